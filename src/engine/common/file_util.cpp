@@ -1,0 +1,108 @@
+#include "common/file_util.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "common/errors.h"
+
+namespace vek {
+
+namespace {
+
+std::string ErrnoText(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+std::string TempNameFor(const std::string& target) {
+    static std::atomic<unsigned> counter{0};
+    return target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw FileError(ErrnoText("cannot open", path));
+    std::string out;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    const bool failed = std::ferror(f);
+    std::fclose(f);
+    if (failed) throw FileError("cannot read " + path);
+    return out;
+}
+
+void WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    AtomicFile file(path);
+    file.Open();
+    file.Write(bytes);
+    file.Commit();
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int64_t FileSize(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    return static_cast<int64_t>(st.st_size);
+}
+
+AtomicFile::AtomicFile(std::string target) : m_target(std::move(target)), m_temp(TempNameFor(m_target)) {}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+std::FILE* AtomicFile::Open() {
+    if (m_file) return m_file;
+    m_file = std::fopen(m_temp.c_str(), "wb");
+    if (!m_file) throw FileError(ErrnoText("cannot create", m_temp));
+    return m_file;
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+    if (!m_file) Open();
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+        throw FileError(ErrnoText("cannot write", m_temp));
+}
+
+void AtomicFile::Commit() {
+    if (!m_file) Open();
+    bool ok = std::fflush(m_file) == 0;
+    ok = ok && ::fsync(::fileno(m_file)) == 0;
+    ok = (std::fclose(m_file) == 0) && ok;
+    m_file = nullptr;
+    if (!ok) {
+        const std::string msg = ErrnoText("cannot write", m_temp);
+        ::unlink(m_temp.c_str());
+        throw FileError(msg);
+    }
+    // Keep the permissions of the file being replaced.
+    struct stat st {};
+    if (::stat(m_target.c_str(), &st) == 0) ::chmod(m_temp.c_str(), st.st_mode & 07777);
+    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        const std::string msg = ErrnoText("cannot replace", m_target);
+        ::unlink(m_temp.c_str());
+        throw FileError(msg);
+    }
+    m_temp.clear();
+}
+
+void AtomicFile::Discard() {
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    if (!m_temp.empty()) {
+        ::unlink(m_temp.c_str());
+    }
+}
+
+}  // namespace vek

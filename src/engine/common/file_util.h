@@ -1,0 +1,52 @@
+#pragma once
+// Whole-file reads and the one way files are replaced: written to a temporary
+// file in the same folder and renamed over the old one, so a file is never
+// left half-written and a failed or cancelled operation leaves it as it was.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace vek {
+
+// The whole file as bytes. Throws FileError when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
+// Replaces `path` with exactly `bytes` (temporary file + fsync + rename).
+// Throws FileError; on failure the old file is untouched.
+void WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+bool FileExists(const std::string& path);
+// Size in bytes; 0 for a missing file.
+int64_t FileSize(const std::string& path);
+
+// A file being written under a temporary name beside its target. Commit()
+// flushes it and renames it over the target; destroying it uncommitted removes
+// the temporary file and leaves the target as it was.
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string target);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Opens the temporary file (mode "wb"). Throws FileError.
+    std::FILE* Open();
+    std::FILE* Handle() const { return m_file; }
+    const std::string& TempPath() const { return m_temp; }
+    const std::string& Target() const { return m_target; }
+
+    void Write(std::string_view bytes);
+    // Flush, fsync, close and rename over the target. Throws FileError.
+    void Commit();
+    // Close and remove the temporary file.
+    void Discard();
+
+private:
+    std::string m_target;
+    std::string m_temp;
+    std::FILE* m_file = nullptr;
+};
+
+}  // namespace vek

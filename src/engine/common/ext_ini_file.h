@@ -1,0 +1,74 @@
+#pragma once
+// The program's own ini store: settings, per-form settings, plug-in
+// registrations and plans all use this text form. The whole file is held as
+// lines and every change is written back at once.
+//
+// File form, kept exactly because files written by the old program must load
+// and files written here must load there:
+// - a section starts at the first line equal to "[" + name + "]", compared
+//   case-insensitively over the whole line (no trimming);
+// - its body runs up to, not including, the first empty line, the first line
+//   starting with "[", or the end of the file;
+// - a line belongs to key Ident when it begins with Ident + "=" (case-sensitive);
+//   the first such line counts;
+// - lines end in CR LF when written.
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vek {
+
+class TExtIniFile {
+public:
+    // Loads the file when it exists (UTF-8, else GB18030; any line ends).
+    // A file that cannot be read leaves the store empty.
+    explicit TExtIniFile(std::string fileName);
+    TExtIniFile(const TExtIniFile&) = delete;
+    TExtIniFile& operator=(const TExtIniFile&) = delete;
+
+    const std::string& FileName() const { return m_fileName; }
+
+    std::string ReadString(std::string_view section, std::string_view ident, std::string_view def) const;
+    // An empty value or one that is not an integer gives the default.
+    int ReadInteger(std::string_view section, std::string_view ident, int def) const;
+    // The trimmed value: "1" true, "0" false, anything else the default.
+    bool ReadBool(std::string_view section, std::string_view ident, bool def) const;
+    // Appends the key name of every body line (text before the first "=",
+    // the empty text for a line without one). Nothing when the file does not
+    // exist on disk.
+    void ReadSection(std::string_view section, std::vector<std::string>& keys) const;
+    // Every body line of the section as it stands ("key=value").
+    std::vector<std::string> ReadSectionLines(std::string_view section) const;
+    bool SectionExists(std::string_view section) const;
+
+    // Each write saves the whole file atomically; false when the save failed
+    // (LastError() says why) — the lines in memory keep the change.
+    bool WriteString(std::string_view section, std::string_view ident, std::string_view value);
+    bool WriteInteger(std::string_view section, std::string_view ident, int value);
+    // True is written as "1 " (a one and a blank), false as "0".
+    bool WriteBool(std::string_view section, std::string_view ident, bool value);
+    // Removes the first line of the key within the section's body.
+    bool DeleteKey(std::string_view section, std::string_view ident);
+    // Removes the header and every following line up to the next non-empty
+    // line starting with "[" (empty lines in between go too).
+    bool EraseSection(std::string_view section);
+
+    const std::vector<std::string>& Lines() const { return m_lines; }
+    std::string LastError() const;
+
+private:
+    // Index of the section header line, or -1.
+    int FindSection(std::string_view section) const;
+    // Index of the key's line within the body after `header`, or -1.
+    int FindKey(int header, std::string_view ident) const;
+    bool Save();
+
+    std::string m_fileName;
+    std::vector<std::string> m_lines;
+    mutable std::mutex m_lock;
+    std::string m_lastError;
+};
+
+}  // namespace vek

@@ -1,0 +1,165 @@
+#include "common/ext_ini_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/file_util.h"
+#include "common/text_codec.h"
+
+namespace fs = std::filesystem;
+using vek::TExtIniFile;
+
+namespace {
+
+class IniTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("vek_ini_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "t.ini").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void WriteRaw(const std::string& bytes) { vek::WriteFileAtomic(path, bytes); }
+    std::string Raw() { return vek::ReadFileBytes(path); }
+
+    fs::path dir;
+    std::string path;
+};
+
+}  // namespace
+
+TEST_F(IniTest, FileFormRules) {
+    struct Case {
+        const char* file;  // lines joined by CR LF
+        const char* section;
+        const char* key;
+        const char* expected;  // "<def>" for the default
+    } cases[] = {
+        {"[A]\r\nx=1\r\n\r\ny=2\r\n", "A", "x", "1"},
+        {"[A]\r\nx=1\r\n\r\ny=2\r\n", "A", "y", "<def>"},  // after an empty line: outside the section
+        {"[system]\r\nk=v\r\n", "SYSTEM", "k", "v"},          // header case-insensitive
+        {"[A]\r\nKey=v\r\n", "A", "key", "<def>"},            // key case-sensitive
+        {"[A]\r\nx=\r\n", "A", "x", ""},                      // present but empty
+        {"[A]\r\nx=1\r\nx=2\r\n", "A", "x", "1"},             // first line counts
+        {"[A]\r\nx=1\r\n[A]\r\nx=2\r\n", "A", "x", "1"},      // first header counts
+        {"[A]\r\nxy=1\r\n", "A", "x", "<def>"},               // prefix is Ident + "="
+        {"[A]\r\nx=a=b\r\n", "A", "x", "a=b"},
+        {" [A]\r\nx=1\r\n", "A", "x", "<def>"},  // no trimming of the header
+        {"[A]\r\n[B]\r\nx=1\r\n", "A", "x", "<def>"},
+        {"[A]\rx=cr-only\r", "A", "x", "cr-only"},
+        {"[A]\nx=no-final-eol", "A", "x", "no-final-eol"},
+        {"[A]\r\nx=a\x07" "b;c\r\n", "A", "x", "a\x07" "b;c"},  // control characters are kept
+    };
+    for (const auto& c : cases) {
+        WriteRaw(c.file);
+        TExtIniFile ini(path);
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "<def>"), c.expected) << c.file;
+    }
+}
+
+TEST_F(IniTest, WritesFollowTheFileForm) {
+    {
+        TExtIniFile ini(path);  // missing file
+        ASSERT_TRUE(ini.WriteString("S", "K", "V"));
+        EXPECT_EQ(Raw(), "[S]\r\nK=V\r\n");
+    }
+    WriteRaw("[A]\r\nx=1\r\n\r\ny=2\r\n");
+    {
+        TExtIniFile ini(path);
+        ini.WriteString("A", "y", "3");  // inserted before the empty line
+        ini.WriteString("A", "x", "9");  // replaced in place
+        ini.WriteString("b", "z", "4");  // new section at the end
+        EXPECT_EQ(Raw(), "[A]\r\nx=9\r\ny=3\r\n\r\ny=2\r\n[b]\r\nz=4\r\n");
+        ini.WriteString("B", "w", "5");  // header found as the last body-less line
+        EXPECT_EQ(ini.ReadString("b", "w", ""), "5");
+    }
+    WriteRaw("[A]\r\n");
+    {
+        TExtIniFile ini(path);
+        ini.WriteString("A", "k", "v");  // header is the last line
+        EXPECT_EQ(Raw(), "[A]\r\nk=v\r\n");
+    }
+}
+
+TEST_F(IniTest, TypedReadsAndWrites) {
+    TExtIniFile ini(path);
+    ini.WriteBool("S", "b", true);
+    EXPECT_EQ(ini.ReadString("S", "b", ""), "1 ");
+    EXPECT_TRUE(ini.ReadBool("S", "b", false));
+    ini.WriteBool("S", "b", false);
+    EXPECT_FALSE(ini.ReadBool("S", "b", true));
+    ini.WriteString("S", "b", "yes");
+    EXPECT_TRUE(ini.ReadBool("S", "b", true));
+    EXPECT_FALSE(ini.ReadBool("S", "missing", false));
+
+    ini.WriteInteger("S", "i", -42);
+    EXPECT_EQ(ini.ReadInteger("S", "i", 7), -42);
+    for (const char* bad : {"", "12x", "abc", "99999999999"}) {
+        ini.WriteString("S", "i", bad);
+        EXPECT_EQ(ini.ReadInteger("S", "i", 7), 7) << bad;
+    }
+    ini.WriteString("S", "i", " 30 ");
+    EXPECT_EQ(ini.ReadInteger("S", "i", 7), 30);
+}
+
+TEST_F(IniTest, SectionsAndKeys) {
+    WriteRaw("[A]\r\nx=1\r\nnoeq\r\ny=2\r\n\r\n\r\n[B]\r\nz=3\r\n\r\n");
+    TExtIniFile ini(path);
+    std::vector<std::string> keys{"keep"};
+    ini.ReadSection("a", keys);
+    EXPECT_EQ(keys, (std::vector<std::string>{"keep", "x", "noeq", "y"}));
+
+    ini.DeleteKey("A", "noeq");  // a line without "=" is no key line
+    ini.DeleteKey("A", "x");
+    EXPECT_EQ(ini.ReadSectionLines("A"), (std::vector<std::string>{"noeq", "y=2"}));
+
+    ini.EraseSection("A");  // empty lines up to the next header go too
+    EXPECT_EQ(Raw(), "[B]\r\nz=3\r\n\r\n");
+    ini.EraseSection("B");  // the last section leaves nothing behind
+    EXPECT_EQ(Raw(), "");
+
+    TExtIniFile missing((dir / "none.ini").string());
+    std::vector<std::string> none;
+    missing.ReadSection("A", none);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(IniTest, GbkFileFromTheOldProgramLoads) {
+    // "[过滤插件]" and a value "双色球" in GBK bytes.
+    WriteRaw("[\xB9\xFD\xC2\xCB\xB2\xE5\xBC\xFE]\r\nname=\xCB\xAB\xC9\xAB\xC7\xF2\r\n");
+    TExtIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("过滤插件", "name", ""), "双色球");
+    ini.WriteString("过滤插件", "n2", "大乐透");
+    EXPECT_TRUE(vek::IsValidUtf8(Raw()));  // written back as UTF-8
+    EXPECT_EQ(TExtIniFile(path).ReadString("过滤插件", "name", ""), "双色球");
+}
+
+TEST_F(IniTest, GarbageLoadsWhatItCan) {
+    std::string junk;
+    for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 131 + 7) & 0xFF);
+    WriteRaw(junk + "\r\n[S]\r\nk=v\r\n");
+    TExtIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "v");
+}
+
+TEST_F(IniTest, FailedSaveReports) {
+    vek::WriteFileAtomic((dir / "plain").string(), "x");
+    TExtIniFile ini((dir / "plain" / "t.ini").string());  // its folder is a file
+    EXPECT_FALSE(ini.WriteString("S", "k", "new"));
+    EXPECT_FALSE(ini.LastError().empty());
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "new");  // the change stays in memory
+}
+
+TEST_F(IniTest, InterruptedReplacementLeavesTheOldFile) {
+    WriteRaw("[S]\r\nk=old\r\n");
+    {
+        vek::AtomicFile f(path);
+        f.Write("[S]\r\nk=ne");  // the writer stops midway
+    }
+    EXPECT_EQ(Raw(), "[S]\r\nk=old\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
+}

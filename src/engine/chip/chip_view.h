@@ -44,4 +44,19 @@ struct TChipView {
     int CommonA(uint64_t mask) const { return std::popcount(AMask & mask); }
 };
 
+// A set of the values 0..255 (position sets, digit sets, accepted counts).
+// Values outside the range are never members.
+struct TSet256 {
+    uint64_t W[4] = {};
+
+    constexpr void Include(int v) {
+        if (v >= 0 && v < 256) W[v >> 6] |= uint64_t{1} << (v & 63);
+    }
+    constexpr bool Contains(int v) const {
+        return v >= 0 && v < 256 && ((W[v >> 6] >> (v & 63)) & 1) != 0;
+    }
+    constexpr bool Empty() const { return (W[0] | W[1] | W[2] | W[3]) == 0; }
+    constexpr bool operator==(const TSet256&) const = default;
+};
+
 }  // namespace vek

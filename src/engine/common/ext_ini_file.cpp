@@ -18,14 +18,18 @@ bool IsKeyLine(const std::string& line, std::string_view ident) {
     return line.size() > ident.size() && line.compare(0, ident.size(), ident) == 0 && line[ident.size()] == '=';
 }
 
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
 }  // namespace
 
 TExtIniFile::TExtIniFile(std::string fileName) : m_fileName(std::move(fileName)) {
-    if (!FileExists(m_fileName)) return;
+    if (m_fileName.empty() || !FileExists(m_fileName)) return;
     try {
         m_lines = SplitLines(ReadTextFile(m_fileName));
     } catch (const VekError& e) {
         m_lastError = e.what();
+        m_loadFailed = true;
     }
 }
 
@@ -88,6 +92,10 @@ bool TExtIniFile::SectionExists(std::string_view section) const { return FindSec
 
 bool TExtIniFile::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
     std::lock_guard guard(m_lock);
+    if (HasLineBreak(section) || HasLineBreak(ident) || HasLineBreak(value)) {
+        m_lastError = "line break in an ini section, key or value";
+        return false;
+    }
     std::string keyLine = std::string(ident) + "=" + std::string(value);
     const int h = FindSection(section);
     if (h < 0) {
@@ -140,6 +148,15 @@ std::string TExtIniFile::LastError() const {
 }
 
 bool TExtIniFile::Save() {
+    if (m_fileName.empty()) {
+        m_lastError = "the settings are kept in memory only";
+        return false;
+    }
+    if (m_loadFailed) {
+        // Its lines never reached memory: saving would lose them.
+        m_lastError = "not overwriting " + m_fileName + ", which could not be read";
+        return false;
+    }
     try {
         WriteFileAtomic(m_fileName, JoinLines(m_lines, "\r\n"));
         m_lastError.clear();

@@ -23,7 +23,9 @@ namespace vek {
 class TExtIniFile {
 public:
     // Loads the file when it exists (UTF-8, else GB18030; any line ends).
-    // A file that cannot be read leaves the store empty.
+    // A file that exists but cannot be read leaves the store empty and is
+    // never overwritten by it (LoadFailed()). An empty file name gives a store
+    // that lives in memory only: reads work, writes report failure.
     explicit TExtIniFile(std::string fileName);
     TExtIniFile(const TExtIniFile&) = delete;
     TExtIniFile& operator=(const TExtIniFile&) = delete;
@@ -44,7 +46,9 @@ public:
     bool SectionExists(std::string_view section) const;
 
     // Each write saves the whole file atomically; false when the save failed
-    // (LastError() says why) — the lines in memory keep the change.
+    // (LastError() says why) — the lines in memory keep the change. A
+    // section, key or value holding a line break is refused (false, nothing
+    // changed): it would add lines of its own to the file.
     bool WriteString(std::string_view section, std::string_view ident, std::string_view value);
     bool WriteInteger(std::string_view section, std::string_view ident, int value);
     // True is written as "1 " (a one and a blank), false as "0".
@@ -57,6 +61,8 @@ public:
 
     const std::vector<std::string>& Lines() const { return m_lines; }
     std::string LastError() const;
+    // True when the file exists but could not be read at creation.
+    bool LoadFailed() const { return m_loadFailed; }
 
 private:
     // Index of the section header line, or -1.
@@ -69,6 +75,7 @@ private:
     std::vector<std::string> m_lines;
     mutable std::mutex m_lock;
     std::string m_lastError;
+    bool m_loadFailed = false;
 };
 
 }  // namespace vek

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/errors.h"
@@ -21,6 +22,29 @@ std::string ErrnoText(const std::string& what, const std::string& path) {
 std::string TempNameFor(const std::string& target) {
     static std::atomic<unsigned> counter{0};
     return target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+}
+
+// Replacing a link by rename would turn it into a plain file; write where it
+// points instead. A dangling or unreadable link is replaced as it is.
+std::string FollowLink(const std::string& target) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    char* real = ::realpath(target.c_str(), nullptr);
+    if (!real) return target;
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
+// Makes the rename itself durable; a failure here loses nothing that was
+// already written, so it is not reported.
+void SyncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace
@@ -52,11 +76,19 @@ bool FileExists(const std::string& path) {
 
 int64_t FileSize(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return 0;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
     return static_cast<int64_t>(st.st_size);
 }
 
-AtomicFile::AtomicFile(std::string target) : m_target(std::move(target)), m_temp(TempNameFor(m_target)) {}
+bool MakeUserWritable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return true;
+    if ((st.st_mode & S_IWUSR) != 0) return true;
+    return ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+AtomicFile::AtomicFile(std::string target)
+    : m_target(FollowLink(target)), m_temp(TempNameFor(m_target)) {}
 
 AtomicFile::~AtomicFile() { Discard(); }
 
@@ -81,7 +113,7 @@ void AtomicFile::Commit() {
     m_file = nullptr;
     if (!ok) {
         const std::string msg = ErrnoText("cannot write", m_temp);
-        ::unlink(m_temp.c_str());
+        Discard();
         throw FileError(msg);
     }
     // Keep the permissions of the file being replaced.
@@ -89,10 +121,11 @@ void AtomicFile::Commit() {
     if (::stat(m_target.c_str(), &st) == 0) ::chmod(m_temp.c_str(), st.st_mode & 07777);
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0) {
         const std::string msg = ErrnoText("cannot replace", m_target);
-        ::unlink(m_temp.c_str());
+        Discard();
         throw FileError(msg);
     }
     m_temp.clear();
+    SyncFolderOf(m_target);
 }
 
 void AtomicFile::Discard() {
@@ -102,6 +135,7 @@ void AtomicFile::Discard() {
     }
     if (!m_temp.empty()) {
         ::unlink(m_temp.c_str());
+        m_temp.clear();
     }
 }
 

@@ -18,12 +18,18 @@ std::string ReadFileBytes(const std::string& path);
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 bool FileExists(const std::string& path);
-// Size in bytes; 0 for a missing file.
+// Size in bytes; 0 for a missing file or one that is not a regular file.
 int64_t FileSize(const std::string& path);
+
+// Gives the user write permission on an existing file (what clearing the
+// read-only attribute was on the old system). A missing file is left alone.
+// False when the permission could not be changed.
+bool MakeUserWritable(const std::string& path);
 
 // A file being written under a temporary name beside its target. Commit()
 // flushes it and renames it over the target; destroying it uncommitted removes
-// the temporary file and leaves the target as it was.
+// the temporary file and leaves the target as it was. A target that is a
+// symbolic link has the file it points to replaced, so the link survives.
 class AtomicFile {
 public:
     explicit AtomicFile(std::string target);

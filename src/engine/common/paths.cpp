@@ -97,22 +97,30 @@ int ProgramFolder::Seed(const std::string& folder, const std::string& resourceDi
          it.increment(ec)) {
         const fs::path rel = it->path().lexically_relative(seed);
         const fs::path dst = fs::path(folder) / rel;
-        if (it->is_directory()) {
+        if (it->is_directory(ec)) {
             fs::create_directories(dst, ec);
             ec.clear();
             continue;
         }
-        if (rel.filename() == ".keep" || fs::exists(dst)) continue;
+        if (rel.filename() == ".keep" || fs::exists(dst, ec) || fs::is_symlink(dst, ec)) continue;
         fs::create_directories(dst.parent_path(), ec);
         ec.clear();
         // Copy to a temporary name first so an interrupted start never leaves
         // a half-copied database behind.
         const fs::path tmp = dst.string() + ".seed";
         fs::copy_file(it->path(), tmp, fs::copy_options::overwrite_existing, ec);
-        if (ec) throw FileError("cannot copy " + it->path().string() + ": " + ec.message());
+        if (ec) {
+            std::error_code ignored;
+            fs::remove(tmp, ignored);
+            throw FileError("cannot copy " + it->path().string() + ": " + ec.message());
+        }
         fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
         fs::rename(tmp, dst, ec);
-        if (ec) throw FileError("cannot create " + dst.string() + ": " + ec.message());
+        if (ec) {
+            std::error_code ignored;
+            fs::remove(tmp, ignored);
+            throw FileError("cannot create " + dst.string() + ": " + ec.message());
+        }
         ++copied;
     }
     return copied;

@@ -24,15 +24,22 @@ public:
 // be called from any thread.
 class AtomicProgress : public IProgress {
 public:
+    AtomicProgress() = default;
+    // Uses a cancel flag owned elsewhere (the program's shared one, set by the
+    // progress dialog's cancel button); it must outlive this object.
+    explicit AtomicProgress(std::atomic<bool>& cancelFlag) : m_flag(&cancelFlag) {}
+    AtomicProgress(const AtomicProgress&) = delete;
+    AtomicProgress& operator=(const AtomicProgress&) = delete;
+
     void SetMax(int64_t value) override { m_max.store(value); }
     void SetInfo(const std::string& text) override;
     void SetPos(int64_t value) override {
-        if (value == 0) m_cancel.store(false);
+        if (value == 0) m_flag->store(false);
         m_pos.store(value);
     }
-    bool Cancelled() const override { return m_cancel.load(); }
+    bool Cancelled() const override { return m_flag->load(); }
 
-    void Cancel() { m_cancel.store(true); }
+    void Cancel() { m_flag->store(true); }
     int64_t Max() const { return m_max.load(); }
     int64_t Pos() const { return m_pos.load(); }
     std::string Info() const;
@@ -41,6 +48,7 @@ private:
     std::atomic<int64_t> m_max{100};
     std::atomic<int64_t> m_pos{0};
     std::atomic<bool> m_cancel{false};
+    std::atomic<bool>* m_flag = &m_cancel;
     mutable std::atomic_flag m_infoLock = ATOMIC_FLAG_INIT;
     std::string m_info;
 };

@@ -1,13 +1,21 @@
 #include "common/share_func.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
+#include "common/errors.h"
 #include "common/file_util.h"
 #include "common/paths.h"
+#include "common/text_codec.h"
 
 namespace fs = std::filesystem;
 
@@ -15,7 +23,7 @@ namespace vek {
 
 std::string TShareFunc::GetExePath(std::string_view fileName) { return vek::GetExePath(fileName); }
 
-std::string TShareFunc::ReadFileText(const std::string& fileName) { return ReadFileBytes(fileName); }
+std::string TShareFunc::ReadFileText(const std::string& fileName) { return ReadTextFile(fileName); }
 
 bool TShareFunc::WriteFileText(const std::string& fileName, std::string_view text) {
     WriteFileAtomic(fileName, text);
@@ -24,13 +32,19 @@ bool TShareFunc::WriteFileText(const std::string& fileName, std::string_view tex
 
 int64_t TShareFunc::GetFileLength(const std::string& fileName) { return FileSize(fileName); }
 
+namespace {
+bool SameLetter(char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+}  // namespace
+
 bool MatchMask(std::string_view mask, std::string_view name) {
     if (mask.size() >= 3 && mask.substr(mask.size() - 2) == ".*" && name.find('.') == std::string_view::npos)
         return MatchMask(mask.substr(0, mask.size() - 2), name);
     // Iterative glob with back-tracking to the last "*".
     size_t m = 0, n = 0, star = std::string_view::npos, mark = 0;
     while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == '?' || mask[m] == name[n])) {
+        if (m < mask.size() && (mask[m] == '?' || SameLetter(mask[m], name[n]))) {
             ++m;
             ++n;
         } else if (m < mask.size() && mask[m] == '*') {
@@ -93,6 +107,15 @@ int64_t TShareFunc::CombinationCount(int n, int k, int fixed) {
 
 std::string TShareFunc::UrlEncode(std::string_view s) {
     static const char* hex = "0123456789ABCDEF";
+    std::string gbk;
+    if (IsValidUtf8(s)) {
+        try {
+            gbk = Utf8ToGb18030(s);
+            s = gbk;
+        } catch (const ConversionError&) {
+            // Not representable: encode the UTF-8 bytes themselves.
+        }
+    }
     std::string out;
     out.reserve(s.size() * 3);
     for (unsigned char c : s) {
@@ -123,6 +146,26 @@ std::string TShareFunc::TextBefore(std::string_view s, std::string_view marker) 
 std::string TShareFunc::TextAfter(std::string_view s, std::string_view marker) {
     const size_t p = s.find(marker);
     return p == std::string_view::npos ? std::string() : std::string(s.substr(p + marker.size()));
+}
+
+bool TShareFunc::HasNetworkConnection() {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return false;
+    bool found = false;
+    for (const ifaddrs* a = list; a && !found; a = a->ifa_next) {
+        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) ||
+            !(a->ifa_flags & IFF_RUNNING))
+            continue;
+        if (a->ifa_addr->sa_family == AF_INET) {
+            found = true;
+        } else if (a->ifa_addr->sa_family == AF_INET6) {
+            // A link-local address alone reaches no router.
+            const auto* in6 = reinterpret_cast<const sockaddr_in6*>(a->ifa_addr);
+            found = !IN6_IS_ADDR_LINKLOCAL(&in6->sin6_addr);
+        }
+    }
+    ::freeifaddrs(list);
+    return found;
 }
 
 }  // namespace vek

@@ -15,7 +15,8 @@ public:
 
     // The program folder followed by FileName (see paths.h).
     static std::string GetExePath(std::string_view fileName = {});
-    // The whole file as bytes. Throws FileError.
+    // The whole file as text: UTF-8 as it is, anything else (files of the old
+    // program) decoded as GB18030. Throws FileError.
     static std::string ReadFileText(const std::string& fileName);
     // Replaces the file with exactly Text, atomically. Throws FileError.
     static bool WriteFileText(const std::string& fileName, std::string_view text);
@@ -38,16 +39,25 @@ public:
     static int64_t CombinationCount(int n, int k, int fixed = 0);
     static void SwapStrings(std::string& a, std::string& b) { a.swap(b); }
     // Letters and digits kept, a blank becomes "+", every other byte "%XX".
+    // The maker's web service reads GBK, so a text is encoded as its GBK
+    // bytes (a Chinese character gives two groups); bytes that are not UTF-8
+    // are taken as already encoded.
     static std::string UrlEncode(std::string_view s);
     static std::string ReplaceChar(std::string_view s, char from, char to);
     // The text before the first marker; all of s when it does not occur.
     static std::string TextBefore(std::string_view s, std::string_view marker);
     // The text after the first marker; empty when it does not occur.
     static std::string TextAfter(std::string_view s, std::string_view marker);
+
+    // True when some network interface other than loopback is up and has an
+    // address: the old system's "is there a connection" answer, which did not
+    // test the internet itself either.
+    static bool HasNetworkConnection();
 };
 
 // Wildcard match of a file name: "*" any run, "?" one character; "*.*"
-// matches names without a point too, as the old shell did.
+// matches names without a point too, as the old shell did. Letters match
+// either case, as file names did there.
 bool MatchMask(std::string_view mask, std::string_view name);
 
 }  // namespace vek

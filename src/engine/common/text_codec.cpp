@@ -157,6 +157,10 @@ std::string JoinLines(const std::vector<std::string>& lines, std::string_view eo
     return out;
 }
 
+void WriteTextLines(const std::string& path, const std::vector<std::string>& lines, std::string_view eol) {
+    WriteFileAtomic(path, JoinLines(lines, eol));
+}
+
 size_t Utf8Length(std::string_view utf8) {
     size_t n = 0;
     for (unsigned char c : utf8)

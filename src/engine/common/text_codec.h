@@ -35,6 +35,11 @@ std::vector<std::string> SplitLines(std::string_view text);
 // Lines joined with `eol` after each line (CR LF for ini files, plans, sets).
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view eol = "\r\n");
 
+// Replaces a text file (atomically, UTF-8) with the lines, each followed by
+// `eol`. Throws FileError; on failure the old file is untouched.
+void WriteTextLines(const std::string& path, const std::vector<std::string>& lines,
+                    std::string_view eol = "\r\n");
+
 // Number of UTF-8 code points (characters) in a text.
 size_t Utf8Length(std::string_view utf8);
 

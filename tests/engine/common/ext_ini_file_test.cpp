@@ -163,3 +163,98 @@ TEST_F(IniTest, InterruptedReplacementLeavesTheOldFile) {
     EXPECT_EQ(Raw(), "[S]\r\nk=old\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
 }
+
+TEST_F(IniTest, VekIniOfTheWindowsProgram) {
+    // GBK, CR LF, keys written by WriteBool with their trailing blank, a
+    // condition text with its line feed stored as character 7.
+    const std::string original = vek::ReadFileBytes(VEK_FIXTURES "/common/vek_gbk.ini");
+    WriteRaw(original);
+    TExtIniFile ini(path);
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"SYSTEM", "CurLotteryID", "2"},
+        {"system", "DefaultChipDir", "D:\\Program Files\\Quorva\\vek\\user\\"},
+        {"过滤插件", "奇偶过滤", "Plugins\\JiOu.dll"},
+        {"玩法切换", "大乐透", "2"},
+        {"frmFltSum", "edtSum", "E|0-1;D|100-120\x07K|90-130"},
+        {"SYSTEM", "双色球", "<def>"},  // that key lives in another section
+    };
+    for (const auto& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key, "<def>"), c.expected) << c.key;
+    EXPECT_EQ(ini.ReadInteger("SYSTEM", "DefaultIssues", 30), 50);
+    EXPECT_FALSE(ini.ReadBool("SYSTEM", "ShowChartBackImage", true));
+    EXPECT_TRUE(ini.ReadBool("SYSTEM", "ColorChart", false));
+    std::vector<std::string> keys;
+    ini.ReadSection("玩法切换", keys);
+    EXPECT_EQ(keys, (std::vector<std::string>{"双色球", "大乐透"}));
+
+    // A write keeps every other line and turns the file into UTF-8 with CR LF.
+    ASSERT_TRUE(ini.WriteInteger("SYSTEM", "CurLotteryID", 1));
+    const std::string saved = Raw();
+    EXPECT_EQ(saved, vek::Gb18030ToUtf8(original).replace(saved.find("CurLotteryID=") + 13, 1, "1"));
+    EXPECT_EQ(TExtIniFile(path).ReadString("过滤插件", "奇偶过滤", ""), "Plugins\\JiOu.dll");
+}
+
+TEST_F(IniTest, DamagedFilesLoadWhatTheyCan) {
+    struct Case {
+        std::string bytes;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"[S]\rk=cr\r[T]\rk=t", "k", "cr"},                           // CR only, no final line end
+        {std::string("[S]\r\nk=a\0b\r\n", 11), "k", "a"},              // a NUL inside a value
+        {"\xFF\xFE[\0S\0]\0", "k", "<def>"},                          // UTF-16: nothing to read, no crash
+        {"\x80\x81\x82\r\n[S]\r\nk=\xC9\xCF\r\n", "k", "上"},          // garbage before a GBK value
+        {"[S]\r\nk=\xC9", "k", "\xEF\xBF\xBD"},                        // a cut character at the end
+        {"", "k", "<def>"},
+    };
+    for (const auto& c : cases) {
+        WriteRaw(c.bytes);
+        TExtIniFile ini(path);
+        EXPECT_FALSE(ini.LoadFailed());
+        EXPECT_EQ(ini.ReadString("S", c.key, "<def>").c_str(), std::string(c.expected)) << c.bytes;
+        EXPECT_TRUE(ini.WriteString("S", "w", "1"));  // and it stays writable
+        EXPECT_EQ(TExtIniFile(path).ReadString("S", "w", ""), "1");
+    }
+}
+
+TEST_F(IniTest, LineBreaksCannotAddLines) {
+    TExtIniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("S", "k", "v"));
+    EXPECT_FALSE(ini.WriteString("S", "k", "v\r\n[SYSTEM]\r\nAutoLoadProj=0"));
+    EXPECT_FALSE(ini.WriteString("S\n", "k", "v"));
+    EXPECT_FALSE(ini.WriteString("S", "k\r", "v"));
+    EXPECT_FALSE(ini.LastError().empty());
+    EXPECT_EQ(Raw(), "[S]\r\nk=v\r\n");
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "v");
+}
+
+TEST_F(IniTest, StoreInMemoryOnly) {
+    TExtIniFile ini("");
+    EXPECT_FALSE(ini.WriteString("S", "k", "v"));  // reported, not silently lost
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "v");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 0);
+    EXPECT_FALSE(fs::exists(".tmp" + std::to_string(::getpid()) + "_0"));
+}
+
+TEST_F(IniTest, UnreadableFileIsNeverOverwritten) {
+    // A file that cannot be read, even by root.
+    const std::string link = (dir / "link.ini").string();
+    fs::create_symlink("/proc/self/mem", link);
+    {
+        TExtIniFile ini(link);
+        EXPECT_TRUE(ini.LoadFailed());
+        EXPECT_FALSE(ini.WriteString("S", "k", "v"));
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
+    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not stop root";
+    WriteRaw("[S]\r\nk=precious\r\n");
+    fs::permissions(path, fs::perms::none, fs::perm_options::replace);
+    TExtIniFile ini(path);
+    EXPECT_TRUE(ini.LoadFailed());
+    EXPECT_FALSE(ini.WriteString("S", "k", "new"));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    EXPECT_EQ(Raw(), "[S]\r\nk=precious\r\n");
+}

@@ -1,0 +1,115 @@
+#include "common/file_util.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/errors.h"
+#include "engine/common/test_temp_dir.h"
+
+namespace fs = std::filesystem;
+using namespace vek;
+
+namespace {
+
+size_t EntryCount(const fs::path& dir) {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+}  // namespace
+
+TEST(FileUtil, ReplaceWritesExactlyTheBytes) {
+    vek::testing::TempDir dir;
+    const std::string path = dir.File("a.vek");
+    WriteFileAtomic(path, std::string("old\0data", 8));
+    EXPECT_EQ(ReadFileBytes(path), std::string("old\0data", 8));
+    WriteFileAtomic(path, "");
+    EXPECT_EQ(ReadFileBytes(path), "");
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(FileSize(path), 0);
+    EXPECT_EQ(EntryCount(dir.path()), 1u);  // no temporary left beside it
+}
+
+// The writer dies in the middle of the new content, before the rename: the
+// old file is what a reader sees afterwards.
+TEST(FileUtil, WriterKilledMidwayLeavesTheOldFile) {
+    vek::testing::TempDir dir;
+    const std::string path = dir.File("vek.ini");
+    WriteFileAtomic(path, "[SYSTEM]\r\nDefaultIssues=30\r\n");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicFile f(path);
+        f.Write(std::string(1 << 20, 'x'));
+        std::fflush(f.Handle());
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadFileBytes(path), "[SYSTEM]\r\nDefaultIssues=30\r\n");
+}
+
+TEST(FileUtil, FailedReplacementLeavesTheOldFile) {
+    vek::testing::TempDir dir;
+    const std::string path = dir.File("plan.chp");
+    WriteFileAtomic(path, "old");
+    {
+        AtomicFile f(path);
+        f.Write("half");
+        f.Discard();
+        EXPECT_THROW(f.Commit(), FileError);  // nothing left to commit
+    }
+    EXPECT_EQ(ReadFileBytes(path), "old");
+    EXPECT_EQ(EntryCount(dir.path()), 1u);
+
+    // The target is a folder: the rename fails and the temporary goes away.
+    fs::create_directory(dir.path() / "sub");
+    EXPECT_THROW(WriteFileAtomic(dir.File("sub"), "x"), FileError);
+    EXPECT_EQ(EntryCount(dir.path()), 2u);
+    EXPECT_THROW(WriteFileAtomic(dir.File("missing/x.txt"), "x"), FileError);
+}
+
+TEST(FileUtil, ReplacementKeepsPermissionsAndLinks) {
+    vek::testing::TempDir dir;
+    const std::string real = dir.File("real.ini");
+    WriteFileAtomic(real, "a");
+    ::chmod(real.c_str(), 0640);
+    const std::string link = dir.File("link.ini");
+    fs::create_symlink(real, link);
+
+    WriteFileAtomic(link, "b");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(real), "b");
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(FileUtil, MakeUserWritable) {
+    vek::testing::TempDir dir;
+    const std::string path = dir.File("vek.ini");
+    EXPECT_TRUE(MakeUserWritable(path));  // missing: left alone
+    EXPECT_FALSE(FileExists(path));
+    WriteFileAtomic(path, "x");
+    ::chmod(path.c_str(), 0444);
+    EXPECT_TRUE(MakeUserWritable(path));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(FileUtil, SizesAndReads) {
+    vek::testing::TempDir dir;
+    EXPECT_EQ(FileSize(dir.File("none")), 0);
+    EXPECT_EQ(FileSize(dir.Str()), 0);  // a folder is no file
+    EXPECT_FALSE(FileExists(dir.Str()));
+    EXPECT_THROW(ReadFileBytes(dir.File("none")), FileError);
+    EXPECT_THROW(ReadFileBytes(dir.Str()), FileError);
+}

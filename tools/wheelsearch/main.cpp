@@ -1,0 +1,333 @@
+// wheelsearch: finds, checks and reports the wheel tables of the shrinking bet
+// modes. It runs by hand, offline; its results are committed under
+// resources/wheels and packed into the configuration store by the build.
+//
+//   wheelsearch all    --dir DIR [--stage DIR] [--threads T] [--seconds S] [--k K] [--greedy-only] [--seed X]
+//   wheelsearch one    --dir DIR --k K --n N --p P --q Q [--seconds S] [--seed X] [--verbose]
+//   wheelsearch verify --dir DIR
+//   wheelsearch report --dir DIR [--threads T]
+//
+// "all" and "one" start from the committed table when there is one (else from
+// a greedy design), shrink it, and replace the file only with a smaller table
+// that passes the exhaustive check. Searching into resources/wheels while
+// builds may run, pass --stage with a folder outside the source tree on the
+// same file system (a build folder, say).
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/errors.h"
+#include "common/file_util.h"
+#include "wheel_design.h"
+
+namespace fs = std::filesystem;
+using namespace vek::wheels;
+
+namespace {
+
+struct Options {
+    std::string command;
+    std::string dir = "resources/wheels";
+    std::string stage;  // where tables are written before they are renamed into dir
+    int threads = 6;
+    double seconds = 10.0;
+    int onlyK = 0;
+    bool greedyOnly = false;
+    bool verbose = false;
+    uint64_t seed = 0;
+    DesignSpec spec;
+};
+
+// The best published sizes we measure ourselves against.
+struct Target {
+    int k, p, q, n, size;
+};
+constexpr Target kTargets[] = {
+    {6, 5, 5, 7, 6},    {6, 5, 5, 8, 12},   {6, 5, 5, 9, 30},   {6, 5, 5, 10, 50},
+    {6, 5, 5, 11, 100}, {6, 5, 5, 12, 132}, {6, 5, 5, 13, 245}, {6, 5, 5, 14, 371},
+    {6, 5, 5, 15, 578}, {6, 5, 5, 16, 808}, {6, 4, 4, 7, 5},    {6, 4, 4, 8, 7},
+    {6, 4, 4, 10, 20},  {6, 4, 4, 11, 32},  {6, 4, 4, 12, 41},  {6, 4, 4, 14, 80},
+    {6, 4, 4, 15, 117}, {6, 4, 4, 16, 152}, {6, 3, 3, 7, 4},    {6, 3, 3, 8, 4},
+    {6, 3, 3, 13, 21},  {6, 3, 3, 15, 31},  {6, 3, 3, 20, 71},
+};
+
+std::mutex g_print;
+
+void Say(const char* fmt, auto... args) {
+    std::lock_guard<std::mutex> lock(g_print);
+    std::printf(fmt, args...);
+    std::fflush(stdout);
+}
+
+bool LoadTable(const std::string& dir, const DesignSpec& spec, std::vector<Mask>& blocks,
+               std::string* why) {
+    const std::string path = (fs::path(dir) / spec.RelativePath()).string();
+    if (!vek::FileExists(path)) {
+        if (why) *why = "missing";
+        return false;
+    }
+    std::string text;
+    try {
+        text = vek::ReadFileBytes(path);
+    } catch (const vek::FileError& e) {
+        if (why) *why = e.what();
+        return false;
+    }
+    if (!ParseTable(text, spec, blocks, why)) return false;
+    return VerifyDesign(spec, blocks, why);
+}
+
+std::atomic<uint64_t> g_stageCounter{0};
+
+// The tables' folder is part of the source tree that builds glob, so a table is
+// written in the stage folder (same file system) and renamed into place: no
+// temporary file ever shows up beside the tables.
+void SaveTable(const Options& opt, const DesignSpec& spec, const std::vector<Mask>& blocks) {
+    const fs::path path = fs::path(opt.dir) / spec.RelativePath();
+    fs::create_directories(path.parent_path());
+    if (opt.stage.empty()) {
+        vek::WriteFileAtomic(path.string(), FormatTable(blocks));
+        return;
+    }
+    fs::create_directories(opt.stage);
+    const fs::path temp = fs::path(opt.stage) / (spec.Section() + "_" + spec.Key() + "." +
+                                                 std::to_string(g_stageCounter++) + ".txt");
+    vek::WriteFileAtomic(temp.string(), FormatTable(blocks));
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) {
+        fs::remove(temp);
+        throw vek::FileError("cannot move " + temp.string() + " to " + path.string() + ": " + ec.message());
+    }
+}
+
+uint64_t SeedFor(const Options& opt, const DesignSpec& spec) {
+    uint64_t base = opt.seed ? opt.seed
+                             : static_cast<uint64_t>(
+                                   std::chrono::steady_clock::now().time_since_epoch().count());
+    return base ^ (static_cast<uint64_t>(spec.k) << 48) ^ (static_cast<uint64_t>(spec.n) << 32) ^
+           (static_cast<uint64_t>(spec.p) << 16) ^ static_cast<uint64_t>(spec.q);
+}
+
+// Searches one table; returns its size after the run.
+size_t Improve(const Options& opt, const DesignSpec& spec) {
+    std::vector<Mask> blocks;
+    std::string why;
+    const bool had = LoadTable(opt.dir, spec, blocks, &why);
+    if (!had) {
+        if (why != "missing") Say("%s/%s: stored table rejected (%s), starting over\n",
+                                  spec.Section().c_str(), spec.Key().c_str(), why.c_str());
+        blocks = GreedyDesign(spec, SeedFor(opt, spec));
+    }
+    const size_t before = had ? blocks.size() : SIZE_MAX;
+    if (!opt.greedyOnly) {
+        SearchOptions so;
+        so.seconds = opt.seconds;
+        so.seed = SeedFor(opt, spec) + 1;
+        so.verbose = opt.verbose;
+        blocks = ShrinkDesign(spec, std::move(blocks), so);
+    }
+    if (blocks.size() < before) {
+        if (!VerifyDesign(spec, blocks, &why)) {
+            Say("%s/%s: search produced an invalid table (%s); not saved\n", spec.Section().c_str(),
+                spec.Key().c_str(), why.c_str());
+            return before;
+        }
+        SaveTable(opt, spec, blocks);
+        if (had)
+            Say("%s/%s: %zu -> %zu\n", spec.Section().c_str(), spec.Key().c_str(), before, blocks.size());
+        else
+            Say("%s/%s: new, %zu\n", spec.Section().c_str(), spec.Key().c_str(), blocks.size());
+        return blocks.size();
+    }
+    return before;
+}
+
+template <typename F>
+void RunParallel(size_t jobs, int threads, F&& work) {
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < std::max(1, threads); ++t)
+        pool.emplace_back([&] {
+            for (size_t i; (i = next++) < jobs;) work(i);
+        });
+    for (auto& th : pool) th.join();
+}
+
+int CommandAll(const Options& opt) {
+    std::vector<DesignSpec> specs;
+    for (const auto& s : ShippedSpecs()) {
+        if (opt.onlyK && s.k != opt.onlyK) continue;
+        if (opt.spec.n && s.n != opt.spec.n) continue;
+        if (opt.spec.p && (s.p != opt.spec.p || s.q != opt.spec.q)) continue;
+        specs.push_back(s);
+    }
+    // Hardest first, so the long searches do not straggle at the end.
+    std::sort(specs.begin(), specs.end(), [](const DesignSpec& a, const DesignSpec& b) {
+        return Binomial(a.n, a.EffectiveP()) > Binomial(b.n, b.EffectiveP());
+    });
+    RunParallel(specs.size(), opt.threads, [&](size_t i) { Improve(opt, specs[i]); });
+    return 0;
+}
+
+int CommandOne(const Options& opt) {
+    if (!opt.spec.Valid()) {
+        std::fprintf(stderr, "invalid --k/--n/--p/--q\n");
+        return 2;
+    }
+    std::printf("%zu\n", Improve(opt, opt.spec));
+    return 0;
+}
+
+int CommandVerify(const Options& opt) {
+    const auto shipped = ShippedSpecs();
+    std::vector<DesignSpec> specs = shipped;
+    // Tables beyond the shipped set (for bankers, say) are checked as well.
+    if (fs::is_directory(opt.dir)) {
+        for (const auto& entry : fs::recursive_directory_iterator(opt.dir)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string rel = fs::relative(entry.path(), opt.dir).generic_string();
+            if (rel == "README.md") continue;
+            DesignSpec s;
+            if (!ParseRelativePath(rel, s)) {
+                std::printf("unexpected file %s\n", rel.c_str());
+                continue;
+            }
+            if (std::find_if(specs.begin(), specs.end(), [&](const DesignSpec& d) {
+                    return d.RelativePath() == s.RelativePath();
+                }) == specs.end())
+                specs.push_back(s);
+        }
+    }
+    std::atomic<int> bad{0};
+    std::atomic<uint64_t> rows{0};
+    RunParallel(specs.size(), opt.threads, [&](size_t i) {
+        std::vector<Mask> blocks;
+        std::string why;
+        if (!LoadTable(opt.dir, specs[i], blocks, &why)) {
+            Say("FAIL %s: %s\n", specs[i].RelativePath().c_str(), why.c_str());
+            ++bad;
+        }
+        rows += blocks.size();
+    });
+    std::printf("%zu tables, %llu rows, %d failing\n", specs.size(),
+                static_cast<unsigned long long>(rows.load()), bad.load());
+    return bad ? 1 : 0;
+}
+
+int CommandReport(const Options& opt) {
+    const auto specs = ShippedSpecs();
+    std::vector<size_t> ours(specs.size(), 0), greedy(specs.size(), 0);
+    RunParallel(specs.size(), opt.threads, [&](size_t i) {
+        std::vector<Mask> blocks;
+        if (LoadTable(opt.dir, specs[i], blocks, nullptr)) ours[i] = blocks.size();
+        greedy[i] = GreedyDesign(specs[i], 1).size();
+    });
+    auto find = [&](int k, int n, int p, int q) -> size_t {
+        for (size_t i = 0; i < specs.size(); ++i)
+            if (specs[i].k == k && specs[i].n == n && specs[i].p == p && specs[i].q == q) return i;
+        return SIZE_MAX;
+    };
+
+    std::printf("## Against the best published sizes (k = 6)\n\n");
+    std::printf("| setting | n | target | ours | greedy start |\n|---|---|---|---|---|\n");
+    int reached = 0, total = 0;
+    for (const auto& t : kTargets) {
+        size_t i = find(t.k, t.n, t.p, t.q);
+        if (i == SIZE_MAX) continue;
+        ++total;
+        if (ours[i] && static_cast<int>(ours[i]) <= t.size) ++reached;
+        std::printf("| 中%d保%d | %d | %d | %zu%s | %zu |\n", t.p, t.q, t.n, t.size, ours[i],
+                    ours[i] && static_cast<int>(ours[i]) <= t.size ? "" : " (above)", greedy[i]);
+    }
+    std::printf("\nReached %d of %d targets.\n\n", reached, total);
+
+    std::printf("## Every shipped table: ours / greedy start\n\n");
+    uint64_t sumOurs = 0, sumGreedy = 0;
+    for (int k = 5; k <= 10; ++k) {
+        std::printf("### %d numbers per bet (section S%d)\n\n| setting |", k, k);
+        for (int n = k + 1; n <= kMaxPoints; ++n) std::printf(" n=%d |", n);
+        std::printf("\n|---|");
+        for (int n = k + 1; n <= kMaxPoints; ++n) std::printf("---|");
+        std::printf("\n");
+        std::map<std::pair<int, int>, bool> seen;
+        for (const auto& s : specs) {
+            if (s.k != k || seen[{-s.p, -s.q}]) continue;
+            seen[{-s.p, -s.q}] = true;
+        }
+        for (const auto& [pq, unused] : seen) {
+            (void)unused;
+            const int p = -pq.first, q = -pq.second;
+            std::printf("| 中%d保%d |", p, q);
+            for (int n = k + 1; n <= kMaxPoints; ++n) {
+                size_t i = find(k, n, p, q);
+                if (i == SIZE_MAX) {
+                    std::printf(" |");
+                    continue;
+                }
+                sumOurs += ours[i];
+                sumGreedy += greedy[i];
+                std::printf(" %zu/%zu |", ours[i], greedy[i]);
+            }
+            std::printf("\n");
+        }
+        std::printf("\n");
+    }
+    std::printf("Total rows: ours %llu, greedy start %llu.\n", static_cast<unsigned long long>(sumOurs),
+                static_cast<unsigned long long>(sumGreedy));
+    return 0;
+}
+
+bool ParseArgs(int argc, char** argv, Options& opt) {
+    if (argc < 2) return false;
+    opt.command = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--dir") opt.dir = value();
+        else if (a == "--stage") opt.stage = value();
+        else if (a == "--threads") opt.threads = std::atoi(value());
+        else if (a == "--seconds") opt.seconds = std::atof(value());
+        else if (a == "--k") opt.spec.k = opt.onlyK = std::atoi(value());
+        else if (a == "--n") opt.spec.n = std::atoi(value());
+        else if (a == "--p") opt.spec.p = std::atoi(value());
+        else if (a == "--q") opt.spec.q = std::atoi(value());
+        else if (a == "--seed") opt.seed = std::strtoull(value(), nullptr, 10);
+        else if (a == "--greedy-only") opt.greedyOnly = true;
+        else if (a == "--verbose") opt.verbose = true;
+        else return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (!ParseArgs(argc, argv, opt)) {
+        std::fprintf(stderr,
+                     "usage: wheelsearch all|one|verify|report --dir DIR [--stage DIR] [--threads T] [--seconds S]\n"
+                     "       [--k K] [--n N] [--p P --q Q] [--greedy-only] [--seed X] [--verbose]\n");
+        return 2;
+    }
+    try {
+        if (opt.command == "all") return CommandAll(opt);
+        if (opt.command == "one") return CommandOne(opt);
+        if (opt.command == "verify") return CommandVerify(opt);
+        if (opt.command == "report") return CommandReport(opt);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "wheelsearch: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "unknown command %s\n", opt.command.c_str());
+    return 2;
+}

@@ -1,0 +1,517 @@
+#include "wheel_design.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace vek::wheels {
+namespace {
+
+// The offered "中p保q" settings with p <= 7 (a draw of the shipped lotteries
+// never hits more than seven numbers of one zone).
+constexpr int kShrinkSettings[][2] = {
+    {7, 7}, {7, 6}, {7, 5}, {7, 4}, {6, 6}, {6, 5}, {6, 4}, {5, 5},
+    {5, 4}, {5, 3}, {4, 4}, {4, 3}, {3, 3}, {3, 2}, {2, 2},
+};
+
+int Points(Mask m, int* out) {
+    int c = 0;
+    while (m) {
+        out[c++] = std::countr_zero(m);
+        m &= m - 1;
+    }
+    return c;
+}
+
+// Every r-subset of pts[0..m) as a mask, appended to `out`.
+void AppendSubsets(const int* pts, int m, int r, std::vector<Mask>& out) {
+    if (r < 0 || r > m) return;
+    int idx[kMaxPoints + 1];
+    for (int i = 0; i < r; ++i) idx[i] = i;
+    while (true) {
+        Mask s = 0;
+        for (int i = 0; i < r; ++i) s |= Mask{1} << pts[idx[i]];
+        out.push_back(s);
+        int i = r - 1;
+        while (i >= 0 && idx[i] == m - r + i) --i;
+        if (i < 0) break;
+        ++idx[i];
+        for (int j = i + 1; j < r; ++j) idx[j] = idx[j - 1] + 1;
+    }
+}
+
+std::vector<Mask> SubsetsOf(Mask set, int r) {
+    int pts[32];
+    int m = Points(set, pts);
+    std::vector<Mask> out;
+    AppendSubsets(pts, m, r, out);
+    return out;
+}
+
+// Next mask with the same number of bits (Gosper).
+Mask NextSameWeight(Mask v) {
+    Mask t = v | (v - 1);
+    return (t + 1) | (((~t & (t + 1)) - 1) >> (std::countr_zero(v) + 1));
+}
+
+template <typename F>
+void ForEachSubsetOfSize(int n, int r, F&& f) {
+    if (r > n) return;
+    if (r == 0) {
+        f(Mask{0});
+        return;
+    }
+    const Mask limit = Mask{1} << n;
+    for (Mask v = (Mask{1} << r) - 1; v < limit; v = NextSameWeight(v)) f(v);
+}
+
+Mask FullMask(int n) { return n >= 32 ? ~Mask{0} : (Mask{1} << n) - 1; }
+
+// Every effective-p-set that meets `block` in at least q points.
+template <typename F>
+void ForEachCovered(const DesignSpec& spec, Mask block, F&& f) {
+    const int p = spec.EffectiveP();
+    const Mask rest = FullMask(spec.n) & ~block;
+    std::vector<Mask> inner, outer;
+    for (int j = spec.q; j <= std::min(spec.k, p); ++j) {
+        if (p - j > spec.n - spec.k) continue;
+        inner.clear();
+        outer.clear();
+        inner = SubsetsOf(block, j);
+        outer = SubsetsOf(rest, p - j);
+        for (Mask a : inner)
+            for (Mask c : outer) f(a | c);
+    }
+}
+
+uint64_t CoveredPerBlock(const DesignSpec& spec) {
+    const int p = spec.EffectiveP();
+    uint64_t total = 0;
+    for (int j = spec.q; j <= std::min(spec.k, p); ++j)
+        total += Binomial(spec.k, j) * Binomial(spec.n - spec.k, p - j);
+    return total;
+}
+
+Mask RandomPoint(Mask set, Rng& rng) {
+    int pts[32];
+    int m = Points(set, pts);
+    return Mask{1} << pts[rng.Below(static_cast<uint32_t>(m))];
+}
+
+// Picks `r` random points of `set`.
+Mask RandomSubset(Mask set, int r, Rng& rng) {
+    int pts[32];
+    int m = Points(set, pts);
+    Mask out = 0;
+    for (int i = 0; i < r && i < m; ++i) {
+        int j = i + static_cast<int>(rng.Below(static_cast<uint32_t>(m - i)));
+        std::swap(pts[i], pts[j]);
+        out |= Mask{1} << pts[i];
+    }
+    return out;
+}
+
+// The set of p-sets not yet covered, with O(1) insert and erase.
+class UncoveredSet {
+public:
+    void Reset(int n) {
+        m_pos.assign(size_t{1} << n, -1);
+        m_items.clear();
+    }
+    void Insert(Mask m) {
+        m_pos[m] = static_cast<int32_t>(m_items.size());
+        m_items.push_back(m);
+    }
+    void Erase(Mask m) {
+        int32_t i = m_pos[m];
+        Mask last = m_items.back();
+        m_items[static_cast<size_t>(i)] = last;
+        m_pos[last] = i;
+        m_items.pop_back();
+        m_pos[m] = -1;
+    }
+    size_t Size() const { return m_items.size(); }
+    bool Empty() const { return m_items.empty(); }
+    Mask At(size_t i) const { return m_items[i]; }
+    const std::vector<Mask>& Items() const { return m_items; }
+
+private:
+    std::vector<int32_t> m_pos;
+    std::vector<Mask> m_items;
+};
+
+// Keeps, for every p-set, how many blocks meet it in >= q points, and moves
+// one point of one block at a time. A move changes only the p-sets that meet
+// the block in exactly q points through the point that leaves (they may lose
+// it) or through the point that comes in (they may gain it); both families
+// are x or y joined with the same (q-1)-subset of the remaining block and the
+// same (p-q)-subset outside it, so one loop prices and applies a move.
+class Annealer {
+public:
+    Annealer(const DesignSpec& spec, uint64_t seed)
+        : m_spec(spec), m_p(spec.EffectiveP()), m_rng(seed) {}
+
+    void Load(const std::vector<Mask>& blocks) {
+        m_blocks = blocks;
+        m_count.assign(size_t{1} << m_spec.n, 0);
+        for (Mask b : m_blocks) ForEachCovered(m_spec, b, [&](Mask s) { ++m_count[s]; });
+        m_uncovered.Reset(m_spec.n);
+        ForEachSubsetOfSize(m_spec.n, m_p, [&](Mask s) {
+            if (m_count[s] == 0) m_uncovered.Insert(s);
+        });
+    }
+
+    size_t Cost() const { return m_uncovered.Size(); }
+    const std::vector<Mask>& Blocks() const { return m_blocks; }
+
+    // Drops the block whose loss uncovers the fewest p-sets.
+    void RemoveLeastUseful() {
+        size_t best = 0;
+        uint64_t bestLoss = UINT64_MAX;
+        for (size_t i = 0; i < m_blocks.size(); ++i) {
+            uint64_t loss = 0;
+            ForEachCovered(m_spec, m_blocks[i], [&](Mask s) { loss += m_count[s] == 1; });
+            // Ties are broken at random so repeated shrinking explores.
+            if (loss < bestLoss || (loss == bestLoss && m_rng.Below(2) == 0)) {
+                bestLoss = loss;
+                best = i;
+            }
+        }
+        Mask b = m_blocks[best];
+        m_blocks[best] = m_blocks.back();
+        m_blocks.pop_back();
+        ForEachCovered(m_spec, b, [&](Mask s) {
+            if (--m_count[s] == 0) m_uncovered.Insert(s);
+        });
+    }
+
+    // Runs `moves` annealing moves from t0 down to t1 (geometric). Stops early
+    // when every p-set is covered (true) or at the deadline.
+    template <typename Clock>
+    bool Anneal(int64_t moves, double t0, double t1, typename Clock::time_point deadline,
+                int64_t* done) {
+        if (m_uncovered.Empty()) return true;
+        const double ratio = std::pow(t1 / t0, 1.0 / static_cast<double>(std::max<int64_t>(moves, 1)));
+        double temperature = t0;
+        // exp(-d / T) for small d, refreshed when T moves on.
+        for (int64_t i = 0; i < moves; ++i) {
+            if ((i & 1023) == 0 && Clock::now() > deadline) {
+                *done += i;
+                return false;
+            }
+            temperature *= ratio;
+            Move(temperature);
+            if (m_uncovered.Empty()) {
+                *done += i + 1;
+                return true;
+            }
+        }
+        *done += moves;
+        return false;
+    }
+
+private:
+    void Move(double temperature) {
+        const int q = m_spec.q;
+        const Mask target = m_uncovered.At(m_rng.Below(static_cast<uint32_t>(m_uncovered.Size())));
+        // A block one point short of covering the target is the natural one
+        // to move; any block will do when none is that close.
+        m_near.resize(m_blocks.size() + 1);
+        uint32_t seen = 0;
+        for (uint32_t i = 0; i < m_blocks.size(); ++i) {
+            m_near[seen] = i;  // branch-free: kept only when the test holds
+            seen += std::popcount(m_blocks[i] & target) == q - 1;
+        }
+        const size_t chosen = seen ? m_near[m_rng.Below(seen)]
+                                   : m_rng.Below(static_cast<uint32_t>(m_blocks.size()));
+        const Mask block = m_blocks[chosen];
+        const Mask x = RandomPoint(block & ~target, m_rng);
+        const Mask y = RandomPoint(target & ~block, m_rng);
+
+        m_inner.clear();
+        m_outer.clear();
+        {
+            int pts[32];
+            int m = Points(block & ~x, pts);
+            AppendSubsets(pts, m, q - 1, m_inner);
+            m = Points(FullMask(m_spec.n) & ~block & ~y, pts);
+            AppendSubsets(pts, m, m_p - q, m_outer);
+        }
+        int64_t delta = 0;
+        for (Mask a : m_inner)
+            for (Mask c : m_outer) {
+                const Mask rest = a | c;
+                delta += m_count[rest | x] == 1;
+                delta -= m_count[rest | y] == 0;
+            }
+        if (delta > 0 && m_rng.Unit() >= std::exp(-static_cast<double>(delta) / temperature)) return;
+
+        for (Mask a : m_inner)
+            for (Mask c : m_outer) {
+                const Mask rest = a | c;
+                if (--m_count[rest | x] == 0) m_uncovered.Insert(rest | x);
+                if (m_count[rest | y]++ == 0) m_uncovered.Erase(rest | y);
+            }
+        m_blocks[chosen] = (block & ~x) | y;
+    }
+
+    DesignSpec m_spec;
+    int m_p;
+    Rng m_rng;
+    std::vector<Mask> m_blocks;
+    std::vector<uint16_t> m_count;
+    UncoveredSet m_uncovered;
+    std::vector<Mask> m_inner, m_outer;
+    std::vector<uint32_t> m_near;
+};
+
+}  // namespace
+
+bool DesignSpec::Valid() const {
+    return n >= 1 && n <= kMaxPoints && k >= 1 && k <= n && q >= 1 && q <= p && q <= k &&
+           q <= EffectiveP();
+}
+
+std::string DesignSpec::Section() const { return "S" + std::to_string(k); }
+
+std::string DesignSpec::Key() const {
+    return "C" + std::to_string(n) + "S" + std::to_string(p) + "E" + std::to_string(q);
+}
+
+std::string DesignSpec::RelativePath() const { return Section() + "/" + Key() + ".txt"; }
+
+bool ParseRelativePath(std::string_view rel, DesignSpec& spec) {
+    int k = 0, n = 0, p = 0, q = 0;
+    char tail[8] = {};
+    std::string s(rel);
+    if (std::sscanf(s.c_str(), "S%d/C%dS%dE%d%7s", &k, &n, &p, &q, tail) != 5) return false;
+    if (std::string_view(tail) != ".txt") return false;
+    DesignSpec d{n, k, p, q};
+    if (d.RelativePath() != rel || !d.Valid()) return false;
+    spec = d;
+    return true;
+}
+
+std::vector<DesignSpec> ShippedSpecs() {
+    std::vector<DesignSpec> out;
+    for (int k = 5; k <= 10; ++k)
+        for (int n = k + 1; n <= kMaxPoints; ++n)
+            for (const auto& pq : kShrinkSettings) {
+                DesignSpec d{n, k, pq[0], pq[1]};
+                if (d.q <= k && d.Valid()) out.push_back(d);
+            }
+    return out;
+}
+
+uint64_t Binomial(int n, int r) {
+    if (r < 0 || n < 0 || r > n) return 0;
+    uint64_t c = 1;
+    for (int i = 1; i <= r; ++i) c = c * static_cast<uint64_t>(n - r + i) / static_cast<uint64_t>(i);
+    return c;
+}
+
+uint64_t Rng::Next() {
+    uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::string FormatTable(const std::vector<Mask>& blocks) {
+    std::vector<std::string> rows;
+    rows.reserve(blocks.size());
+    for (Mask b : blocks) {
+        std::string row;
+        int pts[32];
+        int m = Points(b, pts);
+        for (int i = 0; i < m; ++i) {
+            int v = pts[i] + 1;
+            row += static_cast<char>('0' + v / 10);
+            row += static_cast<char>('0' + v % 10);
+        }
+        rows.push_back(std::move(row));
+    }
+    std::sort(rows.begin(), rows.end());
+    std::string out;
+    for (const auto& r : rows) out += r + "\n";
+    return out;
+}
+
+bool ParseTable(std::string_view text, const DesignSpec& spec, std::vector<Mask>& blocks,
+                std::string* error) {
+    blocks.clear();
+    size_t line = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view row = text.substr(start, end - start);
+        start = end + 1;
+        ++line;
+        if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
+        if (row.empty()) continue;
+        auto fail = [&](const char* why) {
+            if (error) *error = "row " + std::to_string(line) + " \"" + std::string(row) + "\": " + why;
+            return false;
+        };
+        if (row.size() != static_cast<size_t>(2 * spec.k)) return fail("wrong length");
+        Mask b = 0;
+        for (size_t i = 0; i < row.size(); i += 2) {
+            char hi = row[i], lo = row[i + 1];
+            if (hi < '0' || hi > '9' || lo < '0' || lo > '9') return fail("not a two-digit index");
+            int v = (hi - '0') * 10 + (lo - '0');
+            if (v < 1 || v > spec.n) return fail("index out of range");
+            Mask bit = Mask{1} << (v - 1);
+            if (b & bit) return fail("repeated index");
+            b |= bit;
+        }
+        blocks.push_back(b);
+    }
+    return true;
+}
+
+bool VerifyDesign(const DesignSpec& spec, const std::vector<Mask>& blocks, std::string* error) {
+    if (!spec.Valid()) {
+        if (error) *error = "invalid design parameters";
+        return false;
+    }
+    const Mask full = FullMask(spec.n);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (std::popcount(blocks[i]) != spec.k || (blocks[i] & ~full)) {
+            if (error) *error = "block " + std::to_string(i + 1) + " is not a k-subset of the n points";
+            return false;
+        }
+    }
+    // A p-set meets some block in >= q points exactly when one of its
+    // q-subsets lies inside a block: mark the q-subsets of every block, then
+    // look the q-subsets of each p-set up.
+    std::vector<uint8_t> inBlock(size_t{1} << spec.n, 0);
+    for (Mask b : blocks)
+        for (Mask s : SubsetsOf(b, spec.q)) inBlock[s] = 1;
+    const int p = spec.EffectiveP();
+    bool ok = true;
+    ForEachSubsetOfSize(spec.n, p, [&](Mask set) {
+        if (!ok) return;
+        for (Mask s : SubsetsOf(set, spec.q))
+            if (inBlock[s]) return;
+        ok = false;
+        if (error) {
+            std::string text;
+            for (int i = 0; i < spec.n; ++i)
+                if (set & (Mask{1} << i)) text += (text.empty() ? "" : " ") + std::to_string(i + 1);
+            *error = "the " + std::to_string(p) + "-set {" + text + "} meets no block in " +
+                     std::to_string(spec.q) + " points";
+        }
+    });
+    return ok;
+}
+
+int64_t LowerBound(const DesignSpec& spec) {
+    const int p = spec.EffectiveP();
+    const uint64_t all = Binomial(spec.n, p);
+    const uint64_t per = CoveredPerBlock(spec);
+    int64_t bound = static_cast<int64_t>((all + per - 1) / per);
+    if (p == spec.q) {
+        // Schönheim: ceil(n/k * ceil((n-1)/(k-1) * ... ceil((n-t+1)/(k-t+1)))).
+        int64_t s = 1;
+        for (int i = p - 1; i >= 0; --i) {
+            const int64_t num = static_cast<int64_t>(spec.n - i) * s;
+            const int64_t den = spec.k - i;
+            s = (num + den - 1) / den;
+        }
+        bound = std::max(bound, s);
+    }
+    return std::max<int64_t>(bound, 1);
+}
+
+std::vector<Mask> GreedyDesign(const DesignSpec& spec, uint64_t seed, int candidates) {
+    Rng rng(seed);
+    const int p = spec.EffectiveP();
+    const uint64_t perBlock = CoveredPerBlock(spec);
+    std::vector<uint8_t> covered(size_t{1} << spec.n, 0);
+    UncoveredSet uncovered;
+    uncovered.Reset(spec.n);
+    ForEachSubsetOfSize(spec.n, p, [&](Mask s) { uncovered.Insert(s); });
+    const Mask full = FullMask(spec.n);
+
+    auto gain = [&](Mask b) -> uint64_t {
+        uint64_t g = 0;
+        if (uncovered.Size() < perBlock) {
+            for (Mask s : uncovered.Items()) g += std::popcount(s & b) >= spec.q;
+        } else {
+            ForEachCovered(spec, b, [&](Mask s) { g += covered[s] == 0; });
+        }
+        return g;
+    };
+
+    std::vector<Mask> blocks;
+    while (!uncovered.Empty()) {
+        Mask best = 0;
+        uint64_t bestGain = 0;
+        for (int c = 0; c < candidates; ++c) {
+            // Aim at an uncovered p-set: take between q and all of its points
+            // (as many as fit), fill the block with other points at random.
+            const Mask target = uncovered.At(rng.Below(static_cast<uint32_t>(uncovered.Size())));
+            const int most = std::min(p, spec.k);
+            const int take = spec.q + static_cast<int>(rng.Below(static_cast<uint32_t>(most - spec.q + 1)));
+            Mask b = RandomSubset(target, take, rng);
+            b |= RandomSubset(full & ~target, spec.k - take, rng);
+            if (std::popcount(b) != spec.k) b |= RandomSubset(full & ~b, spec.k - std::popcount(b), rng);
+            const uint64_t g = gain(b);
+            if (g > bestGain) {
+                bestGain = g;
+                best = b;
+            }
+        }
+        blocks.push_back(best);
+        ForEachCovered(spec, best, [&](Mask s) {
+            if (!covered[s]) {
+                covered[s] = 1;
+                uncovered.Erase(s);
+            }
+        });
+    }
+    return blocks;
+}
+
+std::vector<Mask> ShrinkDesign(const DesignSpec& spec, std::vector<Mask> start,
+                               const SearchOptions& options, SearchStats* stats) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(options.seconds * 1000.0));
+    const int64_t bound = LowerBound(spec);
+    std::vector<Mask> best = std::move(start);
+    if (static_cast<int64_t>(best.size()) <= bound) return best;
+
+    Annealer annealer(spec, options.seed);
+    annealer.Load(best);
+    if (annealer.Cost() != 0) throw std::runtime_error("start design does not cover");
+    SearchStats local;
+    while (static_cast<int64_t>(best.size()) > bound && Clock::now() < deadline) {
+        annealer.RemoveLeastUseful();
+        ++local.sizesTried;
+        int64_t moves = options.firstMoves;
+        bool found = false;
+        while (Clock::now() < deadline) {
+            if (annealer.Anneal<Clock>(moves, options.startTemperature, options.endTemperature, deadline,
+                                       &local.moves)) {
+                found = true;
+                break;
+            }
+            moves = std::min<int64_t>(moves * 2, int64_t{1} << 40);
+        }
+        if (!found) break;
+        best = annealer.Blocks();
+        if (options.verbose) {
+            std::fprintf(stderr, "%s %s: %zu blocks (%lld moves)\n", spec.Section().c_str(),
+                         spec.Key().c_str(), best.size(), static_cast<long long>(local.moves));
+        }
+    }
+    if (stats) *stats = local;
+    return best;
+}
+
+}  // namespace vek::wheels

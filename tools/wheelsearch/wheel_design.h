@@ -1,0 +1,97 @@
+#pragma once
+// Lotto designs for the wheel tables: blocks of k points out of n such that
+// every p-subset of the n points meets some block in at least q points. With
+// p = q this is a covering design. Points are 0..n-1 and a block or subset is
+// a bit mask, so n is at most 20 here (mask-indexed tables of 2^n entries).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vek::wheels {
+
+using Mask = uint32_t;
+constexpr int kMaxPoints = 20;
+
+struct DesignSpec {
+    int n = 0;  // picked numbers
+    int k = 0;  // numbers per bet
+    int p = 0;  // numbers hit among the picked ones
+    int q = 0;  // numbers guaranteed in one bet
+
+    // A draw cannot hit more numbers than were picked, so "p hits" among n < p
+    // picks is read as "all n picks hit".
+    int EffectiveP() const { return p < n ? p : n; }
+    bool Valid() const;
+    // "S6" and "C12S5E5": where the table lives in the configuration store.
+    std::string Section() const;
+    std::string Key() const;
+    // "S6/C12S5E5.txt" under the tables' folder.
+    std::string RelativePath() const;
+};
+
+// Reads "S6/C12S5E5.txt" back into its spec; false for any other name.
+bool ParseRelativePath(std::string_view rel, DesignSpec& spec);
+
+// Every table the program ships: bet sizes 5..10, picked counts k+1..20, and
+// each "中p保q" the wheel modes offer with p <= 7 and q <= k.
+std::vector<DesignSpec> ShippedSpecs();
+
+// Rows of 1-based two-digit indexes, one row per line ("\n"), sorted.
+std::string FormatTable(const std::vector<Mask>& blocks);
+// Parses the stored text (LF or CR LF line ends). On a malformed row returns
+// false with a message naming the row.
+bool ParseTable(std::string_view text, const DesignSpec& spec, std::vector<Mask>& blocks,
+                std::string* error);
+
+// Exhaustive check: every block has k points in range and every p-subset
+// meets a block in >= q points. On failure names a row or an uncovered set.
+bool VerifyDesign(const DesignSpec& spec, const std::vector<Mask>& blocks, std::string* error);
+
+// A lower bound on the block count (Schönheim for coverings; trivial bounds
+// otherwise). A design of this size cannot be shrunk further.
+int64_t LowerBound(const DesignSpec& spec);
+
+uint64_t Binomial(int n, int r);
+
+// Small fast generator (splitmix64); deterministic for a seed.
+class Rng {
+public:
+    explicit Rng(uint64_t seed) : m_state(seed) {}
+    uint64_t Next();
+    // Uniform in [0, bound).
+    uint32_t Below(uint32_t bound) { return static_cast<uint32_t>((Next() >> 32) * bound >> 32); }
+    double Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
+
+private:
+    uint64_t m_state;
+};
+
+// Greedy start: block by block, the best of a sample of candidate blocks
+// (each aimed at a still uncovered p-set) by the number of p-sets it newly
+// covers, until everything is covered.
+std::vector<Mask> GreedyDesign(const DesignSpec& spec, uint64_t seed, int candidates = 256);
+
+struct SearchOptions {
+    double seconds = 10.0;       // wall-clock budget for shrinking
+    uint64_t seed = 1;
+    int64_t firstMoves = 20000;  // moves of the first annealing run per size
+    double startTemperature = 1.0;
+    double endTemperature = 0.05;
+    bool verbose = false;
+};
+
+struct SearchStats {
+    int64_t moves = 0;
+    int sizesTried = 0;
+};
+
+// Shrinks a valid design: drops its least useful block and anneals the rest
+// until every p-set is covered again, repeatedly, until the budget is spent or
+// the lower bound is reached. Returns the smallest valid design seen (the
+// start when nothing smaller was found).
+std::vector<Mask> ShrinkDesign(const DesignSpec& spec, std::vector<Mask> start,
+                               const SearchOptions& options, SearchStats* stats = nullptr);
+
+}  // namespace vek::wheels

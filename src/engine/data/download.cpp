@@ -1,0 +1,509 @@
+#include "data/download.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cctype>
+#include <mutex>
+
+#include "common/errors.h"
+#include "common/file_util.h"
+#include "common/text_codec.h"
+
+namespace vek {
+
+namespace {
+
+constexpr const char* kBrowserAgent =
+    "Mozilla/5.0 (Windows; U; Windows NT 6.1; en-US; rv:1.9.2.6pre) Gecko/20100623 Namoroka/3.6.6pre";
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool IsLoopbackHost(std::string host) {
+    host = Lower(host);
+    if (host == "localhost") return true;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+    return false;
+}
+
+// The host of a URL, empty when it does not parse.
+struct UrlParts {
+    std::string Scheme;
+    std::string Host;
+};
+
+bool SplitUrl(std::string_view url, UrlParts& parts) {
+    CURLU* h = curl_url();
+    if (!h) return false;
+    const std::string text(url);
+    bool ok = curl_url_set(h, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    ok = ok && curl_url_get(h, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+         curl_url_get(h, CURLUPART_HOST, &host, 0) == CURLUE_OK;
+    if (ok) {
+        parts.Scheme = Lower(scheme);
+        parts.Host = host;
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(h);
+    return ok;
+}
+
+// Inflates a gzip body (RFC 1952). False when it is not gzip; sets
+// `tooLarge` when it inflates past the limit.
+bool InflateGzip(std::string_view in, std::string& out, int64_t maxBytes, bool& tooLarge) {
+    tooLarge = false;
+    z_stream zs{};
+    if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return false;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    zs.avail_in = static_cast<uInt>(in.size());
+    out.clear();
+    char buf[65536];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        zs.next_out = reinterpret_cast<Bytef*>(buf);
+        zs.avail_out = sizeof buf;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        out.append(buf, sizeof buf - zs.avail_out);
+        if (static_cast<int64_t>(out.size()) > maxBytes) {
+            tooLarge = true;
+            break;
+        }
+        if (rc == Z_BUF_ERROR || (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0)) rc = Z_DATA_ERROR;
+    }
+    inflateEnd(&zs);
+    return !tooLarge && rc == Z_STREAM_END;
+}
+
+// The cookie store shared by every TXwHttp of the process.
+class SharedCookies {
+public:
+    static SharedCookies& Instance() {
+        static SharedCookies s;
+        return s;
+    }
+    CURLSH* Handle() const { return m_share; }
+
+private:
+    SharedCookies() {
+        GlobalInit();
+        m_share = curl_share_init();
+        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, &SharedCookies::LockCb);
+        curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &SharedCookies::UnlockCb);
+        curl_share_setopt(m_share, CURLSHOPT_USERDATA, this);
+    }
+    ~SharedCookies() { curl_share_cleanup(m_share); }
+
+    static void LockCb(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<SharedCookies*>(user)->m_locks[Slot(data)].lock();
+    }
+    static void UnlockCb(CURL*, curl_lock_data data, void* user) {
+        static_cast<SharedCookies*>(user)->m_locks[Slot(data)].unlock();
+    }
+    static size_t Slot(curl_lock_data data) {
+        const auto i = static_cast<size_t>(data);
+        return i < kSlots ? i : 0;
+    }
+
+    static constexpr size_t kSlots = 16;
+    CURLSH* m_share = nullptr;
+    std::array<std::mutex, kSlots> m_locks;
+};
+
+}  // namespace
+
+bool IsAllowedUrl(std::string_view url) {
+    UrlParts parts;
+    if (!SplitUrl(url, parts)) return false;
+    if (parts.Scheme == "https") return true;
+    return parts.Scheme == "http" && IsLoopbackHost(parts.Host);
+}
+
+std::string StripLeadingMarker(std::string_view text, std::string_view marker) {
+    if (!marker.empty() && text.substr(0, marker.size()) == marker) text.remove_prefix(marker.size());
+    return std::string(text);
+}
+
+std::string FormatStamp(std::string_view text) {
+    const std::string_view date = text.substr(0, 10);
+    const std::string_view time = text.size() > 11 ? text.substr(11, 8) : std::string_view();
+    return std::string(date) + " " + std::string(time);
+}
+
+// ---- TqvDown -----------------------------------------------------------------
+
+struct TqvDown::Impl {
+    CURL* Curl = nullptr;
+    std::string Body;
+    int64_t MaxBytes = 0;
+    bool TooLarge = false;
+    bool Cancelled = false;
+    bool TimedOut = false;
+    // When the latest byte arrived, for the read time-out.
+    int64_t LastBytes = -1;
+    std::chrono::steady_clock::time_point LastByteTime;
+    TqvDown* Owner = nullptr;
+    const std::atomic<bool>* OwnCancel = nullptr;
+
+    static size_t Write(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        const size_t n = size * count;
+        if (static_cast<int64_t>(self->Body.size() + n) > self->MaxBytes) {
+            self->TooLarge = true;
+            return 0;  // ends the transfer with a write error
+        }
+        self->Body.append(data, n);
+        return n;
+    }
+
+    static size_t Header(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        const size_t n = size * count;
+        std::string_view line(data, n);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+        self->Owner->HttpHeader(line);
+        return n;
+    }
+
+    static int Progress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
+        auto* self = static_cast<Impl*>(user);
+        const THttpOptions& o = self->Owner->m_options;
+        if (self->OwnCancel->load() || (o.CancelFlag && o.CancelFlag->load())) {
+            self->Cancelled = true;
+            return 1;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (static_cast<int64_t>(dlnow) != self->LastBytes) {
+            self->LastBytes = static_cast<int64_t>(dlnow);
+            self->LastByteTime = now;
+        } else if (now - self->LastByteTime > std::chrono::milliseconds(o.ReadTimeoutMs)) {
+            self->TimedOut = true;
+            return 1;
+        }
+        if (o.Progress) o.Progress(static_cast<int64_t>(dlnow), static_cast<int64_t>(dltotal));
+        return 0;
+    }
+};
+
+TqvDown::TqvDown() : m_impl(std::make_unique<Impl>()) {
+    GlobalInit();
+    m_impl->Curl = curl_easy_init();
+    m_impl->Owner = this;
+    m_impl->OwnCancel = &m_cancel;
+    if (m_impl->Curl) curl_easy_setopt(m_impl->Curl, CURLOPT_COOKIEFILE, "");  // cookies live with the handle
+}
+
+TqvDown::~TqvDown() {
+    if (m_impl->Curl) curl_easy_cleanup(m_impl->Curl);
+}
+
+bool TqvDown::Request(const std::string& url, const std::vector<std::string>& headers) {
+    m_status = 0;
+    m_succeeded = false;
+    m_error.clear();
+    CURL* c = m_impl->Curl;
+    if (!c) {
+        m_error = "libcurl is not available";
+        return false;
+    }
+    curl_slist* list = nullptr;
+    for (const std::string& h : headers) list = curl_slist_append(list, h.c_str());
+
+    curl_easy_reset(c);  // keeps the cookies and the connection cache
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);  // each hop is checked below
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_options.ConnectTimeoutMs));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(0, m_options.TotalTimeoutMs)));
+    curl_easy_setopt(c, CURLOPT_USERAGENT, m_options.UserAgent.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Impl::Write);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, m_impl.get());
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Impl::Header);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, m_impl.get());
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Impl::Progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, m_impl.get());
+    if (m_sharedCookies) curl_easy_setopt(c, CURLOPT_SHARE, SharedCookies::Instance().Handle());
+    curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");  // cookies of earlier replies are sent again
+    if (m_decodeCompressed) curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+
+    m_impl->MaxBytes = m_options.MaxBodyBytes;
+    std::string current = url;
+    bool ok = false;
+    for (int hop = 0;; ++hop) {
+        UrlParts parts;
+        if (!SplitUrl(current, parts) || !IsAllowedUrl(current)) {
+            m_error = "address not allowed: only https, or http to this computer";
+            break;
+        }
+        curl_easy_setopt(c, CURLOPT_URL, current.c_str());
+        if (!m_options.ProxyHost.empty()) {
+            curl_easy_setopt(c, CURLOPT_PROXY, m_options.ProxyHost.c_str());
+            curl_easy_setopt(c, CURLOPT_PROXYPORT, static_cast<long>(m_options.ProxyPort));
+        } else if (IsLoopbackHost(parts.Host)) {
+            curl_easy_setopt(c, CURLOPT_PROXY, "");  // this computer is never reached through a proxy
+        }
+        m_impl->Body.clear();
+        m_impl->TooLarge = false;
+        m_impl->Cancelled = false;
+        m_impl->TimedOut = false;
+        m_impl->LastBytes = -1;
+        const CURLcode rc = curl_easy_perform(c);
+        long status = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        m_status = static_cast<int>(status);
+        if (rc != CURLE_OK) {
+            if (m_impl->TooLarge)
+                m_error = "reply larger than " + std::to_string(m_options.MaxBodyBytes) + " bytes";
+            else if (m_impl->Cancelled)
+                m_error = "cancelled";
+            else if (m_impl->TimedOut)
+                m_error = "no data for " + std::to_string(m_options.ReadTimeoutMs) + " ms";
+            else
+                m_error = curl_easy_strerror(rc);
+            break;
+        }
+        if (status >= 300 && status < 400) {
+            char* location = nullptr;
+            curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location);
+            if (location && *location) {
+                if (hop >= m_options.MaxRedirects) {
+                    m_error = "too many redirects";
+                    break;
+                }
+                current = location;
+                continue;
+            }
+        }
+        if (status < 200 || status >= 300) {
+            m_error = "HTTP " + std::to_string(status);
+            break;
+        }
+        ok = true;
+        break;
+    }
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
+    curl_slist_free_all(list);
+    if (!ok) {
+        m_impl->Body.clear();
+        return false;
+    }
+    std::string body = std::move(m_impl->Body);
+    m_impl->Body.clear();
+    m_succeeded = HttpDone(body);
+    if (!m_succeeded && m_error.empty()) m_error = "the reply could not be taken";
+    return m_succeeded;
+}
+
+// ---- TqvDownText ---------------------------------------------------------------
+
+std::string TqvDownText::GetText(const std::string& url) {
+    m_text.clear();
+    m_etag.clear();
+    m_gzip = false;
+    if (!Request(url, {"Accept-Encoding:gzip"})) {
+        // A failed reply's tag describes no content the caller received.
+        m_etag.clear();
+        m_text.clear();
+    }
+    return m_text;
+}
+
+std::string TqvDownText::GetUtf8Text(const std::string& url) { return DecodeText(GetText(url)); }
+
+bool TqvDownText::HttpDone(std::string& body) {
+    if (m_gzip) {
+        bool tooLarge = false;
+        if (InflateGzip(body, m_text, Options().MaxBodyBytes, tooLarge)) return true;
+        if (tooLarge) {
+            m_text.clear();
+            SetError("reply larger than " + std::to_string(Options().MaxBodyBytes) + " bytes");
+            return false;
+        }
+        // Labelled gzip but not gzip: the body as received.
+    }
+    m_text = std::move(body);
+    return true;
+}
+
+void TqvDownText::HttpHeader(std::string_view line) {
+    if (line.substr(0, 5) == "HTTP/") {  // a new reply begins (after a redirect)
+        m_etag.clear();
+        m_gzip = false;
+        return;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return;
+    const std::string name = Lower(Trim(line.substr(0, colon)));
+    const std::string value = Trim(line.substr(colon + 1));
+    if (name == "content-encoding")
+        m_gzip = Lower(value).find("gzip") != std::string::npos;
+    else if (name == "etag")
+        m_etag = StripLeadingMarker(value, "W/");
+}
+
+// ---- TqvDownStream / TqvDownFile ----------------------------------------------
+
+bool TqvDownStream::GetStream(const std::string& url, std::string& stream) {
+    stream.clear();
+    m_target = &stream;
+    const bool ok = Request(url);
+    m_target = nullptr;
+    if (!ok) stream.clear();
+    return ok;
+}
+
+bool TqvDownStream::HttpDone(std::string& body) {
+    *m_target = std::move(body);
+    return true;
+}
+
+bool TqvDownFile::GetFile(const std::string& url, const std::string& fileName) {
+    m_fileName = fileName;
+    return Request(url);
+}
+
+bool TqvDownFile::HttpDone(std::string& body) {
+    if (body.empty()) return true;
+    try {
+        WriteFileAtomic(m_fileName, body);
+        return true;
+    } catch (const FileError& e) {
+        SetError(e.what());
+        return false;
+    }
+}
+
+std::string HttpGetText(const std::string& url) {
+    TqvDownText down;
+    return down.GetText(url);
+}
+
+bool HttpGetFile(const std::string& url, const std::string& fileName) {
+    try {
+        TqvDownFile down;
+        return down.GetFile(url, fileName);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ---- the simple client -------------------------------------------------------------
+
+std::optional<TProxySetting> ParseProxyServer(bool enabled, std::string_view server) {
+    if (!enabled || server.size() <= 6) return TProxySetting{};
+    std::string text = Lower(server);
+    if (const size_t at = text.find("http="); at != std::string::npos) {
+        text = text.substr(at + 5, 100);
+        if (const size_t semi = text.find(';'); semi != std::string::npos) text.resize(semi);
+    }
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    const std::string portText = Trim(text.substr(colon + 1, 10));
+    if (portText.empty() || portText.size() > 5) return std::nullopt;
+    int port = 0;
+    for (const char ch : portText) {
+        if (!std::isdigit(static_cast<unsigned char>(ch))) return std::nullopt;
+        port = port * 10 + (ch - '0');
+    }
+    if (port > 65535) return std::nullopt;
+    return TProxySetting{Trim(text.substr(0, colon)), port};
+}
+
+TXwHttp::TXwHttp() {
+    Options().UserAgent = kBrowserAgent;
+    Options().ReadTimeoutMs = 60000;
+    Options().ConnectTimeoutMs = 30000;
+    UseSharedCookies();
+    DecodeCompressedReplies();
+}
+
+void TXwHttp::LoadProxySettings(bool enabled, std::string_view server) {
+    if (const auto proxy = ParseProxyServer(enabled, server)) {
+        Options().ProxyHost = proxy->Host;
+        Options().ProxyPort = proxy->Port;
+    }
+}
+
+bool TXwHttp::Get(const std::string& url, std::string& body) {
+    body.clear();
+    m_target = &body;
+    const bool ok = Request(url);
+    m_target = nullptr;
+    if (!ok) body.clear();
+    return ok;
+}
+
+bool TXwHttp::HttpDone(std::string& body) {
+    *m_target = std::move(body);
+    return true;
+}
+
+std::string TDownFile::GetText(const std::string& url, std::string* error) {
+    std::string address;
+    for (const char ch : url) {
+        if (ch == ' ')
+            address += "%20";
+        else
+            address += ch;
+    }
+    TXwHttp http;
+    std::string body;
+    const bool ok = http.Get(address, body);
+    if (error) *error = ok ? std::string() : http.LastError();
+    return body;
+}
+
+bool TDownFile::IsOnline() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return false;
+    bool online = false;
+    for (ifaddrs* a = list; a && !online; a = a->ifa_next) {
+        if (!a->ifa_addr || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING) ||
+            (a->ifa_flags & IFF_LOOPBACK))
+            continue;
+        if (a->ifa_addr->sa_family == AF_INET) {
+            online = true;
+        } else if (a->ifa_addr->sa_family == AF_INET6) {
+            const auto* v6 = reinterpret_cast<const sockaddr_in6*>(a->ifa_addr);
+            online = !IN6_IS_ADDR_LINKLOCAL(&v6->sin6_addr) && !IN6_IS_ADDR_LOOPBACK(&v6->sin6_addr);
+        }
+    }
+    freeifaddrs(list);
+    return online;
+}
+
+void ClearHttpCookies() {
+    GlobalInit();
+    CURL* c = curl_easy_init();
+    if (!c) return;
+    curl_easy_setopt(c, CURLOPT_SHARE, SharedCookies::Instance().Handle());
+    curl_easy_setopt(c, CURLOPT_COOKIELIST, "ALL");
+    curl_easy_cleanup(c);
+}
+
+}  // namespace vek

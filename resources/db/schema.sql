@@ -1,0 +1,122 @@
+-- The draw-history database Data/vek.db. Created on first start; the unique
+-- keys are what imports rely on to update a stored row instead of adding a
+-- second one. Every date-time is text of the fixed form "yyyy-mm-dd hh:nn:ss",
+-- so comparing texts compares times. Amounts of money are 64-bit integers.
+
+CREATE TABLE ChinaCanton (
+    AreaID   INTEGER PRIMARY KEY,
+    AreaName TEXT NOT NULL DEFAULT ''
+);
+
+CREATE TABLE LotteryRule (
+    RuleID          INTEGER PRIMARY KEY,
+    RuleName        TEXT NOT NULL DEFAULT '',
+    CodeMin         INTEGER NOT NULL DEFAULT 1,
+    CodeMax         INTEGER NOT NULL DEFAULT 1,
+    CodeCount       INTEGER NOT NULL DEFAULT 1,
+    KjBaseCodeCount INTEGER NOT NULL DEFAULT 1,
+    KjSpecCodeCount INTEGER NOT NULL DEFAULT 0,
+    WantSeqShot     INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE LotteryInfo (
+    LotteryID   INTEGER PRIMARY KEY,
+    LotteryName TEXT NOT NULL DEFAULT '',
+    TypeID      INTEGER NOT NULL DEFAULT 0,   -- 1 福彩, 0 体彩
+    LotName     TEXT NOT NULL DEFAULT '',     -- code at the draw feed; empty: no online data
+    RuleIDA     INTEGER NOT NULL DEFAULT 0,
+    RuleIDB     INTEGER NOT NULL DEFAULT 0,
+    ResultID    INTEGER NOT NULL DEFAULT 0,
+    Active      INTEGER NOT NULL DEFAULT 1
+);
+
+CREATE TABLE LotteryArea (
+    AreaID    INTEGER NOT NULL,
+    LotteryID INTEGER NOT NULL,
+    PRIMARY KEY (AreaID, LotteryID)
+);
+
+CREATE TABLE LotteryIssue (
+    LotteryID INTEGER NOT NULL,
+    Issue     TEXT NOT NULL,
+    EndTime   TEXT,
+    ResultA1  TEXT,
+    ResultA2  TEXT,
+    Sale      INTEGER NOT NULL DEFAULT 0,
+    Count1    INTEGER NOT NULL DEFAULT 0,
+    Bonus1    INTEGER NOT NULL DEFAULT 0,
+    Count2    INTEGER NOT NULL DEFAULT 0,
+    Bonus2    INTEGER NOT NULL DEFAULT 0,
+    Count3    INTEGER NOT NULL DEFAULT 0,
+    Bonus3    INTEGER NOT NULL DEFAULT 0,
+    Pool      INTEGER NOT NULL DEFAULT 0,   -- jackpot pool after the draw
+    UNIQUE (LotteryID, Issue)
+);
+CREATE INDEX LotteryIssue_EndTime ON LotteryIssue (LotteryID, EndTime);
+
+-- The omission cache. DrawText is the number text a row was computed from: a
+-- draw corrected later no longer matches it, which invalidates that row and
+-- every row after it.
+CREATE TABLE LotteryStat (
+    LotteryID   INTEGER NOT NULL,
+    Issue       TEXT NOT NULL,
+    ZoneID      INTEGER NOT NULL DEFAULT 1,
+    MissSumA    INTEGER NOT NULL DEFAULT 0,
+    InheritNumA INTEGER NOT NULL DEFAULT 0,
+    DrawText    TEXT NOT NULL DEFAULT '',
+    Miss0 INTEGER NOT NULL DEFAULT 0,
+    Miss1 INTEGER NOT NULL DEFAULT 0, Miss2 INTEGER NOT NULL DEFAULT 0, Miss3 INTEGER NOT NULL DEFAULT 0,
+    Miss4 INTEGER NOT NULL DEFAULT 0, Miss5 INTEGER NOT NULL DEFAULT 0, Miss6 INTEGER NOT NULL DEFAULT 0,
+    Miss7 INTEGER NOT NULL DEFAULT 0, Miss8 INTEGER NOT NULL DEFAULT 0, Miss9 INTEGER NOT NULL DEFAULT 0,
+    Miss10 INTEGER NOT NULL DEFAULT 0, Miss11 INTEGER NOT NULL DEFAULT 0, Miss12 INTEGER NOT NULL DEFAULT 0,
+    Miss13 INTEGER NOT NULL DEFAULT 0, Miss14 INTEGER NOT NULL DEFAULT 0, Miss15 INTEGER NOT NULL DEFAULT 0,
+    Miss16 INTEGER NOT NULL DEFAULT 0, Miss17 INTEGER NOT NULL DEFAULT 0, Miss18 INTEGER NOT NULL DEFAULT 0,
+    Miss19 INTEGER NOT NULL DEFAULT 0, Miss20 INTEGER NOT NULL DEFAULT 0, Miss21 INTEGER NOT NULL DEFAULT 0,
+    Miss22 INTEGER NOT NULL DEFAULT 0, Miss23 INTEGER NOT NULL DEFAULT 0, Miss24 INTEGER NOT NULL DEFAULT 0,
+    Miss25 INTEGER NOT NULL DEFAULT 0, Miss26 INTEGER NOT NULL DEFAULT 0, Miss27 INTEGER NOT NULL DEFAULT 0,
+    Miss28 INTEGER NOT NULL DEFAULT 0, Miss29 INTEGER NOT NULL DEFAULT 0, Miss30 INTEGER NOT NULL DEFAULT 0,
+    Miss31 INTEGER NOT NULL DEFAULT 0, Miss32 INTEGER NOT NULL DEFAULT 0, Miss33 INTEGER NOT NULL DEFAULT 0,
+    Miss34 INTEGER NOT NULL DEFAULT 0, Miss35 INTEGER NOT NULL DEFAULT 0, Miss36 INTEGER NOT NULL DEFAULT 0,
+    Miss37 INTEGER NOT NULL DEFAULT 0, Miss38 INTEGER NOT NULL DEFAULT 0, Miss39 INTEGER NOT NULL DEFAULT 0,
+    Miss40 INTEGER NOT NULL DEFAULT 0, Miss41 INTEGER NOT NULL DEFAULT 0, Miss42 INTEGER NOT NULL DEFAULT 0,
+    Miss43 INTEGER NOT NULL DEFAULT 0, Miss44 INTEGER NOT NULL DEFAULT 0, Miss45 INTEGER NOT NULL DEFAULT 0,
+    Miss46 INTEGER NOT NULL DEFAULT 0, Miss47 INTEGER NOT NULL DEFAULT 0, Miss48 INTEGER NOT NULL DEFAULT 0,
+    Miss49 INTEGER NOT NULL DEFAULT 0, Miss50 INTEGER NOT NULL DEFAULT 0, Miss51 INTEGER NOT NULL DEFAULT 0,
+    Miss52 INTEGER NOT NULL DEFAULT 0, Miss53 INTEGER NOT NULL DEFAULT 0, Miss54 INTEGER NOT NULL DEFAULT 0,
+    Miss55 INTEGER NOT NULL DEFAULT 0, Miss56 INTEGER NOT NULL DEFAULT 0, Miss57 INTEGER NOT NULL DEFAULT 0,
+    Miss58 INTEGER NOT NULL DEFAULT 0, Miss59 INTEGER NOT NULL DEFAULT 0, Miss60 INTEGER NOT NULL DEFAULT 0,
+    UNIQUE (LotteryID, Issue, ZoneID)
+);
+
+-- "Bouns" is spelled so in the column names the program has always used.
+CREATE TABLE BonusGrade (
+    ID             INTEGER PRIMARY KEY AUTOINCREMENT,
+    ResultID       INTEGER NOT NULL,
+    GradeID        INTEGER NOT NULL,
+    GradeName      TEXT NOT NULL DEFAULT '',
+    GradeMemo      TEXT NOT NULL DEFAULT '',
+    ShotTypeA      TEXT NOT NULL DEFAULT '',
+    GradeBounsMemo TEXT NOT NULL DEFAULT '',
+    GradeBouns     INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX BonusGrade_Result ON BonusGrade (ResultID, GradeID);
+
+CREATE TABLE FL_MediaCommend (
+    LotteryID INTEGER NOT NULL,
+    Issue     TEXT NOT NULL,
+    MediaName TEXT NOT NULL,
+    Commend   TEXT NOT NULL DEFAULT '',
+    FsCount   INTEGER NOT NULL DEFAULT 0,
+    MatchNum  INTEGER,
+    UNIQUE (LotteryID, Issue, MediaName)
+);
+
+CREATE TABLE tmp_ShotQueryResult (
+    ChipID   INTEGER NOT NULL,
+    ChipStr  TEXT NOT NULL DEFAULT '',
+    WinName  TEXT NOT NULL DEFAULT '',
+    WinGrade INTEGER NOT NULL DEFAULT 0,
+    WinBonus INTEGER NOT NULL DEFAULT 0
+);
+
+PRAGMA user_version = 1;

@@ -1,0 +1,180 @@
+#include "data/draw_text.h"
+
+#include <vector>
+
+#include "common/errors.h"
+#include "common/file_util.h"
+#include "common/text_codec.h"
+#include "data/dm_lottery.h"
+#include "data/draw_import.h"
+#include "data/lottery_db.h"
+#include "data/sqlite_db.h"
+
+namespace vek {
+
+namespace {
+
+constexpr const char* kSep = "  ";
+constexpr const char* kEol = "\r\n";
+
+// The fields of a line split at every occurrence of two blanks, each trimmed.
+std::vector<std::string> SplitFields(const std::string& line) {
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (true) {
+        const size_t at = line.find(kSep, pos);
+        if (at == std::string::npos) {
+            out.push_back(Trim(std::string_view(line).substr(pos)));
+            break;
+        }
+        out.push_back(Trim(std::string_view(line).substr(pos, at - pos)));
+        pos = at + 2;
+    }
+    return out;
+}
+
+bool ToInt64(const std::string& s, int64_t& v) {
+    size_t i = 0;
+    bool neg = false;
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+        neg = s[0] == '-';
+        i = 1;
+    }
+    if (i >= s.size() || s.size() - i > 18) return false;
+    v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    if (neg) v = -v;
+    return true;
+}
+
+// A draw's numbers in any order, duplicates merged, written back ascending.
+bool NormalizeMerged(const std::string& text, std::string& out) {
+    std::vector<int> nums;
+    uint64_t mask = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ' || text[i] == '\t' || text[i] == ',') {
+            ++i;
+            continue;
+        }
+        int v = 0;
+        size_t digits = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            v = v * 10 + (text[i] - '0');
+            ++i;
+            ++digits;
+        }
+        if (digits == 0 || digits > 2 || v < 1 || v > 60) return false;
+        mask |= uint64_t{1} << v;
+    }
+    out.clear();
+    for (int n = 1; n <= 60; ++n) {
+        if (!(mask & (uint64_t{1} << n))) continue;
+        if (!out.empty()) out += ' ';
+        out += static_cast<char>('0' + n / 10);
+        out += static_cast<char>('0' + n % 10);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string TDrawTextFile::TailString(const std::string& codes) {
+    std::string out;
+    const std::string t = Trim(codes);
+    for (size_t p = 1; p < t.size(); p += 3) out += t[p];
+    return out;
+}
+
+int TDrawTextFile::Export(TdmLottery& dm, int LotteryID, const std::string& LotteryName,
+                          const std::string& FileName, bool TailDigits) {
+    std::string out = "[" + LotteryName + "]" + kEol;
+    int count = 0;
+    auto st = dm.conShare().Prepare(
+        "SELECT Issue, EndTime, ResultA1, ResultA2, Sale, Count1, Bonus1, Count2, Bonus2, Count3, Bonus3 "
+        "FROM LotteryIssue WHERE LotteryID = ? ORDER BY Issue");
+    st.Bind(1, LotteryID);
+    while (st.Step()) {
+        double t = 0;
+        const std::string date = ParseDateTime(st.Text(1), t) ? FormatDate(t) : std::string();
+        const std::string a1 = Trim(st.Text(2));
+        std::string line = st.Text(0) + kSep + date + kSep + (TailDigits ? TailString(a1) : a1);
+        if (!TailDigits) line += kSep + Trim(st.Text(3));
+        for (int c = 4; c <= 10; ++c) line += kSep + std::to_string(st.Int(c));
+        out += line + kEol;
+        ++count;
+    }
+    WriteFileAtomic(FileName, out);
+    return count;
+}
+
+TDrawTextImport TDrawTextFile::Import(TdmLottery& dm, const std::string& FileName, bool WithSpecial) {
+    const std::string text = ReadTextFile(FileName);
+    TDrawTextImport result;
+    SqliteDb& db = dm.conShare();
+    SqliteTransaction tx(db);
+    auto ins = db.Prepare(
+        "INSERT OR IGNORE INTO LotteryIssue (LotteryID, Issue, EndTime, ResultA1, ResultA2, Sale, Count1, Bonus1, "
+        "Count2, Bonus2, Count3, Bonus3) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    int lottery = 0;
+    for (const std::string& raw : SplitLines(text)) {
+        const std::string line = Trim(raw);
+        if (line.empty()) continue;
+        if (line[0] == '[') {
+            const std::string name = Trim(std::string_view(line).substr(1, line.size() >= 2 ? line.size() - 2 : 0));
+            lottery = name.empty() ? 0 : dm.GetLotteryID(name);
+            continue;
+        }
+        // A draw line that names no lottery of its own is not stored under
+        // whichever lottery happens to be current.
+        if (lottery <= 0) {
+            ++result.Unassigned;
+            continue;
+        }
+        std::vector<std::string> f = SplitFields(line);
+        while (f.size() < 12) f.emplace_back();
+        std::string resultA1, resultA2;
+        const std::string endTime = NormalizeDateTime(f[1]);
+        bool ok = !f[0].empty() && f[0].size() <= 32 && !endTime.empty() && NormalizeMerged(f[2], resultA1) &&
+                  !resultA1.empty();
+        // An empty field stays empty: the old program wrote "0" for a draw
+        // without special numbers, which is no number either.
+        if (ok && WithSpecial && f[3] != "0") ok = NormalizeMerged(f[3], resultA2);
+        int64_t money[7] = {};
+        for (int i = 0; ok && i < 7; ++i) {
+            const std::string& v = f[static_cast<size_t>(4 + i)];
+            ok = v.empty() || ToInt64(v, money[i]);
+        }
+        if (!ok) {
+            ++result.Invalid;
+            continue;
+        }
+        ins.Bind(1, lottery).Bind(2, f[0]).Bind(3, endTime).Bind(4, resultA1);
+        ins.Bind(5, resultA2);
+        for (int i = 0; i < 7; ++i) ins.Bind(6 + i, money[i]);
+        try {
+            ins.Exec();
+        } catch (const VekError&) {
+            ins.Reset();
+            ++result.Invalid;
+            continue;
+        }
+        if (db.Changes() > 0) ++result.Imported;
+        else ++result.Existing;
+    }
+    tx.Commit();
+    return result;
+}
+
+std::string TDrawTextFile::ExportMessage(int count) {
+    return "开奖记录导出完毕，本次共成功保存 " + std::to_string(count) + " 条记录！";
+}
+
+std::string TDrawTextFile::ImportMessage(const TDrawTextImport& result) {
+    return "开奖记录导入完毕，本次共成功导入 " + std::to_string(result.Imported) + " 条记录！";
+}
+
+}  // namespace vek

@@ -1,0 +1,134 @@
+#include "data/history_update.h"
+
+#include "common/progress.h"
+#include "data/dm_lottery.h"
+#include "data/draw_import.h"
+
+namespace vek {
+
+namespace {
+
+constexpr const char* kNoOnlineCode = "对不起， 尚未提供此玩法数据！";
+constexpr const char* kUpdateFailed = "对不起，更新数据失败！";
+constexpr const char* kUpdateFailedLong =
+    "对不起，更新数据失败！\r\n可能您的彩票期号已经更新，或者服务器未提供最新数据下载！";
+
+std::string YearList(const std::vector<int>& years) {
+    std::string s;
+    for (int y : years) {
+        if (!s.empty()) s += "、";
+        s += std::to_string(y);
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string DrawMarkKey(const std::string& lotName) { return "since_" + lotName; }
+
+std::string TLatestUpdate::Message() const {
+    switch (status) {
+        case Status::NoOnlineCode: return kNoOnlineCode;
+        case Status::BadAddress: return kUpdateFailedLong;
+        case Status::NoData: return "对不起，暂时无最新数据！";
+        case Status::NothingImported: return {};
+        case Status::Imported: return "恭喜，数据更新成功！";
+    }
+    return {};
+}
+
+TLatestUpdate UpdateLatestDraws(TdmLottery& dm, const TLotteryInfo& lottery, const std::string& baseUrl,
+                                IDrawFeedClient& client, IDrawMarkStore& marks, int currentYear) {
+    TLatestUpdate out;
+    if (lottery.LotName.empty()) {
+        out.status = TLatestUpdate::Status::NoOnlineCode;
+        return out;
+    }
+    std::string mark = marks.ReadMark(lottery.LotName);
+    if (mark.empty()) mark = std::to_string(currentYear);
+    out.url = DrawFeedUrl(baseUrl, lottery.LotName, mark);
+    if (out.url.empty()) {
+        out.status = TLatestUpdate::Status::BadAddress;
+        return out;
+    }
+    const std::string body = client.GetUtf8Text(out.url);
+    TLotteryInfo rules;
+    dm.GetLotteryInfo(lottery.LotteryID, rules);
+    const TDrawReply reply = ParseDrawReply(body, rules);
+    if (reply.kind != TDrawReply::Kind::Array) {
+        out.status = TLatestUpdate::Status::NoData;
+        return out;
+    }
+    out.rowsWritten = dm.ImportDraws(lottery.LotteryID, reply.rows);
+    out.status = out.rowsWritten > 0 ? TLatestUpdate::Status::Imported : TLatestUpdate::Status::NothingImported;
+    // The tag is the next mark whether or not rows were written; one that
+    // could not stand in an address is not kept, so the next request repeats
+    // the last good one.
+    const std::string next = DrawMarkFromETag(client.GetETag());
+    if (!next.empty()) {
+        marks.WriteMark(lottery.LotName, next);
+        out.newMark = next;
+    }
+    return out;
+}
+
+std::string THistoryUpdate::Message() const {
+    switch (status) {
+        case Status::Success: return "恭喜，更新成功！";
+        case Status::NoOnlineCode: return kNoOnlineCode;
+        case Status::BadAddress: return kUpdateFailedLong;
+        case Status::Cancelled: return "更新数据操作被取消！";
+        case Status::Failed:
+            if (rejectedYear == 0 && !failedYears.empty())
+                return std::string(kUpdateFailed) + "\r\n未能取得以下年份的数据：" + YearList(failedYears);
+            return kUpdateFailed;
+    }
+    return {};
+}
+
+THistoryUpdate RunHistoryUpdate(TdmLottery& dm, const TLotteryInfo& lottery, const std::string& baseUrl,
+                                int fromYear, int toYear, IDrawFeedClient& client, IProgress& progress) {
+    THistoryUpdate out;
+    if (lottery.LotName.empty()) {
+        out.status = THistoryUpdate::Status::NoOnlineCode;
+        return out;
+    }
+    if (toYear < fromYear) return out;  // nothing asked, nothing failed
+    if (DrawFeedUrl(baseUrl, lottery.LotName, std::to_string(fromYear)).empty()) {
+        out.status = THistoryUpdate::Status::BadAddress;
+        return out;
+    }
+    TLotteryInfo rules;
+    dm.GetLotteryInfo(lottery.LotteryID, rules);
+    progress.SetMax(toYear - fromYear + 1);
+    progress.SetPos(0);
+    int done = 0;
+    for (int year = fromYear; year <= toYear; ++year) {
+        if (progress.Cancelled()) {
+            out.status = THistoryUpdate::Status::Cancelled;
+            return out;
+        }
+        const std::string url = DrawFeedUrl(baseUrl, lottery.LotName, std::to_string(year));
+        const TDrawReply reply = ParseDrawReply(client.GetUtf8Text(url), rules);
+        if (reply.kind != TDrawReply::Kind::Array) {
+            out.failedYears.push_back(year);
+        } else if (reply.elements == 0) {
+            // Before the lottery started, or early on 1 January: nothing to store.
+            out.emptyYears.push_back(year);
+        } else {
+            const int written = dm.ImportDraws(lottery.LotteryID, reply.rows);
+            if (written == 0) {
+                out.status = THistoryUpdate::Status::Failed;
+                out.rejectedYear = year;
+                return out;
+            }
+            out.rowsWritten += written;
+            out.importedYears.push_back(year);
+        }
+        progress.SetPos(++done);
+    }
+    if (!out.failedYears.empty()) out.status = THistoryUpdate::Status::Failed;
+    return out;
+}
+
+}  // namespace vek

@@ -1,0 +1,92 @@
+#pragma once
+// Bringing new draws from the web service's draw feed into the database:
+// the latest-data update (one request from the stored mark on) and the
+// history update (one request per year of a range, with progress and cancel).
+// The HTTP client and the store of the mark are passed in, so the program
+// uses its download classes and configuration store, and tests a client of
+// their own against a local server.
+
+#include <string>
+#include <vector>
+
+#include "common/lottery_types.h"
+
+namespace vek {
+
+class IProgress;
+class TdmLottery;
+
+// A GET of the draw feed.
+class IDrawFeedClient {
+public:
+    virtual ~IDrawFeedClient() = default;
+    // The reply body as UTF-8 text; empty when the request failed.
+    virtual std::string GetUtf8Text(const std::string& url) = 0;
+    // The entity tag of the last reply ("W/" removed); empty when it had none.
+    virtual std::string GetETag() = 0;
+};
+
+// Where the latest-data update keeps its mark per lottery (the configuration
+// store's "sys" file, section "update", key "since_" + the online code).
+class IDrawMarkStore {
+public:
+    virtual ~IDrawMarkStore() = default;
+    // The stored mark; empty when there is none.
+    virtual std::string ReadMark(const std::string& lotName) = 0;
+    virtual void WriteMark(const std::string& lotName, const std::string& mark) = 0;
+};
+
+// The key the mark of a lottery is kept under.
+std::string DrawMarkKey(const std::string& lotName);
+
+struct TLatestUpdate {
+    enum class Status {
+        NoOnlineCode,  // the lottery has no online data
+        BadAddress,  // the base address, online code or mark cannot form a feed address
+        NoData,  // no reply, not JSON, JSON null, or not an array of draws
+        NothingImported,  // the reply held no draw that could be stored
+        Imported,
+    };
+    Status status = Status::NoData;
+    std::string url;  // the address requested
+    int rowsWritten = 0;
+    std::string newMark;  // the mark stored after the request; empty when it stayed
+    // The text the program shows (empty for NothingImported, which shows nothing).
+    std::string Message() const;
+};
+
+// The main window's latest-data action: asks for the draws of `lottery` since
+// its stored mark (the current year when there is none), imports them under
+// lottery.LotteryID, and stores the reply's entity tag as the next mark
+// whenever the reply was an array of draws and carried one.
+TLatestUpdate UpdateLatestDraws(TdmLottery& dm, const TLotteryInfo& lottery, const std::string& baseUrl,
+                                IDrawFeedClient& client, IDrawMarkStore& marks, int currentYear);
+
+struct THistoryUpdate {
+    enum class Status {
+        Success,  // every year answered with an array of draws
+        NoOnlineCode,
+        BadAddress,
+        Failed,  // a year's draws could not be stored, or some years gave no usable reply
+        Cancelled,
+    };
+    Status status = Status::Success;
+    int rowsWritten = 0;
+    std::vector<int> importedYears;  // years whose draws were stored
+    std::vector<int> emptyYears;  // years the service has no draws for (an empty array)
+    std::vector<int> failedYears;  // years without a usable reply (offline, not JSON, not an array)
+    int rejectedYear = 0;  // the year whose draws could not be stored (status Failed), else 0
+    std::string Message() const;
+};
+
+// The history dialog's update: one request per year from fromYear to toYear,
+// ascending, each reply imported under lottery.LotteryID; the stored mark is
+// neither read nor written. A year the service has no draws for does not stop
+// the run; a year with draws of which none could be stored does. Years whose
+// request failed are skipped and reported, so an offline run ends in Failed,
+// not Success. Progress: maximum = the number of years, position = years
+// done; cancel is polled before each request.
+THistoryUpdate RunHistoryUpdate(TdmLottery& dm, const TLotteryInfo& lottery, const std::string& baseUrl,
+                                int fromYear, int toYear, IDrawFeedClient& client, IProgress& progress);
+
+}  // namespace vek

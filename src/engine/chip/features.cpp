@@ -49,6 +49,27 @@ constexpr int kSumClass[5] = {0, 1, 4, 3, 2};  // codes 22..26
 
 inline bool InSet(uint64_t set, int n) { return n >= 0 && n < 64 && ((set >> n) & 1) != 0; }
 
+// Without a popcount instruction in the target, std::popcount is a library
+// call; the bit-parallel count inlines and is what the per-bet loops want.
+inline int PopCount(uint64_t x) {
+#if defined(__POPCNT__)
+    return std::popcount(x);
+#else
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
+// Strictly ascending numbers below 64: what every valid bet and draw is, and
+// what lets pair relations be read from the number set or the neighbours.
+inline bool AscendingBelow64(const uint8_t* n, int k) {
+    for (int i = 1; i < k; ++i)
+        if (n[i] <= n[i - 1]) return false;
+    return k == 0 || n[k - 1] < 64;
+}
+
 // The numbers that take part in a masked feature. With every position
 // included it reads the view in place; otherwise the included numbers are
 // copied to a stack buffer, in position order.
@@ -151,6 +172,15 @@ int MaxNeighbourGapOf(const uint8_t* n, int k) {
 
 int ACValueOf(const uint8_t* n, int k) {
     if (k == 0) return 0;
+    if (AscendingBelow64(n, k)) {
+        uint64_t set = 0;
+        for (int i = 0; i < k; ++i) set |= uint64_t{1} << n[i];
+        // Shifting the set down by each member lines every larger member up
+        // at its difference; bit 0 is each member against itself.
+        uint64_t diffs = 0;
+        for (int i = 0; i < k; ++i) diffs |= set >> n[i];
+        return PopCount(diffs & ~uint64_t{1}) - (k - 1);
+    }
     uint64_t d[4] = {};
     for (int i = 0; i < k; ++i) {
         for (int j = i + 1; j < k; ++j) {
@@ -158,7 +188,7 @@ int ACValueOf(const uint8_t* n, int k) {
             d[x >> 6] |= uint64_t{1} << (x & 63);
         }
     }
-    const int distinct = std::popcount(d[0]) + std::popcount(d[1]) + std::popcount(d[2]) + std::popcount(d[3]);
+    const int distinct = PopCount(d[0]) + PopCount(d[1]) + PopCount(d[2]) + PopCount(d[3]);
     return distinct - (k - 1);
 }
 
@@ -178,7 +208,7 @@ int MinCodeOf(const uint8_t* n, int k) {
 int TailGroupsOf(const uint8_t* n, int k) {
     unsigned digits = 0;
     for (int i = 0; i < k; ++i) digits |= 1u << kTail[n[i]];
-    return std::popcount(digits);
+    return PopCount(digits);
 }
 
 // Distance from x to the nearest of n[0..k), skipping index `self`.
@@ -192,6 +222,15 @@ int Nearest(int x, const uint8_t* n, int k, int self) {
 int DispersionOf(const uint8_t* n, int k) {
     if (k == 1) return 1000;
     int best = 0;
+    if (AscendingBelow64(n, k)) {
+        // In order, the nearest other number is a neighbour.
+        for (int i = 0; i < k; ++i) {
+            const int left = i > 0 ? n[i] - n[i - 1] : 1000;
+            const int right = i + 1 < k ? n[i + 1] - n[i] : 1000;
+            best = std::max(best, std::min(left, right));
+        }
+        return best;
+    }
     for (int i = 0; i < k; ++i) best = std::max(best, Nearest(n[i], n, k, i));
     return best;
 }
@@ -212,7 +251,7 @@ int Compute(int code, const TChipView& v, TPositionMask mask, int big) {
     switch (code) {
         case 1: case 2: case 3: case 4: case 5: case 6:
         case 7: case 8: case 9: case 10: case 11: case 12:
-            return std::popcount(s.set & TVekFunc::ClassSet(kCountClass[code], big));
+            return PopCount(s.set & TVekFunc::ClassSet(kCountClass[code], big));
         case 21: return SumOf(s.n, s.k);
         case 22: case 23: case 24: case 25: case 26:
             return ClassSumOf(s.n, s.k, TVekFunc::ClassSet(kSumClass[code - 22], big));
@@ -510,7 +549,7 @@ uint64_t TVekFunc::ClassSet(int cls, int big) {
 int TVekFunc::GetClassCount(const TChipView& bet, int cls, int big, TPositionMask mask) {
     Seq s;
     Select(bet, mask, s);
-    return std::popcount(s.set & ClassSet(cls, big));
+    return PopCount(s.set & ClassSet(cls, big));
 }
 
 int TVekFunc::GetClassSum(const TChipView& bet, int cls, int big, TPositionMask mask) {
@@ -736,7 +775,7 @@ int TVekFunc::GetPartnerHits(std::string_view bet, std::string_view key, std::st
     if (bet.find(key) == std::string_view::npos) return -1;
     const TSet256 a = TextNumberSet(bet), b = TextNumberSet(partners);
     int c = 0;
-    for (int w = 0; w < 4; ++w) c += std::popcount(a.W[w] & b.W[w]);
+    for (int w = 0; w < 4; ++w) c += PopCount(a.W[w] & b.W[w]);
     return c;
 }
 

@@ -157,6 +157,25 @@ TEST(FeatureValue, MaskedVariants) {
     EXPECT_EQ(TVekFunc::GetMaskedFeatureValue(45, View({1, 2, 4, 5}), ParsePositionMask("YNNY"), 17), 0);
 }
 
+TEST(FeatureValue, PairFeaturesOutOfOrder) {
+    // AC value and dispersion are taken over pairs, so they do not depend on
+    // the order; a repeated number makes the difference 0.
+    struct Case {
+        TChipView bet;
+        int ac, dispersion;
+    } cases[] = {
+        {View({13, 8, 5, 3, 2, 1}), 6, 5},
+        {View({3, 1, 2}), 0, 1},
+        {View({5, 5, 7}), 0, 2},
+        {View({1, 60}), 0, 59},
+        {View({}), 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TVekFunc::GetACValue(c.bet), c.ac);
+        EXPECT_EQ(TVekFunc::GetDispersion(c.bet), c.dispersion);
+    }
+}
+
 TEST(FeatureValue, MaskedEqualsTheFeatureOfTheMaskedNumbers) {
     // A masked feature is the feature of the bet made of the masked numbers,
     // except the codes that read the whole bet or its positions.

@@ -27,7 +27,7 @@ struct TWheelName {
 // name. False when the name is not a wheel table's.
 bool ParseWheelFileName(std::string_view stem, std::string_view parentFolder, TWheelName& name);
 
-// Checks a wheel table and returns its rows joined by CR LF. Throws VekError
+// Checks a wheel table and returns its rows, each ending in CR LF. Throws VekError
 // naming the first fault: an empty table, a row of another length than the
 // first, a row that is not two-digit indexes in 1..picked, an index twice in
 // a row, or numbers per bet that differ from `name.NumbersPerBet` when given.

@@ -1,0 +1,175 @@
+#include "data/product_services.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "common/errors.h"
+#include "common/file_util.h"
+#include "common/paths.h"
+#include "common/share_func.h"
+#include "data/db_ini.h"
+#include "data/qv_db.h"
+
+extern char** environ;
+
+namespace vek {
+
+namespace {
+
+std::mutex g_lock;
+std::unique_ptr<TQvDB> g_qvDb;
+std::unique_ptr<TDbIni> g_userDb;
+std::unique_ptr<TDBIniFile> g_userIni;
+std::string g_userDataDir;
+
+}  // namespace
+
+TQvDB& OpenQvDB() { return OpenQvDB(GetExePath("qv.cfg"), StorePassword()); }
+
+TQvDB& OpenQvDB(const std::string& fileName, const std::string& password) {
+    auto db = std::make_unique<TQvDB>(fileName, password);
+    std::lock_guard lock(g_lock);
+    g_qvDb = std::move(db);
+    return *g_qvDb;
+}
+
+TQvDB* QvDB() {
+    std::lock_guard lock(g_lock);
+    return g_qvDb.get();
+}
+
+void InitAppData(std::string_view product) { InitAppData(product, StorePassword()); }
+
+void InitAppData(std::string_view product, const std::string& password) {
+    if (!IsSafeFileName(product)) throw VekError("对不起，产品名称无效：" + std::string(product));
+    const std::string dir = ProgramFolder::Get() + "qv/" + std::string(product) + "/";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) throw VekError("对不起，无法创建数据文件夹 " + dir + "：" + ec.message());
+    auto db = std::make_unique<TDbIni>(dir + "user", password);
+    auto ini = db->OpenIniFile("user");
+    std::lock_guard lock(g_lock);
+    g_userIni.reset();
+    g_userDb = std::move(db);
+    g_userIni = std::move(ini);
+    g_userDataDir = dir;
+}
+
+std::string UserDataDir() {
+    std::lock_guard lock(g_lock);
+    return g_userDataDir;
+}
+
+TDbIni* UserDbIni() {
+    std::lock_guard lock(g_lock);
+    return g_userDb.get();
+}
+
+TDBIniFile* UserIni() {
+    std::lock_guard lock(g_lock);
+    return g_userIni.get();
+}
+
+std::string GetDataFilePath(std::string_view fileName) { return UserDataDir() + std::string(fileName); }
+
+std::string GetCommonDataFolder() { return ProgramFolder::Get(); }
+
+void FreeProductServices() {
+    std::lock_guard lock(g_lock);
+    try {
+        g_userIni.reset();
+    } catch (...) {
+    }
+    try {
+        g_userDb.reset();
+    } catch (...) {
+    }
+    try {
+        g_qvDb.reset();
+    } catch (...) {
+    }
+    g_userDataDir.clear();
+}
+
+int GetTerminalGameCode(int lotteryID) {
+    switch (lotteryID) {
+        case 11: return 130011;
+        case 19: return 130019;
+        case 33: return 110033;
+        case 51: return 220051;
+        case 52: return 210053;  // the terminal's own code, not 210052
+        default: return 0;
+    }
+}
+
+std::string TicketTerminalPath(const TSettingReader& read) {
+    if (!read) return {};
+    std::string path = read(kTixOutSection1, kTixOutValue);
+    if (path.empty()) path = read(kTixOutSection2, kTixOutValue);
+    return path;
+}
+
+int RunTicketPrinter(int gameCode, const std::string& fileName, const std::string& programPath) {
+    if (programPath.empty() || !FileExists(programPath)) return kTicketNotInstalled;
+    try {
+        std::string file = fileName;
+        for (char& c : file)
+            if (c == ' ') c = '|';
+        std::vector<std::string> args = {programPath, std::to_string(gameCode), file};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, programPath.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+            return kTicketStartFailed;
+        // The terminal runs on by itself; reap it when it ends so it leaves no
+        // zombie behind.
+        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return kTicketStarted;
+    } catch (const std::exception&) {
+        return kTicketStartFailed;
+    }
+}
+
+int RunTicketPrinter(int gameCode, const std::string& fileName, const TSettingReader& read) {
+    return RunTicketPrinter(gameCode, fileName, TicketTerminalPath(read));
+}
+
+std::string HelpPagePath(const std::string& helpDir, std::string_view topic) {
+    if (!topic.empty()) {
+        const std::string name = std::string(topic) + ".html";
+        if (IsSafeFileName(name)) {
+            const std::string page = JoinPath(helpDir, name);
+            if (FileExists(page)) return page;
+        }
+    }
+    const std::string index = JoinPath(helpDir, "index.html");
+    return FileExists(index) ? index : std::string();
+}
+
+std::string HelpFolder() { return ProgramFolder::ResourceDir() + "help"; }
+
+std::string HelpWebUrl(std::string_view topic) {
+    std::string base;
+    if (!ReadInstallSetting(ProgramFolder::ResourceDir() + kInstallSettingsFile, "Web", "HelpBaseUrl", base))
+        return {};
+    return HelpWebUrl(base, topic);
+}
+
+std::string HelpWebUrl(std::string_view baseUrl, std::string_view topic) {
+    if (baseUrl.empty()) return {};
+    std::string url(baseUrl);
+    if (url.back() != '/') url += '/';
+    return url + "help/?" + TShareFunc::UrlEncode(topic);
+}
+
+}  // namespace vek

@@ -1,0 +1,141 @@
+#include "data/product_services.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "common/errors.h"
+#include "common/file_util.h"
+#include "common/paths.h"
+#include "common/text_codec.h"
+#include "data/db_ini.h"
+#include "data/qv_db.h"
+
+namespace fs = std::filesystem;
+using namespace vek;
+
+namespace {
+
+const std::string kPassword = DeriveStorePassword("test-pass-phrase-of-thirty-eight-chars");
+
+std::string TempDir(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("vek_products_" + std::to_string(::getpid())) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+std::string Fixture(const std::string& name) { return std::string(VEK_FIXTURES) + "/stores/" + name; }
+
+// Waits for the stand-in terminal to write its argument file.
+std::vector<std::string> TerminalArguments(const std::string& log) {
+    for (int i = 0; i < 250 && !FileExists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return FileExists(log) ? SplitLines(ReadFileBytes(log)) : std::vector<std::string>{"(not started)"};
+}
+
+TSettingReader Settings(std::map<std::string, std::string> values) {
+    return [values](const std::string& section, const std::string& ident) {
+        const auto it = values.find(section + "/" + ident);
+        return it == values.end() ? std::string() : it->second;
+    };
+}
+
+}  // namespace
+
+TEST(ProductServices, TerminalGameCodes) {
+    const std::pair<int, int> cases[] = {{11, 130011}, {19, 130019}, {33, 110033}, {51, 220051},
+                                         {52, 210053}, {12, 0},      {0, 0},      {-1, 0}};
+    for (const auto& [id, code] : cases) EXPECT_EQ(GetTerminalGameCode(id), code) << id;
+}
+
+TEST(ProductServices, TicketTerminalGetsItsArgumentsWithoutAShell) {
+    const std::string dir = TempDir("terminal");
+    const std::string log = dir + "/args.txt";
+    setenv("VEK_TERMINAL_LOG", log.c_str(), 1);
+
+    // Blanks in the bet file's path reach the terminal as "|"; shell syntax
+    // stays plain text.
+    const std::string betFile = dir + "/my bets $(touch x); rm -rf y.txt";
+    EXPECT_EQ(RunTicketPrinter(210053, betFile, Fixture("terminal.sh")), kTicketStarted);
+    EXPECT_EQ(TerminalArguments(log),
+              (std::vector<std::string>{"210053", dir + "/my|bets|$(touch|x);|rm|-rf|y.txt"}));
+    EXPECT_FALSE(fs::exists(dir + "/x"));
+}
+
+TEST(ProductServices, TicketTerminalPathAndResultCodes) {
+    const std::string dir = TempDir("codes");
+    const std::string log = dir + "/args.txt";
+    setenv("VEK_TERMINAL_LOG", log.c_str(), 1);
+    const std::string key1 = std::string(kTixOutSection1) + "/path";
+    const std::string key2 = std::string(kTixOutSection2) + "/path";
+
+    // Only the second setting names the program: it is used.
+    EXPECT_EQ(RunTicketPrinter(130011, "bets.txt", Settings({{key1, ""}, {key2, Fixture("terminal.sh")}})),
+              kTicketStarted);
+    EXPECT_EQ(TerminalArguments(log), (std::vector<std::string>{"130011", "bets.txt"}));
+    // The first wins when both are set.
+    EXPECT_EQ(TicketTerminalPath(Settings({{key1, "/first"}, {key2, "/second"}})), "/first");
+
+    fs::remove(log);
+    EXPECT_EQ(RunTicketPrinter(1, "bets.txt", Settings({})), kTicketNotInstalled);
+    EXPECT_EQ(RunTicketPrinter(1, "bets.txt", Settings({{key1, dir + "/missing-terminal"}})), kTicketNotInstalled);
+    EXPECT_EQ(RunTicketPrinter(1, "bets.txt", dir), kTicketNotInstalled);  // a folder is no program
+    EXPECT_EQ(RunTicketPrinter(1, "bets.txt", Fixture("not-executable.sh")), kTicketStartFailed);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(FileExists(log));  // nothing was started
+}
+
+TEST(ProductServices, DataFolderAndUserStore) {
+    const std::string program = TempDir("program");
+    ProgramFolder::Set(program);
+    EXPECT_THROW(InitAppData("../escape", kPassword), VekError);
+    EXPECT_EQ(UserDataDir(), "");
+
+    InitAppData("vek", kPassword);
+    EXPECT_EQ(UserDataDir(), ProgramFolder::Get() + "qv/vek/");
+    EXPECT_EQ(GetDataFilePath("CurChip.txt"), ProgramFolder::Get() + "qv/vek/CurChip.txt");
+    EXPECT_TRUE(FileExists(UserDataDir() + "user"));
+    ASSERT_NE(UserIni(), nullptr);
+    EXPECT_EQ(UserIni()->FileName(), "user");
+    UserIni()->WriteString("image", "k", "v");
+
+    OpenQvDB(program + "/qv.cfg", kPassword);
+    ASSERT_NE(QvDB(), nullptr);
+    QvDB()->WriteSinceMark("dlt", "2024");
+
+    FreeProductServices();
+    EXPECT_EQ(UserIni(), nullptr);
+    EXPECT_EQ(UserDbIni(), nullptr);
+    EXPECT_EQ(QvDB(), nullptr);
+    EXPECT_EQ(UserDataDir(), "");
+
+    // The store keeps what was written, and opens only with its password.
+    EXPECT_THROW(InitAppData("vek", DeriveStorePassword("other")), VekError);
+    InitAppData("vek", kPassword);
+    EXPECT_EQ(UserIni()->ReadString("image", "k", ""), "v");
+    FreeProductServices();
+}
+
+TEST(ProductServices, HelpPages) {
+    const std::string help = Fixture("help");
+    struct Case {
+        const char* topic;
+        const char* page;
+    } cases[] = {
+        {"1001", "1001.html"},
+        {"", "index.html"},
+        {"2002", "index.html"},        // no page of its own: the start page
+        {"../install", "index.html"},  // never leaves the help folder
+    };
+    for (const auto& c : cases) EXPECT_EQ(HelpPagePath(help, c.topic), help + "/" + c.page) << c.topic;
+    EXPECT_EQ(HelpPagePath(TempDir("nohelp"), "1001"), "");
+
+    EXPECT_EQ(HelpWebUrl("https://svc.example.com", "1001"), "https://svc.example.com/help/?1001");
+    EXPECT_EQ(HelpWebUrl("https://svc.example.com/", ""), "https://svc.example.com/help/?");
+    EXPECT_EQ(HelpWebUrl("", "1001"), "");
+}

@@ -1,8 +1,8 @@
 // Number features over every bet of 6 from 33 (1,107,568 bets), the way a
 // filter pass asks for them: the bet as a view (numbers and 64-bit set) built
 // once per record, then one feature call per condition. Each benchmark reports
-// ns_per_bet; Baseline is the cost of refreshing the view alone, AllFeatures
-// the sum of every computed code for one bet.
+// per_bet, the time per bet; Baseline is the cost of refreshing the view alone,
+// AllFeatures the sum of every computed code for one bet.
 
 #include <benchmark/benchmark.h>
 
@@ -62,8 +62,9 @@ void OverAllBets(benchmark::State& state, F&& f) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["ns_per_bet"] = benchmark::Counter(
-        static_cast<double>(b.Numbers.size()) * 1e-9,
+    // Seconds per bet, printed with its SI prefix ("5.4n" is 5.4 ns).
+    state.counters["per_bet"] = benchmark::Counter(
+        static_cast<double>(b.Numbers.size()),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 

@@ -63,12 +63,26 @@ TDrawUpsert::~TDrawUpsert() {
     delete m_update;
 }
 
+namespace {
+
+// A statement that failed is reset, so the next row can use it again.
+void Run(SqliteStmt& st) {
+    try {
+        st.Exec();
+    } catch (...) {
+        st.Reset();
+        throw;
+    }
+}
+
+}  // namespace
+
 void TDrawUpsert::Write(int lotteryId, const TDrawRow& row) {
     BindRow(*m_insert, lotteryId, row);
-    m_insert->Exec();
+    Run(*m_insert);
     if (m_db.Changes() > 0) return;
     BindRow(*m_update, lotteryId, row);
-    m_update->Exec();
+    Run(*m_update);
 }
 
 bool NormalizeDrawNumbers(std::string_view text, int lo, int hi, int expected, std::string& out) {

@@ -2,7 +2,9 @@
 
 #include "common/progress.h"
 #include "data/dm_lottery.h"
+#include "data/download.h"
 #include "data/draw_import.h"
+#include "data/qv_db.h"
 
 namespace vek {
 
@@ -24,7 +26,15 @@ std::string YearList(const std::vector<int>& years) {
 
 }  // namespace
 
-std::string DrawMarkKey(const std::string& lotName) { return "since_" + lotName; }
+std::string TDownTextFeedClient::GetUtf8Text(const std::string& url) { return m_down.GetUtf8Text(url); }
+
+std::string TDownTextFeedClient::GetETag() { return m_down.GetETag(); }
+
+std::string TQvDBMarkStore::ReadMark(const std::string& lotName) { return m_db.ReadSinceMark(lotName, ""); }
+
+void TQvDBMarkStore::WriteMark(const std::string& lotName, const std::string& mark) {
+    m_db.WriteSinceMark(lotName, mark);
+}
 
 std::string TLatestUpdate::Message() const {
     switch (status) {

@@ -15,6 +15,8 @@ namespace vek {
 
 class IProgress;
 class TdmLottery;
+class TqvDownText;
+class TQvDB;
 
 // A GET of the draw feed.
 class IDrawFeedClient {
@@ -36,8 +38,27 @@ public:
     virtual void WriteMark(const std::string& lotName, const std::string& mark) = 0;
 };
 
-// The key the mark of a lottery is kept under.
-std::string DrawMarkKey(const std::string& lotName);
+// The program's text downloader as the feed's client.
+class TDownTextFeedClient : public IDrawFeedClient {
+public:
+    explicit TDownTextFeedClient(TqvDownText& down) : m_down(down) {}
+    std::string GetUtf8Text(const std::string& url) override;
+    std::string GetETag() override;
+
+private:
+    TqvDownText& m_down;
+};
+
+// The configuration store as the keeper of the marks.
+class TQvDBMarkStore : public IDrawMarkStore {
+public:
+    explicit TQvDBMarkStore(TQvDB& db) : m_db(db) {}
+    std::string ReadMark(const std::string& lotName) override;
+    void WriteMark(const std::string& lotName, const std::string& mark) override;
+
+private:
+    TQvDB& m_db;
+};
 
 struct TLatestUpdate {
     enum class Status {

@@ -1,0 +1,142 @@
+#include "data/draw_text.h"
+
+#include <gtest/gtest.h>
+
+#include "common/errors.h"
+#include "common/text_codec.h"
+#include "data/dm_lottery.h"
+#include "engine/data/drawdb_test_util.h"
+
+using namespace vek;
+using drawdb_test::ScratchDir;
+
+namespace {
+
+std::string RowOf(TdmLottery& dm, int lottery, const std::string& issue) {
+    return dm.QueryString(
+        "SELECT EndTime||'|'||ResultA1||'|'||coalesce(ResultA2,'<null>')||'|'||Sale||'|'||Count1||'|'||Bonus1||"
+        "'|'||Count2||'|'||Bonus2||'|'||Count3||'|'||Bonus3 FROM LotteryIssue WHERE LotteryID = ? AND Issue = ?",
+        {lottery, issue}, "<none>");
+}
+
+class DrawTextFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dm = std::make_unique<TdmLottery>(drawdb_test::MakeEmptyDb(dir));
+        ASSERT_TRUE(dm->Connected());
+    }
+    std::string Row(int lottery, const std::string& issue) { return RowOf(*dm, lottery, issue); }
+    TDrawTextImport ImportText(const std::string& text, bool withSpecial = true) {
+        const std::string path = dir / "in.txt";
+        drawdb_test::WriteAll(path, text);
+        return TDrawTextFile::Import(*dm, path, withSpecial);
+    }
+    ScratchDir dir;
+    std::unique_ptr<TdmLottery> dm;
+};
+
+}  // namespace
+
+TEST_F(DrawTextFile, ExportWritesTheFixedLayout) {
+    dm->ImportDraws(1, R"([{"i":"2024002","c":"01 05 09 14 22 31+12","d":"2024-01-04T21:15:00","s":356789000,)"
+                       R"("l":[{"c":2,"f":9500000}]},)"
+                       R"({"i":"2024001","c":"03 11 16 28 30 33+07","d":"2024-01-02T21:15:00","s":5000000000}])");
+    dm->ImportDraws(4, R"([{"i":"2024001","c":"03 09 15 17 22","d":"2024-01-02"}])");
+    const std::string file = dir / "双色球开奖记录.txt";
+    EXPECT_EQ(TDrawTextFile::Export(*dm, 1, "双色球", file, false), 2);
+    EXPECT_EQ(drawdb_test::ReadAll(file),
+              "[双色球]\r\n"
+              "2024001  2024-01-02  03 11 16 28 30 33  07  5000000000  0  0  0  0  0  0\r\n"
+              "2024002  2024-01-04  01 05 09 14 22 31  12  356789000  2  9500000  0  0  0  0\r\n");
+    EXPECT_EQ(TDrawTextFile::ExportMessage(2), "开奖记录导出完毕，本次共成功保存 2 条记录！");
+
+    // Without special numbers the fourth field is empty: four blanks in a row.
+    EXPECT_EQ(TDrawTextFile::Export(*dm, 4, "22选5", file, false), 1);
+    EXPECT_EQ(drawdb_test::ReadAll(file), "[22选5]\r\n2024001  2024-01-02  03 09 15 17 22    0  0  0  0  0  0  0\r\n");
+
+    // The tail-digit file: the last digits one after the other, no fourth field.
+    EXPECT_EQ(TDrawTextFile::Export(*dm, 1, "双色球", file, true), 2);
+    EXPECT_EQ(drawdb_test::ReadAll(file),
+              "[双色球]\r\n"
+              "2024001  2024-01-02  316803  5000000000  0  0  0  0  0  0\r\n"
+              "2024002  2024-01-04  159421  356789000  2  9500000  0  0  0  0\r\n");
+    EXPECT_EQ(TDrawTextFile::TailString("03 15 27"), "357");
+
+    // A folder that does not exist: nothing is written, the error reaches the caller.
+    EXPECT_THROW(TDrawTextFile::Export(*dm, 1, "双色球", dir / "no/such/folder.txt", false), FileError);
+}
+
+TEST_F(DrawTextFile, ImportingTheFileJustExportedAddsNothing) {
+    TdmLottery full(drawdb_test::MakeFullDb(dir, "full.db"));
+    const std::string file = dir / "ssq.txt";
+    EXPECT_EQ(TDrawTextFile::Export(full, 1, "双色球", file, false), 3180);
+    TDrawTextImport r = TDrawTextFile::Import(full, file, true);
+    EXPECT_EQ(r.Imported, 0);
+    EXPECT_EQ(r.Existing, 3180);
+    EXPECT_EQ(TDrawTextFile::ImportMessage(r), "开奖记录导入完毕，本次共成功导入 0 条记录！");
+
+    // Into an empty database the same file brings back every draw as it was.
+    r = TDrawTextFile::Import(*dm, file, true);
+    EXPECT_EQ(r.Imported, 3180);
+    EXPECT_EQ(r.Invalid + r.Unassigned, 0);
+    for (const char* issue : {"2003001", "2010083", "2024085"})
+        EXPECT_EQ(Row(1, issue), RowOf(full, 1, issue)) << issue;
+}
+
+TEST_F(DrawTextFile, ImportLines) {
+    const TDrawTextImport r = ImportText(
+        "2023153  2023-12-31  01 02 03 04 05 06  07\r\n"  // before any name line: counted, not stored
+        "[双色球]\r\n"
+        "2024001  2024-01-02  15 03 03 27  07\r\n"  // numbers put in order, the double merged
+        "2024002  2024-01-04  01 05 09 14 22 31\r\n"  // three fields: the rest is 0
+        "2024003  2024-01-07  02 08 10 19 25 32    300  1  2  3  4  5  6\r\n"  // empty special field
+        "2024004  2024-01-09  02 08 10 19 25 32  0  400\r\n"  // the old program's "0" for none
+        "2024005  2024-02-30  02 08 10 19 25 32  01\r\n"  // no such date
+        "2024006  2024-01-14  02 08 10 19 25 62  01\r\n"  // beyond the model's numbers
+        "2024007  2024-01-16  02 08 10 19 25 32  01  12.5\r\n"  // an amount that is no integer
+        "1989001  1989-01-03  01 02 03 04 05 06  01\r\n"  // issues of any year
+        "2031001  2031-01-02  01 02 03 04 05 06  01\r\n"
+        "  \r\n"
+        "[大乐透]\r\n"
+        "2024001  2024-01-01  04 11 16 17 23  05 10  273725306\r\n"  // a second zone of two numbers
+        "[不存在的彩票]\r\n"
+        "2024002  2024-01-03  01 02 03 04 05  01 02\r\n"  // not stored under 大乐透
+        "[]\r\n"
+        "2024003  2024-01-05  01 02 03 04 05  01 02\r\n");
+    EXPECT_EQ(r.Imported, 7);
+    EXPECT_EQ(r.Invalid, 3);
+    EXPECT_EQ(r.Unassigned, 3);
+    EXPECT_EQ(r.Existing, 0);
+    EXPECT_EQ(Row(1, "2023153"), "<none>");
+    EXPECT_EQ(Row(1, "2024001"), "2024-01-02 00:00:00|03 15 27|07|0|0|0|0|0|0|0");
+    EXPECT_EQ(Row(1, "2024002"), "2024-01-04 00:00:00|01 05 09 14 22 31||0|0|0|0|0|0|0");
+    EXPECT_EQ(Row(1, "2024003"), "2024-01-07 00:00:00|02 08 10 19 25 32||300|1|2|3|4|5|6");
+    EXPECT_EQ(Row(1, "2024004"), "2024-01-09 00:00:00|02 08 10 19 25 32||400|0|0|0|0|0|0");
+    EXPECT_EQ(Row(1, "2024005"), "<none>");
+    EXPECT_EQ(Row(1, "1989001"), "1989-01-03 00:00:00|01 02 03 04 05 06|01|0|0|0|0|0|0|0");
+    EXPECT_EQ(Row(1, "2031001"), "2031-01-02 00:00:00|01 02 03 04 05 06|01|0|0|0|0|0|0|0");
+    EXPECT_EQ(Row(2, "2024001"), "2024-01-01 00:00:00|04 11 16 17 23|05 10|273725306|0|0|0|0|0|0");
+    EXPECT_EQ(Row(2, "2024002"), "<none>");
+    EXPECT_EQ(Row(2, "2024003"), "<none>");
+    EXPECT_EQ(TDrawTextFile::ImportMessage(r), "开奖记录导入完毕，本次共成功导入 7 条记录！");
+}
+
+TEST_F(DrawTextFile, ImportWithoutSpecialNumbers) {
+    const TDrawTextImport r = ImportText("[双色球]\n2024001  2024-01-02  03 11 16 28 30 33  07  100\n", false);
+    EXPECT_EQ(r.Imported, 1);
+    EXPECT_EQ(Row(1, "2024001"), "2024-01-02 00:00:00|03 11 16 28 30 33||100|0|0|0|0|0|0");
+}
+
+TEST_F(DrawTextFile, AFileOfTheWindowsProgramInGbkImports) {
+    const TDrawTextImport r = TDrawTextFile::Import(*dm, VEK_FIXTURES "/db/gbk_draws.txt", true);
+    EXPECT_EQ(r.Imported, 4);
+    // The title and the draw before the first name line, the draw of a lottery we do not have.
+    EXPECT_EQ(r.Unassigned, 3);
+    EXPECT_EQ(Row(1, "2024001"), "2024-01-02 00:00:00|03 11 16 28 30 33|07|345678900|5|8000000|120|200000|1500|3000");
+    EXPECT_EQ(Row(1, "2024002"), "2024-01-04 00:00:00|01 05 09 14 22 31|12|356789000|2|9500000|0|0|0|0");
+    EXPECT_EQ(Row(1, "2024003"), "2024-01-07 00:00:00|02 08 10 19 25 32||0|0|0|0|0|0|0");
+    EXPECT_EQ(Row(2, "2024001"), "2024-01-01 00:00:00|04 11 16 17 23|05 10|273725306|7|9606887|69|179261|192|10000");
+    // Read twice: nothing more.
+    EXPECT_EQ(TDrawTextFile::Import(*dm, VEK_FIXTURES "/db/gbk_draws.txt", true).Imported, 0);
+    EXPECT_THROW(TDrawTextFile::Import(*dm, dir / "missing.txt", true), FileError);
+}

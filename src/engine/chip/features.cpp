@@ -819,6 +819,8 @@ int TVekFunc::GetGradeSum(const TChipView& bet, const TArrCodeGrade& grades) {
 }
 
 int TVekFunc::GetTextGradeSum(std::string_view text, const TArrCodeGrade& grades) {
+    // Grades are given to first-zone numbers; a second-zone part is not graded.
+    text = text.substr(0, text.find('+'));
     int sum = 0;
     ForEachNumber(text, [&](int64_t n) {
         if (n < 0 || n >= 64) return;

@@ -275,6 +275,7 @@ public:
     static TArrCodeGrade ParseCodeGrades(std::string_view text);
     // For each number, the grade of the first entry holding it (0 for none).
     static int GetGradeSum(const TChipView& bet, const TArrCodeGrade& grades);
+    // The same over a bet text; a second-zone part after "+" is not graded.
     static int GetTextGradeSum(std::string_view text, const TArrCodeGrade& grades);
 
     // -- Inheritance conditions ----------------------------------------------

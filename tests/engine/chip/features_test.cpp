@@ -340,6 +340,7 @@ TEST(Grades, ParseAndSum) {
     ASSERT_EQ(g.size(), 2u);
     EXPECT_EQ(TVekFunc::GetGradeSum(View({1, 4, 5, 10, 20}), g), 5);
     EXPECT_EQ(TVekFunc::GetTextGradeSum("01 04 05 10 20", g), 5);
+    EXPECT_EQ(TVekFunc::GetTextGradeSum("01 04 05 10 20 + 02", g), 5);
     // The earlier item wins for a number listed twice.
     EXPECT_EQ(TVekFunc::GetGradeSum(View({1}), TVekFunc::ParseCodeGrades("1=01,2=01")), 1);
 

@@ -1,0 +1,123 @@
+#pragma once
+// The bet result file: a 32-byte little-endian header followed by fixed-length
+// bet-text records without line breaks; record i (from 0) starts at
+// 32 + i × RecordSize. Every set of bets the program generates, filters,
+// pages or saves lives in one. This is the byte level: reading and checking
+// headers, whole-block reads and writes, page reads by seeking.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/lottery_types.h"
+
+namespace vek {
+
+struct TChipFileHeader {
+    int32_t TotalBets = 0;      // single bets the file stands for
+    int32_t RecordCount = 0;    // records that follow the header
+    int32_t RecordSize = 0;     // bytes per record
+    int32_t CompoundCount = 0;  // 0 in files written here
+    uint8_t Reserved[16] = {};
+
+    static constexpr int kSize = 32;
+    // The 32 header bytes, little-endian whatever the host.
+    void Encode(char* out) const;
+    static TChipFileHeader Decode(const char* in);
+};
+
+// Records per page of the result list.
+constexpr int kChipPageSize = 1000;
+// A 60-number compound with both zones is under 400 characters; a header
+// claiming records far longer is damaged, not a bet file.
+constexpr int32_t kMaxRecordSize = 4096;
+// The format counts and addresses in 32 bits: no file may pass 2 GiB.
+constexpr int64_t kMaxChipFileSize = 0x7FFFFFFF;
+
+// Fixed-length records held in one block, so reading, sorting and writing a
+// file of a million bets never allocates per record. Shorter texts are padded
+// with blanks, which the readers trim; blanks sort before every digit, so
+// padded records compare as their texts do.
+class TChipRecords {
+public:
+    TChipRecords() = default;
+    explicit TChipRecords(int32_t recordSize) : m_size(recordSize) {}
+
+    int32_t RecordSize() const { return m_size; }
+    size_t Count() const { return m_size > 0 ? m_data.size() / static_cast<size_t>(m_size) : 0; }
+    bool Empty() const { return Count() == 0; }
+
+    // The record's bytes as stored.
+    std::string_view Raw(size_t i) const {
+        return std::string_view(m_data).substr(i * static_cast<size_t>(m_size), static_cast<size_t>(m_size));
+    }
+    // The record's bet text: blanks and control bytes at either end dropped.
+    std::string_view Text(size_t i) const;
+
+    void Reserve(size_t count) { m_data.reserve(count * static_cast<size_t>(m_size)); }
+    // Appends a text as one record, padded with blanks. A text longer than the
+    // record is refused (false): a record is never cut.
+    bool Add(std::string_view text);
+
+    std::string& Data() { return m_data; }
+    const std::string& Data() const { return m_data; }
+
+    // One record per non-empty trimmed line; the record size is the longest
+    // trimmed line, so lines of different lengths (compounds and singles
+    // mixed) all stay whole.
+    static TChipRecords FromLines(const TStrArrayChip& lines);
+
+private:
+    int32_t m_size = 0;
+    std::string m_data;
+};
+
+// What a bet file holds according to its header and its size.
+struct TChipFileInfo {
+    TChipFileHeader Header;
+    int64_t FileSize = 0;
+    // Records wholly present in the file: RecordCount, unless the file ends
+    // before them.
+    int64_t CompleteRecords = 0;
+};
+
+// Reads and checks the header of a bet file. False with a text for the user
+// in *error when the file is missing, shorter than a header, or its header
+// cannot be right (negative counts, record size 0 with records, a record size
+// beyond any bet). A file that ends before RecordCount records is not an
+// error here: CompleteRecords says how many are there.
+bool ReadChipFileInfo(const std::string& path, TChipFileInfo& info, std::string* error = nullptr);
+
+// Every record of the file in one read. Throws FileError (with a text for the
+// user) when the header is damaged or the file ends before its RecordCount
+// records; the text names the first incomplete record.
+TChipRecords LoadChipRecords(const std::string& path, TChipFileHeader* header = nullptr);
+
+// Up to `count` records from record `first` (0-based): one seek and one read,
+// stopping at the end of the file. Throws FileError for a missing file or a
+// damaged header.
+TChipRecords ReadChipRecordRange(const std::string& path, int64_t first, int64_t count,
+                                 TChipFileHeader* header = nullptr);
+
+// Replaces `path` with a bet file of the records: TotalBets and RecordCount
+// are their number, CompoundCount and the reserved bytes 0. Written to a
+// temporary file and renamed, so the old file stays whole on failure. Throws
+// FileError, also when the file would pass the format's 2 GiB.
+void SaveChipRecords(const std::string& path, const TChipRecords& records);
+
+// Records in ascending text order.
+void SortChipRecords(TChipRecords& records);
+// Records in a random order, every order equally likely for a given source
+// of randomness (the seed).
+void ShuffleChipRecords(TChipRecords& records, uint64_t seed);
+
+// Copies `source` over `target` through a temporary file and a rename.
+// Throws FileError; the target stays as it was on failure.
+void CopyFileReplacing(const std::string& source, const std::string& target);
+
+// True when the file name ends in `ext` (".txt"), letters of either case.
+bool HasExtension(std::string_view path, std::string_view ext);
+// The extension with its point, lower case ("" when there is none).
+std::string LowerExtension(std::string_view path);
+
+}  // namespace vek

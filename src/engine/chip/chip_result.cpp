@@ -1,0 +1,482 @@
+#include "chip/chip_result.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "chip/chip_file.h"
+#include "chip/group_notation.h"
+#include "common/errors.h"
+#include "common/file_util.h"
+#include "common/progress.h"
+#include "common/text_codec.h"
+
+namespace vek {
+
+const char* const TChipResult::kNoResultText = "对不起，投注结果为空，请先进行投注操作！";
+
+namespace {
+
+// Group-notation texts of more bets than this are refused rather than
+// expanded into a text file nobody could use.
+constexpr int64_t kMaxTextFileBets = 100'000'000;
+
+std::string_view TrimView(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return s.substr(b, e - b);
+}
+
+// Sorts trimmed items by length against `length`; false (with the 1-based
+// number in *stopAt) when a shorter item ends the reading.
+template <typename Items, typename Get>
+void SplitByLength(const Items& items, size_t count, Get get, TStrArrayChip& longer, int length,
+                   TStrArrayChip& equal, int* stopAt) {
+    if (stopAt) *stopAt = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view t = TrimView(get(items, i));
+        if (t.empty()) continue;
+        if (static_cast<int64_t>(t.size()) == length) {
+            equal.emplace_back(t);
+        } else if (static_cast<int64_t>(t.size()) > length) {
+            longer.emplace_back(t);
+        } else {
+            if (stopAt) *stopAt = static_cast<int>(i + 1);
+            return;
+        }
+    }
+}
+
+// The length of every bet a group-notation text expands to.
+int GroupBetLength(std::string_view text) {
+    int len = 0;
+    bool inGroup = false;
+    for (char c : text) {
+        if (c == '(') {
+            inGroup = true;
+            ++len;
+        } else if (c == ')') {
+            inGroup = false;
+        } else if (!inGroup) {
+            ++len;
+        }
+    }
+    return len;
+}
+
+// The variants of a text with its first group replaced by each member.
+std::vector<std::string> SplitFirstGroup(const std::string& text) {
+    std::vector<std::string> out;
+    const size_t open = text.find('(');
+    if (open == std::string::npos) return out;
+    size_t close = text.find(')', open + 1);
+    const size_t end = close == std::string::npos ? text.size() : close + 1;
+    if (close == std::string::npos) close = text.size();
+    std::string seen;
+    for (char c : text.substr(open + 1, close - open - 1)) {
+        if (c == ' ' || seen.find(c) != std::string::npos) continue;
+        seen += c;
+        out.push_back(text.substr(0, open) + c + text.substr(end));
+    }
+    return out;
+}
+
+}  // namespace
+
+TChipResult::TChipResult(const TLotteryInfo& lottery, std::string curTZFile)
+    : m_lottery(lottery), m_curTZFile(std::move(curTZFile)) {}
+
+int TChipResult::SingleBetLength() const {
+    if (m_lottery.BCount <= 0) return m_lottery.ACount * 3 - 1;
+    return m_lottery.ACount * 3 + m_lottery.BCount * 3 + 1;
+}
+
+void TChipResult::ReadRecords(const std::string& file, TStrArrayChip& list, bool numbered) const {
+    const TChipRecords records = LoadChipRecords(file);
+    list.reserve(list.size() + records.Count());
+    for (size_t i = 0; i < records.Count(); ++i) {
+        if (numbered) {
+            list.push_back(std::to_string(i + 1) + "=" + std::string(records.Text(i)));
+        } else {
+            list.emplace_back(records.Text(i));
+        }
+    }
+}
+
+bool TChipResult::WriteRecords(const std::string& file, const TStrArrayChip& lines, std::string* error) const {
+    const TChipRecords records = TChipRecords::FromLines(lines);
+    if (records.Empty()) {
+        if (error) *error = "对不起，没有可以保存的投注！";
+        return false;
+    }
+    if (records.RecordSize() > kMaxRecordSize) {
+        if (error) *error = "对不起，投注文本过长，不是有效的投注！";
+        return false;
+    }
+    try {
+        SaveChipRecords(file, records);
+        return true;
+    } catch (const FileError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+
+int TChipResult::SplitRecordsByLength(const std::string& file, TStrArrayChip& longer, int length,
+                                      TStrArrayChip& equal, int* stopAt) const {
+    if (stopAt) *stopAt = 0;
+    if (!FileExists(file)) return 0;
+    const TChipRecords records = LoadChipRecords(file);
+    SplitByLength(records, records.Count(), [](const TChipRecords& r, size_t i) { return r.Text(i); }, longer,
+                  length, equal, stopAt);
+    return 1;
+}
+
+int TChipResult::SplitLinesByLength(const std::string& file, TStrArrayChip& longer, int length,
+                                    TStrArrayChip& equal, int* stopAt) const {
+    if (stopAt) *stopAt = 0;
+    if (!FileExists(file)) return 0;
+    const std::vector<std::string> lines = SplitLines(ReadTextFile(file));
+    SplitByLength(lines, lines.size(),
+                  [](const std::vector<std::string>& l, size_t i) { return std::string_view(l[i]); }, longer,
+                  length, equal, stopAt);
+    return 1;
+}
+
+bool TChipResult::DoCheckFile(const std::string&, int) const { return true; }
+
+void TChipResult::DoExpandFile(const std::string& file, IProgress* progress) { ExpandTextFile(file, progress); }
+
+int TChipResult::GetPageCount(const std::string& file) const {
+    const int64_t records = ReadRecordCount(file);
+    return static_cast<int>((records + kChipPageSize - 1) / kChipPageSize);
+}
+
+void TChipResult::ExpandFile(const std::string& file, IProgress* progress) {
+    DoExpandFile(FileOrCurrent(file), progress);
+}
+
+int64_t TChipResult::ExpandToStream(const TRecordSink& sink, const std::string& compound, int recordLength) const {
+    const int length = recordLength > 0 ? recordLength : m_lottery.ACount + m_lottery.BCount;
+    if (CountGroupBets(compound) == 0) return 0;
+    if (GroupBetLength(compound) > length) return -1;
+    std::string record;
+    return ExpandGroups(compound, [&](std::string_view bet) {
+        record.assign(bet);
+        record.append(static_cast<size_t>(length) - bet.size(), ' ');
+        sink(record);
+    });
+}
+
+int64_t TChipResult::ExpandToList(TStrArrayChip& list, const std::string& compound) const {
+    return ExpandGroups(compound, [&](std::string_view bet) { list.emplace_back(bet); });
+}
+
+void TChipResult::ExpandTextFile(const std::string& file, IProgress* progress) {
+    if (m_resultUncombined || !FileExists(file)) return;
+    std::vector<std::string> lines;
+    for (const std::string& l : SplitLines(ReadTextFile(file))) {
+        const std::string_view t = TrimView(l);
+        if (!t.empty()) lines.emplace_back(t);
+    }
+    int64_t total = 0;
+    for (const std::string& l : lines) {
+        total += CountGroupBets(l);
+        if (total > kMaxTextFileBets) throw FileError("对不起，分解后的投注注数过多，无法处理！");
+    }
+    // A few long compounds are split at their first group first, so the
+    // progress bar gets more than a handful of steps.
+    while (lines.size() <= 9) {
+        std::vector<std::string> next;
+        bool split = false;
+        for (const std::string& l : lines) {
+            std::vector<std::string> parts;
+            if (l.size() > 50) parts = SplitFirstGroup(l);
+            if (parts.empty()) {
+                next.push_back(l);
+            } else {
+                split = true;
+                for (std::string& p : parts) next.push_back(std::move(p));
+            }
+        }
+        lines.swap(next);
+        if (!split) break;
+    }
+    if (progress) {
+        progress->SetMax(static_cast<int64_t>(lines.size()));
+        progress->SetInfo("正在将复式投注结果分解为单注，请稍等 ...");
+        progress->SetPos(0);
+    }
+    std::vector<std::string> out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        ExpandGroups(lines[i], [&](std::string_view bet) { out.emplace_back(bet); });
+        if (progress) {
+            progress->SetPos(static_cast<int64_t>(i + 1));
+            if (progress->Cancelled()) return;
+        }
+    }
+    WriteFileAtomic(file, JoinLines(out, "\r\n"));
+    m_resultUncombined = true;
+}
+
+void TChipResult::ReadPage(TStrArrayChip& list, const std::string& file, int page) const {
+    const std::string& f = FileOrCurrent(file);
+    if (!FileExists(f)) return;
+    list.clear();
+    if (page < 1) return;
+    const int64_t first = static_cast<int64_t>(page - 1) * kChipPageSize;
+    const TChipRecords records = ReadChipRecordRange(f, first, kChipPageSize);
+    list.reserve(records.Count());
+    for (size_t i = 0; i < records.Count(); ++i) {
+        list.push_back(" " + std::to_string(first + static_cast<int64_t>(i) + 1) + "=" +
+                       ShownBetText(records.Text(i)));
+    }
+    while (!list.empty() && list.back().size() <= 3) list.pop_back();
+}
+
+std::string TChipResult::ShownBetText(std::string_view record) const {
+    if (m_lottery.BCount <= 0 || record.find('+') != std::string_view::npos) return std::string(record);
+    const size_t cut = std::min(record.size(), static_cast<size_t>(std::max(m_lottery.ACount, 0)));
+    return std::string(record.substr(0, cut)) + "+" + std::string(record.substr(cut));
+}
+
+std::string TChipResult::StoredBetText(std::string_view shown) {
+    std::string out(shown);
+    if (out.find(" + ") != std::string::npos) return out;
+    const size_t plus = out.find('+');
+    if (plus != std::string::npos) out.erase(plus, 1);
+    return out;
+}
+
+std::string TChipResult::GetUsedCodes(const std::string& file, std::string* error) const {
+    const std::string& f = FileOrCurrent(file);
+    if (!FileExists(f)) {
+        if (error) *error = kNoResultText;
+        return {};
+    }
+    TChipRecords records;
+    try {
+        records = LoadChipRecords(f);
+    } catch (const FileError& e) {
+        if (error) *error = e.what();
+        return {};
+    }
+    std::vector<std::string> positions;
+    for (size_t i = 0; i < records.Count(); ++i) {
+        const std::string_view t = records.Text(i);
+        if (positions.size() < t.size()) positions.resize(t.size());
+        for (size_t p = 0; p < t.size(); ++p) {
+            if (t[p] != ' ' && positions[p].find(t[p]) == std::string::npos) positions[p] += t[p];
+        }
+    }
+    std::string out;
+    for (size_t p = 0; p < positions.size(); ++p) {
+        if (p) out += ',';
+        out += positions[p].empty() ? "#" : positions[p];
+    }
+    return out;
+}
+
+std::string TChipResult::ToBracketForm(const std::string& text) const { return GroupsToBracketForm(text); }
+
+std::string TChipResult::ToCommaForm(const std::string& text) const {
+    return TAChipFuncBase::GroupsToCommaText(text);
+}
+
+void TChipResult::DoSplitPositions(const std::string& text, TStrArrayChip& list) const {
+    SplitGroupPositions(text, list);
+}
+
+std::string TChipResult::CheckBet(const std::string&) const { return {}; }
+
+std::string TChipResult::CheckBetText(const std::string& text) const { return CheckBet(text); }
+
+int TChipResult::CountPositionMisses(const std::string& a, const std::string& b) const {
+    const TStrArrayChip pa = GetPositionArray(a);
+    const TStrArrayChip pb = GetPositionArray(b);
+    int matched = 0;
+    for (size_t i = 0; i < pa.size() && i < pb.size(); ++i) {
+        if (pa[i].empty() || pb[i].empty()) continue;
+        if (pb[i].find_first_of(pa[i]) != std::string::npos) ++matched;
+    }
+    return static_cast<int>(pa.size()) - matched;
+}
+
+int TChipResult::CountMisses(const std::string& a, const std::string& b) const {
+    int count = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const bool hit = i < a.size() && (a[i] == b[i] || a[i] == '*');
+        if (!hit) ++count;
+    }
+    return count;
+}
+
+int TChipResult::CountHits(const std::string& a, const std::string& b) const {
+    return static_cast<int>(b.size()) - CountMisses(a, b);
+}
+
+int TChipResult::CountMaskedHits(const std::string& a, const std::string& b, const std::string& mask) const {
+    int count = 0;
+    for (size_t i = 0; i < b.size() && i < mask.size(); ++i) {
+        if (mask[i] == 'Y' && i < a.size() && (a[i] == b[i] || a[i] == '*')) ++count;
+    }
+    return count;
+}
+
+int64_t TChipResult::LoadBets(const std::string& file, TStrArrayChip& list, bool numbered) const {
+    if (!HasExtension(file, ".txt")) {
+        ReadRecords(file, list, numbered);
+        return static_cast<int64_t>(list.size());
+    }
+    const size_t start = list.size();
+    TStrArrayChip compounds;
+    ReadTextBets(file, compounds, list);
+    for (std::string& c : compounds) list.push_back(std::move(c));
+    if (numbered) {
+        for (size_t i = start; i < list.size(); ++i) list[i] = std::to_string(i - start + 1) + "=" + list[i];
+    }
+    return static_cast<int64_t>(list.size());
+}
+
+bool TChipResult::SaveBets(const std::string& file, const TStrArrayChip& list, int kind, std::string* error) const {
+    if (kind == 2) return WriteRecords(file, list, error);
+    if (kind != 1) return true;
+    try {
+        WriteFileAtomic(file, JoinLines(list, "\r\n"));
+        return true;
+    } catch (const FileError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+
+bool TChipResult::ImportResultFile(const std::string& source, const std::string& target, std::string* error) const {
+    if (error) error->clear();
+    auto fail = [&](const std::string& text) {
+        if (error) *error = text;
+        return false;
+    };
+    const std::string ext = LowerExtension(source);
+    try {
+        if (ext == LowerExtension(target)) {
+            if (ext != ".txt") {
+                // A damaged record file would replace good bets with bad ones.
+                TChipFileInfo info;
+                std::string why;
+                if (!ReadChipFileInfo(source, info, &why)) return fail(why);
+                if (info.CompleteRecords < info.Header.RecordCount) {
+                    return fail("对不起，投注结果文件不完整（文件头记录数为 " +
+                                std::to_string(info.Header.RecordCount) + "，只有 " +
+                                std::to_string(info.CompleteRecords) + " 条完整记录）：" + source);
+                }
+            } else if (!FileExists(source)) {
+                return fail("对不起，文件不存在：" + source);
+            }
+            CopyFileReplacing(source, target);
+            return true;
+        }
+        if (ext != ".txt") return false;
+        if (!FileExists(source)) return fail("对不起，文件不存在：" + source);
+
+        TStrArrayChip compounds, singles;
+        ReadTextBets(source, compounds, singles);
+        // A plain bet list whose reading ended at a shorter line would lose
+        // every bet after it without a word.
+        const std::vector<std::string> lines = SplitLines(ReadTextFile(source));
+        if (!lines.empty() && lines.front().find("Quorva") == std::string::npos) {
+            int stop = 0;
+            TStrArrayChip l, e;
+            SplitLinesByLength(source, l, SingleBetLength(), e, &stop);
+            if (stop > 0) {
+                return fail("对不起，第 " + std::to_string(stop) + " 行不是完整的投注：" +
+                            std::string(TrimView(lines[static_cast<size_t>(stop - 1)])));
+            }
+        }
+        if (compounds.empty() && singles.empty()) return fail("对不起，文件中没有投注：" + source);
+        TStrArrayChip bets = std::move(compounds);
+        bets.insert(bets.end(), singles.begin(), singles.end());
+        for (const std::string& bet : bets) {
+            const std::string why = CheckBetText(bet);
+            if (!why.empty()) return fail(why);
+        }
+        return WriteRecords(target, bets, error);
+    } catch (const VekError& e) {
+        return fail(e.what());
+    }
+}
+
+bool TChipResult::ExportResultFile(const std::string& target, const std::string& source, int kind,
+                                   std::string* error) const {
+    try {
+        if (LowerExtension(source) == LowerExtension(target)) {
+            CopyFileReplacing(source, target);
+            return true;
+        }
+        TStrArrayChip bets;
+        LoadBets(source, bets, false);
+        return SaveBets(target, bets, kind, error);
+    } catch (const VekError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+
+int64_t TChipResult::LoadBetsSplit(const std::string& file, TStrArrayChip& longer, int length,
+                                   TStrArrayChip& equal) const {
+    if (HasExtension(file, ".txt")) {
+        ReadTextBets(file, longer, equal);
+    } else {
+        SplitRecordsByLength(file, longer, length, equal);
+    }
+    return static_cast<int64_t>(longer.size() + equal.size());
+}
+
+int TChipResult::ReadRecordCount(const std::string& file) {
+    TChipFileInfo info;
+    if (!ReadChipFileInfo(file, info)) return 0;
+    return static_cast<int>(info.CompleteRecords);
+}
+
+int TChipResult::ReadTotalBets(const std::string& file) {
+    TChipFileInfo info;
+    if (!ReadChipFileInfo(file, info)) return 0;
+    return std::max(info.Header.TotalBets, 0);
+}
+
+bool TChipResult::CheckResultExists(std::string* warning) const {
+    if (FileExists(m_curTZFile)) return true;
+    if (warning) *warning = kNoResultText;
+    return false;
+}
+
+void TChipResult::SortResultFile(const std::string& file) const {
+    const std::string& f = FileOrCurrent(file);
+    if (!FileExists(f)) return;
+    TChipRecords records = LoadChipRecords(f);
+    if (records.Empty()) return;
+    SortChipRecords(records);
+    SaveChipRecords(f, records);
+}
+
+void TChipResult::ShuffleResultFile(const std::string& file, std::optional<uint64_t> seed) const {
+    const std::string& f = FileOrCurrent(file);
+    if (!FileExists(f)) return;
+    TChipRecords records = LoadChipRecords(f);
+    if (records.Count() <= 1) return;
+    const uint64_t s =
+        seed ? *seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                           static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    ShuffleChipRecords(records, s);
+    SaveChipRecords(f, records);
+}
+
+std::string TChipResult::FormatCompound(const std::string& text) { return FormatGroupCompound(text); }
+
+TStrArrayChip TChipResult::GetPositionArray(const std::string& text) { return GroupPositionArray(text); }
+
+bool TChipResult::MatchPattern(const std::string& pattern, const std::string& value) {
+    return MatchGroupPattern(pattern, value);
+}
+
+}  // namespace vek

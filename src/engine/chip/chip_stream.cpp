@@ -1,0 +1,237 @@
+#include "chip/chip_stream.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <exception>
+#include <vector>
+
+#include "chip/vek_result.h"
+#include "common/errors.h"
+#include "common/file_util.h"
+
+namespace vek {
+
+namespace {
+
+std::string RewriteNameFor(const std::string& target) {
+    static std::atomic<unsigned> counter{0};
+    return target + ".~rw" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+}
+
+int64_t OpenFileSize(std::FILE* f) {
+    std::fflush(f);
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) != 0) return 0;
+    return static_cast<int64_t>(st.st_size);
+}
+
+}  // namespace
+
+TChipStreamBase::TChipStreamBase(std::string fileName, int32_t initialRecordSize)
+    : m_fileName(std::move(fileName)) {
+    InitHeader(initialRecordSize);
+    if (FileExists(m_fileName)) {
+        m_file = std::fopen(m_fileName.c_str(), "r+b");
+        if (!m_file) throw FileError("对不起，打开文件失败：" + m_fileName);
+        char raw[TChipFileHeader::kSize];
+        if (std::fread(raw, 1, sizeof raw, m_file) != sizeof raw) {
+            std::fclose(m_file);
+            m_file = nullptr;
+            throw FileError("对不起，投注结果文件格式错误或文件已损坏（文件不足32字节的文件头）：" + m_fileName);
+        }
+        const TChipFileHeader h = TChipFileHeader::Decode(raw);
+        if (h.RecordCount < 0 || h.RecordSize < 0 || h.RecordSize > kMaxRecordSize ||
+            (h.RecordSize == 0 && h.RecordCount > 0)) {
+            std::fclose(m_file);
+            m_file = nullptr;
+            throw FileError("对不起，投注结果文件格式错误或文件已损坏（文件头不正确）：" + m_fileName);
+        }
+        Header = h;
+    } else {
+        m_file = std::fopen(m_fileName.c_str(), "w+b");
+        if (!m_file) throw FileError("对不起，创建文件失败：" + m_fileName);
+        WriteHeader();
+    }
+}
+
+TChipStreamBase::~TChipStreamBase() {
+    try {
+        if (!m_rewritePath.empty() && std::uncaught_exceptions() > m_uncaughtAtClear) {
+            Discard();
+        } else {
+            Close();
+        }
+    } catch (...) {
+        Discard();
+    }
+}
+
+void TChipStreamBase::InitHeader(int32_t recordSize) {
+    Header = TChipFileHeader{};
+    Header.RecordSize = recordSize;
+}
+
+void TChipStreamBase::WriteHeader() {
+    if (!m_file) throw FileError("对不起，文件未打开：" + m_fileName);
+    const off_t pos = ::ftello(m_file);
+    char raw[TChipFileHeader::kSize];
+    Header.Encode(raw);
+    if (::fseeko(m_file, 0, SEEK_SET) != 0 || std::fwrite(raw, 1, sizeof raw, m_file) != sizeof raw)
+        throw FileError("对不起，写入文件失败：" + m_fileName);
+    if (pos > 0) ::fseeko(m_file, pos, SEEK_SET);
+}
+
+int32_t TChipStreamBase::RecountRecords() {
+    const int64_t size = m_file ? OpenFileSize(m_file) : 0;
+    int64_t count = 0;
+    if (Header.RecordSize > 0 && size > TChipFileHeader::kSize)
+        count = (size - TChipFileHeader::kSize) / Header.RecordSize;
+    Header.RecordCount = static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));
+    return Header.RecordCount;
+}
+
+void TChipStreamBase::Clear() {
+    if (m_rewritePath.empty()) {
+        const std::string temp = RewriteNameFor(m_fileName);
+        std::FILE* f = std::fopen(temp.c_str(), "w+b");
+        if (!f) throw FileError("对不起，创建文件失败：" + temp);
+        if (m_file) std::fclose(m_file);  // the old file stays as it is until Close
+        m_file = f;
+        m_rewritePath = temp;
+        m_uncaughtAtClear = std::uncaught_exceptions();
+    } else {
+        std::fflush(m_file);
+        if (::ftruncate(::fileno(m_file), 0) != 0) throw FileError("对不起，写入文件失败：" + m_rewritePath);
+    }
+    Header.TotalBets = Header.RecordCount = Header.CompoundCount = 0;
+    ::fseeko(m_file, 0, SEEK_SET);
+    WriteHeader();
+    ::fseeko(m_file, TChipFileHeader::kSize, SEEK_SET);
+}
+
+void TChipStreamBase::Close() {
+    if (!m_file) return;
+    WriteHeader();
+    bool ok = std::fflush(m_file) == 0;
+    if (!m_rewritePath.empty()) ok = ok && ::fsync(::fileno(m_file)) == 0;
+    ok = std::fclose(m_file) == 0 && ok;
+    m_file = nullptr;
+    if (m_rewritePath.empty()) {
+        if (!ok) throw FileError("对不起，写入文件失败：" + m_fileName);
+        return;
+    }
+    const std::string temp = std::move(m_rewritePath);
+    m_rewritePath.clear();
+    struct stat st {};
+    if (::stat(m_fileName.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
+    if (!ok || ::rename(temp.c_str(), m_fileName.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        throw FileError("对不起，写入文件失败：" + m_fileName);
+    }
+}
+
+void TChipStreamBase::Discard() {
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    if (!m_rewritePath.empty()) {
+        ::unlink(m_rewritePath.c_str());
+        m_rewritePath.clear();
+    }
+}
+
+std::string TChipStreamBase::ReadRecordBlock() {
+    std::string block;
+    if (!m_file) throw FileError("对不起，文件未打开：" + m_fileName);
+    const int64_t count = Header.RecordCount;
+    const int64_t size = Header.RecordSize;
+    if (count <= 0) return block;
+    if (size <= 0) throw FileError("对不起，投注结果文件格式错误或文件已损坏（记录长度为0却有记录）：" + m_fileName);
+    const int64_t have = (OpenFileSize(m_file) - TChipFileHeader::kSize) / size;
+    if (have < count) {
+        throw FileError("对不起，投注结果文件格式错误或文件已损坏（文件头记录数为 " + std::to_string(count) + "，第 " +
+                        std::to_string(std::max<int64_t>(have, 0) + 1) + " 条记录不完整）：" + m_fileName);
+    }
+    block.resize(static_cast<size_t>(count * size));
+    if (::fseeko(m_file, TChipFileHeader::kSize, SEEK_SET) != 0 ||
+        std::fread(block.data(), 1, block.size(), m_file) != block.size())
+        throw FileError("对不起，读取文件失败：" + m_fileName);
+    return block;
+}
+
+std::string TChipStream::GetText(std::string_view separator) {
+    std::string out;
+    if (Header.RecordCount <= 0) return out;
+    const std::string block = ReadRecordBlock();
+    const auto size = static_cast<size_t>(Header.RecordSize);
+    for (size_t at = 0; at < block.size(); at += size) {
+        if (at) out += separator;
+        out += RecordText(std::string_view(block).substr(at, size));
+    }
+    return out;
+}
+
+void TChipStream::ReadAll(TArrBinChipF& records) {
+    records.clear();
+    const std::string block = ReadRecordBlock();
+    if (block.empty()) return;
+    const auto size = static_cast<size_t>(Header.RecordSize);
+    records.reserve(block.size() / size);
+    for (size_t at = 0; at < block.size(); at += size)
+        records.emplace_back(block.begin() + static_cast<std::ptrdiff_t>(at),
+                             block.begin() + static_cast<std::ptrdiff_t>(at + size));
+}
+
+bool TChipStream::WriteChipText(std::string_view) { return false; }
+
+std::string TChipStream::RecordText(std::string_view raw) const {
+    if (raw.size() == 4) {
+        const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+        const auto v = static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
+                                            (uint32_t{p[3]} << 24));
+        return std::to_string(v);
+    }
+    return std::string(raw);
+}
+
+void TVekChipStream::ReadAll(TArrBinChipF& records) {
+    records.clear();
+    const std::string block = ReadRecordBlock();
+    if (block.empty()) return;
+    const auto size = static_cast<size_t>(Header.RecordSize);
+    records.reserve(block.size() / size);
+    std::vector<uint8_t> nums(size / 3 + 2);
+    for (size_t at = 0; at < block.size(); at += size) {
+        const std::string_view text = std::string_view(block).substr(at, size);
+        const int n = TVekResult::ParseCodes(text, nums.data(), static_cast<int>(nums.size()));
+        if (n < 0) {
+            throw ConversionError("对不起，投注结果文件第 " + std::to_string(at / size + 1) +
+                                  " 条记录不是有效的投注：" + RecordText(text));
+        }
+        records.emplace_back(nums.begin(), nums.begin() + n);
+    }
+}
+
+bool TVekChipStream::WriteChipText(std::string_view text) {
+    const int32_t size = Header.RecordSize;
+    if (!File() || size <= 0 || text.size() > static_cast<size_t>(size)) return false;
+    std::string record(text);
+    record.append(static_cast<size_t>(size) - text.size(), ' ');
+    ::fseeko(File(), 0, SEEK_CUR);  // a write may follow a read on the same stream
+    if (std::fwrite(record.data(), 1, record.size(), File()) != record.size())
+        throw FileError("对不起，写入文件失败：" + FileName());
+    return true;
+}
+
+std::string TVekChipStream::RecordText(std::string_view raw) const {
+    size_t b = 0, e = raw.size();
+    while (b < e && static_cast<unsigned char>(raw[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(raw[e - 1]) <= ' ') --e;
+    return std::string(raw.substr(b, e - b));
+}
+
+}  // namespace vek

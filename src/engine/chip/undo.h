@@ -1,0 +1,65 @@
+#pragma once
+// Undo snapshots of the current bet file. Every command that rewrites the
+// bet file first copies it into a snapshot; undo ("过滤恢复") copies the
+// newest one back. The snapshots are whole-file copies in a ring of numbered
+// files in the program folder ("~undo1.int" …), deleted with the other "~"
+// files when the program ends.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vek {
+
+class TUnDoList {
+public:
+    // `folder` holds the slot files; `curTZFile` is the bet file snapshots
+    // are taken of and restored to.
+    TUnDoList(std::string folder, std::string curTZFile);
+    TUnDoList(const TUnDoList&) = delete;
+    TUnDoList& operator=(const TUnDoList&) = delete;
+
+    // Number of slots, at least 1 (the program passes SYSTEM/RecordEdit; 0
+    // or a missing key gives 1). Changing it keeps the newest snapshots that
+    // fit, in order, so an undo never restores a slot left over from another
+    // capacity; the same value only rebuilds the file names.
+    void SetCapacity(int n);
+    void BuildFileNames();
+    // Copies the bet file into the next slot. True when the bet file existed.
+    // A snapshot taken without a bet file restores to "no bet file".
+    bool SaveSnapshot();
+    // Copies the newest snapshot not yet restored back over the bet file.
+    // True while a further undo step is available; with none left (or no
+    // snapshot at all) nothing is restored and the answer is false.
+    bool Undo();
+
+    const std::vector<std::string>& Files() const { return m_files; }
+    int Capacity() const { return m_capacity; }
+    int NextSlot() const { return m_nextSlot; }
+    int LastSlot() const { return m_lastSlot; }
+    bool Wrapped() const { return m_wrapped; }
+    int UndoCount() const { return m_undoCount; }
+    bool CanUndo() const { return m_canUndo; }
+    const std::string& CurTZFile() const { return m_curTZFile; }
+    void SetCurTZFile(std::string file) { m_curTZFile = std::move(file); }
+
+private:
+    enum class Slot : uint8_t { Empty, Bets, NoBets };
+
+    std::string SlotFile(int slot) const;
+    // The slots the next undos would restore, newest first.
+    std::vector<int> Chain() const;
+
+    std::string m_folder;
+    std::string m_curTZFile;
+    std::vector<std::string> m_files;
+    std::vector<Slot> m_slots;
+    int m_capacity = 1;
+    int m_nextSlot = 0;
+    int m_lastSlot = 0;
+    bool m_wrapped = false;
+    int m_undoCount = 0;
+    bool m_canUndo = false;
+};
+
+}  // namespace vek

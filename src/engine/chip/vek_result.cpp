@@ -1,0 +1,764 @@
+#include "chip/vek_result.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "chip/chip_file.h"
+#include "common/errors.h"
+#include "common/file_util.h"
+#include "common/progress.h"
+#include "common/share_func.h"
+#include "common/text_codec.h"
+
+namespace vek {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view TrimView(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return s.substr(b, e - b);
+}
+
+// Walks the numbers of a bet text: two digits each, one separator between
+// them, the zone mark " + " (or a lone "+") once. Calls fn(number, inBack).
+// False as soon as the text breaks that form.
+template <typename Fn>
+bool ForEachCode(std::string_view text, Fn&& fn) {
+    const std::string_view t = TrimView(text);
+    const size_t n = t.size();
+    if (n == 0) return true;
+    size_t i = 0;
+    bool back = false;
+    for (;;) {
+        if (i + 1 >= n || !IsDigit(t[i]) || !IsDigit(t[i + 1])) return false;
+        if (!fn((t[i] - '0') * 10 + (t[i + 1] - '0'), back)) return false;
+        i += 2;
+        if (i == n) return true;
+        const char sep = t[i++];
+        if (sep == '+') {
+            if (back) return false;
+            back = true;
+        } else if (IsDigit(sep)) {
+            return false;
+        } else if (!back && i + 1 < n && t[i] == '+' && t[i + 1] == ' ') {
+            back = true;
+            i += 2;
+        }
+        if (i >= n) return false;
+    }
+}
+
+// Blank-separated tokens of a text, the zone mark skipped; the merge counts
+// compare them as two-character texts, which orders two-digit numbers.
+std::vector<std::string_view> Tokens(std::string_view text) {
+    std::vector<std::string_view> out;
+    const std::string_view t = TrimView(text);
+    size_t i = 0;
+    while (i < t.size()) {
+        while (i < t.size() && t[i] == ' ') ++i;
+        size_t e = i;
+        while (e < t.size() && t[e] != ' ') ++e;
+        if (e > i) {
+            const std::string_view tok = t.substr(i, e - i);
+            if (tok != "+") out.push_back(tok);
+        }
+        i = e;
+    }
+    return out;
+}
+
+// One pass over both sorted lists: for each number of `driving`, entries of
+// `other` that are smaller are passed; an equal entry (or "**" in `other`
+// when wild) counts and is consumed; a larger one ends that number's search.
+int MergeCount(std::string_view driving, std::string_view other, bool wildInOther) {
+    const auto d = Tokens(driving);
+    const auto o = Tokens(other);
+    size_t j = 0;
+    int count = 0;
+    for (std::string_view x : d) {
+        while (j < o.size()) {
+            if ((wildInOther && o[j] == "**") || o[j] == x) {
+                ++count;
+                ++j;
+                break;
+            }
+            if (o[j] < x) {
+                ++j;
+                continue;
+            }
+            break;
+        }
+    }
+    return count;
+}
+
+const uint64_t kPrimeSet = [] {
+    uint64_t s = 0;
+    for (int n : {1, 2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 57, 59}) s |= uint64_t{1} << n;
+    return s;
+}();
+
+bool IsPrimeCode(int n) { return n >= 0 && n < 64 && ((kPrimeSet >> n) & 1) != 0; }
+
+std::string TwoDigits(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", n);
+    return buf;
+}
+
+void FlagsFromText(std::string_view text, TCodeFlags& flags) {
+    const bool ok = ForEachCode(text, [&](int n, bool) {
+        if (n >= 1 && n <= 60) flags[n - 1] = 1;
+        return true;
+    });
+    if (!ok) throw ConversionError("对不起，投注格式错误：" + std::string(text));
+}
+
+// Flags of the numbers of a text, tokens that are no number ignored (lists
+// typed by users, union of texts).
+void LenientFlags(std::string_view text, TCodeFlags& flags) {
+    for (std::string_view tok : Tokens(text)) {
+        if (tok.empty() || tok.size() > 2 || !std::all_of(tok.begin(), tok.end(), IsDigit)) continue;
+        const int n = std::stoi(std::string(tok));
+        if (n >= 1 && n <= 60) flags[n - 1] = 1;
+    }
+}
+
+int64_t SaturatingMul(int64_t a, int64_t b) {
+    if (a == 0 || b == 0) return 0;
+    if (a > INT64_MAX / b) return INT64_MAX;
+    return a * b;
+}
+
+// The checks of one zone's text, in their order; "" or the text to append.
+std::string CheckCodes(std::string_view text, int codeMax) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == ' ' || IsDigit(static_cast<char>(c))) continue;
+        size_t len = 1;  // the whole UTF-8 character, not one of its bytes
+        if (c >= 0xF0) len = 4;
+        else if (c >= 0xE0) len = 3;
+        else if (c >= 0xC0) len = 2;
+        return ": 包含非法字符：" + std::string(text.substr(i, len)) + " ";
+    }
+    const std::string_view t = TrimView(text);
+    const int count = TVekResult::GetCodeCount(t);
+    int prev = -1;
+    for (int i = 0; i < count; ++i) {
+        const size_t at = static_cast<size_t>(i) * 3;
+        if (at + 1 >= t.size() || !IsDigit(t[at]) || !IsDigit(t[at + 1])) return ": 投注复式格式错误或包含非法字符！ ";
+        const int n = (t[at] - '0') * 10 + (t[at + 1] - '0');
+        if (n < 1) return ": 包含小于01的号码！";
+        if (n > codeMax) return ": 包含大于" + std::to_string(codeMax) + "的号码！";
+        if (prev >= 0 && n <= prev) return ": 号码未按从小到大顺序排列！";
+        prev = n;
+    }
+    // A text whose length or separators break the form would lose numbers
+    // silently when converted.
+    if (count > 0 && t.size() != static_cast<size_t>(count) * 3 - 1) return ": 投注复式格式错误或包含非法字符！ ";
+    for (int i = 1; i < count; ++i)
+        if (t[static_cast<size_t>(i) * 3 - 1] != ' ') return ": 投注复式格式错误或包含非法字符！ ";
+    return {};
+}
+
+// Numbers of a zone as two-character texts, checked.
+bool ZoneCodes(std::string_view text, std::vector<std::string>& codes) {
+    codes.clear();
+    return ForEachCode(text, [&](int n, bool back) {
+        if (back) return false;
+        codes.push_back(TwoDigits(n));
+        return true;
+    });
+}
+
+// Calls fn(text) for every k-combination of codes, joined by blanks.
+template <typename Fn>
+void ForEachCombination(const std::vector<std::string>& codes, int k, Fn&& fn) {
+    const int n = static_cast<int>(codes.size());
+    if (k <= 0 || k > n) return;
+    std::vector<int> idx(static_cast<size_t>(k));
+    for (int i = 0; i < k; ++i) idx[static_cast<size_t>(i)] = i;
+    std::string text;
+    for (;;) {
+        text.clear();
+        for (int i = 0; i < k; ++i) {
+            if (i) text += ' ';
+            text += codes[static_cast<size_t>(idx[static_cast<size_t>(i)])];
+        }
+        fn(std::string_view(text));
+        int i = k - 1;
+        while (i >= 0 && idx[static_cast<size_t>(i)] == n - k + i) --i;
+        if (i < 0) return;
+        ++idx[static_cast<size_t>(i)];
+        for (int j = i + 1; j < k; ++j) idx[static_cast<size_t>(j)] = idx[static_cast<size_t>(j - 1)] + 1;
+    }
+}
+
+std::string FormatNow(int64_t when) {
+    std::time_t t = when ? static_cast<std::time_t>(when) : std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+// The numbered listing of one list of bets.
+void AppendListing(std::vector<std::string>& out, const TStrArrayChip& bets, int perLine, int blankEvery,
+                   int width, int& ordinal) {
+    if (perLine < 1) perLine = 1;
+    size_t lineNo = 0;
+    for (size_t start = 0; start < bets.size(); start += static_cast<size_t>(perLine)) {
+        std::string line;
+        for (size_t i = start; i < bets.size() && i < start + static_cast<size_t>(perLine); ++i) {
+            char num[32];
+            std::snprintf(num, sizeof num, " %*d: ", width, ++ordinal);
+            line += num;
+            line += bets[i];
+            line += "    ";
+        }
+        out.push_back(std::move(line));
+        ++lineNo;
+        if (blankEvery > 0 && lineNo % static_cast<size_t>(blankEvery) == 0) out.emplace_back();
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- bet text
+
+bool TVekResult::SplitZones(std::string_view text, std::string& front, std::string& back) {
+    const std::string_view t = TrimView(text);
+    if (t.empty()) return false;
+    const size_t plus = t.find('+');
+    front = std::string(TrimView(t.substr(0, plus)));
+    back = plus == std::string_view::npos ? std::string() : std::string(TrimView(t.substr(plus + 1)));
+    return true;
+}
+
+int TVekResult::GetCodeCount(std::string_view text) { return static_cast<int>((TrimView(text).size() + 1) / 3); }
+
+std::string TVekResult::GetCode(std::string_view text, int i) {
+    if (i < 1) return {};
+    const size_t at = static_cast<size_t>(i) * 3 - 3;
+    if (at >= text.size()) return {};
+    return std::string(text.substr(at, 2));
+}
+
+int TVekResult::ParseCodes(std::string_view text, uint8_t* out, int capacity) noexcept {
+    int count = 0;
+    const bool ok = ForEachCode(text, [&](int n, bool) {
+        if (count >= capacity) return false;
+        out[count++] = static_cast<uint8_t>(n);
+        return true;
+    });
+    return ok ? count : -1;
+}
+
+TByteArrayChip TVekResult::CodesToBytes(std::string_view text) {
+    TByteArrayChip out;
+    out.reserve(static_cast<size_t>(GetCodeCount(text)));
+    const bool ok = ForEachCode(text, [&](int n, bool) {
+        out.push_back(static_cast<uint8_t>(n));
+        return true;
+    });
+    if (!ok) throw ConversionError("对不起，投注格式错误：" + std::string(text));
+    return out;
+}
+
+bool TVekResult::TextToView(std::string_view text, TChipView& view) noexcept {
+    view.ACount = view.BCount = 0;
+    view.AMask = view.BMask = 0;
+    return ForEachCode(text, [&](int n, bool back) {
+        const auto v = static_cast<uint8_t>(n);
+        if (back) {
+            if (view.BCount >= kMaxCodes) return false;
+            view.B[view.BCount++] = v;
+            if (n < 64) view.BMask |= uint64_t{1} << n;
+        } else {
+            if (view.ACount >= kMaxCodes) return false;
+            view.A[view.ACount++] = v;
+            if (n < 64) view.AMask |= uint64_t{1} << n;
+        }
+        return true;
+    });
+}
+
+std::string TVekResult::BytesToCodes(const TByteArrayChip& bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 3);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i) out += ' ';
+        out += TwoDigits(bytes[i]);
+    }
+    return out;
+}
+
+void TVekResult::CodesToFlags(std::string_view text, TCodeFlags& flags) {
+    flags.fill(0);
+    FlagsFromText(text, flags);
+}
+
+void TVekResult::AddCodesToFlags(std::string_view text, TCodeFlags& flags) { FlagsFromText(text, flags); }
+
+std::string TVekResult::FlagsToCodes(const TCodeFlags& flags) {
+    std::string out;
+    for (int n = 1; n <= 60; ++n) {
+        if (!flags[static_cast<size_t>(n - 1)]) continue;
+        if (!out.empty()) out += ' ';
+        out += TwoDigits(n);
+    }
+    return out;
+}
+
+uint64_t TVekResult::CodesToSet64(std::string_view text) {
+    uint64_t set = 0;
+    ForEachCode(text, [&](int n, bool) {
+        if (n < 64) set |= uint64_t{1} << n;
+        return true;
+    });
+    return set;
+}
+
+std::string TVekResult::SubtractCodes(std::string_view a, std::string_view b) {
+    TCodeFlags fa {}, fb {};
+    LenientFlags(a, fa);
+    LenientFlags(b, fb);
+    for (size_t i = 0; i < fa.size(); ++i)
+        if (fb[i]) fa[i] = 0;
+    return FlagsToCodes(fa);
+}
+
+std::string TVekResult::RangeToCodes(int lo, int hi) {
+    lo = std::max(lo, 0);
+    hi = std::min(hi, 99);
+    std::string out;
+    for (int n = lo; n <= hi; ++n) {
+        if (!out.empty()) out += ' ';
+        out += TwoDigits(n);
+    }
+    return out;
+}
+
+int TVekResult::CountWildHits(std::string_view a, std::string_view b) { return MergeCount(a, b, true); }
+
+int TVekResult::CountEqualMasked(const TByteArrayChip& a, const TByteArrayChip& b, std::string_view mask) {
+    int count = 0;
+    for (size_t i = 0; i < b.size() && i < a.size() && i < mask.size(); ++i)
+        if (mask[i] == 'Y' && a[i] == b[i]) ++count;
+    return count;
+}
+
+int TVekResult::CountParityMatches(const TByteArrayChip& a, const TByteArrayChip& b, std::string_view mask) {
+    int count = 0;
+    for (size_t i = 0; i < b.size() && i < a.size() && i < mask.size(); ++i)
+        if (mask[i] == 'Y' && (a[i] & 1) == (b[i] & 1)) ++count;
+    return count;
+}
+
+int TVekResult::CountPrimeMatches(const TByteArrayChip& a, const TByteArrayChip& b, std::string_view mask) {
+    int count = 0;
+    for (size_t i = 0; i < b.size() && i < a.size() && i < mask.size(); ++i)
+        if (mask[i] == 'Y' && IsPrimeCode(a[i]) == IsPrimeCode(b[i])) ++count;
+    return count;
+}
+
+std::string TVekResult::GetTailDigits(const TByteArrayChip& bytes) {
+    std::string out;
+    for (uint8_t n : bytes) {
+        const char d = static_cast<char>('0' + n % 10);
+        if (out.find(d) == std::string::npos) out += d;
+    }
+    return out;
+}
+
+std::string TVekResult::GetMissingTailDigits(std::string_view digits) {
+    std::string out;
+    for (char d = '0'; d <= '9'; ++d)
+        if (digits.find(d) == std::string_view::npos) out += d;
+    return out;
+}
+
+int TVekResult::CountTailsIn(std::string_view digits, const TByteArrayChip& bytes, bool every) {
+    int count = 0;
+    bool seen[10] = {};
+    for (uint8_t n : bytes) {
+        const int d = n % 10;
+        if (digits.find(static_cast<char>('0' + d)) == std::string_view::npos) continue;
+        if (!every) {
+            if (seen[d]) continue;
+            seen[d] = true;
+        }
+        ++count;
+    }
+    return count;
+}
+
+TSet256 TVekResult::GetTailDigitSet(std::string_view text) {
+    TSet256 set;
+    const std::string_view t = TrimView(text);
+    const int count = GetCodeCount(t);
+    for (int i = 0; i < count; ++i) {
+        const size_t at = static_cast<size_t>(i) * 3 + 1;
+        if (at < t.size() && IsDigit(t[at])) set.Include(t[at] - '0');
+    }
+    return set;
+}
+
+uint64_t TVekResult::ListToSet64(std::string_view text, char separator) {
+    uint64_t set = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view item = TrimView(text.substr(start, end - start));
+        if (!item.empty() && item.size() <= 2 && std::all_of(item.begin(), item.end(), IsDigit)) {
+            const int v = std::stoi(std::string(item));
+            if (v < 64) set |= uint64_t{1} << v;
+        }
+        start = end + 1;
+    }
+    return set;
+}
+
+TArrModSet TVekResult::ParseModSets(std::string_view text, char separator) {
+    TArrModSet out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) end = text.size();
+        uint64_t set = 0;
+        for (char c : text.substr(start, end - start))
+            if (IsDigit(c)) set |= uint64_t{1} << (c - '0');
+        out.push_back(set);
+        start = end + 1;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- expansion
+
+TCompoundShape TVekResult::CompoundShape(std::string_view compound, int aCount, int bCount) {
+    std::string front, back;
+    TCompoundShape shape;
+    if (!SplitZones(compound, front, back)) return shape;
+    std::vector<std::string> fa, fb;
+    if (!ZoneCodes(front, fa) || !ZoneCodes(back, fb))
+        throw ConversionError("对不起，投注格式错误，无法分解：" + std::string(compound));
+    const bool hasBack = std::string_view(compound).find('+') != std::string_view::npos;
+    if (fa.empty()) return shape;
+    const int na = static_cast<int>(fa.size());
+    const int nb = static_cast<int>(fb.size());
+    const bool backSplits = hasBack && bCount > 0 && nb != bCount;
+    if (na == aCount && !backSplits) {
+        shape.Count = 1;
+        shape.Length = static_cast<int>(TrimView(compound).size());
+        return shape;
+    }
+    const int64_t frontCount = na == aCount ? 1 : TShareFunc::CombinationCount(na, aCount);
+    const int64_t backCount = backSplits ? TShareFunc::CombinationCount(nb, bCount) : 1;
+    shape.Count = SaturatingMul(frontCount, backCount);
+    if (aCount < 1) shape.Count = 0;
+    shape.Length = aCount * 3 - 1;
+    if (hasBack) shape.Length += 3 + (backSplits ? bCount * 3 - 1 : static_cast<int>(back.size()));
+    return shape;
+}
+
+int64_t TVekResult::ExpandCompound(std::string_view compound, int aCount, int bCount, const TRecordSink& emit) {
+    const TCompoundShape shape = CompoundShape(compound, aCount, bCount);
+    if (shape.Count == 0) return 0;
+    std::string front, back;
+    SplitZones(compound, front, back);
+    std::vector<std::string> fa, fb;
+    ZoneCodes(front, fa);
+    ZoneCodes(back, fb);
+    const bool hasBack = std::string_view(compound).find('+') != std::string_view::npos;
+    const bool backSplits = hasBack && bCount > 0 && static_cast<int>(fb.size()) != bCount;
+    if (static_cast<int>(fa.size()) == aCount && !backSplits) {
+        emit(TrimView(compound));
+        return 1;
+    }
+    std::vector<std::string> backs;
+    if (backSplits) {
+        ForEachCombination(fb, bCount, [&](std::string_view t) { backs.emplace_back(t); });
+    } else if (hasBack) {
+        backs.push_back(back);
+    }
+    int64_t count = 0;
+    std::string bet;
+    ForEachCombination(fa, aCount, [&](std::string_view f) {
+        if (backs.empty()) {
+            emit(f);
+            ++count;
+            return;
+        }
+        for (const std::string& b : backs) {
+            bet.assign(f);
+            bet += " + ";
+            bet += b;
+            emit(bet);
+            ++count;
+        }
+    });
+    return count;
+}
+
+int TVekResult::CountShared(const TByteArrayChip& a, const TByteArrayChip& b) {
+    bool inB[256] = {};
+    for (uint8_t n : b) inB[n] = true;
+    int shared = 0;
+    for (uint8_t n : a)
+        if (inB[n]) ++shared;
+    return static_cast<int>(a.size()) - shared;
+}
+
+// ---------------------------------------------------------------- library
+
+std::string TVekResult::CheckBet(const std::string& text) const {
+    const std::string suffix = CheckCodes(text, Lottery().ZoneA.CodeMax);
+    return suffix.empty() ? std::string() : text + suffix;
+}
+
+std::string TVekResult::CheckBetText(const std::string& text) const {
+    const size_t plus = text.find('+');
+    if (plus == std::string::npos || Lottery().BCount <= 0) return CheckBet(text);
+    std::string suffix = CheckCodes(TrimView(std::string_view(text).substr(0, plus)), Lottery().ZoneA.CodeMax);
+    if (suffix.empty())
+        suffix = CheckCodes(TrimView(std::string_view(text).substr(plus + 1)), Lottery().ZoneB.CodeMax);
+    // The text must also keep the zone mark's form, so the count stays right.
+    if (suffix.empty() && (plus == 0 || text[plus - 1] != ' ' || plus + 1 >= text.size() || text[plus + 1] != ' '))
+        suffix = ": 投注复式格式错误或包含非法字符！ ";
+    return suffix.empty() ? std::string() : text + suffix;
+}
+
+int64_t TVekResult::DoGetBetCount(const std::string& compound) const {
+    std::string front, back;
+    if (!SplitZones(compound, front, back)) return 0;
+    int64_t count = TShareFunc::CombinationCount(GetCodeCount(front), Lottery().ACount);
+    const int m = GetCodeCount(back);
+    if (m > 1) {
+        // A second zone of several numbers multiplies by its choices: C(m, BCount),
+        // which is m for the one-number second zones.
+        const int64_t choices = Lottery().BCount >= 1 ? TShareFunc::CombinationCount(m, Lottery().BCount) : m;
+        count = SaturatingMul(count, choices);
+    }
+    return count;
+}
+
+std::string TVekResult::DoGetBetInfo(const std::string& compound) const {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "选择 %d 个号码，共 %lld 注", GetCodeCount(compound),
+                  static_cast<long long>(DoGetBetCount(compound)));
+    return buf;
+}
+
+int TVekResult::ReadTextBets(const std::string& file, TStrArrayChip& compounds, TStrArrayChip& singles) const {
+    if (!FileExists(file)) return 0;
+    const int length = SingleBetLength();
+    const std::vector<std::string> lines = SplitLines(ReadTextFile(file));
+    if (lines.empty() || lines.front().find("Quorva") == std::string::npos)
+        return SplitLinesByLength(file, compounds, length, singles);
+
+    // A report written by WriteReport: the bets start at the line numbered 1.
+    size_t i = 0;
+    while (i < lines.size() && lines[i].find(" 1:") == std::string::npos) ++i;
+    for (; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        size_t colon;
+        while ((colon = line.find(':')) != std::string::npos) {
+            line = std::string(TrimView(std::string_view(line).substr(colon + 1)));
+            const size_t gap = line.find("  ");
+            std::string bet = gap == std::string::npos || gap < 4 ? line : std::string(TrimView(line.substr(0, gap)));
+            if (bet.size() <= 3) continue;
+            bet.erase(std::remove(bet.begin(), bet.end(), '-'), bet.end());
+            (static_cast<int>(bet.size()) > length ? compounds : singles).push_back(std::move(bet));
+        }
+    }
+    return 0;
+}
+
+void TVekResult::DoExpandFile(const std::string& file, IProgress* progress) {
+    TStrArrayChip bets;
+    LoadBets(file, bets, false);
+    const int aCount = Lottery().ACount;
+    const int bCount = Lottery().BCount;
+    int64_t total = 0;
+    int width = 0;
+    for (const std::string& bet : bets) {
+        const TCompoundShape s = CompoundShape(bet, aCount, bCount);
+        if (s.Count == 0) continue;
+        if (s.Count > kMaxChipFileSize || total > kMaxChipFileSize - s.Count) {
+            total = kMaxChipFileSize;
+            break;
+        }
+        total += s.Count;
+        width = std::max(width, s.Length);
+    }
+    if (total == 0) return;
+    if (width <= 0 || width > kMaxRecordSize || total > (kMaxChipFileSize - TChipFileHeader::kSize) / width)
+        throw FileError("对不起，分解后的投注注数过多，超出了投注结果文件的容量（2GB）！");
+
+    TChipFileHeader h;
+    h.TotalBets = h.RecordCount = static_cast<int32_t>(total);
+    h.RecordSize = width;
+    char raw[TChipFileHeader::kSize];
+    h.Encode(raw);
+    AtomicFile out(file);
+    out.Open();
+    out.Write(std::string_view(raw, sizeof raw));
+    std::string block;
+    block.reserve(1 << 20);
+    for (size_t i = 0; i < bets.size(); ++i) {
+        if (progress && progress->Cancelled()) return;  // the temporary file goes, the bet file stays
+        ExpandCompound(bets[i], aCount, bCount, [&](std::string_view bet) {
+            block.append(bet);
+            block.append(static_cast<size_t>(width) - bet.size(), ' ');
+            if (block.size() >= (1 << 20)) {
+                out.Write(block);
+                block.clear();
+            }
+        });
+    }
+    out.Write(block);
+    out.Commit();
+}
+
+int64_t TVekResult::ExpandToStream(const TRecordSink& sink, const std::string& compound, int recordLength) const {
+    const bool hasBack = compound.find('+') != std::string::npos;
+    const int aSize = hasBack || recordLength <= 0 ? Lottery().ACount : (recordLength + 1) / 3;
+    const int bSize = hasBack ? Lottery().BCount : 0;
+    const TCompoundShape shape = CompoundShape(compound, aSize, bSize);
+    if (shape.Count == 0) return 0;
+    const int length = recordLength > 0 ? recordLength : shape.Length;
+    if (shape.Length > length) return -1;
+    std::string record;
+    return ExpandCompound(compound, aSize, bSize, [&](std::string_view bet) {
+        record.assign(bet);
+        record.append(static_cast<size_t>(length) - bet.size(), ' ');
+        sink(record);
+    });
+}
+
+std::string TVekResult::GetUsedCodes(const std::string& file, std::string* error) const {
+    const std::string& f = FileOrCurrent(file);
+    if (!FileExists(f)) {
+        if (error) *error = kNoResultText;
+        return {};
+    }
+    TChipRecords records;
+    try {
+        records = LoadChipRecords(f);
+    } catch (const FileError& e) {
+        if (error) *error = e.what();
+        return {};
+    }
+    TCodeFlags front {}, back {};
+    bool anyBack = false;
+    for (size_t i = 0; i < records.Count(); ++i) {
+        // A record that is not bet text adds nothing.
+        ForEachCode(records.Text(i), [&](int n, bool inBack) {
+            if (n >= 1 && n <= 60) (inBack ? back : front)[static_cast<size_t>(n - 1)] = 1;
+            anyBack = anyBack || inBack;
+            return true;
+        });
+    }
+    std::string out = FlagsToCodes(front);
+    if (anyBack) out += " + " + FlagsToCodes(back);
+    return out;
+}
+
+std::string TVekResult::MergeCodes(const std::string& a, const std::string& b) const {
+    TCodeFlags flags {};
+    LenientFlags(a, flags);
+    LenientFlags(b, flags);
+    return FlagsToCodes(flags);
+}
+
+TStrArrayChip TVekResult::GetMissingDigits(const TStrArrayChip& items) const {
+    TStrArrayChip out;
+    out.reserve(items.size());
+    for (const std::string& item : items) out.push_back(GetMissingTailDigits(item));
+    return out;
+}
+
+int TVekResult::CountMisses(const std::string& a, const std::string& b) const {
+    return GetCodeCount(b) - CountHits(a, b);
+}
+
+int TVekResult::CountHits(const std::string& a, const std::string& b) const { return MergeCount(b, a, true); }
+
+int TVekResult::CountCommon(const std::string& a, const std::string& b) const { return MergeCount(a, b, false); }
+
+std::string TVekResult::GetHitText(const std::string& bet, const std::string& draw) const {
+    std::string front, back;
+    SplitZones(bet, front, back);
+    std::string out = std::to_string(CountHits(front, draw));
+    if (!back.empty()) out += back == "**" || draw.find(back) != std::string::npos ? "+1" : "+0";
+    return out;
+}
+
+bool TVekResult::WriteReport(const std::string& reportFile, const std::string& betFile, int singlesPerLine,
+                             int compoundsPerLine, int blankEvery, const std::string& remark,
+                             const TReportContext& context, std::string* error) const {
+    try {
+        const std::string& bets = FileOrCurrent(betFile);
+        if (!FileExists(bets)) {
+            if (error) *error = kNoResultText;
+            return false;
+        }
+        TStrArrayChip compounds, singles;
+        SplitRecordsByLength(bets, compounds, SingleBetLength(), singles);
+        const int64_t total = ReadTotalBets(bets);
+        const int64_t base = DoGetBetCount(context.ChipCode);
+
+        std::vector<std::string> out;
+        out.emplace_back("以下投注结果由《Quorva乐透彩》软件提供");
+        out.emplace_back();
+        out.emplace_back("软件支持：请见“帮助”菜单中的“关于”");
+        out.emplace_back("问题反馈：请通过软件主页的联系方式与我们联系");
+        out.emplace_back();
+        out.emplace_back("[投注结果信息]");
+        out.push_back("彩票名称：" + Lottery().LotteryName);
+        out.push_back("彩票期号：" + context.Issue + "期");
+        out.push_back("投注复式：" + context.ChipCode);
+        out.push_back("处 理 前：" + DoGetBetInfo(context.ChipCode));
+        out.push_back("处理后注数: " + std::to_string(total) + " 注");
+        out.push_back("处理后资金: " + std::to_string(total * 2) + " 元");
+        out.push_back("投注时间: " + FormatNow(context.Time));
+        if (base > 0) {
+            char ratio[64];
+            std::snprintf(ratio, sizeof ratio, "%2.2f%%", static_cast<double>(total) * 100.0 / static_cast<double>(base));
+            out.push_back(std::string("投注优化比: ") + ratio);
+        } else {
+            // Without a compound there is nothing to compare against.
+            out.emplace_back("投注优化比: --");
+        }
+        if (remark.empty()) {
+            out.emplace_back();
+        } else {
+            for (std::string& l : SplitLines(remark)) out.push_back(std::move(l));
+        }
+        out.emplace_back("[投注处理结果]");
+        const size_t all = compounds.size() + singles.size();
+        const int width = static_cast<int>(std::to_string(all).size());
+        int ordinal = 0;
+        AppendListing(out, compounds, compoundsPerLine, blankEvery, width, ordinal);
+        out.emplace_back();
+        AppendListing(out, singles, singlesPerLine, blankEvery, width, ordinal);
+        out.emplace_back();
+        out.emplace_back("<打印结束>");
+        WriteFileAtomic(reportFile, JoinLines(out, "\r\n"));
+        return true;
+    } catch (const VekError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+
+}  // namespace vek

@@ -1,0 +1,132 @@
+#pragma once
+// The lotto bet text and everything that depends on it. A bet or a draw is
+// two-digit zero-padded numbers, ascending, separated by one blank; a second
+// zone follows " + " (03 11 17 22 28 30 + 07). The number count of a text is
+// (trimmed length + 1) div 3, the " + " taking the room of one number. A text
+// longer than a single bet is a compound. In texts taken as the pattern side
+// of a comparison "**" stands for any number.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "chip/chip_result.h"
+#include "chip/chip_view.h"
+#include "common/lottery_types.h"
+
+namespace vek {
+
+// Entry n−1 is 1 when number n (1..60) is present.
+using TCodeFlags = std::array<uint8_t, 60>;
+
+// What expanding one compound gives: how many single bets and how long each
+// one's text is.
+struct TCompoundShape {
+    int64_t Count = 0;
+    int Length = 0;
+};
+
+class TVekResult : public TChipResult {
+public:
+    using TChipResult::TChipResult;
+
+    // ---- the bet text, class-level
+    // False for an empty trimmed text; else the trimmed parts before and after
+    // the first "+" (back empty without one).
+    static bool SplitZones(std::string_view text, std::string& front, std::string& back);
+    static int GetCodeCount(std::string_view text);
+    // Characters 3i−2 and 3i−1 (i from 1).
+    static std::string GetCode(std::string_view text, int i);
+    // The numbers in text order, both zones (the " + " skipped). Throws
+    // ConversionError when the text breaks the bet-text form.
+    static TByteArrayChip CodesToBytes(std::string_view text);
+    // The same without allocating or throwing: the count, or -1 for a text
+    // that breaks the form or holds more than `capacity` numbers.
+    static int ParseCodes(std::string_view text, uint8_t* out, int capacity) noexcept;
+    // Fills a bet view's numbers and masks: numbers before " + " in zone A,
+    // after it in zone B. False for a text that breaks the form.
+    static bool TextToView(std::string_view text, TChipView& view) noexcept;
+    static std::string BytesToCodes(const TByteArrayChip& bytes);
+    // Flag operations take numbers 1..60 and ignore others; texts that break
+    // the form throw ConversionError.
+    static void CodesToFlags(std::string_view text, TCodeFlags& flags);
+    static void AddCodesToFlags(std::string_view text, TCodeFlags& flags);
+    static std::string FlagsToCodes(const TCodeFlags& flags);
+    // Bit n for each number n of 0..63; larger ones are ignored.
+    static uint64_t CodesToSet64(std::string_view text);
+    // Sorted text of the numbers of a not in b.
+    static std::string SubtractCodes(std::string_view a, std::string_view b);
+    // lo..hi as bet text (0..99 at most); empty when hi < lo.
+    static std::string RangeToCodes(int lo, int hi);
+    // Numbers of a found in b, "**" in b matching any one number.
+    static int CountWildHits(std::string_view a, std::string_view b);
+    // Positions i over b's length whose mask character is 'Y' and where a
+    // and b hold the same number / the same parity / both or neither prime.
+    static int CountEqualMasked(const TByteArrayChip& a, const TByteArrayChip& b, std::string_view mask);
+    static int CountParityMatches(const TByteArrayChip& a, const TByteArrayChip& b, std::string_view mask);
+    static int CountPrimeMatches(const TByteArrayChip& a, const TByteArrayChip& b, std::string_view mask);
+    // The distinct last digits in order of first appearance.
+    static std::string GetTailDigits(const TByteArrayChip& bytes);
+    // The digits 0..9 absent from `digits`, ascending.
+    static std::string GetMissingTailDigits(std::string_view digits);
+    // Numbers whose last digit occurs in `digits`; with every == false each
+    // distinct last digit counts once.
+    static int CountTailsIn(std::string_view digits, const TByteArrayChip& bytes, bool every);
+    // The second digit of each number as a set.
+    static TSet256 GetTailDigitSet(std::string_view text);
+    // Each separated integer 0..63 sets its bit; others are ignored.
+    static uint64_t ListToSet64(std::string_view text, char separator = ',');
+    // One set per separated item; each digit of the item sets its bit.
+    static TArrModSet ParseModSets(std::string_view text, char separator = ',');
+
+    // ---- compound expansion
+    // Every single bet of a compound: the first zone's numbers taken aCount
+    // at a time and, after " + ", the second zone's bCount at a time (a
+    // second zone is kept as it is when bCount is 0). A text with exactly
+    // those counts passes unchanged; one without numbers gives none. Returns
+    // the number emitted. Throws ConversionError for a text that is not bet
+    // text.
+    static int64_t ExpandCompound(std::string_view compound, int aCount, int bCount, const TRecordSink& emit);
+    static TCompoundShape CompoundShape(std::string_view compound, int aCount, int bCount);
+
+    // The number of the two bets' numbers that differ: A minus the numbers
+    // they share, A being the size of `a` (the pair-overlap check counts
+    // with it).
+    static int CountShared(const TByteArrayChip& a, const TByteArrayChip& b);
+
+    // ---- the lotto library
+    // A whole bet of the current lottery, both zones: "" or the error text.
+    std::string CheckBetText(const std::string& text) const override;
+
+    int ReadTextBets(const std::string& file, TStrArrayChip& compounds, TStrArrayChip& singles) const override;
+    // C(first-zone count, ACount), times the second-zone choices when the
+    // second zone holds more than one number; saturating.
+    int64_t DoGetBetCount(const std::string& compound) const override;
+    std::string DoGetBetInfo(const std::string& compound) const override;
+    // Every bet of the file expanded into single bets and written back as a
+    // bet result file. Refused (FileError, file untouched) when the result
+    // would pass the format's 2 GiB; a cancel leaves the file as it was.
+    void DoExpandFile(const std::string& file, IProgress* progress) override;
+    bool WriteReport(const std::string& reportFile, const std::string& betFile, int singlesPerLine,
+                     int compoundsPerLine, int blankEvery, const std::string& remark, const TReportContext& context,
+                     std::string* error = nullptr) const override;
+    // Single bets of (recordLength + 1) div 3 numbers (0: ACount); a compound
+    // with a second zone is expanded zone by zone with ACount and BCount.
+    int64_t ExpandToStream(const TRecordSink& sink, const std::string& compound, int recordLength) const override;
+    // The union of the numbers in the file's records as sorted bet text, the
+    // second zone's after " + " when there is one.
+    std::string GetUsedCodes(const std::string& file, std::string* error = nullptr) const override;
+    std::string MergeCodes(const std::string& a, const std::string& b) const override;
+    TStrArrayChip GetMissingDigits(const TStrArrayChip& items) const override;
+    std::string CheckBet(const std::string& text) const override;
+    int CountMisses(const std::string& a, const std::string& b) const override;
+    // Numbers of b found in a; "**" in a matches any one number.
+    int CountHits(const std::string& a, const std::string& b) const override;
+    int CountCommon(const std::string& a, const std::string& b) const override;
+    // The first zone's hits, then "+1" / "+0" when the bet has a second zone
+    // ("**" or found in the draw text).
+    std::string GetHitText(const std::string& bet, const std::string& draw) const override;
+};
+
+}  // namespace vek

@@ -1,0 +1,439 @@
+// The bet result file and the library around it: records, pages, import and
+// export by extension, sorting, shuffling, expansion, and damaged files.
+
+#include "chip/chip_file.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "chip/vek_result.h"
+#include "common/errors.h"
+#include "common/file_util.h"
+#include "common/progress.h"
+#include "engine/chip/bet_file_test_util.h"
+
+namespace vek {
+namespace {
+
+using test::HeaderBytes;
+using test::ReadAllBytes;
+using test::ScratchDir;
+using test::WriteAllBytes;
+using test::WriteRawBetFile;
+
+// n distinct six-number bets, in ascending text order.
+TStrArrayChip MakeBets(int n) {
+    TStrArrayChip bets;
+    TVekResult::ExpandCompound(TVekResult::RangeToCodes(1, 33), 6, 0, [&](std::string_view s) {
+        if (static_cast<int>(bets.size()) < n) bets.emplace_back(s);
+    });
+    return bets;
+}
+
+class BetFileTest : public ::testing::Test {
+protected:
+    ScratchDir dir;
+    std::string cur = dir.File("~CurTZ.vek");
+    TVekResult lib{test::Lotto6of33(), cur};
+
+    TStrArrayChip Records(const std::string& file) {
+        TStrArrayChip out;
+        lib.ReadRecords(file, out, false);
+        return out;
+    }
+};
+
+TEST(ChipFileHeader, LittleEndianLayout) {
+    const std::string raw = HeaderBytes(0x01020304, 5, 17, -1);
+    ASSERT_EQ(raw.size(), 32u);
+    EXPECT_EQ(raw.substr(0, 4), std::string("\x04\x03\x02\x01", 4));
+    EXPECT_EQ(raw.substr(4, 4), std::string("\x05\0\0\0", 4));
+    EXPECT_EQ(raw.substr(8, 4), std::string("\x11\0\0\0", 4));
+    EXPECT_EQ(raw.substr(12, 4), std::string("\xff\xff\xff\xff", 4));
+    EXPECT_EQ(raw.substr(16), std::string(16, '\0'));
+    const TChipFileHeader h = TChipFileHeader::Decode(raw.data());
+    EXPECT_EQ(h.TotalBets, 0x01020304);
+    EXPECT_EQ(h.RecordCount, 5);
+    EXPECT_EQ(h.RecordSize, 17);
+    EXPECT_EQ(h.CompoundCount, -1);
+}
+
+TEST_F(BetFileTest, WriteRecordsTrimsAndFixesTheLength) {
+    ASSERT_TRUE(lib.WriteRecords(cur, {"01 02 03 ", "04 05 06"}));
+    EXPECT_EQ(ReadAllBytes(cur), HeaderBytes(2, 2, 8) + "01 02 0304 05 06");
+    EXPECT_EQ(Records(cur), (TStrArrayChip{"01 02 03", "04 05 06"}));
+
+    std::string error;
+    EXPECT_FALSE(lib.WriteRecords(dir.File("empty.vek"), {}, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(FileExists(dir.File("empty.vek")));
+}
+
+TEST_F(BetFileTest, MixedLengthsKeepEveryBetWhole) {
+    // Compounds and singles in one list: whichever comes first, no bet is cut.
+    const TStrArrayChip singleFirst = {"01 02 03 04 05 06", "01 02 03 04 05 06 07 08", "02 03 04 05 06 07"};
+    const TStrArrayChip compoundFirst = {"01 02 03 04 05 06 07 08", "01 02 03 04 05 06"};
+    for (const TStrArrayChip& list : {singleFirst, compoundFirst}) {
+        ASSERT_TRUE(lib.WriteRecords(cur, list));
+        EXPECT_EQ(Records(cur), list);
+        EXPECT_EQ(TChipResult::ReadRecordCount(cur), static_cast<int>(list.size()));
+        TStrArrayChip longer, equal;
+        lib.SplitRecordsByLength(cur, longer, 17, equal);
+        EXPECT_EQ(longer.size() + equal.size(), list.size());
+    }
+}
+
+TEST_F(BetFileTest, PageCounts) {
+    struct Case {
+        int records;
+        int pages;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{1000, 1}, Case{1001, 2}, Case{2000, 2}}) {
+        SCOPED_TRACE(c.records);
+        const TStrArrayChip bets = MakeBets(c.records);
+        std::vector<std::string> recs(bets.begin(), bets.end());
+        WriteRawBetFile(cur, c.records, c.records, 17, recs);
+        EXPECT_EQ(lib.GetPageCount(cur), c.pages);
+    }
+    EXPECT_EQ(lib.GetPageCount(dir.File("missing.vek")), 0);
+}
+
+TEST_F(BetFileTest, ReadPageNumbersAcrossTheFile) {
+    const TStrArrayChip bets = MakeBets(1500);
+    ASSERT_TRUE(lib.WriteRecords(cur, bets));
+    TStrArrayChip page;
+    lib.ReadPage(page, "", 2);  // empty name: the current bet file
+    ASSERT_EQ(page.size(), 500u);
+    EXPECT_EQ(page.front(), " 1001=" + bets[1000]);
+    EXPECT_EQ(page.back(), " 1500=" + bets[1499]);
+    lib.ReadPage(page, cur, 1);
+    ASSERT_EQ(page.size(), 1000u);
+    EXPECT_EQ(page.front(), " 1=" + bets[0]);
+    lib.ReadPage(page, cur, 3);
+    EXPECT_TRUE(page.empty());
+    lib.ReadPage(page, cur, 0);
+    EXPECT_TRUE(page.empty());
+
+    TStrArrayChip untouched = {"keep"};
+    lib.ReadPage(untouched, dir.File("missing.vek"), 1);
+    EXPECT_EQ(untouched, TStrArrayChip{"keep"});
+}
+
+TEST_F(BetFileTest, ShownAndStoredTextWithSecondZone) {
+    TVekResult ssq(test::Lotto6Plus1(), cur);
+    ASSERT_TRUE(ssq.WriteRecords(cur, {"01 02 03 04 05 06 + 07"}));
+    TStrArrayChip page;
+    ssq.ReadPage(page, cur, 1);
+    // A stored bet already separates its zones: it shows as stored.
+    ASSERT_EQ(page, TStrArrayChip{" 1=01 02 03 04 05 06 + 07"});
+    EXPECT_EQ(TChipResult::StoredBetText("01 02 03 04 05 06 + 07"), "01 02 03 04 05 06 + 07");
+    // A record without "+" gets one after its first ACount characters, and
+    // taking it back removes exactly that one.
+    const std::string shown = ssq.ShownBetText("010203040506");
+    EXPECT_EQ(shown, "010203+040506");
+    EXPECT_EQ(TChipResult::StoredBetText(shown), "010203040506");
+}
+
+TEST_F(BetFileTest, ImportExtensionMatrix) {
+    const std::string txt = dir.File("bets.txt");
+    const std::string upperTxt = dir.File("BETS.TXT");
+    const std::string vek = dir.File("bets.vek");
+    const std::string upperVek = dir.File("BETS.VEK");
+    const std::string textBody = "01 02 03 04 05 06\r\n01 02 03 04 05 06 07\r\n";
+    WriteAllBytes(txt, textBody);
+    WriteAllBytes(upperTxt, textBody);
+    ASSERT_TRUE(lib.WriteRecords(vek, {"04 05 06 07 08 09"}));
+    ASSERT_TRUE(lib.WriteRecords(upperVek, {"04 05 06 07 08 09"}));
+    const std::string other = dir.File("bets.dat");
+    WriteAllBytes(other, ReadAllBytes(vek));
+
+    struct Case {
+        std::string source;
+        std::string target;
+        bool written;
+        std::string expect;  // bytes of the target afterwards ("" = untouched marker)
+    };
+    const std::string marker = "untouched";
+    const std::string converted = HeaderBytes(2, 2, 20) + "01 02 03 04 05 06 07" + "01 02 03 04 05 06   ";
+    const Case cases[] = {
+        {txt, dir.File("t.txt"), true, textBody},                  // same extension: a copy
+        {vek, dir.File("t.vek"), true, ReadAllBytes(vek)},         // same extension: a copy
+        {upperVek, dir.File("t.vek"), true, ReadAllBytes(vek)},    // letters of either case
+        {txt, dir.File("t.vek"), true, converted},                 // text converted, compounds first
+        {upperTxt, dir.File("t.VEK"), true, converted},
+        {vek, dir.File("t.txt"), false, marker},                   // exporting is not importing
+        {other, dir.File("t.vek"), false, marker},                 // unknown kind: nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source + " -> " + c.target);
+        WriteAllBytes(c.target, marker);
+        std::string error = "x";
+        EXPECT_EQ(lib.ImportResultFile(c.source, c.target, &error), c.written) << error;
+        EXPECT_EQ(ReadAllBytes(c.target), c.expect);
+        if (!c.written) {
+            EXPECT_EQ(error, "");
+        }
+    }
+}
+
+TEST_F(BetFileTest, ExportExtensionMatrix) {
+    ASSERT_TRUE(lib.WriteRecords(cur, {"01 02 03 04 05 06", "02 03 04 05 06 07"}));
+    const std::string text = dir.File("out.TXT");
+    ASSERT_TRUE(lib.ExportResultFile(text, cur, 1));
+    EXPECT_EQ(ReadAllBytes(text), "01 02 03 04 05 06\r\n02 03 04 05 06 07\r\n");
+    const std::string copy = dir.File("out.VEK");
+    ASSERT_TRUE(lib.ExportResultFile(copy, cur, 2));
+    EXPECT_EQ(ReadAllBytes(copy), ReadAllBytes(cur));
+    // And back: the text file loads as the same bets.
+    TStrArrayChip bets;
+    EXPECT_EQ(lib.LoadBets(text, bets, true), 2);
+    EXPECT_EQ(bets, (TStrArrayChip{"1=01 02 03 04 05 06", "2=02 03 04 05 06 07"}));
+}
+
+TEST_F(BetFileTest, LoadBetsPutsCompoundsAfterSingles) {
+    const std::string txt = dir.File("mixed.txt");
+    WriteAllBytes(txt, "01 02 03 04 05 06 07\r\n\r\n02 03 04 05 06 07\n03 04 05 06 07 08 09\r\n");
+    TStrArrayChip bets;
+    EXPECT_EQ(lib.LoadBets(txt, bets, false), 3);
+    EXPECT_EQ(bets, (TStrArrayChip{"02 03 04 05 06 07", "01 02 03 04 05 06 07", "03 04 05 06 07 08 09"}));
+    TStrArrayChip longer, equal;
+    EXPECT_EQ(lib.LoadBetsSplit(txt, longer, 17, equal), 3);
+    EXPECT_EQ(longer.size(), 2u);
+}
+
+TEST_F(BetFileTest, ImportRefusesTextThatIsNotBets) {
+    WriteAllBytes(cur, "old bets");
+    struct Case {
+        const char* body;
+        const char* inError;
+    };
+    const Case cases[] = {
+        {"01 02 03 04 05 06\r\n01 02 03 04 05 34\r\n", "包含大于33的号码！"},
+        {"01 02 03 04 05 06\r\nhello world, not a bet\r\n", "包含非法字符"},
+        // A shorter line would end the reading and lose every bet after it.
+        {"01 02 03 04 05 06\r\n01 02 03\r\n02 03 04 05 06 07\r\n", "第 2 行"},
+        {"\r\n\r\n", "没有投注"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::string src = dir.File("bad.txt");
+        WriteAllBytes(src, c.body);
+        std::string error;
+        EXPECT_FALSE(lib.ImportResultFile(src, cur, &error));
+        EXPECT_NE(error.find(c.inError), std::string::npos) << error;
+        EXPECT_EQ(ReadAllBytes(cur), "old bets");
+    }
+}
+
+TEST_F(BetFileTest, DamagedFilesAreReportedAndLeftAlone) {
+    const std::string bad = dir.File("bad.vek");
+    const std::string goodTarget = dir.File("target.vek");
+    ASSERT_TRUE(lib.WriteRecords(goodTarget, {"01 02 03 04 05 06"}));
+    const std::string goodBytes = ReadAllBytes(goodTarget);
+    const std::string r = "01 02 03 04 05 06";
+
+    struct Case {
+        std::string name;
+        std::string bytes;
+        int validRecords;  // what ReadRecordCount answers
+    };
+    const Case cases[] = {
+        // The header claims 10 records; five and a half are there.
+        {"truncated", HeaderBytes(10, 10, 17) + r + r + r + r + r + "01 02", 5},
+        {"size0 with records", HeaderBytes(5, 5, 0) + r, 0},
+        {"absurd size", HeaderBytes(1, 1, 1000000000) + r, 0},
+        {"negative count", HeaderBytes(-1, -1, 17) + r, 0},
+        {"short header", std::string("\x01\x00\x00", 3), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAllBytes(bad, c.bytes);
+        TStrArrayChip list;
+        EXPECT_THROW(lib.ReadRecords(bad, list, false), FileError);
+        EXPECT_EQ(TChipResult::ReadRecordCount(bad), c.validRecords);
+        EXPECT_EQ(lib.GetPageCount(bad), c.validRecords > 0 ? 1 : 0);
+        EXPECT_THROW(lib.SortResultFile(bad), FileError);
+        EXPECT_THROW(lib.ShuffleResultFile(bad, 1), FileError);
+        EXPECT_EQ(ReadAllBytes(bad), c.bytes);  // nothing rewritten
+        std::string error;
+        EXPECT_FALSE(lib.ImportResultFile(bad, goodTarget, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(ReadAllBytes(goodTarget), goodBytes);
+        EXPECT_TRUE(lib.GetUsedCodes(bad, &error).empty());
+        EXPECT_FALSE(error.empty());
+    }
+    // The page reader shows what a truncated file holds and stops there.
+    WriteAllBytes(bad, cases[0].bytes);
+    TStrArrayChip page;
+    lib.ReadPage(page, bad, 1);
+    EXPECT_EQ(page.size(), 5u);
+    try {
+        TStrArrayChip list;
+        lib.ReadRecords(bad, list, false);
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("第 6 条记录不完整"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(BetFileTest, EmptyResultNeverDividesByZero) {
+    // A header with no records and record size 0, as an empty result leaves.
+    WriteAllBytes(cur, HeaderBytes(0, 0, 0));
+    TStrArrayChip list;
+    lib.ReadRecords(cur, list, true);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(lib.GetPageCount(cur), 0);
+    EXPECT_EQ(TChipResult::ReadRecordCount(cur), 0);
+    lib.ReadPage(list, cur, 1);
+    EXPECT_TRUE(list.empty());
+    lib.SortResultFile(cur);
+    lib.ShuffleResultFile(cur, 3);
+    lib.ExpandFile(cur);
+    EXPECT_EQ(lib.GetUsedCodes(cur), "");
+    EXPECT_EQ(ReadAllBytes(cur), HeaderBytes(0, 0, 0));
+}
+
+TEST_F(BetFileTest, SortSortsTheFileItWasGiven) {
+    const std::string other = dir.File("other.vek");
+    ASSERT_TRUE(lib.WriteRecords(cur, {"03 04 05 06 07 08", "01 02 03 04 05 06"}));
+    const std::string curBytes = ReadAllBytes(cur);
+    ASSERT_TRUE(lib.WriteRecords(other, {"02 03 04 05 06 07 08", "01 02 03 04 05 06", "01 02 03 04 05 07"}));
+    lib.SortResultFile(other);
+    EXPECT_EQ(Records(other), (TStrArrayChip{"01 02 03 04 05 06", "01 02 03 04 05 07", "02 03 04 05 06 07 08"}));
+    EXPECT_EQ(ReadAllBytes(cur), curBytes);
+    lib.SortResultFile();  // empty name: the current bet file
+    EXPECT_EQ(Records(cur), (TStrArrayChip{"01 02 03 04 05 06", "03 04 05 06 07 08"}));
+}
+
+TEST_F(BetFileTest, ShuffleIsAnEvenPermutation) {
+    const TStrArrayChip bets = MakeBets(1000);
+    ASSERT_TRUE(lib.WriteRecords(cur, bets));
+    lib.ShuffleResultFile(cur, 42);
+    TStrArrayChip once = Records(cur);
+    EXPECT_NE(once, bets);
+    EXPECT_EQ(std::multiset<std::string>(once.begin(), once.end()),
+              std::multiset<std::string>(bets.begin(), bets.end()));
+    // The same seed gives the same order.
+    ASSERT_TRUE(lib.WriteRecords(cur, bets));
+    lib.ShuffleResultFile(cur, 42);
+    EXPECT_EQ(Records(cur), once);
+
+    // One bet stays as it is.
+    ASSERT_TRUE(lib.WriteRecords(cur, {"01 02 03 04 05 06"}));
+    const std::string single = ReadAllBytes(cur);
+    lib.ShuffleResultFile(cur);
+    EXPECT_EQ(ReadAllBytes(cur), single);
+}
+
+TEST(ChipRecords, ShuffleGivesEveryOrderAlike) {
+    // Every order of three bets comes up about equally often: an exchange
+    // that never reaches the last position would favour some orders.
+    std::map<std::string, int> seen;
+    const int rounds = 6000;
+    for (int i = 0; i < rounds; ++i) {
+        TChipRecords r = TChipRecords::FromLines({"01 02 03 04 05 06", "01 02 03 04 05 07", "01 02 03 04 05 08"});
+        ShuffleChipRecords(r, static_cast<uint64_t>(i) * 7919u + 1u);
+        ++seen[r.Data()];
+    }
+    ASSERT_EQ(seen.size(), 6u);
+    for (const auto& [order, n] : seen) EXPECT_NEAR(n, rounds / 6, rounds / 12);
+}
+
+TEST(ChipRecords, SortByText) {
+    TChipRecords r = TChipRecords::FromLines({"02 03 04 05 06 07 08", "01 02 03 04 05 06", "01 02 03 04 05 06 07"});
+    SortChipRecords(r);
+    EXPECT_EQ(r.Text(0), "01 02 03 04 05 06");  // a padded shorter text sorts before its longer form
+    EXPECT_EQ(r.Text(1), "01 02 03 04 05 06 07");
+    EXPECT_EQ(r.Text(2), "02 03 04 05 06 07 08");
+}
+
+TEST_F(BetFileTest, ExpandFileWritesEverySingle) {
+    ASSERT_TRUE(lib.WriteRecords(cur, {"01 02 03 04 05 06 07", "10 11 12 13 14 15"}));
+    lib.ExpandFile("");
+    const TStrArrayChip got = Records(cur);
+    ASSERT_EQ(got.size(), 8u);
+    EXPECT_EQ(got[0], "01 02 03 04 05 06");
+    EXPECT_EQ(got[6], "02 03 04 05 06 07");
+    EXPECT_EQ(got[7], "10 11 12 13 14 15");
+    EXPECT_EQ(TChipResult::ReadTotalBets(cur), 8);
+    EXPECT_EQ(lib.GetUsedCodes(cur), "01 02 03 04 05 06 07 10 11 12 13 14 15");
+}
+
+TEST_F(BetFileTest, ExpandFileRefusesWhatTheFormatCannotHold) {
+    TLotteryInfo lot = test::Lotto6of33();
+    lot.ACount = 7;
+    lot.ZoneA.CodeMax = 60;
+    TVekResult big(lot, cur);
+    // All 60 numbers, bets of seven: 386 million records of 20 bytes.
+    ASSERT_TRUE(big.WriteRecords(cur, {TVekResult::RangeToCodes(1, 60)}));
+    const std::string before = ReadAllBytes(cur);
+    EXPECT_THROW(big.ExpandFile(""), FileError);
+    EXPECT_EQ(ReadAllBytes(cur), before);
+}
+
+TEST_F(BetFileTest, ExpandFileCancelLeavesTheFile) {
+    ASSERT_TRUE(lib.WriteRecords(cur, {"01 02 03 04 05 06 07", "10 11 12 13 14 15 16"}));
+    const std::string before = ReadAllBytes(cur);
+    CancelAtPollProgress cancel(1);
+    lib.ExpandFile(cur, &cancel);
+    EXPECT_EQ(ReadAllBytes(cur), before);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"~CurTZ.vek"});  // no temporary file left
+}
+
+TEST_F(BetFileTest, ExpandToStreamWritesRecordsOfTheGivenLength) {
+    std::vector<std::string> recs;
+    auto sink = [&](std::string_view r) { recs.emplace_back(r); };
+    EXPECT_EQ(lib.ExpandToStream(sink, "01 02 03 04 05 06 07", 17), 7);
+    EXPECT_EQ(recs.front(), "01 02 03 04 05 06");
+
+    recs.clear();  // a longer record pads; length 0 means ACount numbers
+    EXPECT_EQ(lib.ExpandToStream(sink, "01 02 03 04 05 06", 18), 1);
+    EXPECT_EQ(recs.front(), "01 02 03 04 05 06 ");
+    recs.clear();  // the record length sets the bet size: 20 characters hold 7 numbers
+    EXPECT_EQ(lib.ExpandToStream(sink, "01 02 03 04 05 06 07 08", 20), 8);
+    EXPECT_EQ(recs.front(), "01 02 03 04 05 06 07");
+    recs.clear();
+    EXPECT_EQ(lib.ExpandToStream(sink, "01 02 03 04 05 06 07", 0), 7);
+
+    TVekResult ssq(test::Lotto6Plus1(), cur);
+    recs.clear();
+    EXPECT_EQ(ssq.ExpandToStream(sink, "01 02 03 04 05 06 07 + 08", 22), 7);
+    EXPECT_EQ(recs.front(), "01 02 03 04 05 06 + 08");
+    recs.clear();  // a bet that does not fit the record is refused, not cut
+    EXPECT_EQ(ssq.ExpandToStream(sink, "01 02 03 04 05 06 07 + 08", 17), -1);
+    EXPECT_TRUE(recs.empty());
+}
+
+TEST_F(BetFileTest, UsedCodesAndExistence) {
+    std::string warning;
+    EXPECT_FALSE(lib.CheckResultExists(&warning));
+    EXPECT_EQ(warning, "对不起，投注结果为空，请先进行投注操作！");
+    EXPECT_EQ(lib.GetUsedCodes("", &warning), "");
+
+    TVekResult ssq(test::Lotto6Plus1(), cur);
+    ASSERT_TRUE(ssq.WriteRecords(cur, {"01 02 03 04 05 06 + 09", "02 04 05 06 07 08 + 07"}));
+    EXPECT_TRUE(ssq.CheckResultExists());
+    EXPECT_EQ(ssq.GetUsedCodes(""), "01 02 03 04 05 06 07 08 + 07 09");
+}
+
+TEST_F(BetFileTest, TotalBetsAndRecordCountComeFromTheHeader) {
+    WriteRawBetFile(cur, 14, 2, 17, {"01 02 03 04 05 06", "01 02 03 04 05 07"});
+    EXPECT_EQ(TChipResult::ReadTotalBets(cur), 14);
+    EXPECT_EQ(TChipResult::ReadRecordCount(cur), 2);
+    EXPECT_EQ(TChipResult::ReadTotalBets(dir.File("missing.vek")), 0);
+}
+
+TEST_F(BetFileTest, SplitStopsAtTheFirstShorterRecord) {
+    ASSERT_TRUE(lib.WriteRecords(cur, {"01 02 03 04 05 06 07", "01 02 03 04 05 06", "01 02", "03 04 05 06 07 08"}));
+    TStrArrayChip longer, equal;
+    int stop = 0;
+    EXPECT_EQ(lib.SplitRecordsByLength(cur, longer, 17, equal, &stop), 1);
+    EXPECT_EQ(longer, TStrArrayChip{"01 02 03 04 05 06 07"});
+    EXPECT_EQ(equal, TStrArrayChip{"01 02 03 04 05 06"});
+    EXPECT_EQ(stop, 3);
+    EXPECT_EQ(lib.SplitLinesByLength(dir.File("missing.txt"), longer, 17, equal), 0);
+}
+
+}  // namespace
+}  // namespace vek

@@ -1,0 +1,161 @@
+// The undo ring of bet-file snapshots.
+
+#include "chip/undo.h"
+
+#include <gtest/gtest.h>
+
+#include "common/file_util.h"
+#include "engine/chip/bet_file_test_util.h"
+
+namespace vek {
+namespace {
+
+using test::ReadAllBytes;
+using test::ScratchDir;
+using test::WriteAllBytes;
+
+class UndoTest : public ::testing::Test {
+protected:
+    ScratchDir dir;
+    std::string cur = dir.File("~CurTZ.vek");
+    TUnDoList undo{dir.Path(), cur};
+
+    // A command that replaces the bet file, after its snapshot.
+    bool Command(const std::string& before, const std::string& after) {
+        WriteAllBytes(cur, before);
+        const bool taken = undo.SaveSnapshot();
+        WriteAllBytes(cur, after);
+        return taken;
+    }
+    std::string Cur() { return FileExists(cur) ? ReadAllBytes(cur) : "<none>"; }
+};
+
+TEST_F(UndoTest, CreationAndFileNames) {
+    EXPECT_EQ(undo.Capacity(), 1);
+    EXPECT_EQ(undo.NextSlot(), 0);
+    EXPECT_EQ(undo.UndoCount(), 0);
+    EXPECT_FALSE(undo.Wrapped());
+    EXPECT_EQ(undo.Files(), std::vector<std::string>{dir.File("~undo1.int")});
+    undo.SetCapacity(3);
+    EXPECT_EQ(undo.Files(), (std::vector<std::string>{dir.File("~undo1.int"), dir.File("~undo2.int"),
+                                                       dir.File("~undo3.int")}));
+    // RecordEdit 0, negative or missing: one slot.
+    for (int n : {0, -4}) {
+        undo.SetCapacity(n);
+        EXPECT_EQ(undo.Capacity(), 1);
+    }
+}
+
+TEST_F(UndoTest, CapacityOne) {
+    ASSERT_TRUE(Command("S1", "after"));
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_EQ(Cur(), "S1");
+    // Nothing further: a second undo restores nothing.
+    WriteAllBytes(cur, "later");
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_EQ(Cur(), "later");
+}
+
+TEST_F(UndoTest, CapacityThreeFourSnapshots) {
+    undo.SetCapacity(3);
+    Command("S1", "x");
+    Command("S2", "x");
+    Command("S3", "x");
+    Command("S4", "x");
+    EXPECT_EQ(ReadAllBytes(undo.Files()[0]), "S4");
+    EXPECT_EQ(ReadAllBytes(undo.Files()[1]), "S2");
+    EXPECT_EQ(ReadAllBytes(undo.Files()[2]), "S3");
+    EXPECT_TRUE(undo.Undo());
+    EXPECT_EQ(Cur(), "S4");
+    EXPECT_TRUE(undo.Undo());
+    EXPECT_EQ(Cur(), "S3");
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_EQ(Cur(), "S2");
+    WriteAllBytes(cur, "later");
+    EXPECT_FALSE(undo.Undo());  // the chain is used up
+    EXPECT_EQ(Cur(), "later");
+}
+
+TEST_F(UndoTest, FreshSnapshotStartsANewChain) {
+    undo.SetCapacity(2);
+    Command("S1", "A");
+    Command("S2", "B");
+    EXPECT_TRUE(undo.Undo());
+    EXPECT_EQ(Cur(), "S2");
+    Command("S3", "C");
+    EXPECT_TRUE(undo.Undo());
+    EXPECT_EQ(Cur(), "S3");
+    EXPECT_FALSE(undo.Undo());  // at most Capacity steps
+}
+
+TEST_F(UndoTest, NoSnapshotRestoresNothing) {
+    // A slot file left by an earlier run is never taken for a snapshot.
+    WriteAllBytes(dir.File("~undo1.int"), "stale");
+    WriteAllBytes(cur, "current");
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_EQ(Cur(), "current");
+}
+
+TEST_F(UndoTest, SnapshotWithoutABetFile) {
+    undo.SetCapacity(2);
+    WriteAllBytes(dir.File("~undo1.int"), "stale");
+    EXPECT_FALSE(undo.SaveSnapshot());  // no bet file yet
+    EXPECT_FALSE(FileExists(dir.File("~undo1.int")));
+    WriteAllBytes(cur, "generated");
+    // Undoing the generation gives back "no bet file", not the stale slot.
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_EQ(Cur(), "<none>");
+}
+
+TEST_F(UndoTest, LoweringTheCapacityBelowTheNextSlot) {
+    undo.SetCapacity(5);
+    Command("S1", "x");
+    Command("S2", "x");
+    Command("S3", "x");
+    Command("S4", "x");
+    ASSERT_EQ(undo.NextSlot(), 4);
+    undo.SetCapacity(2);  // the two newest snapshots stay, in order
+    EXPECT_EQ(undo.Files().size(), 2u);
+    EXPECT_FALSE(FileExists(dir.File("~undo3.int")));
+    EXPECT_FALSE(FileExists(dir.File("~undo5.int")));
+    EXPECT_TRUE(undo.Undo());
+    EXPECT_EQ(Cur(), "S4");
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_EQ(Cur(), "S3");
+    // Snapshots go on in the smaller ring.
+    Command("S5", "x");
+    Command("S6", "x");
+    Command("S7", "x");
+    EXPECT_TRUE(undo.Undo());
+    EXPECT_EQ(Cur(), "S7");
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_EQ(Cur(), "S6");
+}
+
+TEST_F(UndoTest, RaisingTheCapacityNeverRestoresAStaleSlot) {
+    // One slot, then the filter pass raises the depth to three.
+    Command("S1", "generated");
+    WriteAllBytes(dir.File("~undo3.int"), "stale");
+    undo.SetCapacity(3);
+    Command("generated", "filtered");
+    EXPECT_TRUE(undo.Undo());
+    EXPECT_EQ(Cur(), "generated");
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_EQ(Cur(), "S1");
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_EQ(Cur(), "S1");
+}
+
+TEST_F(UndoTest, SameCapacityKeepsTheChain) {
+    undo.SetCapacity(3);
+    Command("S1", "x");
+    Command("S2", "x");
+    undo.SetCapacity(3);  // the program sets it before every filter pass
+    EXPECT_TRUE(undo.Undo());
+    EXPECT_EQ(Cur(), "S2");
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_EQ(Cur(), "S1");
+}
+
+}  // namespace
+}  // namespace vek

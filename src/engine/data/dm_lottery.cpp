@@ -53,7 +53,10 @@ bool TdmAdoBase::Connect(const std::string& path) {
             m_lastError = "不是彩票数据库：" + path;
             return false;
         }
-        m_db->ExecScript("PRAGMA foreign_keys = OFF;");
+        // With a write-ahead log a commit needs no wait for the disk, and a
+        // crash still never leaves a damaged file (at worst the last commits
+        // are lost after a power failure).
+        m_db->ExecScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
         return true;
     } catch (const VekError& e) {
         m_db->Close();

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <string_view>
 
 #include "common/lottery_types.h"
 
@@ -19,6 +20,10 @@ struct TChipView {
     uint8_t B[kMaxCodes] = {};  // second-zone numbers, ascending
     int BCount = 0;
     uint64_t BMask = 0;
+    // The bet text the view was built from, when the caller has it (plug-in
+    // filters judge the text). Not owned: it points into the caller's record
+    // and is valid while that record is. Assign leaves it as it is.
+    std::string_view Text;
 
     // Builds the view from numbers in text order: the first `aCount` are zone
     // A, the rest zone B. Numbers above 63 are ignored in the masks.

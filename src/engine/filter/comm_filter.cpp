@@ -1,0 +1,142 @@
+#include "filter/comm_filter.h"
+
+#include <algorithm>
+
+#include "chip/features.h"
+#include "common/text_codec.h"
+#include "filter/filter_bet.h"
+#include "filter/filter_names.h"
+#include "filter/filter_text.h"
+
+namespace vek {
+
+namespace {
+
+std::string Replace(std::string_view s, char from, std::string_view to) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (c == from)
+            out += to;
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+TCommFilterBase::TCommFilterBase() {
+    Name = std::string(kCommFilterName);
+    TotalTolerant = true;
+    // Each row is a hard condition or one unit of the total tolerance; the
+    // set adds the raw count.
+    UseTolerance = false;
+}
+
+TCommFilterBase::~TCommFilterBase() = default;
+
+bool TCommFilterBase::Prepare(const TFilterContext& ctx) {
+    UseTolerance = false;
+    m_bigCodeMin = ctx.BigCodeMin();
+    Lines.clear();
+    CondItems.clear();
+    m_lineOf.clear();
+    const std::vector<std::string> split = SplitLines(Replace(CondText, ';', "\r\n"));
+    for (size_t i = 0; i < split.size(); ++i) {
+        const std::string& line = split[i];
+        if (Trim(line).empty()) continue;
+        TCommFltItem item;
+        const size_t colon = line.find(':');
+        const std::string_view name =
+            colon == std::string::npos ? std::string_view{} : std::string_view(line).substr(0, colon);
+        item.Kind = ItemKindOf(name);
+        item.CanErr = !name.empty() && filtertext::InTerminatedList(TolNames, name);
+        const std::string_view range =
+            colon == std::string::npos ? std::string_view(line) : std::string_view(line).substr(colon + 1);
+        const size_t dash = range.find('-');
+        if (dash != std::string_view::npos && filtertext::ToInt(range.substr(0, dash), item.Min))
+            filtertext::ToInt(range.substr(dash + 1, 10), item.Max);
+        Lines.push_back(line);
+        CondItems.push_back(item);
+        m_lineOf.push_back(static_cast<int>(i));
+    }
+    m_order.clear();
+    for (size_t i = 0; i < CondItems.size(); ++i)
+        if (!CondItems[i].CanErr) m_order.push_back(static_cast<int>(i));
+    for (size_t i = 0; i < CondItems.size(); ++i)
+        if (CondItems[i].CanErr) m_order.push_back(static_cast<int>(i));
+    return true;
+}
+
+int32_t TCommFilterBase::Execute(const TChipView& bet) const {
+    int32_t failed = 0;
+    for (const int i : m_order) {
+        const TCommFltItem& item = CondItems[static_cast<size_t>(i)];
+        const int32_t v = GetItemValue(i, bet);
+        if (v >= item.Min && v <= item.Max) continue;
+        if (!item.CanErr) return HardReject;
+        ++failed;
+    }
+    return failed;
+}
+
+void TCommFilterBase::ExecuteCounts(const TChipView& bet, int32_t& count, int32_t&) const {
+    count = 0;
+    for (size_t i = 0; i < CondItems.size(); ++i) {
+        const int32_t v = GetItemValue(static_cast<int>(i), bet);
+        if (v < CondItems[i].Min || v > CondItems[i].Max) ++count;
+    }
+}
+
+void TCommFilterBase::Debug(const TChipView& bet, bool showAll, TDebugResult& result) const {
+    for (size_t i = 0; i < CondItems.size(); ++i) {
+        const int32_t v = GetItemValue(static_cast<int>(i), bet);
+        const bool outside = v < CondItems[i].Min || v > CondItems[i].Max;
+        if (!showAll && !outside) continue;
+        result.Items.push_back({Lines[i], std::to_string(v), outside ? 1 : 0});
+        if (outside) ++result.ErrCount;
+    }
+}
+
+int32_t TCommFilterBase::BatchUpdate(std::vector<std::string>& lines, const TBatFltSet& set,
+                                     const TFilterContext& ctx) {
+    CondText = filtertext::JoinCrLf(lines);
+    if (!Prepare(ctx)) return 0;
+    const size_t draws = std::min(set.Draws.size(), set.DrawChips.size());
+    std::vector<TChipView> views(draws);
+    for (size_t j = 0; j < draws; ++j) BetTextToView(set.Draws[j], views[j]);
+
+    int32_t changed = 0;
+    std::vector<int32_t> values(draws);
+    std::vector<int32_t> histogram;
+    for (size_t i = 0; i < CondItems.size(); ++i) {
+        // Sized from the values themselves: sums of large lotteries go far
+        // beyond the few hundred cells a 6-from-33 game needs.
+        int32_t top = 0;
+        for (size_t j = 0; j < draws; ++j) {
+            values[j] = std::max(0, GetItemValue(static_cast<int>(i), views[j]));
+            top = std::max(top, values[j]);
+        }
+        histogram.assign(static_cast<size_t>(top) + 1, 0);
+        for (size_t j = 0; j < draws; ++j) ++histogram[static_cast<size_t>(values[j])];
+        const std::string range = TVekFunc::GetCoverRange(histogram, 0, set.OverlayRate);
+        if (range.empty()) continue;
+        const size_t at = static_cast<size_t>(m_lineOf[i]);
+        if (at >= lines.size()) continue;
+        std::string& line = lines[at];
+        const size_t colon = line.find(':');
+        line = (colon == std::string::npos ? std::string() : line.substr(0, colon + 1)) + range;
+        Lines[i] = line;
+        ++changed;
+    }
+    return changed;
+}
+
+int32_t TCommFilter::GetItemValue(int index, const TChipView& bet) const {
+    return TVekFunc::GetFeatureValue(CondItems[static_cast<size_t>(index)].Kind, bet, m_bigCodeMin);
+}
+
+int32_t TCommFilter::ItemKindOf(std::string_view name) const { return TVekFunc::GetFeatureCode(name); }
+
+}  // namespace vek

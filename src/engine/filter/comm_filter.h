@@ -1,0 +1,70 @@
+#pragma once
+// The common filter ("常用过滤"): up to sixteen number indicators of a bet,
+// each with an inclusive range. It has no own tolerance: a row either is a
+// hard condition or, when its name is among the tolerance names, one unit of
+// the set's total tolerance.
+//
+// Condition text: "name:min-max;" per row (奇号个数:2-5;号码和值:60-180;).
+// Tolerance names: each tolerant row's name followed by "|".
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filter/filter.h"
+
+namespace vek {
+
+struct TCommFltItem {
+    int32_t Kind = 0;  // feature code; -1 for a name the table does not know
+    int32_t Min = 0;
+    int32_t Max = 0;
+    bool CanErr = false;  // the row may fail without removing the bet
+};
+
+class TCommFilterBase : public TFilter {
+public:
+    TCommFilterBase();
+    ~TCommFilterBase() override;
+
+    // Always true: a row that does not read keeps the numbers read before
+    // the error (the rest 0), so a bet with a non-zero value fails it.
+    bool Prepare(const TFilterContext& ctx) override;
+    // HardReject as soon as a row without tolerance fails; else the number
+    // of failed tolerant rows.
+    int32_t Execute(const TChipView& bet) const override;
+    // The number of failed rows, never HardReject.
+    void ExecuteCounts(const TChipView& bet, int32_t& count, int32_t& overCount) const override;
+    void Debug(const TChipView& bet, bool showAll, TDebugResult& result) const override;
+    bool Edit() override { return true; }
+    // Each row's range becomes the narrowest one that covers the set's share
+    // of its draws.
+    int32_t BatchUpdate(std::vector<std::string>& lines, const TBatFltSet& set, const TFilterContext& ctx) override;
+
+    // The value of row `index` for the bet.
+    virtual int32_t GetItemValue(int index, const TChipView& bet) const = 0;
+    // The feature code of a row name; -1 when unknown.
+    virtual int32_t ItemKindOf(std::string_view name) const = 0;
+
+    std::vector<std::string> Lines;      // one row per line
+    std::vector<TCommFltItem> CondItems;  // the rows as read
+    std::string TolNames;                 // "name|" per tolerant row
+
+protected:
+    int32_t m_bigCodeMin = kDefaultBigCodeMin;
+
+private:
+    std::vector<int> m_lineOf;  // CondItems[i] was read from split line m_lineOf[i]
+    // Rows in the order Execute asks them: hard rows first, so a failing bet
+    // stops early. The verdict does not depend on the order.
+    std::vector<int> m_order;
+};
+
+class TCommFilter : public TCommFilterBase {
+public:
+    int32_t GetItemValue(int index, const TChipView& bet) const override;
+    int32_t ItemKindOf(std::string_view name) const override;
+};
+
+}  // namespace vek

@@ -1,0 +1,357 @@
+#include "filter/filter_factory.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <set>
+
+#include "common/errors.h"
+#include "common/ext_ini_file.h"
+#include "common/file_util.h"
+#include "common/paths.h"
+#include "common/text_codec.h"
+#include "filter/comm_filter.h"
+#include "filter/filter_kinds.h"
+#include "filter/filter_names.h"
+#include "filter/filter_text.h"
+#include "filter/sup_filter.h"
+
+namespace vek {
+
+namespace {
+
+// Side files this program wrote for long conditions. Only these are read
+// back: a condition text comes from a file and could name any path.
+struct LongConditionRegistry {
+    std::mutex lock;
+    std::set<std::string> paths;
+};
+
+LongConditionRegistry& Registry() {
+    static LongConditionRegistry r;
+    return r;
+}
+
+std::mutex& MakerLock() {
+    static std::mutex m;
+    return m;
+}
+
+TFilterFactoryBase::TDllFilterMaker& MakerSlot() {
+    static TFilterFactoryBase::TDllFilterMaker maker;
+    return maker;
+}
+
+std::string HashName(std::string_view name) {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+// File names are limited to 255 bytes; a name near that is hashed as well.
+constexpr size_t kMaxSideFileName = 200;
+
+std::string SideFileName(std::string_view name) {
+    std::string file = "~" + std::string(name) + ".mod";
+    if (!IsSafeFileName(file) || file.size() > kMaxSideFileName) file = "~#" + HashName(name) + ".mod";
+    return file;
+}
+
+// A lone LF would end the ini line and cut the value (or the section) short;
+// it separates lines just as CR LF does, so it is stored as CR LF.
+std::string NormaliseLineEnds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+void WriteOrThrow(TExtIniFile& ini, std::string_view section, std::string_view key, std::string_view value) {
+    if (!ini.WriteString(section, key, value))
+        throw FileError("对不起，过滤设置文件保存失败！" + ini.LastError());
+}
+
+std::string TempNameBeside(const std::string& target) {
+    static std::atomic<unsigned> counter{0};
+    return target + ".save" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+}
+
+}  // namespace
+
+// --- TPlaceholderFilter ----------------------------------------------------
+
+TPlaceholderFilter::TPlaceholderFilter(std::string name, std::string reason) : m_reason(std::move(reason)) {
+    if (!name.empty()) Name = std::move(name);
+}
+
+int32_t TPlaceholderFilter::Execute(const TChipView&) const { return HardReject; }
+
+void TPlaceholderFilter::Debug(const TChipView&, bool, TDebugResult& result) const {
+    result.Message = "对不起，无法识别的过滤条件：" + Name;
+    if (!m_reason.empty()) result.Message += "\r\n" + m_reason;
+    result.ErrCount = 1;
+}
+
+bool TPlaceholderFilter::Prepare(const TFilterContext&) { return false; }
+
+// --- TFilterFactoryBase ----------------------------------------------------
+
+TFilterFactoryBase::TFilterFactoryBase() = default;
+
+TFilterFactoryBase::~TFilterFactoryBase() { Clear(); }
+
+TFilter* TFilterFactoryBase::GetFilter(int index) const {
+    if (index < 0 || index >= GetCount()) return nullptr;
+    return m_filters[static_cast<size_t>(index)].get();
+}
+
+TFilter* TFilterFactoryBase::Add(std::unique_ptr<TFilter> filter) {
+    if (!filter) return nullptr;
+    m_filters.push_back(std::move(filter));
+    return m_filters.back().get();
+}
+
+void TFilterFactoryBase::Clear() { m_filters.clear(); }
+
+TFilter* TFilterFactoryBase::Find(std::string_view name) const {
+    const std::string key = filtertext::LowerAscii(Trim(name));
+    for (const auto& f : m_filters)
+        if (filtertext::LowerAscii(f->Name) == key) return f.get();
+    return nullptr;
+}
+
+void TFilterFactoryBase::SetTotalTolerance(bool enabled, int32_t min, int32_t max) {
+    m_totalTolEnabled = enabled;
+    m_totalMin = min;
+    m_totalMax = max;
+}
+
+void TFilterFactoryBase::GetTotalTolerance(bool& enabled, int32_t& min, int32_t& max) const {
+    enabled = m_totalTolEnabled;
+    min = m_totalMin;
+    max = m_totalMax;
+}
+
+bool TFilterFactoryBase::IsChipRejected(const TChipView& bet) const {
+    // The bounds apply whether or not the total tolerance is switched on: an
+    // unticked box is stored as 0 to 0, which makes any violation decisive.
+    int64_t sum = 0;
+    for (const auto& f : m_filters) {
+        const int32_t v = f->ExecuteChecked(bet);
+        sum += v;
+        if (sum > m_totalMax) return true;
+        if (v > 0 && !f->TotalTolerant) return true;
+    }
+    return sum < m_totalMin;
+}
+
+bool TFilterFactoryBase::PrepareAll(const TFilterContext& ctx, const TAskHook& ask) {
+    for (const auto& f : m_filters) {
+        f->CondText = ExpandCondition(f->CondText);
+        if (f->ResetAndPrepare(ctx)) continue;
+        if (!ask || !ask(f->Name + " 过滤条件设置错误，忽略并继续吗？")) return false;
+    }
+    return true;
+}
+
+bool TFilterFactoryBase::IsThreadSafe() const {
+    for (const auto& f : m_filters)
+        if (!f->IsThreadSafe()) return false;
+    return true;
+}
+
+// --- long conditions -------------------------------------------------------
+
+bool TFilterFactoryBase::ReadLongCondition(std::string_view cond, std::string& text) const {
+    if (cond.size() < 2 || cond.find(".mod", 1) == std::string_view::npos) return false;
+    const std::string path(cond);
+    {
+        auto& r = Registry();
+        std::lock_guard guard(r.lock);
+        if (r.paths.count(path) == 0) return false;
+    }
+    text.clear();
+    try {
+        if (FileExists(path)) text = DecodeText(ReadFileBytes(path));
+    } catch (const VekError&) {
+        text.clear();  // a side file that cannot be read is a missing condition
+    }
+    return true;
+}
+
+std::string TFilterFactoryBase::ExpandCondition(std::string_view cond) const {
+    if (cond.size() < 2 || cond.find(".mod", 1) == std::string_view::npos) return std::string(cond);
+    std::string text;
+    ReadLongCondition(cond, text);  // a path this program did not write stays empty
+    return text;
+}
+
+std::string TFilterFactoryBase::StoreLongCondition(std::string_view cond, std::string_view name) const {
+    if (GbkLength(cond) <= kLongConditionLimit) return std::string(cond);
+    const std::string path = JoinPath(ProgramFolder::Get(), SideFileName(name));
+    try {
+        WriteFileAtomic(path, cond);
+    } catch (const VekError&) {
+        return std::string(cond);
+    }
+    auto& r = Registry();
+    std::lock_guard guard(r.lock);
+    r.paths.insert(path);
+    return path;
+}
+
+// --- filter-set files ------------------------------------------------------
+
+void TFilterFactoryBase::SaveToIni(TExtIniFile& ini) const {
+    std::string advanced;
+    for (const auto& f : m_filters) {
+        if (Trim(f->Name).empty()) continue;  // no key to store it under
+        std::string cond;
+        // The file must hold the condition itself: a side file is temporary.
+        if (!ReadLongCondition(f->CondText, cond)) cond = f->CondText;
+        WriteOrThrow(ini, kFilterSection, f->Name, TSupFilter::EncodeLineBreaks(NormaliseLineEnds(cond)));
+    }
+    for (const auto& f : m_filters) {
+        if (Trim(f->Name).empty()) continue;
+        if (f->Name == kCommFilterName) {
+            if (const auto* comm = dynamic_cast<const TCommFilterBase*>(f.get()))
+                WriteOrThrow(ini, kToleranceSection, kCommFilterName, comm->TolNames);
+        } else if (f->TotalTolerant) {
+            advanced += f->Name + "|";
+        }
+    }
+    WriteOrThrow(ini, kToleranceSection, kAdvancedKey, advanced);
+    WriteOrThrow(ini, kToleranceSection, kTotalKey,
+                 std::string(m_totalTolEnabled ? "Y|" : "N|") + std::to_string(m_totalMin) + "-" +
+                     std::to_string(m_totalMax));
+}
+
+void TFilterFactoryBase::SaveToFile(const std::string& fileName) const {
+    // The ini store saves after every key; working on a copy and renaming it
+    // at the end replaces the file with the whole set or not at all.
+    const std::string temp = TempNameBeside(fileName);
+    try {
+        if (FileExists(fileName)) WriteFileAtomic(temp, ReadFileBytes(fileName));
+        {
+            TExtIniFile ini(temp);
+            if (!ini.LastError().empty()) throw FileError("对不起，过滤设置文件保存失败！" + ini.LastError());
+            SaveToIni(ini);
+        }
+        if (std::rename(temp.c_str(), fileName.c_str()) != 0)
+            throw FileError("对不起，过滤设置文件保存失败！" + fileName);
+    } catch (...) {
+        std::remove(temp.c_str());
+        throw;
+    }
+}
+
+void TFilterFactoryBase::LoadFromIni(const TExtIniFile& ini) {
+    Clear();
+    const std::string advanced = ini.ReadString(kToleranceSection, kAdvancedKey, "");
+    const std::string total = ini.ReadString(kToleranceSection, kTotalKey, "");
+
+    std::vector<std::string> keys;
+    ini.ReadSection(kFilterSection, keys);
+    for (const auto& key : keys) {
+        if (Trim(key).empty()) continue;  // a line that names no filter
+        std::string value = TSupFilter::DecodeLineBreaks(ini.ReadString(kFilterSection, key, ""));
+        value = StoreLongCondition(value, key);
+        TFilter* f = FindOrCreate(key);
+        f->CondText = std::move(value);
+        if (f->Name == kCommFilterName) {
+            if (auto* comm = dynamic_cast<TCommFilterBase*>(f))
+                comm->TolNames = ini.ReadString(kToleranceSection, kCommFilterName, "");
+        } else {
+            f->TotalTolerant = filtertext::InTerminatedList(advanced, key) ||
+                               filtertext::InTerminatedList(advanced, f->Name);
+        }
+    }
+
+    SetTotalTolerance(false, 0, 0);
+    if (!total.empty() && total[0] == 'Y') {
+        m_totalTolEnabled = true;
+        const std::string_view body = std::string_view(total).substr(std::min<size_t>(2, total.size()));
+        int32_t lo = 0;
+        int32_t hi = 0;
+        if (!filtertext::ToInt(filtertext::Before(body, '-'), lo) ||
+            body.find('-') == std::string_view::npos || !filtertext::ToInt(filtertext::After(body, '-'), hi))
+            throw ConversionError("对不起，总容错设置错误：" + total);
+        m_totalMin = lo;
+        m_totalMax = hi;
+    }
+}
+
+void TFilterFactoryBase::LoadFromFile(const std::string& fileName) {
+    TExtIniFile ini(fileName);
+    if (!ini.LastError().empty())
+        throw FileError("对不起，打开文件失败！\r\n" + fileName + "\r\n" + ini.LastError());
+    LoadFromIni(ini);
+}
+
+// --- plug-in filters -------------------------------------------------------
+
+void TFilterFactoryBase::SetDllFilterMaker(TDllFilterMaker maker) {
+    std::lock_guard guard(MakerLock());
+    MakerSlot() = std::move(maker);
+}
+
+std::unique_ptr<TFilter> TFilterFactoryBase::MakeDllFilter(const std::string& name, const std::string& dllPath) {
+    TDllFilterMaker maker;
+    {
+        std::lock_guard guard(MakerLock());
+        maker = MakerSlot();
+    }
+    if (!maker) return std::make_unique<TPlaceholderFilter>(name, "过滤插件没有成功装入!\r\n" + dllPath);
+    try {
+        if (auto f = maker(name, dllPath)) return f;
+    } catch (const std::exception& e) {
+        return std::make_unique<TPlaceholderFilter>(name, e.what());
+    }
+    return std::make_unique<TPlaceholderFilter>(name, "过滤插件没有成功装入!\r\n" + dllPath);
+}
+
+TFilter* TFilterFactoryBase::FindOrAddDll(std::string_view name, std::string_view dllPath) {
+    if (TFilter* f = Find(name)) return f;
+    return Add(MakeDllFilter(filtertext::LowerAscii(Trim(name)), std::string(dllPath)));
+}
+
+// --- TFilterFactory --------------------------------------------------------
+
+TFilterFactory::TFilterFactory() = default;
+TFilterFactory::~TFilterFactory() = default;
+
+TFilter* TFilterFactory::FindOrCreate(std::string_view name) {
+    if (TFilter* f = Find(name)) return f;
+    const std::string trimmed = Trim(name);
+    const std::string key = filtertext::LowerAscii(trimmed);
+    if (const TFilterCreator create = FindFilterKind(key)) return Add(create());
+
+    if (m_pluginIni) {
+        // Registrations are looked up by the lower-cased name as it is.
+        constexpr std::string_view kMissing = "\n";  // a value never holds a line break
+        const std::string value = m_pluginIni->ReadString(kPluginSection, key, kMissing);
+        if (value != kMissing) {
+            std::vector<std::string> parts;
+            std::string_view rest = value;
+            for (size_t p; (p = rest.find("&_&")) != std::string_view::npos; rest.remove_prefix(p + 3))
+                parts.emplace_back(rest.substr(0, p));
+            parts.emplace_back(rest);
+            if (parts.size() < 3)
+                return Add(std::make_unique<TPlaceholderFilter>(trimmed, "过滤插件注册信息错误：" + trimmed + "=" + value));
+            return Add(MakeDllFilter(key, MapFilePath(Trim(parts[2]))));
+        }
+    }
+    return Add(std::make_unique<TPlaceholderFilter>(trimmed));
+}
+
+}  // namespace vek

@@ -1,11 +1,51 @@
 #pragma once
+// The start and end of a program run: the program folder made and seeded,
+// the single-instance lock, vek.ini opened as AppIni, the working-file names
+// and start settings, the main window with the shared input and progress
+// dialogs; at the end everything freed and the "~" working files removed.
+
+#include <QString>
+#include <memory>
+#include <string>
 
 class QApplication;
+class QMainWindow;
 
 namespace vek {
 
-// Prepares the program folder, opens the stores, shows the main window and
-// runs the event loop. Returns the exit code.
+class InstanceLock;
+
+// The caption of the main window and the name of the application.
+QString MainCaption();
+
+class TProgramRun {
+public:
+    TProgramRun();
+    ~TProgramRun();  // End()
+    TProgramRun(const TProgramRun&) = delete;
+    TProgramRun& operator=(const TProgramRun&) = delete;
+
+    // Starts a run in `folder` (the per-user program folder in use; tests pass
+    // their own). False when the run cannot start (Error() says why, for the
+    // user); a vek.ini that cannot be opened is shown as a message and the
+    // run goes on with an empty store.
+    bool Start(const std::string& folder);
+    // Frees the windows and the ini store and deletes every "~*.*" file of
+    // the program folder; then another run may start in it.
+    void End();
+
+    const QString& Error() const { return m_error; }
+    QMainWindow* MainWindow() const { return m_mainWindow.get(); }
+
+private:
+    QString m_error;
+    std::string m_folder;
+    std::unique_ptr<InstanceLock> m_lock;
+    std::unique_ptr<QMainWindow> m_mainWindow;
+};
+
+// Sets up the application (name, font), starts a run in the program folder,
+// runs the event loop and ends the run. Returns the exit code.
 int RunProgram(QApplication& app);
 
 }  // namespace vek

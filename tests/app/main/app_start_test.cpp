@@ -1,0 +1,121 @@
+#include <QApplication>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <filesystem>
+
+#include "common/ext_ini_file.h"
+#include "common/file_util.h"
+#include "common/frm_input.h"
+#include "common/frm_progress.h"
+#include "common/globals.h"
+#include "common/paths.h"
+#include "common/share_func_ui.h"
+#include "main/app_start.h"
+
+using namespace vek;
+namespace fs = std::filesystem;
+
+class AppStartTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_folder = m_dir->path().toStdString() + "/quorva-lotto";
+        m_messages.clear();
+        TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
+            m_messages << r.text;
+            return QMessageBox::Ok;
+        });
+        ResetGlobals();
+    }
+    void cleanup() {
+        TShareFuncUi::SetMessageHook({});
+        ResetGlobals();
+    }
+
+    void startsShowsTheWindowAndEndsClean() {
+        {
+            TProgramRun run;
+            QVERIFY2(run.Start(m_folder), qPrintable(run.Error()));
+            QVERIFY(m_messages.isEmpty());
+            QMainWindow* main = run.MainWindow();
+            QVERIFY(main && main->isVisible());
+            QCOMPARE(main->windowTitle(), QStringLiteral("Quorva乐透彩 1.0"));
+            QVERIFY(frmInput && frmProgress);
+            QVERIFY(!frmInput->isVisible() && !frmProgress->isVisible());
+            QCOMPARE(AppIni->FileName(), GetExePath("vek.ini"));
+            QCOMPARE(fs::path(GetExePath()), fs::path(m_folder + "/"));
+            QCOMPARE(CurTZFile, GetExePath("~CurTZ.vek"));
+            QVERIFY(fs::is_directory(m_folder + "/User"));  // seeded
+
+            // A second start in the same folder is refused.
+            TProgramRun second;
+            QVERIFY(!second.Start(m_folder));
+            QCOMPARE(second.Error(), QStringLiteral("对不起，程序已经在运行！"));
+
+            // Working files of this run.
+            for (const char* name : {"~CurTZ.vek", "~undo1.int", "~FltCheck.htm"})
+                WriteFileAtomic(GetExePath(name), "x");
+            WriteFileAtomic(GetExePath("LastProj.tmp"), "keep");
+            AppIni->WriteInteger("SYSTEM", "CurLotteryID", 2);
+
+            main->close();
+            QVERIFY(!main->isVisible());
+            run.End();
+            QVERIFY(!frmInput && !frmProgress);
+            QVERIFY(AppIni->FileName().empty());
+        }
+        for (const auto& e : fs::directory_iterator(m_folder))
+            QVERIFY2(e.path().filename().string()[0] != '~', e.path().c_str());
+        QVERIFY(FileExists(m_folder + "/LastProj.tmp"));
+        QCOMPARE(TExtIniFile(m_folder + "/vek.ini").ReadInteger("SYSTEM", "CurLotteryID", 0), 2);
+
+        // The folder is free for the next run.
+        TProgramRun again;
+        QVERIFY(again.Start(m_folder));
+        QCOMPARE(AppIni->ReadInteger("SYSTEM", "CurLotteryID", 0), 2);
+    }
+
+    void brokenIniIsReportedAndTheRunGoesOn() {
+        fs::create_directories(m_folder + "/vek.ini");
+        TProgramRun run;
+        QVERIFY(run.Start(m_folder));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("INI创建出现异常!代码位置usv2119!")});
+        QVERIFY(AppIni != nullptr);
+        QCOMPARE(AppIni->ReadInteger("SYSTEM", "DefaultIssues", 30), 30);
+        QVERIFY(run.MainWindow()->isVisible());
+    }
+
+    void folderThatCannotBeMade() {
+        WriteFileAtomic(m_dir->path().toStdString() + "/file", "x");
+        TProgramRun run;
+        QVERIFY(!run.Start(m_dir->path().toStdString() + "/file/quorva-lotto"));
+        QVERIFY(run.Error().startsWith(QStringLiteral("对不起，程序文件夹无法建立：")));
+    }
+
+    // The whole program: start, the event loop, a closed window, the end.
+    void runProgramEndsWhenTheWindowCloses() {
+        const std::string old = ProgramFolder::Get();
+        ProgramFolder::Set(m_folder);
+        QTimer::singleShot(200, qApp, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<QMainWindow*>(w) && w->isVisible()) w->close();
+        });
+        const int code = RunProgram(*qApp);
+        ProgramFolder::Set(old);
+        QCOMPARE(code, 0);
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(!frmInput);
+        InstanceLock lock(m_folder);
+        QVERIFY(lock.Acquired());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::string m_folder;
+    QStringList m_messages;
+};
+
+QTEST_MAIN(AppStartTest)
+#include "app_start_test.moc"

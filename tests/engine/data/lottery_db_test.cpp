@@ -170,3 +170,12 @@ TEST(DrawDatabase, AFileThatIsNoDrawDatabaseIsReportedNotUsed) {
     EXPECT_EQ(dm.QueryInt("SELECT 1", {}, -7), -7);
     EXPECT_EQ(drawdb_test::ReadAll(dir / "vek.db"), "this is not a database");
 }
+
+TEST(DrawDatabase, TheProgramFolderGetsItsDatabaseOnFirstStart) {
+    ScratchDir dir;
+    ProgramFolder::Set(dir.str());
+    TdmLottery dm;
+    ASSERT_TRUE(dm.Connected()) << dm.OpenError();
+    EXPECT_TRUE(drawdb_test::fs::exists(dir / "Data/vek.db"));
+    EXPECT_EQ(dm.QueryInt("SELECT count(*) FROM LotteryIssue WHERE LotteryID = 1", {}, -1), 3180);
+}

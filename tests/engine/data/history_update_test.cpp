@@ -1,0 +1,245 @@
+// The draw feed against a real HTTP server on 127.0.0.1 serving
+// tests/fixtures/db/feed, through the program's own downloader.
+
+#include "data/history_update.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "common/progress.h"
+#include "data/dm_lottery.h"
+#include "data/download.h"
+#include "data/qv_db.h"
+#include "engine/data/drawdb_test_util.h"
+#include "engine/data/http_test_server.h"
+
+using namespace vek;
+using drawdb_test::ScratchDir;
+
+namespace {
+
+// The downloader, remembering every address asked for.
+class RecordingClient : public IDrawFeedClient {
+public:
+    std::string GetUtf8Text(const std::string& url) override {
+        urls.push_back(url);
+        return m_client.GetUtf8Text(url);
+    }
+    std::string GetETag() override { return m_client.GetETag(); }
+    std::vector<std::string> urls;
+
+private:
+    TqvDownText m_down;
+    TDownTextFeedClient m_client{m_down};
+};
+
+class MemoryMarks : public IDrawMarkStore {
+public:
+    std::string ReadMark(const std::string& lotName) override { return marks[lotName]; }
+    void WriteMark(const std::string& lotName, const std::string& mark) override { marks[lotName] = mark; }
+    std::map<std::string, std::string> marks;
+};
+
+class DrawFeed : public ::testing::Test {
+protected:
+    // One server for the whole suite: it only serves files.
+    static void SetUpTestSuite() { s_server = new TestHttpServer(VEK_FIXTURES "/db/feed"); }
+    static void TearDownTestSuite() {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override {
+        dm = std::make_unique<TdmLottery>(drawdb_test::MakeEmptyDb(dir));
+        ASSERT_TRUE(dm->Connected());
+        for (int id : {1, 2, 3}) dm->GetLotteryInfo(id, lot[id]);
+    }
+    int64_t Draws(int lottery) {
+        return dm->QueryInt("SELECT count(*) FROM LotteryIssue WHERE LotteryID = ?", {lottery}, -1);
+    }
+    THistoryUpdate History(int from, int to, IProgress* progress = nullptr, int lottery = 1) {
+        NullProgress none;
+        return RunHistoryUpdate(*dm, lot[lottery], server.Base(), from, to, client,
+                                progress ? *progress : static_cast<IProgress&>(none));
+    }
+
+    static TestHttpServer* s_server;
+    TestHttpServer& server = *s_server;
+    ScratchDir dir;
+    std::unique_ptr<TdmLottery> dm;
+    std::map<int, TLotteryInfo> lot;
+    RecordingClient client;
+};
+
+TestHttpServer* DrawFeed::s_server = nullptr;
+
+}  // namespace
+
+TEST_F(DrawFeed, HistoryYearByYear) {
+    AtomicProgress progress;
+    const THistoryUpdate r = History(2001, 2006, &progress);
+    // 2001: the game had not started (an empty list) and does not stop the run.
+    // 2002: no reply (404); 2004: not JSON; 2005: an error object.
+    EXPECT_EQ(r.status, THistoryUpdate::Status::Failed);
+    EXPECT_EQ(r.emptyYears, std::vector<int>{2001});
+    EXPECT_EQ(r.failedYears, (std::vector<int>{2002, 2004, 2005}));
+    EXPECT_EQ(r.importedYears, (std::vector<int>{2003, 2006}));
+    EXPECT_EQ(r.rowsWritten, 4);
+    EXPECT_EQ(r.rejectedYear, 0);
+    EXPECT_EQ(r.Message(), "对不起，更新数据失败！\r\n未能取得以下年份的数据：2002、2004、2005");
+    EXPECT_EQ(progress.Max(), 6);
+    EXPECT_EQ(progress.Pos(), 6);
+    ASSERT_EQ(client.urls.size(), 6u);
+    EXPECT_EQ(client.urls[0], server.Url("/kj/ssq/2001"));
+
+    // The gzip reply of 2003, and 2006 with a date alone and sales as a string.
+    EXPECT_EQ(dm->GetIssueList(1), "2006001\r\n2003003\r\n2003002\r\n2003001");
+    EXPECT_EQ(dm->GetDrawResult(1, "2003003", 0, true), "01 07 10 23 28 32 16");
+    EXPECT_EQ(dm->QueryString("SELECT EndTime FROM LotteryIssue WHERE Issue = '2003001'", {}, ""),
+              "2003-02-23 21:30:00");
+    EXPECT_EQ(dm->QueryString("SELECT EndTime||'|'||Sale||'|'||Count1||'|'||Bonus1 FROM LotteryIssue "
+                              "WHERE Issue = '2006001'",
+                              {}, ""),
+              "2006-01-01 00:00:00|0|0|5000000");
+}
+
+TEST_F(DrawFeed, HistoryRunsThatSucceed) {
+    THistoryUpdate r = History(2003, 2003);
+    EXPECT_EQ(r.status, THistoryUpdate::Status::Success);
+    EXPECT_EQ(r.Message(), "恭喜，更新成功！");
+    // The same range again updates the rows and succeeds again.
+    r = History(2003, 2003);
+    EXPECT_EQ(r.status, THistoryUpdate::Status::Success);
+    EXPECT_EQ(r.rowsWritten, 3);
+    EXPECT_EQ(Draws(1), 3);
+
+    // A year without draws alone is no failure either.
+    EXPECT_EQ(History(2001, 2001).status, THistoryUpdate::Status::Success);
+    // An end year before the start year asks for nothing and succeeds.
+    client.urls.clear();
+    EXPECT_EQ(History(2024, 2023).status, THistoryUpdate::Status::Success);
+    EXPECT_TRUE(client.urls.empty());
+}
+
+TEST_F(DrawFeed, HistoryStopsAtAYearWhoseDrawsCannotBeStored) {
+    const THistoryUpdate r = History(2000, 2003);
+    EXPECT_EQ(r.status, THistoryUpdate::Status::Failed);
+    EXPECT_EQ(r.rejectedYear, 2000);
+    EXPECT_EQ(r.Message(), "对不起，更新数据失败！");
+    EXPECT_EQ(client.urls.size(), 1u);
+    EXPECT_EQ(Draws(1), 0);
+}
+
+TEST_F(DrawFeed, AnOfflineHistoryRunIsNoSuccess) {
+    std::string base;
+    {
+        TestHttpServer gone(VEK_FIXTURES "/db/feed");
+        base = gone.Base();
+    }
+    NullProgress none;
+    const THistoryUpdate r = RunHistoryUpdate(*dm, lot[1], base, 2023, 2024, client, none);
+    EXPECT_EQ(r.status, THistoryUpdate::Status::Failed);
+    EXPECT_EQ(r.failedYears, (std::vector<int>{2023, 2024}));
+    EXPECT_EQ(Draws(1), 0);
+}
+
+TEST_F(DrawFeed, HistoryCancelAndRefusals) {
+    // Cancelled at the second poll: the first year stays imported.
+    CancelAtPollProgress cancel(2);
+    THistoryUpdate r = History(2003, 2006, &cancel);
+    EXPECT_EQ(r.status, THistoryUpdate::Status::Cancelled);
+    EXPECT_EQ(r.importedYears, std::vector<int>{2003});
+    EXPECT_EQ(client.urls.size(), 1u);
+    EXPECT_EQ(Draws(1), 3);
+
+    TLotteryInfo offline = lot[1];
+    offline.LotName.clear();
+    NullProgress none;
+    r = RunHistoryUpdate(*dm, offline, server.Base(), 2003, 2003, client, none);
+    EXPECT_EQ(r.status, THistoryUpdate::Status::NoOnlineCode);
+    EXPECT_EQ(r.Message(), "对不起， 尚未提供此玩法数据！");
+    TLotteryInfo strange = lot[1];
+    strange.LotName = "../admin";
+    r = RunHistoryUpdate(*dm, strange, server.Base(), 2003, 2003, client, none);
+    EXPECT_EQ(r.status, THistoryUpdate::Status::BadAddress);
+    EXPECT_EQ(client.urls.size(), 1u);  // nothing asked for
+}
+
+TEST_F(DrawFeed, HistoryStoresUnderTheLotteryItWasAskedFor) {
+    // The module's current lottery is another one; the draws still go to 双色球.
+    dm->SetCurLottery(lot[2]);
+    EXPECT_EQ(History(2003, 2003).status, THistoryUpdate::Status::Success);
+    EXPECT_EQ(Draws(1), 3);
+    EXPECT_EQ(Draws(2), 0);
+}
+
+TEST_F(DrawFeed, LatestDataFollowsTheMark) {
+    MemoryMarks marks;
+    // First request of the year: the address ends in the current year.
+    TLatestUpdate r = UpdateLatestDraws(*dm, lot[1], server.Base(), client, marks, 2024);
+    EXPECT_EQ(r.status, TLatestUpdate::Status::Imported);
+    EXPECT_EQ(r.url, server.Url("/kj/ssq/2024"));
+    EXPECT_EQ(r.rowsWritten, 2);
+    EXPECT_EQ(r.Message(), "恭喜，数据更新成功！");
+    // The quoted entity tag is the next mark.
+    EXPECT_EQ(marks.marks["ssq"], "2024002");
+    EXPECT_EQ(dm->QueryString("SELECT Count1||'|'||Bonus1||'|'||Count3||'|'||Bonus3 FROM LotteryIssue "
+                              "WHERE Issue = '2024001'",
+                              {}, ""),
+              "5|8000000|1500|3000");
+
+    // Next: the address ends in the mark; nothing new and no tag: the mark stays.
+    r = UpdateLatestDraws(*dm, lot[1], server.Base(), client, marks, 2024);
+    EXPECT_EQ(r.url, server.Url("/kj/ssq/2024002"));
+    EXPECT_EQ(r.status, TLatestUpdate::Status::NothingImported);
+    EXPECT_EQ(r.Message(), "");
+    EXPECT_EQ(marks.marks["ssq"], "2024002");
+    r = UpdateLatestDraws(*dm, lot[1], server.Base(), client, marks, 2024);
+    EXPECT_EQ(r.url, server.Url("/kj/ssq/2024002"));
+    EXPECT_EQ(Draws(1), 2);
+}
+
+TEST_F(DrawFeed, LatestDataRefusals) {
+    MemoryMarks marks;
+    // A tag that could not stand in an address is not kept.
+    TLatestUpdate r = UpdateLatestDraws(*dm, lot[2], server.Base(), client, marks, 2024);
+    EXPECT_EQ(r.status, TLatestUpdate::Status::Imported);
+    EXPECT_EQ(dm->GetDrawResult(2, "2024001", 0, true), "04 11 16 17 23 05 10");
+    EXPECT_EQ(marks.marks["dlt"], "");
+    EXPECT_EQ(r.newMark, "");
+
+    // JSON null, a missing reply, not JSON: no data, and the mark stays.
+    marks.marks["ssq"] = "2004";
+    r = UpdateLatestDraws(*dm, lot[3], server.Base(), client, marks, 2024);
+    EXPECT_EQ(r.status, TLatestUpdate::Status::NoData);
+    EXPECT_EQ(r.Message(), "对不起，暂时无最新数据！");
+    r = UpdateLatestDraws(*dm, lot[1], server.Base(), client, marks, 2024);
+    EXPECT_EQ(r.status, TLatestUpdate::Status::NoData);
+    EXPECT_EQ(marks.marks["ssq"], "2004");
+    marks.marks["ssq"] = "2002";
+    EXPECT_EQ(UpdateLatestDraws(*dm, lot[1], server.Base(), client, marks, 2024).status,
+              TLatestUpdate::Status::NoData);
+
+    // A stored mark that would leave the feed's path is refused before any request.
+    client.urls.clear();
+    marks.marks["ssq"] = "../../etc/passwd";
+    r = UpdateLatestDraws(*dm, lot[1], server.Base(), client, marks, 2024);
+    EXPECT_EQ(r.status, TLatestUpdate::Status::BadAddress);
+    EXPECT_TRUE(client.urls.empty());
+
+    TLotteryInfo offline = lot[1];
+    offline.LotName.clear();
+    r = UpdateLatestDraws(*dm, offline, server.Base(), client, marks, 2024);
+    EXPECT_EQ(r.status, TLatestUpdate::Status::NoOnlineCode);
+    EXPECT_EQ(r.Message(), "对不起， 尚未提供此玩法数据！");
+}
+
+TEST_F(DrawFeed, MarksLiveInTheConfigurationStore) {
+    TQvDB store(dir / "qv.cfg", "test pass phrase");
+    TQvDBMarkStore marks(store);
+    EXPECT_EQ(marks.ReadMark("ssq"), "");
+    EXPECT_EQ(UpdateLatestDraws(*dm, lot[1], server.Base(), client, marks, 2024).status,
+              TLatestUpdate::Status::Imported);
+    EXPECT_EQ(store.GetSysIni().ReadString("update", "since_ssq", ""), "2024002");
+    EXPECT_EQ(marks.ReadMark("ssq"), "2024002");
+}

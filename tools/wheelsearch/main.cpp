@@ -4,6 +4,9 @@
 //
 //   wheelsearch all    --dir DIR [--stage DIR] [--threads T] [--seconds S] [--k K] [--greedy-only] [--seed X]
 //   wheelsearch one    --dir DIR --k K --n N --p P --q Q [--seconds S] [--seed X] [--verbose]
+//   wheelsearch orbit  --dir DIR --k K --n N --p P --q Q --gens "(1,2,3)(4,5,6)" [--seconds S]
+//                      [--shrink-seconds S] [--penalty L] [--t0 T] [--moves M]
+//   wheelsearch merge  --dir DIR --from DIR [--stage DIR]
 //   wheelsearch verify --dir DIR
 //   wheelsearch report --dir DIR [--threads T]
 //
@@ -37,6 +40,7 @@ namespace {
 struct Options {
     std::string command;
     std::string dir = "resources/wheels";
+    std::string from;   // merge: the folder whose smaller tables are taken
     std::string stage;  // where tables are written before they are renamed into dir
     int threads = 6;
     double seconds = 10.0;
@@ -45,6 +49,11 @@ struct Options {
     bool verbose = false;
     uint64_t seed = 0;
     DesignSpec spec;
+    std::string generators;     // orbit search: the group, in cycle notation
+    double shrinkSeconds = 0;   // orbit search: block-level shrinking afterwards
+    double penalty = 1.0;
+    double startTemperature = 1.0;
+    int64_t moves = 0;
 };
 
 // The best published sizes we measure ourselves against.
@@ -188,6 +197,85 @@ int CommandOne(const Options& opt) {
     return 0;
 }
 
+// Searches designs invariant under a group, then (optionally) shrinks the best
+// one block by block; keeps the result when it beats the stored table.
+int CommandOrbit(const Options& opt) {
+    const DesignSpec& spec = opt.spec;
+    if (!spec.Valid()) {
+        std::fprintf(stderr, "invalid --k/--n/--p/--q\n");
+        return 2;
+    }
+    std::vector<Permutation> gens;
+    std::string why;
+    if (!ParseGenerators(opt.generators, spec.n, gens, &why)) {
+        std::fprintf(stderr, "--gens: %s\n", why.c_str());
+        return 2;
+    }
+    const auto group = GroupElements(gens, spec.n);
+    if (group.empty()) {
+        std::fprintf(stderr, "group too large\n");
+        return 2;
+    }
+    SearchOptions so;
+    so.seconds = opt.seconds;
+    so.seed = SeedFor(opt, spec);
+    so.verbose = opt.verbose;
+    so.penalty = opt.penalty;
+    so.startTemperature = opt.startTemperature;
+    so.firstMoves = opt.moves ? opt.moves : 3000000;
+    OrbitStats st;
+    std::vector<Mask> blocks = OrbitDesign(spec, group, so, &st);
+    std::printf("group order %zu, %zu block orbits, %zu set orbits, %lld moves: %zu blocks\n", group.size(),
+                st.blockOrbits, st.setOrbits, static_cast<long long>(st.moves), blocks.size());
+    if (blocks.empty() || !VerifyDesign(spec, blocks, &why)) {
+        std::printf("no valid design (%s)\n", why.c_str());
+        return 1;
+    }
+    if (opt.shrinkSeconds > 0) {
+        so.seconds = opt.shrinkSeconds;
+        so.firstMoves = 20000;
+        blocks = ShrinkDesign(spec, std::move(blocks), so);
+        std::printf("after shrinking: %zu blocks\n", blocks.size());
+    }
+    std::vector<Mask> stored;
+    const bool had = LoadTable(opt.dir, spec, stored, nullptr);
+    if ((!had || blocks.size() < stored.size()) && VerifyDesign(spec, blocks, &why)) {
+        SaveTable(opt, spec, blocks);
+        std::printf("%s/%s: %zu -> %zu\n", spec.Section().c_str(), spec.Key().c_str(),
+                    had ? stored.size() : size_t{0}, blocks.size());
+    }
+    return 0;
+}
+
+// Takes every table of another folder (the output of separate runs) that
+// passes the check and is smaller than the stored one.
+int CommandMerge(const Options& opt) {
+    if (!fs::is_directory(opt.from)) {
+        std::fprintf(stderr, "--from: no folder %s\n", opt.from.c_str());
+        return 2;
+    }
+    int taken = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(opt.from)) {
+        if (!entry.is_regular_file()) continue;
+        DesignSpec spec;
+        const std::string rel = fs::relative(entry.path(), opt.from).generic_string();
+        if (!ParseRelativePath(rel, spec)) continue;
+        std::vector<Mask> theirs, ours;
+        std::string why;
+        if (!LoadTable(opt.from, spec, theirs, &why)) {
+            std::printf("%s: rejected (%s)\n", rel.c_str(), why.c_str());
+            continue;
+        }
+        const bool had = LoadTable(opt.dir, spec, ours, nullptr);
+        if (had && ours.size() <= theirs.size()) continue;
+        SaveTable(opt, spec, theirs);
+        ++taken;
+        std::printf("%s: %zu -> %zu\n", rel.c_str(), had ? ours.size() : size_t{0}, theirs.size());
+    }
+    std::printf("%d tables taken\n", taken);
+    return 0;
+}
+
 int CommandVerify(const Options& opt) {
     const auto shipped = ShippedSpecs();
     std::vector<DesignSpec> specs = shipped;
@@ -294,6 +382,7 @@ bool ParseArgs(int argc, char** argv, Options& opt) {
         std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
         if (a == "--dir") opt.dir = value();
+        else if (a == "--from") opt.from = value();
         else if (a == "--stage") opt.stage = value();
         else if (a == "--threads") opt.threads = std::atoi(value());
         else if (a == "--seconds") opt.seconds = std::atof(value());
@@ -302,6 +391,11 @@ bool ParseArgs(int argc, char** argv, Options& opt) {
         else if (a == "--p") opt.spec.p = std::atoi(value());
         else if (a == "--q") opt.spec.q = std::atoi(value());
         else if (a == "--seed") opt.seed = std::strtoull(value(), nullptr, 10);
+        else if (a == "--gens") opt.generators = value();
+        else if (a == "--shrink-seconds") opt.shrinkSeconds = std::atof(value());
+        else if (a == "--penalty") opt.penalty = std::atof(value());
+        else if (a == "--t0") opt.startTemperature = std::atof(value());
+        else if (a == "--moves") opt.moves = std::atoll(value());
         else if (a == "--greedy-only") opt.greedyOnly = true;
         else if (a == "--verbose") opt.verbose = true;
         else return false;
@@ -315,13 +409,15 @@ int main(int argc, char** argv) {
     Options opt;
     if (!ParseArgs(argc, argv, opt)) {
         std::fprintf(stderr,
-                     "usage: wheelsearch all|one|verify|report --dir DIR [--stage DIR] [--threads T] [--seconds S]\n"
+                     "usage: wheelsearch all|one|orbit|merge|verify|report --dir DIR [--stage DIR] [--threads T] [--seconds S]\n"
                      "       [--k K] [--n N] [--p P --q Q] [--greedy-only] [--seed X] [--verbose]\n");
         return 2;
     }
     try {
         if (opt.command == "all") return CommandAll(opt);
         if (opt.command == "one") return CommandOne(opt);
+        if (opt.command == "orbit") return CommandOrbit(opt);
+        if (opt.command == "merge") return CommandMerge(opt);
         if (opt.command == "verify") return CommandVerify(opt);
         if (opt.command == "report") return CommandReport(opt);
     } catch (const std::exception& e) {

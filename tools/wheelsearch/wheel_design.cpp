@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 
 namespace vek::wheels {
@@ -297,11 +298,23 @@ bool ParseRelativePath(std::string_view rel, DesignSpec& spec) {
 
 std::vector<DesignSpec> ShippedSpecs() {
     std::vector<DesignSpec> out;
+    auto addOnce = [&](const DesignSpec& d) {
+        if (!d.Valid()) return;
+        for (const auto& e : out)
+            if (e.k == d.k && e.n == d.n && e.p == d.p && e.q == d.q) return;
+        out.push_back(d);
+    };
     for (int k = 5; k <= 10; ++k)
         for (int n = k + 1; n <= kMaxPoints; ++n)
+            for (const auto& pq : kShrinkSettings) addOnce({n, k, pq[0], pq[1]});
+    // With b bankers (1 or 2) a wheel of k - b numbers for 中(p-b)保(q-b) is
+    // looked up and the bankers are added to every row.
+    for (int k = 5; k <= 10; ++k)
+        for (int b = 1; b <= 2; ++b)
             for (const auto& pq : kShrinkSettings) {
-                DesignSpec d{n, k, pq[0], pq[1]};
-                if (d.q <= k && d.Valid()) out.push_back(d);
+                const int kk = k - b, p = pq[0] - b, q = pq[1] - b;
+                if (q < 1) continue;
+                for (int n = kk + 1; n <= kMaxPoints; ++n) addOnce({n, kk, p, q});
             }
     return out;
 }
@@ -512,6 +525,289 @@ std::vector<Mask> ShrinkDesign(const DesignSpec& spec, std::vector<Mask> start,
     }
     if (stats) *stats = local;
     return best;
+}
+
+Mask Apply(const Permutation& g, Mask m) {
+    Mask out = 0;
+    while (m) {
+        out |= Mask{1} << g[static_cast<size_t>(std::countr_zero(m))];
+        m &= m - 1;
+    }
+    return out;
+}
+
+bool ParseGenerators(std::string_view text, int n, std::vector<Permutation>& generators,
+                     std::string* error) {
+    generators.clear();
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    Permutation g(static_cast<size_t>(n));
+    auto reset = [&] {
+        for (int i = 0; i < n; ++i) g[static_cast<size_t>(i)] = i;
+    };
+    reset();
+    std::vector<int> cycle;
+    bool inCycle = false, any = false;
+    std::vector<bool> moved(static_cast<size_t>(n), false);
+    size_t i = 0;
+    auto finishGenerator = [&] {
+        if (any) generators.push_back(g);
+        reset();
+        std::fill(moved.begin(), moved.end(), false);
+        any = false;
+    };
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '(') {
+            if (inCycle) return fail("nested \"(\"");
+            inCycle = true;
+            cycle.clear();
+            ++i;
+        } else if (c == ')') {
+            if (!inCycle) return fail("\")\" without \"(\"");
+            inCycle = false;
+            for (size_t j = 0; j < cycle.size(); ++j) {
+                const int a = cycle[j], b = cycle[(j + 1) % cycle.size()];
+                if (moved[static_cast<size_t>(a)]) return fail("point " + std::to_string(a + 1) + " in two cycles");
+                moved[static_cast<size_t>(a)] = true;
+                g[static_cast<size_t>(a)] = b;
+            }
+            any = true;
+            ++i;
+        } else if (c >= '0' && c <= '9') {
+            if (!inCycle) return fail("a point outside a cycle");
+            int v = 0;
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9') v = v * 10 + (text[i++] - '0');
+            if (v < 1 || v > n) return fail("point " + std::to_string(v) + " outside 1.." + std::to_string(n));
+            cycle.push_back(v - 1);
+        } else if (c == ';') {
+            if (inCycle) return fail("\";\" inside a cycle");
+            finishGenerator();
+            ++i;
+        } else if (c == ',' || c == ' ') {
+            ++i;
+        } else {
+            return fail(std::string("unexpected character \"") + c + "\"");
+        }
+    }
+    if (inCycle) return fail("unclosed \"(\"");
+    finishGenerator();
+    return true;
+}
+
+std::vector<Permutation> GroupElements(const std::vector<Permutation>& generators, int n, size_t limit) {
+    Permutation id(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) id[static_cast<size_t>(i)] = i;
+    std::vector<Permutation> elements{id};
+    std::map<Permutation, bool> seen{{id, true}};
+    for (size_t at = 0; at < elements.size(); ++at) {
+        for (const auto& gen : generators) {
+            Permutation h(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                h[static_cast<size_t>(i)] = gen[static_cast<size_t>(elements[at][static_cast<size_t>(i)])];
+            if (seen.emplace(h, true).second) {
+                elements.push_back(std::move(h));
+                if (elements.size() > limit) return {};
+            }
+        }
+    }
+    return elements;
+}
+
+std::vector<Mask> OrbitDesign(const DesignSpec& spec, const std::vector<Permutation>& group,
+                              const SearchOptions& options, OrbitStats* stats) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(options.seconds * 1000.0));
+    const int n = spec.n;
+    const int p = spec.EffectiveP();
+    Rng rng(options.seed);
+
+    // Orbits of k-sets (with their members, to expand a result) and of p-sets.
+    std::vector<int32_t> blockOrbit(size_t{1} << n, -1), setOrbit(size_t{1} << n, -1);
+    std::vector<Mask> members;
+    std::vector<uint32_t> memberStart{0};
+    ForEachSubsetOfSize(n, spec.k, [&](Mask s) {
+        if (blockOrbit[s] >= 0) return;
+        const int32_t id = static_cast<int32_t>(memberStart.size() - 1);
+        for (const auto& g : group) {
+            const Mask t = Apply(g, s);
+            if (blockOrbit[t] < 0) {
+                blockOrbit[t] = id;
+                members.push_back(t);
+            }
+        }
+        memberStart.push_back(static_cast<uint32_t>(members.size()));
+    });
+    std::vector<uint32_t> setSize;
+    ForEachSubsetOfSize(n, p, [&](Mask s) {
+        if (setOrbit[s] >= 0) return;
+        const int32_t id = static_cast<int32_t>(setSize.size());
+        uint32_t size = 0;
+        for (const auto& g : group) {
+            const Mask t = Apply(g, s);
+            if (setOrbit[t] < 0) {
+                setOrbit[t] = id;
+                ++size;
+            }
+        }
+        setSize.push_back(size);
+    });
+    const size_t kCount = memberStart.size() - 1, pCount = setSize.size();
+    if (stats) {
+        stats->blockOrbits = kCount;
+        stats->setOrbits = pCount;
+    }
+
+    // Which set orbits each block orbit covers (from its first member: the
+    // design is invariant, so one member tells for the whole orbit).
+    std::vector<std::vector<uint32_t>> covers(kCount), coveredBy(pCount);
+    std::vector<uint32_t> weight(kCount);
+    {
+        std::vector<uint32_t> mark(pCount, UINT32_MAX);
+        for (size_t j = 0; j < kCount; ++j) {
+            weight[j] = memberStart[j + 1] - memberStart[j];
+            ForEachCovered(spec, members[memberStart[j]], [&](Mask s) {
+                const uint32_t o = static_cast<uint32_t>(setOrbit[s]);
+                if (mark[o] != j) {
+                    mark[o] = static_cast<uint32_t>(j);
+                    covers[j].push_back(o);
+                    coveredBy[o].push_back(static_cast<uint32_t>(j));
+                }
+            });
+        }
+    }
+    blockOrbit.clear();
+    blockOrbit.shrink_to_fit();
+    setOrbit.clear();
+    setOrbit.shrink_to_fit();
+
+    // State: chosen block orbits, cover counts per set orbit, uncovered list.
+    std::vector<uint32_t> count(pCount, 0);
+    std::vector<int32_t> uncoveredPos(pCount, -1), chosenPos(kCount, -1);
+    std::vector<uint32_t> uncovered, chosen;
+    for (uint32_t o = 0; o < pCount; ++o) {
+        uncoveredPos[o] = static_cast<int32_t>(uncovered.size());
+        uncovered.push_back(o);
+    }
+    double penalty = 0;  // uncovered p-sets, weighted
+    int64_t blocks = 0;
+    const double lambda = options.penalty;
+    for (uint32_t o = 0; o < pCount; ++o) penalty += setSize[o];
+
+    auto eraseFrom = [](std::vector<uint32_t>& list, std::vector<int32_t>& pos, uint32_t v) {
+        const int32_t i = pos[v];
+        const uint32_t last = list.back();
+        list[static_cast<size_t>(i)] = last;
+        pos[last] = i;
+        list.pop_back();
+        pos[v] = -1;
+    };
+    auto insertInto = [](std::vector<uint32_t>& list, std::vector<int32_t>& pos, uint32_t v) {
+        pos[v] = static_cast<int32_t>(list.size());
+        list.push_back(v);
+    };
+    // Returns the change of the cost.
+    auto add = [&](uint32_t j) {
+        double d = weight[j];
+        for (uint32_t o : covers[j])
+            if (count[o]++ == 0) {
+                eraseFrom(uncovered, uncoveredPos, o);
+                d -= lambda * setSize[o];
+                penalty -= setSize[o];
+            }
+        insertInto(chosen, chosenPos, j);
+        blocks += weight[j];
+        return d;
+    };
+    auto remove = [&](uint32_t j) {
+        double d = -static_cast<double>(weight[j]);
+        for (uint32_t o : covers[j])
+            if (--count[o] == 0) {
+                insertInto(uncovered, uncoveredPos, o);
+                d += lambda * setSize[o];
+                penalty += setSize[o];
+            }
+        eraseFrom(chosen, chosenPos, j);
+        blocks -= weight[j];
+        return d;
+    };
+
+    // Greedy start: the orbit that covers the most uncovered p-sets per block.
+    while (!uncovered.empty()) {
+        uint32_t best = 0;
+        double bestRate = -1;
+        for (uint32_t j = 0; j < kCount; ++j) {
+            if (chosenPos[j] >= 0) continue;
+            double gain = 0;
+            for (uint32_t o : covers[j])
+                if (count[o] == 0) gain += setSize[o];
+            const double rate = gain / weight[j] + rng.Unit() * 1e-9;
+            if (rate > bestRate) {
+                bestRate = rate;
+                best = j;
+            }
+        }
+        add(best);
+    }
+    std::vector<uint32_t> bestChosen = chosen;
+    int64_t bestBlocks = blocks;
+
+    double avgWeight = 0;
+    for (uint32_t w : weight) avgWeight += w;
+    avgWeight /= static_cast<double>(std::max<size_t>(kCount, 1));
+    const double t0 = options.startTemperature * avgWeight, t1 = options.endTemperature * avgWeight;
+    const int64_t runMoves = std::max<int64_t>(options.firstMoves, 1000);
+    int64_t moves = 0;
+    while (Clock::now() < deadline) {
+        const double ratio = std::pow(t1 / t0, 1.0 / static_cast<double>(runMoves));
+        double temperature = t0;
+        for (int64_t i = 0; i < runMoves; ++i, ++moves) {
+            if ((i & 1023) == 0 && Clock::now() > deadline) break;
+            temperature *= ratio;
+            double delta = 0;
+            uint32_t added = UINT32_MAX, removed = UINT32_MAX;
+            if (!uncovered.empty() && (chosen.empty() || rng.Below(2) == 0)) {
+                const uint32_t o = uncovered[rng.Below(static_cast<uint32_t>(uncovered.size()))];
+                const auto& options2 = coveredBy[o];
+                added = options2[rng.Below(static_cast<uint32_t>(options2.size()))];
+                delta += add(added);
+                if (rng.Below(2) == 0 && chosen.size() > 1) {
+                    do {
+                        removed = chosen[rng.Below(static_cast<uint32_t>(chosen.size()))];
+                    } while (removed == added);
+                    delta += remove(removed);
+                }
+            } else if (!chosen.empty()) {
+                removed = chosen[rng.Below(static_cast<uint32_t>(chosen.size()))];
+                delta += remove(removed);
+            }
+            if (delta > 0 && rng.Unit() >= std::exp(-delta / temperature)) {
+                if (removed != UINT32_MAX) add(removed);
+                if (added != UINT32_MAX) remove(added);
+                continue;
+            }
+            if (uncovered.empty() && blocks < bestBlocks) {
+                bestBlocks = blocks;
+                bestChosen = chosen;
+                if (options.verbose)
+                    std::fprintf(stderr, "%s %s: invariant design of %lld blocks\n", spec.Section().c_str(),
+                                 spec.Key().c_str(), static_cast<long long>(blocks));
+            }
+        }
+        // Each run starts again from the best design so far.
+        while (!chosen.empty()) remove(chosen.back());
+        for (uint32_t j : bestChosen) add(j);
+    }
+    if (stats) stats->moves = moves;
+    (void)penalty;
+
+    std::vector<Mask> out;
+    for (uint32_t j : bestChosen)
+        for (uint32_t m = memberStart[j]; m < memberStart[j + 1]; ++m) out.push_back(members[m]);
+    return out;
 }
 
 }  // namespace vek::wheels

@@ -35,7 +35,8 @@ struct DesignSpec {
 bool ParseRelativePath(std::string_view rel, DesignSpec& spec);
 
 // Every table the program ships: bet sizes 5..10, picked counts k+1..20, and
-// each "中p保q" the wheel modes offer with p <= 7 and q <= k.
+// each "中p保q" the wheel modes offer with p <= 7 and q <= k; then the tables
+// the same settings need with one or two bankers (k-b numbers, 中(p-b)保(q-b)).
 std::vector<DesignSpec> ShippedSpecs();
 
 // Rows of 1-based two-digit indexes, one row per line ("\n"), sorted.
@@ -79,6 +80,7 @@ struct SearchOptions {
     int64_t firstMoves = 20000;  // moves of the first annealing run per size
     double startTemperature = 1.0;
     double endTemperature = 0.05;
+    double penalty = 1.0;  // orbit search: cost of one uncovered p-set, in blocks
     bool verbose = false;
 };
 
@@ -93,5 +95,35 @@ struct SearchStats {
 // start when nothing smaller was found).
 std::vector<Mask> ShrinkDesign(const DesignSpec& spec, std::vector<Mask> start,
                                const SearchOptions& options, SearchStats* stats = nullptr);
+
+}  // namespace vek::wheels
+
+namespace vek::wheels {
+
+// A permutation of the n points: image[i] is where point i goes.
+using Permutation = std::vector<int>;
+
+// Generators in cycle notation, 1-based, generators separated by ";":
+// "(1,2,3,4,5,6,7)(8,9,10,11,12,13,14)" or "(1 2)(3 4);(1 3)(2 4)".
+bool ParseGenerators(std::string_view text, int n, std::vector<Permutation>& generators,
+                     std::string* error);
+// Every element of the group the generators make (at most `limit` of them;
+// an empty result when the group is larger).
+std::vector<Permutation> GroupElements(const std::vector<Permutation>& generators, int n,
+                                       size_t limit = 100000);
+Mask Apply(const Permutation& g, Mask m);
+
+struct OrbitStats {
+    size_t blockOrbits = 0, setOrbits = 0;
+    int64_t moves = 0;
+};
+
+// Searches only designs that the group maps onto themselves: a design is a
+// union of orbits of k-sets, and it covers a whole orbit of p-sets or none of
+// it. That shrinks the search to a weighted set cover over orbits, solved by
+// annealing the block count plus a penalty for uncovered p-sets. Returns the
+// smallest covering union found, as blocks (empty when none was found).
+std::vector<Mask> OrbitDesign(const DesignSpec& spec, const std::vector<Permutation>& group,
+                              const SearchOptions& options, OrbitStats* stats = nullptr);
 
 }  // namespace vek::wheels

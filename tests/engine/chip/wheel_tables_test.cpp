@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/file_util.h"
@@ -38,15 +39,21 @@ struct Table {
 };
 
 // What the wheel modes can ask for: bet sizes 5..10, picked counts k+1..20, and
-// the offered "中p保q" settings with p <= 7 and q <= k.
+// the offered "中p保q" settings with p <= 7 and q <= k; with b = 1 or 2 bankers
+// the lookup is for k-b numbers and 中(p-b)保(q-b).
 std::vector<Table> ExpectedTables() {
     const int settings[][2] = {{7, 7}, {7, 6}, {7, 5}, {7, 4}, {6, 6}, {6, 5}, {6, 4}, {5, 5},
                                {5, 4}, {5, 3}, {4, 4}, {4, 3}, {3, 3}, {3, 2}, {2, 2}};
-    std::vector<Table> out;
+    std::set<std::tuple<int, int, int, int>> all;
     for (int k = 5; k <= 10; ++k)
-        for (int n = k + 1; n <= 20; ++n)
-            for (const auto& s : settings)
-                if (s[1] <= k) out.push_back({k, n, s[0], s[1]});
+        for (int b = 0; b <= 2; ++b)
+            for (const auto& s : settings) {
+                const int kk = k - b, p = s[0] - b, q = s[1] - b;
+                if (q < 1 || q > kk) continue;
+                for (int n = kk + 1; n <= 20; ++n) all.insert({kk, n, p, q});
+            }
+    std::vector<Table> out;
+    for (const auto& [k, n, p, q] : all) out.push_back({k, n, p, q});
     return out;
 }
 
@@ -200,9 +207,10 @@ TEST(WheelTables, MeetTheKnownBestSizes) {
         size_t rows;
     } figures[] = {
         {7, 5, 5, 6},    {8, 5, 5, 12},   {9, 5, 5, 30},   {10, 5, 5, 50},  {11, 5, 5, 100},
-        {12, 5, 5, 132}, {13, 5, 5, 245},
-        {7, 4, 4, 5},    {14, 4, 4, 80},
-        {7, 3, 3, 4},    {8, 3, 3, 4},
+        {12, 5, 5, 132}, {13, 5, 5, 245}, {14, 5, 5, 371}, {16, 5, 5, 808},
+        {7, 4, 4, 5},    {8, 4, 4, 7},    {10, 4, 4, 20},  {11, 4, 4, 32},  {12, 4, 4, 41},
+        {14, 4, 4, 80},
+        {7, 3, 3, 4},    {8, 3, 3, 4},    {13, 3, 3, 21},  {15, 3, 3, 31},
     };
     for (const auto& f : figures) {
         const Table t{6, f.n, f.p, f.q};

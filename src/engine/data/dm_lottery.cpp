@@ -356,6 +356,12 @@ int TdmLottery::ImportDraws(int LotteryID, const std::vector<TDrawRow>& Rows) {
     int written = 0;
     try {
         SqliteDb& db = conShare();
+        // Draws of a lottery that is not defined would be stored where no
+        // window ever shows them.
+        if (QueryInt("SELECT count(*) FROM LotteryInfo WHERE LotteryID = ?", {LotteryID}, 0) == 0) {
+            m_lastError = "lottery " + std::to_string(LotteryID) + " is not defined";
+            return 0;
+        }
         SqliteTransaction tx(db);
         TDrawUpsert writer(db);
         for (const TDrawRow& row : Rows) {

@@ -222,8 +222,10 @@ TEST(DrawImport, UpsertsOnLotteryAndIssue) {
     EXPECT_EQ(dm.QueryInt("SELECT count(*) FROM LotteryIssue WHERE Issue = '2024001'", {}, -1), 2);
     EXPECT_EQ(dm.GetDrawResult(1, "2024001", 0, true), "03 11 16 28 30 33 07");
 
-    // Nothing to write is no success.
+    // Nothing to write is no success; neither is a lottery that is not defined.
     EXPECT_FALSE(dm.ImportDraws(1, "[]"));
+    EXPECT_FALSE(dm.ImportDraws(0, R"([{"i":"2024001","c":"01 02 03 04 05 06+01"}])"));
+    EXPECT_FALSE(dm.ImportDraws(555, R"([{"i":"2024001","c":"01 02 03 04 05 06+01"}])"));
     EXPECT_FALSE(dm.ImportDraws(1, R"([{"i":"2024009","c":"01 02"}])"));
     EXPECT_FALSE(dm.ImportDraws(1, R"({"i":"2024009"})"));
     EXPECT_FALSE(dm.ImportDraws(1, "not json"));

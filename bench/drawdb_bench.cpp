@@ -23,21 +23,19 @@ using namespace vek;
 
 namespace {
 
+// A scratch folder for the run, removed when the program ends.
 const fs::path& WorkDir() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("vek_drawdb_bench_" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+    struct Dir {
+        fs::path path = fs::temp_directory_path() / ("vek_drawdb_bench_" + std::to_string(::getpid()));
+        Dir() { fs::create_directories(path); }
+        ~Dir() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    };
+    static const Dir dir;
+    return dir.path;
 }
-
-struct Cleanup {
-    ~Cleanup() {
-        std::error_code ec;
-        fs::remove_all(WorkDir(), ec);
-    }
-} g_cleanup;
 
 std::string DbDir() { return ProgramFolder::ResourceDir() + "db/"; }
 

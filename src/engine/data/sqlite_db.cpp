@@ -71,7 +71,13 @@ bool SqliteStmt::Step() {
 }
 
 void SqliteStmt::Exec() {
-    while (Step()) {
+    // A failed statement is reset too, so the next use starts clean.
+    try {
+        while (Step()) {
+        }
+    } catch (...) {
+        Reset();
+        throw;
     }
     Reset();
 }

@@ -62,20 +62,20 @@ bool TCommFilterBase::Prepare(const TFilterContext& ctx) {
         m_lineOf.push_back(static_cast<int>(i));
     }
     m_order.clear();
-    for (size_t i = 0; i < CondItems.size(); ++i)
-        if (!CondItems[i].CanErr) m_order.push_back(static_cast<int>(i));
-    for (size_t i = 0; i < CondItems.size(); ++i)
-        if (CondItems[i].CanErr) m_order.push_back(static_cast<int>(i));
+    for (const bool tolerant : {false, true})
+        for (size_t i = 0; i < CondItems.size(); ++i) {
+            const TCommFltItem& it = CondItems[i];
+            if (it.CanErr == tolerant) m_order.push_back({static_cast<int32_t>(i), it.Kind, it.Min, it.Max, it.CanErr});
+        }
     return true;
 }
 
 int32_t TCommFilterBase::Execute(const TChipView& bet) const {
     int32_t failed = 0;
-    for (const int i : m_order) {
-        const TCommFltItem& item = CondItems[static_cast<size_t>(i)];
-        const int32_t v = GetItemValue(i, bet);
-        if (v >= item.Min && v <= item.Max) continue;
-        if (!item.CanErr) return HardReject;
+    for (const OrderedRow& row : m_order) {
+        const int32_t v = GetItemValue(row.index, bet);
+        if (v >= row.min && v <= row.max) continue;
+        if (!row.canErr) return HardReject;
         ++failed;
     }
     return failed;
@@ -131,6 +131,21 @@ int32_t TCommFilterBase::BatchUpdate(std::vector<std::string>& lines, const TBat
         ++changed;
     }
     return changed;
+}
+
+int32_t TCommFilter::Execute(const TChipView& bet) const {
+    int32_t failed = 0;
+    for (const OrderedRow& row : m_order) {
+        const int32_t v = TVekFunc::GetFeatureValue(row.kind, bet, m_bigCodeMin);
+        // Whether a row holds depends on the bet, so it is counted without a
+        // branch; only a failed hard row leaves the loop.
+        const int32_t outside = (v < row.min) | (v > row.max);
+        if (row.canErr)
+            failed += outside;
+        else if (outside)
+            return HardReject;
+    }
+    return failed;
 }
 
 int32_t TCommFilter::GetItemValue(int index, const TChipView& bet) const {

@@ -52,17 +52,26 @@ public:
     std::string TolNames;                 // "name|" per tolerant row
 
 protected:
+    // A row as Execute asks it: rows without tolerance come first, so a
+    // failing bet stops early (the verdict does not depend on the order).
+    struct OrderedRow {
+        int32_t index;
+        int32_t kind;
+        int32_t min;
+        int32_t max;
+        bool canErr;
+    };
+    std::vector<OrderedRow> m_order;
     int32_t m_bigCodeMin = kDefaultBigCodeMin;
 
 private:
     std::vector<int> m_lineOf;  // CondItems[i] was read from split line m_lineOf[i]
-    // Rows in the order Execute asks them: hard rows first, so a failing bet
-    // stops early. The verdict does not depend on the order.
-    std::vector<int> m_order;
 };
 
 class TCommFilter : public TCommFilterBase {
 public:
+    // The base verdict with the feature library called directly.
+    int32_t Execute(const TChipView& bet) const override;
     int32_t GetItemValue(int index, const TChipView& bet) const override;
     int32_t ItemKindOf(std::string_view name) const override;
 };

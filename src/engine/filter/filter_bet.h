@@ -8,9 +8,9 @@
 
 namespace vek {
 
-// "01 02 03" or "01 02 03 + 04 05": two-digit numbers separated by blanks,
-// the second zone after "+". False (and an empty view) when a number does
-// not read. The view's Text is set to `text`.
+// Bet text ("01 02 03", "01 02 03 + 04 05") through the bet text codec; false
+// and an empty view for a text that breaks the form. The view's Text is set
+// to `text`.
 bool BetTextToView(std::string_view text, TChipView& view);
 
 }  // namespace vek

@@ -244,7 +244,7 @@ void TFilterFactoryBase::SaveToFile(const std::string& fileName) const {
         if (FileExists(fileName)) WriteFileAtomic(temp, ReadFileBytes(fileName));
         {
             TExtIniFile ini(temp);
-            if (!ini.LastError().empty()) throw FileError("对不起，过滤设置文件保存失败！" + ini.LastError());
+            if (ini.LoadFailed()) throw FileError("对不起，过滤设置文件保存失败！" + ini.LastError());
             SaveToIni(ini);
         }
         if (std::rename(temp.c_str(), fileName.c_str()) != 0)
@@ -293,7 +293,7 @@ void TFilterFactoryBase::LoadFromIni(const TExtIniFile& ini) {
 
 void TFilterFactoryBase::LoadFromFile(const std::string& fileName) {
     TExtIniFile ini(fileName);
-    if (!ini.LastError().empty())
+    if (ini.LoadFailed())
         throw FileError("对不起，打开文件失败！\r\n" + fileName + "\r\n" + ini.LastError());
     LoadFromIni(ini);
 }

@@ -523,3 +523,20 @@ TEST(FilterSetFile, OnlySideFilesThisProgramWroteAreReadBack) {
     std::filesystem::remove(mine);
     EXPECT_EQ(set.ExpandCondition(mine), "");
 }
+
+TEST(FilterSetFile, AFailedSaveLeavesNothingBehind) {
+    ProgramDir dir;
+    std::filesystem::create_directories(dir.File("taken.flt"));  // a folder where the file should go
+    TFilterFactory set;
+    set.FindOrCreate("和值奇偶过滤")->CondText = "D|YYYYYY:号码和值:奇数";
+    EXPECT_THROW(set.SaveToFile(dir.File("taken.flt")), FileError);
+    const auto entries = std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                       std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, 1);  // only the folder itself: no temporary file left
+
+    // A name that would add lines of its own to the file is refused, not written.
+    TFilterFactory bad;
+    bad.Add(std::make_unique<StubFilter>("a\r\n[过滤]"));
+    EXPECT_THROW(bad.SaveToFile(dir.File("bad.flt")), FileError);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("bad.flt")));
+}

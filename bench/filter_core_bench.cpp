@@ -1,0 +1,221 @@
+// Judging every bet of 6 from 33 (1,107,568 bets) with the common filter's
+// sixteen rows, a sum-parity and a tail-type filter:
+//   one core, view built from the numbers        target < 0.3 s
+//   the same on 2, 4 and 8 threads               near-linear
+// Figures: real time per pass and bets per second ("bets/s"); "cpu_ms", the
+// CPU time all threads spent on one pass (on a busy machine the real time
+// depends on what else runs, while an unchanged cpu_ms across thread counts
+// shows the threads share nothing that slows them); "kept", the number of
+// bets the set keeps (it must not change with the thread count).
+//   AllRowsCounted: every row tolerant and a wide total tolerance, so every
+//     filter judges every bet (the slowest case).
+//   HardRows: rows without tolerance, so a failing bet stops early (the
+//     usual case).
+//   FromText: the per-record work of a filter pass: bet text parsed into the
+//     view, then judged.
+// Run: build/bench/filter_core_bench
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "chip/vek_result.h"
+#include "filter/comm_filter.h"
+#include "filter/filter_factory.h"
+
+using namespace vek;
+
+namespace {
+
+constexpr int kN = 33;
+constexpr int kK = 6;
+constexpr int64_t kBets = 1107568;
+
+// Every row of the common filter with its default range.
+constexpr const char* kCommonRows =
+    "奇号个数:2-5;大号个数:2-5;号码和值:60-180;最大号码:28-33;最小号码:1-8;最大奇号连续:0-3;"
+    "最大偶号连续:0-3;尾数和值:18-48;极号间距:22-32;最大邻号间距:8-18;AC值:6-16;连号个数:0-3;"
+    "质号个数:2-4;尾数组数:3-6;连号组数:0-2;最大升序连号:0-3;";
+constexpr const char* kCommonTolNames =
+    "奇号个数|大号个数|号码和值|最大号码|最小号码|最大奇号连续|最大偶号连续|尾数和值|极号间距|最大邻号间距|"
+    "AC值|连号个数|质号个数|尾数组数|连号组数|最大升序连号|";
+
+TFilterContext SsqContext() {
+    TFilterContext ctx;
+    ctx.Lottery.ACount = kK;
+    ctx.Lottery.ZoneA.CodeMin = 1;
+    ctx.Lottery.ZoneA.CodeMax = kN;
+    ctx.Lottery.ZoneA.CodeCount = kK;
+    return ctx;
+}
+
+void BuildSet(TFilterFactory& set, bool allRowsCounted) {
+    auto* comm = static_cast<TCommFilterBase*>(set.FindOrCreate("常用过滤"));
+    comm->CondText = kCommonRows;
+    comm->TolNames = allRowsCounted ? kCommonTolNames : "";
+    TFilter* hz = set.FindOrCreate("和值奇偶过滤");
+    hz->CondText = "E|0-2\r\nK|YYYYYY:号码和值:偶数\r\nD|YYYnnn:尾数和值:奇数\r\nK|nnnYYY:号码和值:奇数";
+    hz->TotalTolerant = true;
+    TFilter* gw = set.FindOrCreate("尾数类型过滤");
+    gw->CondText = "E|0-1\r\n号码和值|YYYYYY:1**0*2=0,1,2\r\n尾数和值|YYYYYY:*1*1**=0,1";
+    gw->TotalTolerant = true;
+    set.SetTotalTolerance(true, 0, allRowsCounted ? 100 : 3);
+    if (!set.PrepareAll(SsqContext(), nullptr)) std::fprintf(stderr, "a filter did not prepare\n");
+}
+
+// Bets [first, last) in lexicographic order, each judged from its numbers.
+int64_t JudgeRange(const TFilterFactory& set, int64_t first, int64_t last, const std::vector<uint8_t>& all) {
+    int64_t kept = 0;
+    TChipView view;
+    for (int64_t i = first; i < last; ++i) {
+        view.Assign(&all[static_cast<size_t>(i) * kK], kK, kK);
+        kept += !set.IsChipRejected(view);
+    }
+    return kept;
+}
+
+int64_t JudgeTextRange(const TFilterFactory& set, int64_t first, int64_t last, const std::string& records) {
+    constexpr int kRecord = kK * 3 - 1;
+    int64_t kept = 0;
+    TChipView view;
+    for (int64_t i = first; i < last; ++i) {
+        const std::string_view text(records.data() + i * kRecord, kRecord);
+        if (!TVekResult::TextToView(text, view)) continue;
+        view.Text = text;
+        kept += !set.IsChipRejected(view);
+    }
+    return kept;
+}
+
+const std::vector<uint8_t>& AllBets() {
+    static const std::vector<uint8_t> bets = [] {
+        std::vector<uint8_t> out;
+        out.reserve(static_cast<size_t>(kBets) * kK);
+        uint8_t c[kK];
+        for (int i = 0; i < kK; ++i) c[i] = static_cast<uint8_t>(i + 1);
+        for (;;) {
+            out.insert(out.end(), c, c + kK);
+            int i = kK - 1;
+            while (i >= 0 && c[i] == kN - kK + 1 + i) --i;
+            if (i < 0) break;
+            ++c[i];
+            for (int j = i + 1; j < kK; ++j) c[j] = static_cast<uint8_t>(c[j - 1] + 1);
+        }
+        return out;
+    }();
+    return bets;
+}
+
+const std::string& AllRecords() {
+    static const std::string records = [] {
+        const auto& bets = AllBets();
+        std::string out;
+        out.reserve(bets.size() * 3);
+        char buf[4];
+        for (size_t i = 0; i < bets.size(); ++i) {
+            std::snprintf(buf, sizeof buf, (i % kK) == kK - 1 ? "%02d" : "%02d ", bets[i]);
+            out += buf;
+        }
+        return out;
+    }();
+    return records;
+}
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct PassResult {
+    int64_t kept = 0;
+    double cpuMs = 0;
+};
+
+// One pass over all bets, split into one contiguous chunk per thread.
+template <typename Judge>
+PassResult RunThreads(int threads, Judge judge) {
+    std::vector<std::thread> pool;
+    std::vector<int64_t> kept(static_cast<size_t>(threads), 0);
+    std::vector<double> cpu(static_cast<size_t>(threads), 0);
+    const int64_t chunk = (kBets + threads - 1) / threads;
+    for (int t = 0; t < threads; ++t) {
+        const int64_t first = t * chunk;
+        const int64_t last = std::min(kBets, first + chunk);
+        pool.emplace_back([&, t, first, last] {
+            const double start = ThreadCpuMs();
+            kept[static_cast<size_t>(t)] = judge(first, last);
+            cpu[static_cast<size_t>(t)] = ThreadCpuMs() - start;
+        });
+    }
+    for (auto& th : pool) th.join();
+    PassResult r;
+    for (int t = 0; t < threads; ++t) {
+        r.kept += kept[static_cast<size_t>(t)];
+        r.cpuMs += cpu[static_cast<size_t>(t)];
+    }
+    return r;
+}
+
+void Report(benchmark::State& state, const PassResult& last, double cpuMsSum) {
+    state.counters["bets/s"] =
+        benchmark::Counter(static_cast<double>(kBets) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+    state.counters["cpu_ms"] = cpuMsSum / static_cast<double>(state.iterations());
+    state.counters["kept"] = static_cast<double>(last.kept);
+}
+
+void BM_AllRowsCounted(benchmark::State& state) {
+    const auto& bets = AllBets();
+    TFilterFactory set;
+    BuildSet(set, true);
+    const int threads = static_cast<int>(state.range(0));
+    PassResult last;
+    double cpu = 0;
+    for (auto _ : state) {
+        last = RunThreads(threads, [&](int64_t a, int64_t b) { return JudgeRange(set, a, b, bets); });
+        cpu += last.cpuMs;
+    }
+    Report(state, last, cpu);
+}
+
+void BM_HardRows(benchmark::State& state) {
+    const auto& bets = AllBets();
+    TFilterFactory set;
+    BuildSet(set, false);
+    const int threads = static_cast<int>(state.range(0));
+    PassResult last;
+    double cpu = 0;
+    for (auto _ : state) {
+        last = RunThreads(threads, [&](int64_t a, int64_t b) { return JudgeRange(set, a, b, bets); });
+        cpu += last.cpuMs;
+    }
+    Report(state, last, cpu);
+}
+
+void BM_FromText(benchmark::State& state) {
+    const auto& records = AllRecords();
+    TFilterFactory set;
+    BuildSet(set, true);
+    const int threads = static_cast<int>(state.range(0));
+    PassResult last;
+    double cpu = 0;
+    for (auto _ : state) {
+        last = RunThreads(threads, [&](int64_t a, int64_t b) { return JudgeTextRange(set, a, b, records); });
+        cpu += last.cpuMs;
+    }
+    Report(state, last, cpu);
+}
+
+}  // namespace
+
+BENCHMARK(BM_AllRowsCounted)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HardRows)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromText)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

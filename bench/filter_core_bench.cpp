@@ -36,14 +36,20 @@ constexpr int kN = 33;
 constexpr int kK = 6;
 constexpr int64_t kBets = 1107568;
 
-// Every row of the common filter with its default range.
-constexpr const char* kCommonRows =
-    "奇号个数:2-5;大号个数:2-5;号码和值:60-180;最大号码:28-33;最小号码:1-8;最大奇号连续:0-3;"
-    "最大偶号连续:0-3;尾数和值:18-48;极号间距:22-32;最大邻号间距:8-18;AC值:6-16;连号个数:0-3;"
-    "质号个数:2-4;尾数组数:3-6;连号组数:0-2;最大升序连号:0-3;";
-constexpr const char* kCommonTolNames =
-    "奇号个数|大号个数|号码和值|最大号码|最小号码|最大奇号连续|最大偶号连续|尾数和值|极号间距|最大邻号间距|"
-    "AC值|连号个数|质号个数|尾数组数|连号组数|最大升序连号|";
+// Every row of the common filter with its default range; all of them
+// tolerant, or none.
+std::string CommonRows() {
+    std::string text;
+    for (const auto& row : kCommRows)
+        text += std::string(row.Name) + ":" + std::to_string(row.DefaultMin) + "-" + std::to_string(row.DefaultMax) + ";";
+    return text;
+}
+
+std::string CommonTolNames() {
+    std::string text;
+    for (const auto& row : kCommRows) text += std::string(row.Name) + "|";
+    return text;
+}
 
 TFilterContext SsqContext() {
     TFilterContext ctx;
@@ -56,8 +62,8 @@ TFilterContext SsqContext() {
 
 void BuildSet(TFilterFactory& set, bool allRowsCounted) {
     auto* comm = static_cast<TCommFilterBase*>(set.FindOrCreate("常用过滤"));
-    comm->CondText = kCommonRows;
-    comm->TolNames = allRowsCounted ? kCommonTolNames : "";
+    comm->CondText = CommonRows();
+    comm->TolNames = allRowsCounted ? CommonTolNames() : "";
     TFilter* hz = set.FindOrCreate("和值奇偶过滤");
     hz->CondText = "E|0-2\r\nK|YYYYYY:号码和值:偶数\r\nD|YYYnnn:尾数和值:奇数\r\nK|nnnYYY:号码和值:奇数";
     hz->TotalTolerant = true;

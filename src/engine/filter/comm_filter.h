@@ -16,6 +16,37 @@
 
 namespace vek {
 
+// The sixteen rows the common-filter frame offers, in row order: the
+// indicator name written into the condition text, the row's label, the
+// range of values its combos offer and the range selected at first.
+struct TCommRow {
+    std::string_view Name;
+    std::string_view Label;
+    int32_t Low;
+    int32_t High;
+    int32_t DefaultMin;
+    int32_t DefaultMax;
+};
+
+inline constexpr TCommRow kCommRows[16] = {
+    {"奇号个数", "≤  奇号个数  ≤", 0, 10, 2, 5},
+    {"大号个数", "≤  大号个数  ≤", 0, 10, 2, 5},
+    {"号码和值", "≤  号码和值  ≤", 6, 380, 60, 180},
+    {"最大号码", "≤  最大号码  ≤", 1, 60, 28, 36},
+    {"最小号码", "≤  最小号码  ≤", 1, 60, 1, 8},
+    {"最大奇号连续", "≤最大奇号连续≤", 0, 9, 0, 3},
+    {"最大偶号连续", "≤最大偶号连续≤", 0, 9, 0, 3},
+    {"尾数和值", "≤  尾数和值  ≤", 0, 63, 18, 48},
+    {"极号间距", "≤  极号间距  ≤", 1, 60, 22, 36},
+    {"最大邻号间距", "≤最大邻号间距≤", 1, 60, 8, 18},
+    {"AC值", "≤   AC  值   ≤", 0, 28, 6, 16},
+    {"连号个数", "≤  连号个数  ≤", 0, 9, 0, 3},
+    {"质号个数", "≤  质号个数  ≤", 0, 10, 2, 4},
+    {"尾数组数", "≤  尾数组数  ≤", 1, 10, 3, 6},
+    {"连号组数", "≤  连号组数  ≤", 0, 6, 0, 2},
+    {"最大升序连号", "≤最大升序连号≤", 0, 9, 0, 3},
+};
+
 struct TCommFltItem {
     int32_t Kind = 0;  // feature code; -1 for a name the table does not know
     int32_t Min = 0;

@@ -187,3 +187,23 @@ TEST(CommFilter, FilterSetWithTheCommonFilter) {
     EXPECT_TRUE(set.IsChipRejected(View("03 09 13 21 25 29")));
     EXPECT_FALSE(set.IsChipRejected(View("02 03 10 15 20 30")));
 }
+
+TEST(CommFilter, FrameRowsNameKnownIndicators) {
+    std::string cond;
+    for (const auto& row : kCommRows) {
+        EXPECT_GT(TVekFunc::GetFeatureCode(row.Name), 0) << row.Name;
+        EXPECT_LE(row.Low, row.DefaultMin) << row.Name;
+        EXPECT_LE(row.DefaultMin, row.DefaultMax) << row.Name;
+        EXPECT_LE(row.DefaultMax, row.High) << row.Name;
+        cond += std::string(row.Name) + ":" + std::to_string(row.DefaultMin) + "-" + std::to_string(row.DefaultMax) + ";";
+    }
+    // No row name occurs inside another one's condition item.
+    for (const auto& a : kCommRows)
+        for (const auto& b : kCommRows)
+            if (a.Name != b.Name) {
+                EXPECT_EQ(std::string(b.Name).find(a.Name), std::string::npos) << a.Name;
+            }
+    auto f = Make(cond, "");
+    EXPECT_EQ(f->CondItems.size(), 16u);
+    EXPECT_EQ(f->Execute(View("02 06 13 20 29 31")), 0);  // a bet inside every default range
+}

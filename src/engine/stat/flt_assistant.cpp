@@ -1,0 +1,73 @@
+#include "stat/flt_assistant.h"
+
+#include "chip/features.h"
+#include "stat/stat_engine.h"
+#include "stat/stat_html.h"
+
+namespace vek {
+
+TIndicatorSetting ParseIndicator(std::string_view name, std::string_view param, bool hasValueProvider,
+                                 bool hasMatchProvider) {
+    TIndicatorSetting s;
+    s.FltName = std::string(name) + " (" + std::string(param) + ")";
+    s.StatTitle = std::string(name) + "-" + std::string(param);
+    s.IndicatorParam = param.empty() ? s.StatTitle : std::string(param);
+    std::string_view key = param;
+    s.IndicatorArg = std::string(param);
+    const size_t colon = param.find(':');
+    if (colon != std::string_view::npos) {
+        key = param.substr(0, colon);
+        s.IndicatorArg = std::string(param.substr(colon + 1));
+    }
+    s.Code = TVekFunc::GetFeatureCode(key);
+    if (s.Code < 0) s.Code = TVekFunc::GetFeatureCode(name);
+    // These parsers split the whole parameter themselves.
+    if (s.Code == 502 || s.Code == 552 || s.Code == 562) s.IndicatorArg = std::string(param);
+    if (s.Code == 573) s.StatTitle = std::string(name);
+    s.StatKind = s.Code > 0 ? s.Code + 10000 : s.Code;
+    if (hasValueProvider) s.StatKind = 30000;
+    if (hasMatchProvider) s.StatKind = 30;
+    return s;
+}
+
+TIndicatorSetting SetIndicator(TStatEngine& engine, std::string_view name, std::string_view param) {
+    TIndicatorSetting s = ParseIndicator(name, param, engine.ValueCallback() != nullptr,
+                                         engine.MatchCallback() != nullptr);
+    engine.StatTitle = s.StatTitle;
+    engine.IndicatorParam = s.IndicatorParam;
+    engine.IndicatorArg = s.IndicatorArg;
+    engine.StatKind = s.StatKind;
+    return s;
+}
+
+std::string FormatRangeText(int32_t minValue, int32_t maxValue) {
+    return std::to_string(minValue) + "-" + std::to_string(maxValue);
+}
+
+TFltAssistantLabels FormatAssistantLabels(const TChartRun& run) {
+    TFltAssistantLabels l;
+    l.FltMin = std::to_string(run.ValueMin);
+    l.FltMax = std::to_string(run.ValueMax);
+    l.FltAvg = FormatFixed(run.ValueAvg, 2);
+    l.MinChange = std::to_string(run.ChangeMin);
+    l.MaxChange = std::to_string(run.ChangeMax);
+    l.AvgChange = FormatFixed(run.ChangeAvg, 2);
+    return l;
+}
+
+TFltAssistantLabels EmptyAssistantLabels() {
+    TFltAssistantLabels l;
+    l.FltMin = l.FltMax = l.MinChange = l.MaxChange = "0";
+    l.FltAvg = l.AvgChange = "0.00";
+    return l;
+}
+
+std::string GoldenSectionParam(int issueCount, int trackPosition) {
+    return "[" + std::to_string(issueCount) + "," + std::to_string(trackPosition) + "]";
+}
+
+std::string SpiralHotParam(bool withSpecial) {
+    return withSpecial ? "热线码命中(含特码)" : "热线码命中(不含特码)";
+}
+
+}  // namespace vek

@@ -1,0 +1,26 @@
+#include "stat/smart_chip.h"
+
+#include "chip/features.h"
+#include "chip/vek_result.h"
+#include "stat/stat_history.h"
+
+namespace vek {
+
+std::string TSmartChip::GoldenSection(const TStatHistory& history, std::string_view issue, int issueCount,
+                                      int pickCount) {
+    return history.PickByGoldenSection(issue, issueCount, "1,3,5,7", pickCount, history.Lottery().ZoneA.CodeMax);
+}
+
+std::string TSmartChip::SpiralHotCodes(const TStatHistory& history, std::string_view issue, bool withSpecial) {
+    const std::string prev = history.GetDrawResult(issue, 1, withSpecial);
+    if (prev.empty()) return {};
+    const TByteArrayChip nums = StatDrawNumbers(prev, issue);
+    TChipView view;
+    view.Assign(nums, static_cast<int>(nums.size()));
+    const TGridBoard board = TVekFunc::BuildSpiral(history.Lottery().ZoneA);
+    TLineCounts counts{};
+    TVekFunc::CountRowColumnHits(view, board, counts);
+    return TVekFunc::GetHotLineCodes(board, counts);
+}
+
+}  // namespace vek

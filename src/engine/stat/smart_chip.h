@@ -1,0 +1,31 @@
+#pragma once
+// Smart number selection: a proposal of numbers for an issue by the golden
+// section of the recent frequencies, or by the hot lines (rows and columns
+// holding two or more drawn numbers) of the previous draw on the spiral
+// board.
+
+#include <string>
+#include <string_view>
+
+namespace vek {
+
+class TStatHistory;
+
+class TSmartChip {
+public:
+    TSmartChip() = delete;
+
+    // The golden-section pick as of `issue` over its `issueCount` previous
+    // draws, windows "1,3,5,7", the first zone's CodeMax.
+    static std::string GoldenSection(const TStatHistory& history, std::string_view issue, int issueCount,
+                                     int pickCount);
+    // Every number on a hot line of the draw before `issue` (its special
+    // numbers on the board too when `withSpecial`), as bet text; empty when
+    // there is no draw before it.
+    static std::string SpiralHotCodes(const TStatHistory& history, std::string_view issue, bool withSpecial);
+
+    // The pick count of a track-bar position (1..10): position + 4.
+    static int PickCountOf(int trackPosition) { return trackPosition + 4; }
+};
+
+}  // namespace vek

@@ -1,0 +1,494 @@
+#include "stat/stat_tables.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <vector>
+
+#include "chip/features.h"
+#include "chip/vek_result.h"
+#include "common/errors.h"
+#include "stat/stat_html.h"
+
+namespace vek {
+
+namespace {
+
+constexpr const char* kRed = "#FF0000";
+constexpr const char* kNavy = "#000080";
+constexpr const char* kBlue = "#0000FF";
+
+// Numbers a table counts are 1..60; the zone's bounds are clamped to that so
+// a damaged rule row can never index past a counter table.
+struct ZoneRange {
+    int Min = 1;
+    int Max = 0;
+};
+
+ZoneRange RangeOf(const TLotBaseRule& zone) {
+    ZoneRange r;
+    r.Min = std::max(zone.CodeMin, 1);
+    r.Max = std::min(zone.CodeMax, 60);
+    return r;
+}
+
+std::string HeadRow(const std::vector<std::string>& cells, std::string_view attrs = " bgcolor=\"#F1EDEE\"") {
+    std::string s = "<tr";
+    s.append(attrs);
+    s += ">";
+    for (const std::string& c : cells) s += TdCenter("<b>" + c + "</b>");
+    s += "</tr>\n";
+    return s;
+}
+
+TChipView ViewOf(const TByteArrayChip& nums) {
+    TChipView v;
+    v.Assign(nums.data(), static_cast<int>(nums.size()), static_cast<int>(nums.size()));
+    return v;
+}
+
+uint64_t MaskOf(const TByteArrayChip& nums) {
+    uint64_t m = 0;
+    for (uint8_t n : nums)
+        if (n < 64) m |= uint64_t{1} << n;
+    return m;
+}
+
+std::string ValueCell(const std::string& v) { return "<td><font color=\"#FF0000\">" + v + "</font></td>"; }
+
+// ------------------------------------------------------------ kinds 1-4
+
+const std::vector<std::string>& RegularHeadings(int kind) {
+    static const std::vector<std::string> k1 = {"奇号<br>个数",   "大号<br>个数",   "质号<br>个数",  "大奇号<br>个数",
+                                                "小奇号<br>个数", "大偶号<br>个数", "小偶号<br>个数"};
+    static const std::vector<std::string> k2 = {"连号<br>个数",     "连号<br>组数",     "最大<br>升序连号",
+                                                "最大<br>奇号连续", "最大<br>偶号连续", "最大<br>质号连续"};
+    static const std::vector<std::string> k3 = {"号码<br>和值", "尾数<br>和值", "奇号<br>和值", "偶号<br>和值",
+                                                "质号<br>和值", "大号<br>和值", "小号<br>和值"};
+    static const std::vector<std::string> k4 = {"最大<br>邻号间距", "极号<br>间距",   "邻号<br>间距和",
+                                                "尾数<br>组数",     "最大<br>号码",   "最小<br>号码",
+                                                "数字<br>AC值",     "号码<br>散度",   "号码<br>偏度"};
+    switch (kind) {
+    case 1: return k1;
+    case 2: return k2;
+    case 3: return k3;
+    default: return k4;
+    }
+}
+
+void RegularValues(int kind, const TChipView& v, const TChipView& prev, int big, std::vector<int>& out) {
+    out.clear();
+    switch (kind) {
+    case 1:
+        for (int cls : {0, 2, 4, 5, 6, 7, 8}) out.push_back(TVekFunc::GetClassCount(v, cls, big));
+        break;
+    case 2:
+        out.push_back(TVekFunc::GetConsecutiveCount(v));
+        out.push_back(TVekFunc::GetConsecutiveGroupCount(v));
+        out.push_back(TVekFunc::GetMaxConsecutiveRun(v));
+        for (int cls : {0, 1, 4}) out.push_back(TVekFunc::GetMaxClassRun(v, cls, big));
+        break;
+    case 3:
+        out.push_back(TVekFunc::GetSum(v));
+        out.push_back(TVekFunc::GetTailSum(v));
+        for (int cls : {0, 1, 4, 2, 3}) out.push_back(TVekFunc::GetClassSum(v, cls, big));
+        break;
+    default:
+        out.push_back(TVekFunc::GetMaxNeighbourGap(v));
+        out.push_back(TVekFunc::GetSpan(v));
+        out.push_back(TVekFunc::GetNeighbourDiffSum(v));
+        out.push_back(TVekFunc::GetTailGroupCount(v));
+        out.push_back(TVekFunc::GetMaxCode(v));
+        out.push_back(TVekFunc::GetMinCode(v));
+        out.push_back(TVekFunc::GetACValue(v));
+        out.push_back(TVekFunc::GetDispersion(v));
+        out.push_back(TVekFunc::GetDeviation(v, prev));
+        break;
+    }
+}
+
+std::string BuildRegular(int kind, const TStatHistory& h, const std::vector<const TStatDraw*>& draws) {
+    const TLotteryInfo& lot = h.Lottery();
+    const int big = BigCodeMinOf(lot);
+    const std::vector<std::string>& cols = RegularHeadings(kind);
+    std::vector<std::string> head = {"期号", "开奖结果"};
+    head.insert(head.end(), cols.begin(), cols.end());
+    const std::string headRow = HeadRow(head);
+
+    std::string html = headRow;
+    std::vector<double> totals(cols.size(), 0.0);
+    std::vector<int> values;
+    TChipView prev;
+    if (kind == 4 && !draws.empty()) {
+        // The deviation of the first row is taken against the draw before it.
+        const std::string prevIssue = h.GetPrevIssue(draws.front()->Issue);
+        const std::string prevText = prevIssue.empty() ? std::string() : h.GetDrawResult(prevIssue, 0, false);
+        if (!prevText.empty()) prev = ViewOf(StatDrawNumbers(prevText, prevIssue));
+    }
+    for (const TStatDraw* d : draws) {
+        const std::string text = StatDrawText(*d, lot.ZoneA, true);
+        const TChipView v = ViewOf(StatDrawNumbers(text, d->Issue));
+        RegularValues(kind, v, prev, big, values);
+        html += "<tr>" + TdCenter(HtmlEscape(d->Issue)) + TdCenter(HtmlEscape(text));
+        for (size_t i = 0; i < values.size() && i < totals.size(); ++i) {
+            html += ValueCell(std::to_string(values[i]));
+            totals[i] += values[i];
+        }
+        html += "</tr>\n";
+        prev = v;
+    }
+    html += headRow;
+    const double divisor = std::max<double>(static_cast<double>(draws.size()), 1.0);
+    std::string sum = "<tr><td align=\"center\" colspan=\"2\">合计</td>";
+    std::string avg = "<tr><td align=\"center\" colspan=\"2\">平均值</td>";
+    for (double t : totals) {
+        sum += "<td><font color=\"#000080\">" + FormatFixed(t, 0) + "</font></td>";
+        avg += "<td><font color=\"#000080\">" + FormatFixed(t / divisor, 2) + "</font></td>";
+    }
+    html += sum + "</tr>\n" + avg + "</tr>\n";
+    return html;
+}
+
+// ------------------------------------------------------------ kind 5
+
+std::string BuildDistribution(const TStatHistory& h, const std::vector<const TStatDraw*>& draws) {
+    const int codeMax = std::min(h.Lottery().ZoneA.CodeMax, 60);
+    std::vector<std::string> head = {"期号", "开奖结果"};
+    for (int n = 1; n <= codeMax; ++n) head.push_back(Code2(n));
+    const std::string headRow = HeadRow(head);
+    std::array<int, 61> dots{}, stars{};
+    bool lastHadSpecial = false;
+
+    std::string html = headRow;
+    for (const TStatDraw* d : draws) {
+        const uint64_t drawn = MaskOf(StatDrawNumbers(d->ResultA1, d->Issue));
+        // Every special number is marked: a second zone of two numbers has two.
+        const uint64_t special = d->ResultA2.empty() ? 0 : MaskOf(StatDrawNumbers(d->ResultA2, d->Issue));
+        lastHadSpecial = (special & ~uint64_t{1}) != 0;
+        std::string text = d->ResultA1;
+        if (!d->ResultA2.empty()) text += " " + d->ResultA2;
+        html += "<tr>" + TdCenter(HtmlEscape(d->Issue)) + TdCenter(HtmlEscape(text));
+        for (int n = 1; n <= codeMax; ++n) {
+            const uint64_t bit = uint64_t{1} << n;
+            if (drawn & bit) {
+                html += TdCenter("<font color=\"#FF0000\">●</font>");
+                ++dots[static_cast<size_t>(n)];
+            } else if (special & bit) {
+                html += TdCenter("<font color=\"#0000FF\">★</font>");
+                ++stars[static_cast<size_t>(n)];
+            } else {
+                html += TdCenter("&nbsp;");
+            }
+        }
+        html += "</tr>\n";
+    }
+    html += headRow;
+    html += "<tr><td align=\"center\" colspan=\"2\">基码出号次数</td>";
+    for (int n = 1; n <= codeMax; ++n) html += TdColor(kRed, std::to_string(dots[static_cast<size_t>(n)]));
+    html += "</tr>\n";
+    if (lastHadSpecial) {
+        html += "<tr><td align=\"center\" colspan=\"2\">特码出号次数</td>";
+        for (int n = 1; n <= codeMax; ++n) html += TdColor(kBlue, std::to_string(stars[static_cast<size_t>(n)]));
+        html += "</tr>\n";
+    }
+    return html;
+}
+
+// ------------------------------------------------------------ kind 6
+
+struct MissDraw {
+    const TStatDraw* Draw = nullptr;
+    const TStatMissRow* Miss = nullptr;
+    TByteArrayChip Codes;
+    uint64_t CodeMask = 0;
+    uint64_t SpecialMask = 0;
+};
+
+std::string BuildMissDistribution(const TStatHistory& h, const std::vector<const TStatDraw*>& draws) {
+    const TLotteryInfo& lot = h.Lottery();
+    const int codeMax = std::min(lot.ZoneA.CodeMax, 60);
+    const int big = BigCodeMinOf(lot);
+    std::vector<MissDraw> rows;
+    for (const TStatDraw* d : draws) {
+        const TStatMissRow* m = h.FindMissRow(d->Issue);
+        if (!m) continue;  // only draws with an omission row take part
+        MissDraw r;
+        r.Draw = d;
+        r.Miss = m;
+        r.Codes = StatDrawNumbers(d->ResultA1, d->Issue);
+        r.CodeMask = MaskOf(r.Codes);
+        if (!d->ResultA2.empty()) r.SpecialMask = MaskOf(StatDrawNumbers(d->ResultA2, d->Issue));
+        rows.push_back(std::move(r));
+    }
+
+    std::string html = "<tr bgcolor=\"#F3F3F3\"><td align=\"center\" rowspan=\"2\"><b>期号</b></td>"
+                       "<td align=\"center\" colspan=\"" + std::to_string(codeMax) + "\"><b>开奖号码区</b></td>"
+                       "<td align=\"center\" colspan=\"6\"><b>数据区</b></td></tr>\n<tr bgcolor=\"#F3F3F3\">";
+    for (int n = 1; n <= codeMax; ++n) html += TdCenter(Code2(n));
+    for (const char* c : {"和值", "奇偶", "大小", "尾和", "AC值", "极差"}) html += TdCenter(c);
+    html += "</tr>\n";
+
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const MissDraw& r = rows[i];
+        html += "<tr>" + TdCenter(HtmlEscape(r.Draw->Issue));
+        for (int n = 1; n <= codeMax; ++n) {
+            const uint64_t bit = uint64_t{1} << n;
+            if (r.SpecialMask & bit) {
+                html += "<td align=\"center\" bgcolor=\"#0088FF\"><font color=\"#FFFFFF\"><b>" + Code2(n) +
+                        "</b></font></td>";
+            } else if (r.CodeMask & bit) {
+                const char* colour = "#FF3300";
+                const bool run3 = ((r.CodeMask & (bit >> 1)) && (r.CodeMask & (bit >> 2))) ||
+                                  ((r.CodeMask & (bit >> 1)) && (r.CodeMask & (bit << 1))) ||
+                                  ((r.CodeMask & (bit << 1)) && (r.CodeMask & (bit << 2)));
+                if (run3) {
+                    colour = "#AA0022";
+                } else {
+                    int vertical = 1;
+                    for (size_t j = i; j > 0 && rows[j - 1].Miss->Miss[n] == 0; --j) ++vertical;
+                    for (size_t j = i + 1; j < rows.size() && rows[j].Miss->Miss[n] == 0; ++j) ++vertical;
+                    if (vertical >= 3) colour = "#FF33FF";
+                }
+                html += std::string("<td align=\"center\" bgcolor=\"") + colour + "\"><font color=\"#FFFFFF\"><b>" +
+                        Code2(n) + "</b></font></td>";
+            } else {
+                html += "<td align=\"center\" bgcolor=\"#FFFFFF\"><font color=\"#666666\">" +
+                        std::to_string(r.Miss->Miss[n]) + "</font></td>";
+            }
+        }
+        const TChipView v = ViewOf(r.Codes);
+        const int k = v.ACount;
+        const int odd = TVekFunc::GetClassCount(v, 0, big);
+        const int bigs = TVekFunc::GetClassCount(v, 2, big);
+        html += TdCenter(std::to_string(TVekFunc::GetSum(v)));
+        html += TdCenter(std::to_string(odd) + ":" + std::to_string(k - odd));
+        html += TdCenter(std::to_string(bigs) + ":" + std::to_string(k - bigs));
+        html += TdCenter(std::to_string(TVekFunc::GetTailSum(v)));
+        html += TdCenter(std::to_string(TVekFunc::GetACValue(v)));
+        html += TdCenter(std::to_string(TVekFunc::GetSpan(v)));
+        html += "</tr>\n";
+    }
+    return html;
+}
+
+// ------------------------------------------------------------ kinds 10, 11
+
+std::string BuildMissTable(int kind, const TStatHistory& h, const TStatTableArgs& args) {
+    const ZoneRange z = RangeOf(h.Lottery().ZoneA);
+    std::vector<std::string> head = {"期号", "开奖结果"};
+    if (kind == 10) {
+        for (int n = z.Min; n <= z.Max; ++n) head.push_back(Code2(n));
+    } else {
+        head.push_back("号码遗漏总值");
+        head.push_back("遗传号码个数");
+    }
+    const std::string headRow = HeadRow(head);
+    std::string html = headRow;
+    for (const TStatMissRow* r : h.WindowMissRows(args.FromIssue, args.ToIssue)) {
+        html += "<tr>" + TdCenter(HtmlEscape(r->Issue)) + TdCenter(HtmlEscape(h.GetDrawResult(r->Issue, 0, true)));
+        if (kind == 10) {
+            for (int n = z.Min; n <= z.Max; ++n)
+                html += TdColor(kRed, r->Miss[n] == 0 ? std::string("●") : std::to_string(r->Miss[n]));
+        } else {
+            html += TdColor(kRed, std::to_string(r->MissSumA));
+            html += TdColor(kRed, std::to_string(r->InheritNumA));
+        }
+        html += "</tr>\n";
+    }
+    html += headRow;
+    return html;
+}
+
+// ------------------------------------------------------------ kinds 12, 13
+
+using PairMatrix = std::vector<std::array<uint32_t, 60>>;
+
+PairMatrix CountPairs(const TStatHistory& h, const std::vector<const TStatDraw*>& draws, bool withSpecial) {
+    const TLotBaseRule& za = h.Lottery().ZoneA;
+    int k = za.KjBaseCodeCount;
+    const bool addB = withSpecial && za.CodeCount > za.KjBaseCodeCount && za.HasSpec;
+    if (addB) k += za.KjSpecCodeCount;
+    PairMatrix m(60);
+    for (auto& row : m) row.fill(0);
+    for (const TStatDraw* d : draws) {
+        const std::string text = addB ? StatDrawText(*d, za, false) : d->ResultA1;
+        const TByteArrayChip nums = StatDrawNumbers(text, d->Issue);
+        const int used = std::min(k, static_cast<int>(nums.size()));
+        for (int i = 0; i < used; ++i) {
+            for (int j = 0; j < used; ++j) {
+                const int a = nums[static_cast<size_t>(i)], b = nums[static_cast<size_t>(j)];
+                if (i == j || a < 1 || a > 60 || b < 1 || b > 60) continue;
+                ++m[static_cast<size_t>(a - 1)][static_cast<size_t>(b - 1)];
+            }
+        }
+    }
+    return m;
+}
+
+std::string BuildXsxk(const TStatHistory& h, const std::vector<const TStatDraw*>& draws) {
+    const ZoneRange z = RangeOf(h.Lottery().ZoneA);
+    const PairMatrix m = CountPairs(h, draws, true);
+    std::vector<std::string> head = {"号码"};
+    for (int n = z.Min; n <= z.Max; ++n) head.push_back(Code2(n));
+    const std::string headRow = HeadRow(head);
+    std::string html = headRow;
+    for (int a = z.Min; a <= z.Max; ++a) {
+        const auto& row = m[static_cast<size_t>(a - 1)];
+        // The diagonal and the cells outside the zone count as 0.
+        uint32_t lo = UINT32_MAX, hi = 0;
+        for (int b = 1; b <= 60; ++b) {
+            const uint32_t c = (b == a || b < z.Min || b > z.Max) ? 0 : row[static_cast<size_t>(b - 1)];
+            lo = std::min(lo, c);
+            hi = std::max(hi, c);
+        }
+        html += "<tr>" + TdCenter("<b>" + Code2(a) + "</b>");
+        for (int b = z.Min; b <= z.Max; ++b) {
+            if (b == a) {
+                html += TdCenter("/");
+                continue;
+            }
+            const uint32_t c = row[static_cast<size_t>(b - 1)];
+            if (c == lo) html += TdColor(kBlue, std::to_string(c));
+            else if (c == hi) html += TdColor(kRed, std::to_string(c));
+            else html += TdCenter(std::to_string(c));
+        }
+        html += "</tr>\n";
+    }
+    html += headRow;
+    html += "<tr>" + TdCenter("说明") + "<td align=\"left\" colspan=\"" + std::to_string(z.Max - z.Min + 1) + "\">" +
+            std::string(kXsxkNote) + "</td></tr>\n";
+    return html;
+}
+
+std::string BuildContemp(const TStatHistory& h, const std::vector<const TStatDraw*>& draws) {
+    const ZoneRange z = RangeOf(h.Lottery().ZoneA);
+    const PairMatrix m = CountPairs(h, draws, false);
+    const std::string headRow = HeadRow({"号码", "同出0次", "同出1次", "同出2次", "同出3次以上"});
+    std::string html = headRow;
+    for (int a = z.Min; a <= z.Max; ++a) {
+        std::array<std::string, 4> cells;
+        for (int b = z.Min; b <= z.Max; ++b) {
+            if (b == a) continue;
+            const uint32_t c = m[static_cast<size_t>(a - 1)][static_cast<size_t>(b - 1)];
+            cells[std::min<uint32_t>(c, 3)] += Code2(b) + " ";
+        }
+        html += "<tr><td align=\"left\">&nbsp;" + Code2(a) + "</td>";
+        for (const std::string& c : cells) html += "<td align=\"left\">" + c + "&nbsp;</td>";
+        html += "</tr>\n";
+    }
+    html += headRow;
+    return html;
+}
+
+// ------------------------------------------------------------ kind 20 + N
+
+std::string BuildRemainders(int n, const TStatHistory& h, const std::vector<const TStatDraw*>& draws) {
+    std::vector<std::string> head = {"期号", "开奖结果"};
+    for (int r = 0; r < n; ++r) head.push_back("余" + std::to_string(r));
+    const std::string headRow = HeadRow(head);
+    std::string html = headRow;
+    std::vector<int> counts(static_cast<size_t>(n));
+    for (const TStatDraw* d : draws) {
+        const std::string text = StatDrawText(*d, h.Lottery().ZoneA, false);
+        std::fill(counts.begin(), counts.end(), 0);
+        for (uint8_t v : StatDrawNumbers(text, d->Issue)) ++counts[v % n];
+        html += "<tr>" + TdCenter(HtmlEscape(d->Issue)) + TdCenter(HtmlEscape(text));
+        for (int c : counts) html += TdColor(kRed, std::to_string(c));
+        html += "</tr>\n";
+    }
+    html += headRow;
+    return html;
+}
+
+// ------------------------------------------------------------ kind 30
+
+std::string BuildMatch(const std::vector<const TStatDraw*>& draws, const TStatTableArgs& args) {
+    if (args.StatPoints) args.StatPoints->clear();
+    if (!args.MatchCallback) return {};
+    const std::string headRow = HeadRow({"期  号", "开奖号码", "号码特征", HtmlEscape(args.IndicatorParam)});
+    std::string html = headRow;
+    int matches = 0;
+    for (const TStatDraw* d : draws) {
+        TStatRec rec;
+        rec.Caption = d->Issue;
+        rec.Result = d->ResultA1;
+        rec.Matched = args.MatchCallback->Match(StatDrawNumbers(d->ResultA1, d->Issue), rec.Desc);
+        if (rec.Matched) ++matches;
+        html += "<tr>" + TdCenter(HtmlEscape(rec.Caption)) + TdCenter(HtmlEscape(rec.Result)) +
+                TdColor(kNavy, HtmlEscape(rec.Desc)) +
+                (rec.Matched ? TdColor(kNavy, "匹配") : TdColor(kRed, "不匹配")) + "</tr>\n";
+        if (args.StatPoints) args.StatPoints->push_back(std::move(rec));
+    }
+    html += headRow;
+    // Over no draw the ratio has no meaning; 0.00 says "nothing matched".
+    const double ratio = draws.empty() ? 0.0 : matches * 100.0 / static_cast<double>(draws.size());
+    html += "<tr>" + TdCenter("合计") + "<td align=\"center\" colspan=\"3\">共计:" + std::to_string(draws.size()) +
+            "个开奖结果, 其中有:" + std::to_string(matches) + " 个匹配, 匹配比率为:" + FormatFixed(ratio, 2) +
+            "%</td></tr>\n";
+    return html;
+}
+
+// ------------------------------------------------------------ kind 31
+
+std::string BuildFollow(const TStatHistory& h, const std::vector<const TStatDraw*>& draws) {
+    const ZoneRange z = RangeOf(h.Lottery().ZoneA);
+    // 32-bit cells: over a long history one pair can follow far more than
+    // 255 times.
+    std::vector<std::array<uint32_t, 60>> m(60);
+    for (auto& row : m) row.fill(0);
+    TByteArrayChip prev;
+    bool havePrev = false;
+    for (const TStatDraw* d : draws) {
+        if (!havePrev) {
+            const std::string text = h.GetDrawResult(d->Issue, 1, false);
+            if (text.empty()) continue;
+            prev = StatDrawNumbers(text, d->Issue);
+            havePrev = true;
+        }
+        const TByteArrayChip cur = StatDrawNumbers(d->ResultA1, d->Issue);
+        for (uint8_t p : prev)
+            for (uint8_t c : cur)
+                if (p >= 1 && p <= 60 && c >= 1 && c <= 60) ++m[p - 1][c - 1];
+        prev = cur;
+    }
+    std::vector<std::string> head = {"号码"};
+    for (int n = z.Min; n <= z.Max; ++n) head.push_back(Code2(n));
+    const std::string headRow = HeadRow(head, " class=\"TableHead\" bgcolor=\"#F1EDEE\"");
+    std::string html = headRow;
+    for (int p = z.Min; p <= z.Max; ++p) {
+        html += "<tr onclick=\"bgstyle(this);\"><td align=\"center\" bgcolor=\"#F3F3F3\">" + Code2(p) + "</td>";
+        for (int c = z.Min; c <= z.Max; ++c)
+            html += TdCenter(std::to_string(m[static_cast<size_t>(p - 1)][static_cast<size_t>(c - 1)]));
+        html += "</tr>\n";
+    }
+    html += headRow;
+    return html;
+}
+
+}  // namespace
+
+bool IsStatTableKind(int kind) {
+    return (kind >= 1 && kind <= 6) || kind == 10 || kind == 11 || kind == 12 || kind == 13 ||
+           (kind >= 21 && kind <= 29) || kind == 30 || kind == 31;
+}
+
+std::string BuildStatTable(int kind, const TStatHistory& history, const TStatTableArgs& args) {
+    if (!IsStatTableKind(kind)) return {};
+    if (kind == 10 || kind == 11) return BuildMissTable(kind, history, args);
+    const std::vector<const TStatDraw*> draws = history.WindowDraws(args.FromIssue, args.ToIssue);
+    switch (kind) {
+    case 1:
+    case 2:
+    case 3:
+    case 4: return BuildRegular(kind, history, draws);
+    case 5: return BuildDistribution(history, draws);
+    case 6: return BuildMissDistribution(history, draws);
+    case 12: return BuildXsxk(history, draws);
+    case 13: return BuildContemp(history, draws);
+    case 30: return BuildMatch(draws, args);
+    case 31: return BuildFollow(history, draws);
+    default: return BuildRemainders(kind - 20, history, draws);
+    }
+}
+
+}  // namespace vek

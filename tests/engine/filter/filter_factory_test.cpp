@@ -25,13 +25,13 @@ namespace {
 
 TChipView AnyBet() { return filtertest::View("01 02 03 04 05 06"); }
 
-struct Spec {
+struct StubDef {
     const char* name;
     int32_t count;
     bool tolerant;
 };
 
-StubFilter* AddStub(TFilterFactoryBase& set, const Spec& s) {
+StubFilter* AddStub(TFilterFactoryBase& set, const StubDef& s) {
     auto f = std::make_unique<StubFilter>(s.name, s.count);
     f->TotalTolerant = s.tolerant;
     return static_cast<StubFilter*>(set.Add(std::move(f)));
@@ -50,7 +50,7 @@ std::string Repeat(std::string_view unit, size_t n) {
 TEST(FilterSet, Verdict) {
     struct Case {
         const char* what;
-        std::vector<Spec> filters;
+        std::vector<StubDef> filters;
         int32_t min, max;
         bool rejected;
         int askedLast;  // how often the last filter was asked

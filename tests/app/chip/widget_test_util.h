@@ -1,0 +1,85 @@
+#pragma once
+// Helpers for driving the number widgets offscreen: clicking, answering the
+// program's message boxes and the shared input dialog.
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "common/frm_input.h"
+#include "common/share_func_ui.h"
+
+namespace vek::test {
+
+// Clicks the left button in the middle of a widget.
+inline void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+// Records every message box the program shows while it lives, answering OK.
+class MessageBoxCatcher {
+public:
+    MessageBoxCatcher() {
+        m_previous = TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
+            ++count;
+            caption = r.caption;
+            text = r.text;
+            icon = r.icon;
+            return QMessageBox::Ok;
+        });
+    }
+    ~MessageBoxCatcher() { TShareFuncUi::SetMessageHook(m_previous); }
+    MessageBoxCatcher(const MessageBoxCatcher&) = delete;
+    MessageBoxCatcher& operator=(const MessageBoxCatcher&) = delete;
+
+    int count = 0;
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+
+private:
+    TShareFuncUi::MessageHook m_previous;
+};
+
+// Answers the next modal input dialog: records what it shows, then lets
+// `act` type into it and close it.
+class InputAnswer {
+public:
+    explicit InputAnswer(std::function<void(TfrmInput*)> act) : m_timer(std::make_unique<QTimer>()) {
+        m_timer->setInterval(5);
+        QObject::connect(m_timer.get(), &QTimer::timeout, [this, act] {
+            auto* dlg = qobject_cast<TfrmInput*>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isVisible()) return;
+            m_timer->stop();
+            ++shown;
+            caption = dlg->windowTitle();
+            prompt = dlg->lblInfo->text();
+            value = dlg->edtVal->text();
+            act(dlg);
+        });
+        m_timer->start();
+    }
+    int shown = 0;
+    QString caption;
+    QString prompt;
+    QString value;
+
+private:
+    std::unique_ptr<QTimer> m_timer;
+};
+
+// Types `text` into the input dialog's edit (through its key mapping) and
+// presses OK.
+inline std::function<void(TfrmInput*)> TypeAndOk(const QString& text) {
+    return [text](TfrmInput* dlg) {
+        dlg->edtVal->clear();
+        QTest::keyClicks(dlg->edtVal, text);
+        Click(dlg->btnOK);
+    };
+}
+
+}  // namespace vek::test

@@ -1,5 +1,8 @@
 #include "common/help_topics.h"
 
+#include "common/share_func_ui.h"
+#include "data/help_viewer.h"
+
 namespace vek {
 
 namespace {
@@ -10,7 +13,12 @@ THelpFun::TViewer& Viewer() {
 }
 
 void Open(const QString& topic) {
-    if (const auto& viewer = Viewer()) viewer(topic);
+    if (const auto& viewer = Viewer()) {
+        viewer(topic);
+        return;
+    }
+    // Neither help pages nor a web help address: say so instead of doing nothing.
+    if (!ShowHelp(topic)) TShareFuncUi::ShowWarning(QStringLiteral("对不起，没有找到帮助文件！"));
 }
 
 }  // namespace

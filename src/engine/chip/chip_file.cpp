@@ -1,6 +1,9 @@
 #include "chip/chip_file.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,13 +47,35 @@ std::string DamagedText(const std::string& path, const std::string& why) {
 
 bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
+// Checks a header against the file size and fills info; throws FileError.
+void CheckHeader(const std::string& path, const char* raw, TChipFileInfo& info) {
+    info.Header = TChipFileHeader::Decode(raw);
+    const TChipFileHeader& h = info.Header;
+    if (h.RecordCount < 0) throw FileError(DamagedText(path, "记录数为负数"));
+    if (h.RecordSize < 0 || h.RecordSize > kMaxRecordSize)
+        throw FileError(DamagedText(path, "记录长度 " + std::to_string(h.RecordSize) + " 不正确"));
+    if (h.RecordSize == 0 && h.RecordCount > 0) throw FileError(DamagedText(path, "记录长度为0却有记录"));
+    if (h.RecordSize == 0) {
+        info.CompleteRecords = 0;
+    } else {
+        const int64_t room = (info.FileSize - TChipFileHeader::kSize) / h.RecordSize;
+        info.CompleteRecords = room < h.RecordCount ? room : h.RecordCount;
+    }
+}
+
+[[noreturn]] void ThrowOpenFailure(const std::string& path) {
+    throw FileError(FileExists(path) ? "对不起，打开文件失败：" + path : "对不起，文件不存在：" + path);
+}
+
+std::string IncompleteText(const std::string& path, const TChipFileInfo& info) {
+    return DamagedText(path, "文件头记录数为 " + std::to_string(info.Header.RecordCount) + "，第 " +
+                                 std::to_string(info.CompleteRecords + 1) + " 条记录不完整");
+}
+
 // Opens the file and checks its header; the stream is left after the header.
 FilePtr OpenChecked(const std::string& path, TChipFileInfo& info) {
-    std::string error;
     FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f) {
-        throw FileError(FileExists(path) ? "对不起，打开文件失败：" + path : "对不起，文件不存在：" + path);
-    }
+    if (!f) ThrowOpenFailure(path);
     struct stat st {};
     if (::fstat(::fileno(f.get()), &st) != 0) throw FileError("对不起，打开文件失败：" + path);
     info.FileSize = static_cast<int64_t>(st.st_size);
@@ -59,19 +84,7 @@ FilePtr OpenChecked(const std::string& path, TChipFileInfo& info) {
         std::fread(raw, 1, sizeof raw, f.get()) != sizeof raw) {
         throw FileError(DamagedText(path, "文件不足32字节的文件头"));
     }
-    info.Header = TChipFileHeader::Decode(raw);
-    const TChipFileHeader& h = info.Header;
-    if (h.RecordCount < 0) throw FileError(DamagedText(path, "记录数为负数"));
-    if (h.RecordSize < 0 || h.RecordSize > kMaxRecordSize)
-        throw FileError(DamagedText(path, "记录长度 " + std::to_string(h.RecordSize) + " 不可能"));
-    if (h.RecordSize == 0 && h.RecordCount > 0)
-        throw FileError(DamagedText(path, "记录长度为0却有记录"));
-    if (h.RecordSize == 0) {
-        info.CompleteRecords = 0;
-    } else {
-        const int64_t room = (info.FileSize - TChipFileHeader::kSize) / h.RecordSize;
-        info.CompleteRecords = room < h.RecordCount ? room : h.RecordCount;
-    }
+    CheckHeader(path, raw, info);
     return f;
 }
 
@@ -155,10 +168,7 @@ TChipRecords LoadChipRecords(const std::string& path, TChipFileHeader* header) {
     TChipFileInfo info;
     FilePtr f = OpenChecked(path, info);
     const TChipFileHeader& h = info.Header;
-    if (info.CompleteRecords < h.RecordCount) {
-        throw FileError(DamagedText(path, "文件头记录数为 " + std::to_string(h.RecordCount) + "，第 " +
-                                              std::to_string(info.CompleteRecords + 1) + " 条记录不完整"));
-    }
+    if (info.CompleteRecords < h.RecordCount) throw FileError(IncompleteText(path, info));
     TChipRecords out(h.RecordSize);
     ReadBlock(f.get(), out.Data(), static_cast<size_t>(h.RecordCount) * static_cast<size_t>(h.RecordSize), path);
     if (header) *header = h;
@@ -200,7 +210,125 @@ void SaveChipRecords(const std::string& path, const TChipRecords& records) {
     }
 }
 
+std::string_view TChipFileView::Text(size_t i) const {
+    std::string_view r = Raw(i);
+    size_t b = 0, e = r.size();
+    while (b < e && IsBlankByte(r[b])) ++b;
+    while (e > b && IsBlankByte(r[e - 1])) --e;
+    return r.substr(b, e - b);
+}
+
+TChipFileView::TChipFileView(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) ThrowOpenFailure(path);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw FileError("对不起，打开文件失败：" + path);
+    TChipFileInfo info;
+    info.FileSize = static_cast<int64_t>(st.st_size);
+    char raw[TChipFileHeader::kSize];
+    if (info.FileSize < TChipFileHeader::kSize || ::pread(fd, raw, sizeof raw, 0) != sizeof raw)
+        throw FileError(DamagedText(path, "文件不足32字节的文件头"));
+    CheckHeader(path, raw, info);
+    if (info.CompleteRecords < info.Header.RecordCount) throw FileError(IncompleteText(path, info));
+    m_header = info.Header;
+    m_count = static_cast<size_t>(info.Header.RecordCount);
+    if (m_count == 0) return;
+    m_mapSize = TChipFileHeader::kSize + m_count * static_cast<size_t>(m_header.RecordSize);
+    void* map = ::mmap(nullptr, m_mapSize, PROT_READ, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED) throw FileError("对不起，读取文件失败：" + path);
+    ::madvise(map, m_mapSize, MADV_SEQUENTIAL);
+    m_map = map;
+    m_records = static_cast<const char*>(map) + TChipFileHeader::kSize;
+}
+
+TChipFileView::~TChipFileView() {
+    if (m_map) ::munmap(m_map, m_mapSize);
+}
+
+TChipFileWriter::TChipFileWriter(const std::string& path, int32_t recordSize) : m_file(path), m_size(recordSize) {
+    m_file.Open();
+    m_buffer.reserve(1 << 20);
+    m_buffer.assign(TChipFileHeader::kSize, '\0');  // the header comes last, at Commit
+}
+
+TChipFileWriter::~TChipFileWriter() = default;
+
+bool TChipFileWriter::Add(std::string_view text) {
+    if (m_size <= 0 || text.size() > static_cast<size_t>(m_size)) return false;
+    if (TChipFileHeader::kSize + (m_count + 1) * static_cast<int64_t>(m_size) > kMaxChipFileSize)
+        throw FileError("对不起，投注注数过多，超出了投注结果文件的容量（2GB）：" + m_file.Target());
+    m_buffer.append(text);
+    m_buffer.append(static_cast<size_t>(m_size) - text.size(), ' ');
+    ++m_count;
+    if (m_buffer.size() >= (1 << 20)) Flush();
+    return true;
+}
+
+void TChipFileWriter::Flush() {
+    m_file.Write(m_buffer);
+    m_buffer.clear();
+}
+
+void TChipFileWriter::Commit(int32_t totalBets) {
+    try {
+        Flush();
+        TChipFileHeader h;
+        h.RecordCount = static_cast<int32_t>(m_count);
+        h.TotalBets = totalBets >= 0 ? totalBets : h.RecordCount;
+        h.RecordSize = m_size;
+        char raw[TChipFileHeader::kSize];
+        h.Encode(raw);
+        std::FILE* f = m_file.Handle();
+        if (std::fflush(f) != 0 || ::fseeko(f, 0, SEEK_SET) != 0 || std::fwrite(raw, 1, sizeof raw, f) != sizeof raw)
+            throw FileError("cannot write " + m_file.TempPath());
+        m_file.Commit();
+    } catch (const FileError& e) {
+        throw FileError(std::string("对不起，保存投注结果失败：") + e.what());
+    }
+}
+
 namespace {
+
+uint64_t LoadBigEndian64(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_bswap64(v);
+}
+
+// Byte order of the records, compared eight bytes at a time (as big-endian
+// words, which orders them as memcmp does) so the comparison stays inline.
+std::vector<uint32_t> SortedOrder(const char* data, size_t size, size_t n) {
+    std::vector<uint32_t> order(n);
+    std::iota(order.begin(), order.end(), 0u);
+    const size_t words = size / 8;
+    std::sort(order.begin(), order.end(), [data, size, words](uint32_t a, uint32_t b) {
+        const char* pa = data + a * size;
+        const char* pb = data + b * size;
+        for (size_t w = 0; w < words; ++w) {
+            const uint64_t x = LoadBigEndian64(pa + 8 * w), y = LoadBigEndian64(pb + 8 * w);
+            if (x != y) return x < y;
+        }
+        return std::memcmp(pa + 8 * words, pb + 8 * words, size - 8 * words) < 0;
+    });
+    return order;
+}
+
+// Fisher-Yates: every position can receive every record, so every order is
+// equally likely.
+std::vector<uint32_t> ShuffledOrder(size_t n, uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::vector<uint32_t> order(n);
+    std::iota(order.begin(), order.end(), 0u);
+    for (size_t i = n > 0 ? n - 1 : 0; i > 0; --i) {
+        std::uniform_int_distribution<size_t> pick(0, i);
+        std::swap(order[i], order[pick(rng)]);
+    }
+    return order;
+}
 
 void Reorder(TChipRecords& records, const std::vector<uint32_t>& order) {
     const size_t size = static_cast<size_t>(records.RecordSize());
@@ -210,32 +338,35 @@ void Reorder(TChipRecords& records, const std::vector<uint32_t>& order) {
     records.Data().swap(out);
 }
 
+void RewriteInOrder(const std::string& path, const TChipFileView& view, const std::vector<uint32_t>& order) {
+    TChipFileWriter out(path, view.RecordSize());
+    for (uint32_t i : order) out.Add(view.Raw(i));
+    out.Commit();
+}
+
 }  // namespace
 
 void SortChipRecords(TChipRecords& records) {
-    const size_t n = records.Count();
-    if (n < 2) return;
-    const size_t size = static_cast<size_t>(records.RecordSize());
-    const char* data = records.Data().data();
-    std::vector<uint32_t> order(n);
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [data, size](uint32_t a, uint32_t b) {
-        return std::memcmp(data + a * size, data + b * size, size) < 0;
-    });
-    Reorder(records, order);
+    if (records.Count() < 2) return;
+    Reorder(records, SortedOrder(records.Data().data(), static_cast<size_t>(records.RecordSize()), records.Count()));
 }
 
 void ShuffleChipRecords(TChipRecords& records, uint64_t seed) {
-    const size_t n = records.Count();
-    if (n < 2) return;
-    std::mt19937_64 rng(seed);
-    std::vector<uint32_t> order(n);
-    std::iota(order.begin(), order.end(), 0u);
-    for (size_t i = n - 1; i > 0; --i) {
-        std::uniform_int_distribution<size_t> pick(0, i);
-        std::swap(order[i], order[pick(rng)]);
-    }
-    Reorder(records, order);
+    if (records.Count() < 2) return;
+    Reorder(records, ShuffledOrder(records.Count(), seed));
+}
+
+void SortChipFile(const std::string& path) {
+    const TChipFileView view(path);
+    if (view.Count() < 2) return;
+    RewriteInOrder(path, view,
+                   SortedOrder(view.Records(), static_cast<size_t>(view.RecordSize()), view.Count()));
+}
+
+void ShuffleChipFile(const std::string& path, uint64_t seed) {
+    const TChipFileView view(path);
+    if (view.Count() < 2) return;
+    RewriteInOrder(path, view, ShuffledOrder(view.Count(), seed));
 }
 
 void CopyFileReplacing(const std::string& source, const std::string& target) {

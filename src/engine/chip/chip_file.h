@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_util.h"
 #include "common/lottery_types.h"
 
 namespace vek {
@@ -105,8 +106,70 @@ TChipRecords ReadChipRecordRange(const std::string& path, int64_t first, int64_t
 // FileError, also when the file would pass the format's 2 GiB.
 void SaveChipRecords(const std::string& path, const TChipRecords& records);
 
+// A bet file mapped read-only: every record in place, without copying it
+// into fresh memory. Only a whole file is mapped: the constructor throws
+// FileError (with a text for the user) when the header is damaged or the file
+// ends before its RecordCount records, naming the first incomplete record.
+class TChipFileView {
+public:
+    explicit TChipFileView(const std::string& path);
+    ~TChipFileView();
+    TChipFileView(const TChipFileView&) = delete;
+    TChipFileView& operator=(const TChipFileView&) = delete;
+
+    const TChipFileHeader& Header() const { return m_header; }
+    int32_t RecordSize() const { return m_header.RecordSize; }
+    size_t Count() const { return m_count; }
+    const char* Records() const { return m_records; }
+    std::string_view Raw(size_t i) const {
+        return std::string_view(m_records + i * static_cast<size_t>(m_header.RecordSize),
+                                static_cast<size_t>(m_header.RecordSize));
+    }
+    // The record's bet text, blanks and control bytes at either end dropped.
+    std::string_view Text(size_t i) const;
+
+private:
+    TChipFileHeader m_header;
+    size_t m_count = 0;
+    void* m_map = nullptr;
+    size_t m_mapSize = 0;
+    const char* m_records = nullptr;
+};
+
+// Writes a bet file record by record through a temporary file beside the
+// target and a small reused buffer; the target is replaced only by Commit,
+// and stays as it was when the writer is destroyed without one.
+class TChipFileWriter {
+public:
+    // Throws FileError when the temporary file cannot be created.
+    TChipFileWriter(const std::string& path, int32_t recordSize);
+    ~TChipFileWriter();
+    TChipFileWriter(const TChipFileWriter&) = delete;
+    TChipFileWriter& operator=(const TChipFileWriter&) = delete;
+
+    // One record, blank-padded. False for a text longer than the record (a
+    // record is never cut). Throws FileError when the file would pass 2 GiB.
+    bool Add(std::string_view text);
+    int64_t Count() const { return m_count; }
+    // Header (TotalBets = RecordCount = the records added, unless given),
+    // flush, rename over the target. Throws FileError.
+    void Commit(int32_t totalBets = -1);
+
+private:
+    void Flush();
+
+    AtomicFile m_file;
+    int32_t m_size;
+    int64_t m_count = 0;
+    std::string m_buffer;
+};
+
 // Records in ascending text order.
 void SortChipRecords(TChipRecords& records);
+// A whole bet file sorted / shuffled and replaced through a temporary file;
+// a damaged file throws FileError and stays as it was.
+void SortChipFile(const std::string& path);
+void ShuffleChipFile(const std::string& path, uint64_t seed);
 // Records in a random order, every order equally likely for a given source
 // of randomness (the seed).
 void ShuffleChipRecords(TChipRecords& records, uint64_t seed);

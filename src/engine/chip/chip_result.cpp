@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "chip/chip_file.h"
@@ -93,7 +94,7 @@ int TChipResult::SingleBetLength() const {
 }
 
 void TChipResult::ReadRecords(const std::string& file, TStrArrayChip& list, bool numbered) const {
-    const TChipRecords records = LoadChipRecords(file);
+    const TChipFileView records(file);
     list.reserve(list.size() + records.Count());
     for (size_t i = 0; i < records.Count(); ++i) {
         if (numbered) {
@@ -105,17 +106,24 @@ void TChipResult::ReadRecords(const std::string& file, TStrArrayChip& list, bool
 }
 
 bool TChipResult::WriteRecords(const std::string& file, const TStrArrayChip& lines, std::string* error) const {
-    const TChipRecords records = TChipRecords::FromLines(lines);
-    if (records.Empty()) {
+    // The longest bet sets the record size, so no bet is ever cut.
+    size_t size = 0;
+    for (const std::string& line : lines) size = std::max(size, TrimView(line).size());
+    if (size == 0) {
         if (error) *error = "对不起，没有可以保存的投注！";
         return false;
     }
-    if (records.RecordSize() > kMaxRecordSize) {
+    if (size > static_cast<size_t>(kMaxRecordSize)) {
         if (error) *error = "对不起，投注文本过长，不是有效的投注！";
         return false;
     }
     try {
-        SaveChipRecords(file, records);
+        TChipFileWriter out(file, static_cast<int32_t>(size));
+        for (const std::string& line : lines) {
+            const std::string_view t = TrimView(line);
+            if (!t.empty()) out.Add(t);
+        }
+        out.Commit();
         return true;
     } catch (const FileError& e) {
         if (error) *error = e.what();
@@ -127,8 +135,8 @@ int TChipResult::SplitRecordsByLength(const std::string& file, TStrArrayChip& lo
                                       TStrArrayChip& equal, int* stopAt) const {
     if (stopAt) *stopAt = 0;
     if (!FileExists(file)) return 0;
-    const TChipRecords records = LoadChipRecords(file);
-    SplitByLength(records, records.Count(), [](const TChipRecords& r, size_t i) { return r.Text(i); }, longer,
+    const TChipFileView records(file);
+    SplitByLength(records, records.Count(), [](const TChipFileView& r, size_t i) { return r.Text(i); }, longer,
                   length, equal, stopAt);
     return 1;
 }
@@ -255,13 +263,14 @@ std::string TChipResult::GetUsedCodes(const std::string& file, std::string* erro
         if (error) *error = kNoResultText;
         return {};
     }
-    TChipRecords records;
+    std::unique_ptr<TChipFileView> view;
     try {
-        records = LoadChipRecords(f);
+        view = std::make_unique<TChipFileView>(f);
     } catch (const FileError& e) {
         if (error) *error = e.what();
         return {};
     }
+    const TChipFileView& records = *view;
     std::vector<std::string> positions;
     for (size_t i = 0; i < records.Count(); ++i) {
         const std::string_view t = records.Text(i);
@@ -452,23 +461,16 @@ bool TChipResult::CheckResultExists(std::string* warning) const {
 
 void TChipResult::SortResultFile(const std::string& file) const {
     const std::string& f = FileOrCurrent(file);
-    if (!FileExists(f)) return;
-    TChipRecords records = LoadChipRecords(f);
-    if (records.Empty()) return;
-    SortChipRecords(records);
-    SaveChipRecords(f, records);
+    if (FileExists(f)) SortChipFile(f);
 }
 
 void TChipResult::ShuffleResultFile(const std::string& file, std::optional<uint64_t> seed) const {
     const std::string& f = FileOrCurrent(file);
     if (!FileExists(f)) return;
-    TChipRecords records = LoadChipRecords(f);
-    if (records.Count() <= 1) return;
     const uint64_t s =
         seed ? *seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                            static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    ShuffleChipRecords(records, s);
-    SaveChipRecords(f, records);
+    ShuffleChipFile(f, s);
 }
 
 std::string TChipResult::FormatCompound(const std::string& text) { return FormatGroupCompound(text); }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <climits>
 #include <exception>
 #include <vector>
@@ -144,46 +145,46 @@ void TChipStreamBase::Discard() {
     }
 }
 
-std::string TChipStreamBase::ReadRecordBlock() {
-    std::string block;
+void TChipStreamBase::ForEachRecord(const std::function<void(std::string_view)>& each) {
     if (!m_file) throw FileError("对不起，文件未打开：" + m_fileName);
     const int64_t count = Header.RecordCount;
     const int64_t size = Header.RecordSize;
-    if (count <= 0) return block;
+    if (count <= 0) return;
     if (size <= 0) throw FileError("对不起，投注结果文件格式错误或文件已损坏（记录长度为0却有记录）：" + m_fileName);
     const int64_t have = (OpenFileSize(m_file) - TChipFileHeader::kSize) / size;
     if (have < count) {
         throw FileError("对不起，投注结果文件格式错误或文件已损坏（文件头记录数为 " + std::to_string(count) + "，第 " +
                         std::to_string(std::max<int64_t>(have, 0) + 1) + " 条记录不完整）：" + m_fileName);
     }
-    block.resize(static_cast<size_t>(count * size));
-    if (::fseeko(m_file, TChipFileHeader::kSize, SEEK_SET) != 0 ||
-        std::fread(block.data(), 1, block.size(), m_file) != block.size())
-        throw FileError("对不起，读取文件失败：" + m_fileName);
-    return block;
+    if (::fseeko(m_file, TChipFileHeader::kSize, SEEK_SET) != 0) throw FileError("对不起，读取文件失败：" + m_fileName);
+    const int64_t perBlock = std::max<int64_t>(1, (1 << 20) / size);
+    std::string block;
+    for (int64_t done = 0; done < count;) {
+        const int64_t n = std::min(perBlock, count - done);
+        block.resize(static_cast<size_t>(n * size));
+        if (std::fread(block.data(), 1, block.size(), m_file) != block.size())
+            throw FileError("对不起，读取文件失败：" + m_fileName);
+        for (int64_t i = 0; i < n; ++i)
+            each(std::string_view(block).substr(static_cast<size_t>(i * size), static_cast<size_t>(size)));
+        done += n;
+    }
 }
 
 std::string TChipStream::GetText(std::string_view separator) {
     std::string out;
-    if (Header.RecordCount <= 0) return out;
-    const std::string block = ReadRecordBlock();
-    const auto size = static_cast<size_t>(Header.RecordSize);
-    for (size_t at = 0; at < block.size(); at += size) {
-        if (at) out += separator;
-        out += RecordText(std::string_view(block).substr(at, size));
-    }
+    bool first = true;
+    ForEachRecord([&](std::string_view raw) {
+        if (!first) out += separator;
+        first = false;
+        out += RecordText(raw);
+    });
     return out;
 }
 
 void TChipStream::ReadAll(TArrBinChipF& records) {
     records.clear();
-    const std::string block = ReadRecordBlock();
-    if (block.empty()) return;
-    const auto size = static_cast<size_t>(Header.RecordSize);
-    records.reserve(block.size() / size);
-    for (size_t at = 0; at < block.size(); at += size)
-        records.emplace_back(block.begin() + static_cast<std::ptrdiff_t>(at),
-                             block.begin() + static_cast<std::ptrdiff_t>(at + size));
+    records.reserve(static_cast<size_t>(std::max(Header.RecordCount, 0)));
+    ForEachRecord([&](std::string_view raw) { records.emplace_back(raw.begin(), raw.end()); });
 }
 
 bool TChipStream::WriteChipText(std::string_view) { return false; }
@@ -200,20 +201,16 @@ std::string TChipStream::RecordText(std::string_view raw) const {
 
 void TVekChipStream::ReadAll(TArrBinChipF& records) {
     records.clear();
-    const std::string block = ReadRecordBlock();
-    if (block.empty()) return;
-    const auto size = static_cast<size_t>(Header.RecordSize);
-    records.reserve(block.size() / size);
-    std::vector<uint8_t> nums(size / 3 + 2);
-    for (size_t at = 0; at < block.size(); at += size) {
-        const std::string_view text = std::string_view(block).substr(at, size);
+    records.reserve(static_cast<size_t>(std::max(Header.RecordCount, 0)));
+    std::vector<uint8_t> nums(static_cast<size_t>(std::max(Header.RecordSize, 0)) / 3 + 2);
+    ForEachRecord([&](std::string_view text) {
         const int n = TVekResult::ParseCodes(text, nums.data(), static_cast<int>(nums.size()));
         if (n < 0) {
-            throw ConversionError("对不起，投注结果文件第 " + std::to_string(at / size + 1) +
+            throw ConversionError("对不起，投注结果文件第 " + std::to_string(records.size() + 1) +
                                   " 条记录不是有效的投注：" + RecordText(text));
         }
         records.emplace_back(nums.begin(), nums.begin() + n);
-    }
+    });
 }
 
 bool TVekChipStream::WriteChipText(std::string_view text) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,9 +51,10 @@ public:
 
 protected:
     std::FILE* File() const { return m_file; }
-    // The RecordCount records from offset 32 in one block. Throws FileError
+    // Calls each(record) for the RecordCount records from offset 32, read in
+    // blocks through one reused buffer. Throws FileError (before any call)
     // when the file ends before them.
-    std::string ReadRecordBlock();
+    void ForEachRecord(const std::function<void(std::string_view)>& each);
 
 private:
     void InitHeader(int32_t recordSize);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "chip/chip_file.h"
@@ -604,28 +605,11 @@ void TVekResult::DoExpandFile(const std::string& file, IProgress* progress) {
     if (width <= 0 || width > kMaxRecordSize || total > (kMaxChipFileSize - TChipFileHeader::kSize) / width)
         throw FileError("对不起，分解后的投注注数过多，超出了投注结果文件的容量（2GB）！");
 
-    TChipFileHeader h;
-    h.TotalBets = h.RecordCount = static_cast<int32_t>(total);
-    h.RecordSize = width;
-    char raw[TChipFileHeader::kSize];
-    h.Encode(raw);
-    AtomicFile out(file);
-    out.Open();
-    out.Write(std::string_view(raw, sizeof raw));
-    std::string block;
-    block.reserve(1 << 20);
+    TChipFileWriter out(file, width);
     for (size_t i = 0; i < bets.size(); ++i) {
         if (progress && progress->Cancelled()) return;  // the temporary file goes, the bet file stays
-        ExpandCompound(bets[i], aCount, bCount, [&](std::string_view bet) {
-            block.append(bet);
-            block.append(static_cast<size_t>(width) - bet.size(), ' ');
-            if (block.size() >= (1 << 20)) {
-                out.Write(block);
-                block.clear();
-            }
-        });
+        ExpandCompound(bets[i], aCount, bCount, [&](std::string_view bet) { out.Add(bet); });
     }
-    out.Write(block);
     out.Commit();
 }
 
@@ -651,13 +635,14 @@ std::string TVekResult::GetUsedCodes(const std::string& file, std::string* error
         if (error) *error = kNoResultText;
         return {};
     }
-    TChipRecords records;
+    std::unique_ptr<TChipFileView> view;
     try {
-        records = LoadChipRecords(f);
+        view = std::make_unique<TChipFileView>(f);
     } catch (const FileError& e) {
         if (error) *error = e.what();
         return {};
     }
+    const TChipFileView& records = *view;
     TCodeFlags front {}, back {};
     bool anyBack = false;
     for (size_t i = 0; i < records.Count(); ++i) {

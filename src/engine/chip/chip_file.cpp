@@ -371,14 +371,18 @@ void ShuffleChipFile(const std::string& path, uint64_t seed) {
 
 void CopyFileReplacing(const std::string& source, const std::string& target) {
     FilePtr in(std::fopen(source.c_str(), "rb"));
-    if (!in) throw FileError("对不起，打开文件失败：" + source);
-    AtomicFile out(target);
-    out.Open();
-    char buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, in.get())) > 0) out.Write(std::string_view(buf, n));
-    if (std::ferror(in.get())) throw FileError("对不起，读取文件失败：" + source);
-    out.Commit();
+    if (!in) ThrowOpenFailure(source);
+    try {
+        AtomicFile out(target);
+        out.Open();
+        char buf[1 << 16];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, in.get())) > 0) out.Write(std::string_view(buf, n));
+        if (std::ferror(in.get())) throw FileError("cannot read " + source);
+        out.Commit();
+    } catch (const FileError& e) {
+        throw FileError("对不起，复制文件失败：" + target + "（" + e.what() + "）");
+    }
 }
 
 std::string LowerExtension(std::string_view path) {

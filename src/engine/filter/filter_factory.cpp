@@ -198,14 +198,29 @@ std::string TFilterFactoryBase::ExpandCondition(std::string_view cond) const {
 
 std::string TFilterFactoryBase::StoreLongCondition(std::string_view cond, std::string_view name) const {
     if (GbkLength(cond) <= kLongConditionLimit) return std::string(cond);
-    const std::string path = JoinPath(ProgramFolder::Get(), SideFileName(name));
+    std::string path = JoinPath(ProgramFolder::Get(), SideFileName(name));
+    auto& r = Registry();
+    std::lock_guard guard(r.lock);
+    // Another set (a plan loaded by a batch run, say) may already keep a
+    // different condition of the same filter in that file, and still refer to
+    // it: that text gets a file of its own instead of replacing the other.
+    if (r.paths.count(path) != 0 && FileExists(path)) {
+        std::string old;
+        try {
+            old = ReadFileBytes(path);
+        } catch (const VekError&) {
+            old.clear();
+        }
+        if (old != cond) {
+            const std::string key = std::string(name) + '\n' + std::string(cond);
+            path = JoinPath(ProgramFolder::Get(), "~#" + HashName(key) + ".mod");
+        }
+    }
     try {
         WriteFileAtomic(path, cond);
     } catch (const VekError&) {
         return std::string(cond);
     }
-    auto& r = Registry();
-    std::lock_guard guard(r.lock);
     r.paths.insert(path);
     return path;
 }

@@ -89,8 +89,9 @@ public:
     std::string ExpandCondition(std::string_view cond) const;
     // A text over the limit is written to "~" + name + ".mod" in the program
     // folder and the path returned (a name that is not a plain file name is
-    // replaced by its hash); when writing fails, or the text is short, the
-    // text itself.
+    // replaced by its hash, and a text that differs from the one a set
+    // already keeps in that file gets a file of its own); when writing fails,
+    // or the text is short, the text itself.
     std::string StoreLongCondition(std::string_view cond, std::string_view name) const;
 
     // --- finding and creating filters --------------------------------------

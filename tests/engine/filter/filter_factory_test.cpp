@@ -439,7 +439,6 @@ TEST(FilterSetFile, SaveLoadSaveIsByteIdentical) {
 }
 
 TEST(FilterSetFile, LongConditionsMoveToSideFiles) {
-    ProgramDir dir;
     struct Case {
         std::string text;
         bool moved;
@@ -450,6 +449,7 @@ TEST(FilterSetFile, LongConditionsMoveToSideFiles) {
         {Repeat("号", 1000) + "x", true},
     };
     for (const auto& c : cases) {
+        ProgramDir dir;
         std::string ini = "[过滤]\r\n和值奇偶过滤=" + TSupFilter::EncodeLineBreaks(c.text) + "\r\n";
         WriteFileAtomic(dir.File("t.flt"), ini);
         TFilterFactory set;
@@ -539,4 +539,18 @@ TEST(FilterSetFile, AFailedSaveLeavesNothingBehind) {
     bad.Add(std::make_unique<StubFilter>("a\r\n[过滤]"));
     EXPECT_THROW(bad.SaveToFile(dir.File("bad.flt")), FileError);
     EXPECT_FALSE(std::filesystem::exists(dir.File("bad.flt")));
+}
+
+TEST(FilterSetFile, TwoSetsKeepTheirOwnLongConditions) {
+    ProgramDir dir;
+    const std::string a = "E|0-1\r\n" + Repeat("D|01 02 03\r\n", 200);
+    const std::string b = "E|0-2\r\n" + Repeat("K|04 05 06\r\n", 200);
+    TFilterFactory first, second;
+    const std::string pa = first.StoreLongCondition(a, "定位过滤");
+    const std::string pb = second.StoreLongCondition(b, "定位过滤");  // a batch run loads another plan
+    EXPECT_EQ(pa, dir.File("~定位过滤.mod"));
+    EXPECT_NE(pa, pb);
+    EXPECT_EQ(first.ExpandCondition(pa), a);  // not replaced by the other plan's text
+    EXPECT_EQ(second.ExpandCondition(pb), b);
+    EXPECT_EQ(first.StoreLongCondition(a, "定位过滤"), pa);  // the same text keeps its file
 }

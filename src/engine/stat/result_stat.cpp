@@ -1,0 +1,269 @@
+#include "stat/result_stat.h"
+
+#include <algorithm>
+#include <bit>
+#include <map>
+
+#include "chip/chip_file.h"
+#include "chip/vek_result.h"
+#include "common/errors.h"
+#include "common/file_util.h"
+#include "common/progress.h"
+#include "common/text_codec.h"
+#include "stat/stat_html.h"
+
+namespace vek {
+
+namespace {
+
+// The first-zone numbers of an entry: those before "+", or, for a bet
+// written without "+" that holds exactly a single bet of both zones, its
+// first ACount numbers. -1 for text that is no bet.
+int FrontNumbers(std::string_view text, const TLotteryInfo& lot, uint8_t* out, int capacity) {
+    uint8_t all[2 * kMaxCodes];
+    const int k = TVekResult::ParseCodes(text, all, 2 * kMaxCodes);
+    if (k < 0) return -1;
+    int front = k;
+    const size_t plus = text.find('+');
+    if (plus != std::string_view::npos) {
+        front = TVekResult::ParseCodes(text.substr(0, plus), all, 2 * kMaxCodes);
+        if (front < 0) return -1;
+    } else if (lot.HasZoneB && lot.BCount > 0 && k == lot.ACount + lot.BCount) {
+        front = lot.ACount;
+    }
+    front = std::min(front, capacity);
+    std::copy(all, all + front, out);
+    return front;
+}
+
+// Value counters over the values features really take; a value outside the
+// direct table (never seen for bets of up to 60) still counts.
+class ValueCounter {
+public:
+    void Add(int64_t v) {
+        if (v >= kLow && v < kLow + kSize) ++m_direct[static_cast<size_t>(v - kLow)];
+        else ++m_other[v];
+        if (m_empty || v < m_min) m_min = v;
+        if (m_empty || v > m_max) m_max = v;
+        m_empty = false;
+    }
+    int64_t Count(int64_t v) const {
+        if (v >= kLow && v < kLow + kSize) return m_direct[static_cast<size_t>(v - kLow)];
+        auto it = m_other.find(v);
+        return it == m_other.end() ? 0 : it->second;
+    }
+    bool Empty() const { return m_empty; }
+    int64_t Min() const { return m_min; }
+    int64_t Max() const { return m_max; }
+
+private:
+    static constexpr int64_t kLow = -1024;
+    static constexpr int64_t kSize = 4096;
+    std::vector<int64_t> m_direct = std::vector<int64_t>(kSize, 0);
+    std::map<int64_t, int64_t> m_other;
+    int64_t m_min = 0, m_max = 0;
+    bool m_empty = true;
+};
+
+}  // namespace
+
+bool TResultStat::Distribution(const std::string& betFile, std::string_view name, std::string_view mask,
+                               const TLotteryInfo& lottery, TResultDistribution& out, std::string* error) {
+    out = TResultDistribution();
+    out.Name = Trim(name);
+    out.Code = TVekFunc::GetFeatureCode(out.Name);
+    if (out.Code <= 0) {
+        if (error) *error = "对不起，没有这个统计项目：" + out.Name;
+        return false;
+    }
+    if (!FileExists(betFile)) {
+        if (error) *error = std::string(kResultEmptyWarning);
+        return false;
+    }
+    TChipRecords records;
+    try {
+        records = LoadChipRecords(betFile);
+    } catch (const VekError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    const TPositionMask bits = ParsePositionMask(mask);
+    const int big = BigCodeMinOf(lottery);
+    ValueCounter counter;
+    uint8_t nums[2 * kMaxCodes];
+    TChipView view;
+    for (size_t i = 0; i < records.Count(); ++i) {
+        const int k = TVekResult::ParseCodes(records.Text(i), nums, 2 * kMaxCodes);
+        if (k < 0) {
+            if (error) *error = "对不起，第 " + std::to_string(i + 1) + " 注投注格式错误：" + std::string(records.Text(i));
+            return false;
+        }
+        // Positions run over both zones, as the position frame offers them.
+        view.Assign(nums, k, k);
+        counter.Add(TVekFunc::GetMaskedFeatureValue(out.Code, view, bits, big));
+    }
+    out.RecordCount = static_cast<int64_t>(records.Count());
+    if (!counter.Empty())
+        for (int64_t v = counter.Min(); v <= counter.Max(); ++v) out.Values.emplace_back(v, counter.Count(v));
+    return true;
+}
+
+std::string TResultStat::DistributionRows(const TResultDistribution& d) {
+    std::string values = "<tr bgcolor=\"#F1EDEE\">" + TdCenter("<b>" + HtmlEscape(d.Name) + "</b>");
+    std::string counts = "<tr>" + TdCenter("结果注数");
+    std::string shares = "<tr>" + TdCenter("百分比(%)");
+    for (const auto& [v, c] : d.Values) {
+        values += TdCenter("<b>" + std::to_string(v) + "</b>");
+        counts += TdCenter(std::to_string(c));
+        shares += TdCenter(d.RecordCount > 0 ? FormatFixed(c * 100.0 / static_cast<double>(d.RecordCount), 2)
+                                             : std::string("0.00"));
+    }
+    values += TdCenter("<b>合计</b>") + "</tr>\n";
+    counts += TdCenter(std::to_string(d.RecordCount)) + "</tr>\n";
+    shares += TdCenter("100.00") + "</tr>\n";
+    return values + counts + shares;
+}
+
+std::string TResultStat::DistributionPage(std::string_view templ, const TResultDistribution& d,
+                                          std::string_view updateTime) {
+    return FillStatTemplate(templ, d.Name, DistributionRows(d), updateTime);
+}
+
+bool TResultStat::ParseRange(bool all, std::string_view startText, std::string_view endText, int64_t total,
+                             int64_t& start, int64_t& end, std::string* error) {
+    auto fail = [&] {
+        if (error) *error = std::string(kResultBadRange);
+        return false;
+    };
+    if (all) {
+        start = 1;
+        end = total;
+        return total > 0 ? true : fail();
+    }
+    auto toInt = [](std::string_view s, int64_t& v) {
+        const std::string t = Trim(s);
+        if (t.empty() || t.size() > 12) return false;
+        v = 0;
+        for (char c : t) {
+            if (c < '0' || c > '9') return false;
+            v = v * 10 + (c - '0');
+        }
+        return true;
+    };
+    if (!toInt(startText, start) || !toInt(endText, end)) return fail();
+    end = std::min(end, total);
+    if (start < 1 || start > end) return fail();
+    return true;
+}
+
+TSingleCount TResultStat::CountSingles(const std::vector<std::string_view>& entries, int64_t start, int64_t end,
+                                       const TLotteryInfo& lottery) {
+    TSingleCount out;
+    const TVekResult vr(lottery);
+    uint8_t nums[2 * kMaxCodes];
+    start = std::max<int64_t>(start, 1);
+    end = std::min<int64_t>(end, static_cast<int64_t>(entries.size()));
+    for (int64_t i = start; i <= end; ++i) {
+        const std::string_view e = entries[static_cast<size_t>(i - 1)];
+        const int k = FrontNumbers(e, lottery, nums, 2 * kMaxCodes);
+        for (int j = 0; j < k; ++j)
+            if (nums[j] >= 1 && nums[j] <= 60) ++out.Counts[nums[j]];
+        // Each entry's own bet count: a file of singles and compounds mixed
+        // is counted as it is.
+        const int64_t bets = k > lottery.ACount ? vr.DoGetBetCount(std::string(e)) : 1;
+        if (bets <= 1) ++out.TotalDS;
+        else out.TotalFS += bets;
+    }
+    out.TotalNum = out.TotalDS + out.TotalFS;
+    out.TotalMoney = out.TotalNum * 2;
+    return out;
+}
+
+std::vector<TCombCountRow> TResultStat::CountCombinations(const std::vector<std::string_view>& entries, int n,
+                                                          bool onlyShown, const TLotteryInfo& lottery,
+                                                          IProgress* progress, bool* cancelled) {
+    std::vector<TCombCountRow> rows;
+    if (cancelled) *cancelled = false;
+    if (entries.empty() || n < 1 || n > 3) return rows;
+    const int lo = std::max(lottery.ZoneA.CodeMin, 1);
+    const int hi = std::min(lottery.ZoneA.CodeMax, 60);
+    if (hi < lo) return rows;
+
+    // counts[a][b][c] over the entries' own subsets (numbers 1..60).
+    constexpr size_t kSide = 61;
+    const size_t cells = n == 1 ? kSide : n == 2 ? kSide * kSide : kSide * kSide * kSide;
+    std::vector<int32_t> counts(cells, 0);
+    uint8_t raw[2 * kMaxCodes];
+    uint8_t nums[2 * kMaxCodes];
+    for (size_t e = 0; e < entries.size(); ++e) {
+        if (progress && e % 65536 == 65535 && progress->Cancelled()) {
+            if (cancelled) *cancelled = true;
+            return rows;
+        }
+        const int kk = FrontNumbers(entries[e], lottery, raw, 2 * kMaxCodes);
+        // Distinct numbers of the zone's range, ascending.
+        uint64_t set = 0;
+        for (int i = 0; i < kk; ++i)
+            if (raw[i] >= lo && raw[i] <= hi) set |= uint64_t{1} << raw[i];
+        int k = 0;
+        for (uint64_t s = set; s != 0; s &= s - 1) nums[k++] = static_cast<uint8_t>(std::countr_zero(s));
+        if (n == 1) {
+            for (int i = 0; i < k; ++i) ++counts[nums[i]];
+        } else if (n == 2) {
+            for (int i = 0; i < k; ++i)
+                for (int j = i + 1; j < k; ++j) ++counts[nums[i] * kSide + nums[j]];
+        } else {
+            for (int i = 0; i < k; ++i)
+                for (int j = i + 1; j < k; ++j) {
+                    const size_t base = (nums[i] * kSide + nums[j]) * kSide;
+                    for (int l = j + 1; l < k; ++l) ++counts[base + nums[l]];
+                }
+        }
+    }
+
+    const int items = hi - lo + 1;
+    int64_t total = 1;
+    for (int i = 0; i < n; ++i) total = total * (items - i) / (i + 1);
+    if (progress) {
+        progress->SetInfo("正在生成统计图表，请稍等 ...");
+        progress->SetMax(total);
+        progress->SetPos(0);
+    }
+    const double size = static_cast<double>(entries.size());
+    int idx[3] = {lo, lo + 1, lo + 2};
+    for (int64_t c = 0; c < total; ++c) {
+        if (c % 10 == 1 && progress) {
+            progress->SetPos(c + 1);
+            if (progress->Cancelled()) {
+                if (cancelled) *cancelled = true;
+                break;
+            }
+        }
+        size_t cell = 0;
+        std::string text;
+        for (int i = 0; i < n; ++i) {
+            cell = cell * kSide + static_cast<size_t>(idx[i]);
+            if (i) text += ' ';
+            text += Code2(idx[i]);
+        }
+        const int64_t count = counts[cell];
+        if (!onlyShown || count > 0) rows.push_back({c + 1, std::move(text), count, FormatFixed(count * 100.0 / size, 2)});
+        // Next combination in generator (lexicographic) order.
+        int i = n - 1;
+        while (i >= 0 && idx[i] == hi - (n - 1 - i)) --i;
+        if (i < 0) break;
+        ++idx[i];
+        for (int j = i + 1; j < n; ++j) idx[j] = idx[j - 1] + 1;
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TCombCountRow& a, const TCombCountRow& b) { return a.Count > b.Count; });
+    return rows;
+}
+
+std::string TResultStat::ExportCombinations(const std::vector<TCombCountRow>& rows) {
+    std::string out;
+    for (const TCombCountRow& r : rows) out += r.Codes + "\r\n";
+    return out;
+}
+
+}  // namespace vek

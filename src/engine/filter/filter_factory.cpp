@@ -352,10 +352,19 @@ TFilter* TFilterFactory::FindOrCreate(std::string_view name) {
     if (const TFilterCreator create = FindFilterKind(key)) return Add(create());
 
     if (m_pluginIni) {
-        // Registrations are looked up by the lower-cased name as it is.
-        constexpr std::string_view kMissing = "\n";  // a value never holds a line break
-        const std::string value = m_pluginIni->ReadString(kPluginSection, key, kMissing);
-        if (value != kMissing) {
+        // Plug-in filters are named by their lower-cased name while the
+        // registration keeps the name as the plug-in reports it, so keys are
+        // compared without ASCII case: a saved set finds its plug-in again.
+        bool found = false;
+        std::string value;
+        for (const std::string& line : m_pluginIni->ReadSectionLines(kPluginSection)) {
+            const size_t eq = line.find('=');
+            if (eq == std::string::npos || filtertext::LowerAscii(Trim(line.substr(0, eq))) != key) continue;
+            value = line.substr(eq + 1);
+            found = true;
+            break;
+        }
+        if (found) {
             std::vector<std::string> parts;
             std::string_view rest = value;
             for (size_t p; (p = rest.find("&_&")) != std::string_view::npos; rest.remove_prefix(p + 3))

@@ -122,7 +122,9 @@ public:
     ~TFilterFactory() override;
 
     // The set's filter of that name, or a new one appended: a kind of the
-    // name table, else a registered plug-in, else a placeholder of that name.
+    // name table, else a plug-in registered under "过滤插件" (keys compared
+    // without ASCII case; a relative library path is taken in the program
+    // folder), else a placeholder of that name.
     TFilter* FindOrCreate(std::string_view name) override;
 
     // The program ini store holding the plug-in registrations (not owned;

@@ -244,15 +244,22 @@ TEST(FilterPlugins, RegisteredNamesBecomePluginFilters) {
     EXPECT_EQ(set.FindOrCreate("MYPLUG"), my);
     EXPECT_EQ(set.FindOrCreate("abs"), abs);
 
-    // Keys are compared with the lower-cased name as they stand.
+    // A registration keeps the name as the plug-in reports it; the filter is
+    // named in lower case, and either form finds the registration.
     TFilter* mixed = set.FindOrCreate("MixedCase");
-    EXPECT_EQ(dynamic_cast<TPlaceholderFilter*>(mixed) != nullptr, true);
+    EXPECT_EQ(dynamic_cast<TPlaceholderFilter*>(mixed), nullptr);
+    EXPECT_EQ(mixed->Name, "mixedcase");
+    EXPECT_EQ(log.calls.back().second, dir.File("Com/mixed.so"));
+    TFilterFactory reloaded;
+    reloaded.SetPluginIni(&ini);
+    EXPECT_EQ(dynamic_cast<TPlaceholderFilter*>(reloaded.FindOrCreate("mixedcase")), nullptr);
     // A registration without a library path is reported, not a crash.
     auto* broken = dynamic_cast<TPlaceholderFilter*>(set.FindOrCreate("broken"));
     ASSERT_NE(broken, nullptr);
     EXPECT_NE(broken->Reason().find("broken"), std::string::npos);
     // A drive-letter path is a missing library, handed on as such.
     set.FindOrCreate("drive");
+    EXPECT_EQ(log.calls.back().first, "drive");
     EXPECT_EQ(log.calls.back().second, "");
     TFilterFactoryBase::SetDllFilterMaker(nullptr);
 }

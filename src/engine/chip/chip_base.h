@@ -180,6 +180,8 @@ protected:
     // Puts a filtered copy in place of the staged generation.
     void ReplaceStagedOutput(std::unique_ptr<TBetFileWriter> writer);
     bool Executing() const { return m_executing; }
+    // Whether the running mode has refused (Refuse or WithinLimit).
+    bool Refused() const { return m_refused; }
 
 private:
     std::string m_curTZFile;

@@ -306,7 +306,7 @@ int64_t TVekChip::GenerateBankerBets() {
     // still asks for all of them, so nothing is kept.
     comb.SetBankers(JoinCodes(bankers));
     const int64_t records = WriteCombinations(comb, TCombMode::BankerRange);
-    if (records == 0) ErrorText = kBankerError;
+    if (records == 0 && !Refused()) ErrorText = kBankerError;
     return WithBackChoices(records);
 }
 
@@ -346,7 +346,7 @@ int64_t TVekChip::GenerateOverlayBets() {
     comb.SetSuffix(Suffix());
     if (!comb.SetGroups(groups)) return Refuse(kOverlayError, -1);
     const int64_t records = WriteCombinations(comb, TCombMode::GroupRange);
-    if (records == 0) ErrorText = kOverlayError;
+    if (records == 0 && !Refused()) ErrorText = kOverlayError;
     return WithBackChoices(records);
 }
 
@@ -405,7 +405,7 @@ int64_t TVekChip::GenerateInjectBets() {
     comb.SetBankers(JoinCodes(bankers));
     comb.SetBankerHitRange(min, max);
     const int64_t records = WriteCombinations(comb, TCombMode::BankerRange);
-    if (records == 0) ErrorText = kInjectError;
+    if (records == 0 && !Refused()) ErrorText = kInjectError;
     return WithBackChoices(records);
 }
 

@@ -1,0 +1,286 @@
+// The generator's protocol: what Execute writes or leaves alone, the plan's
+// "投注" section, the base settings check, emptying the bet file, and the
+// writer every generation streams through.
+
+#include "chip/chip_base.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chip/chip_file.h"
+#include "common/errors.h"
+#include "common/ext_ini_file.h"
+#include "common/progress.h"
+#include "common/text_codec.h"
+#include "engine/chip/bet_file_test_util.h"
+
+namespace vek {
+namespace {
+
+using test::ReadAllBytes;
+using test::ScratchDir;
+
+// A generator whose modes do what the test says: write some records, refuse,
+// or fail.
+class TScriptedChip : public TChipBase {
+public:
+    using TChipBase::TChipBase;
+
+    enum class Act { Write, Refuse, Fail, WriteThenFail };
+    Act act = Act::Write;
+    std::vector<std::string> records;
+    int64_t refuseWith = 0;
+    std::string calls;
+
+    bool ParseCompound(const std::string& compound) override {
+        FrontCodes.clear();
+        for (const std::string& line : SplitLines(compound)) FrontCodes.push_back(line);
+        if (compound == "bad") {
+            ErrorText = "unreadable";
+            return false;
+        }
+        return true;
+    }
+    int64_t GenerateBankerBets() override { return Run("banker"); }
+    int64_t GenerateShrinkBets() override { return Run("shrink"); }
+    int64_t GenerateAllBets() override { return Run("all"); }
+    int64_t GenerateInjectBets() override { return Run("inject"); }
+    int64_t GenerateOverlayBets() override { return Run("overlay"); }
+    int ShrinkResult(int, const std::string&, IProgress*) override { return 0; }
+
+private:
+    int64_t Run(const char* name) {
+        calls += name;
+        if (act == Act::Refuse) return Refuse("refused", refuseWith);
+        if (act == Act::Fail) throw FileError("disk full");
+        for (const std::string& r : records)
+            if (!Output()->Add(r)) break;
+        if (act == Act::WriteThenFail) throw FileError("disk full");
+        return Output()->Count();
+    }
+};
+
+const std::string kOldBets = "old bet file";
+
+struct Fixture {
+    ScratchDir dir;
+    std::string out = dir.File("~CurTZ.vek");
+    TScriptedChip chip{out};
+    Fixture() {
+        test::WriteAllBytes(out, kOldBets);
+        chip.Compound = "01 02 03 04 05 06";
+        chip.Mode = "全排列";
+    }
+};
+
+TEST(ChipBase, ResetPointsAtTheWorkingFile) {
+    TScriptedChip chip("/tmp/work/~CurTZ.vek");
+    EXPECT_EQ(chip.OutputFile, "/tmp/work/~CurTZ.vek");
+    EXPECT_EQ(chip.KeepMask, "nnnnnnnnnnnnnn");
+    chip.Mode = "全排列";
+    chip.Settings = "x";
+    chip.ErrorText = "y";
+    chip.OutputFile = "elsewhere";
+    chip.Reset();
+    EXPECT_EQ(chip.Mode, "");
+    EXPECT_EQ(chip.Settings, "");
+    EXPECT_EQ(chip.ErrorText, "");
+    EXPECT_EQ(chip.OutputFile, "/tmp/work/~CurTZ.vek");
+}
+
+TEST(ChipBase, ModesDispatchByName) {
+    const struct {
+        const char* mode;
+        const char* op;
+    } cases[] = {
+        {"普通胆拖", "banker"}, {"分组胆拖", "banker"}, {"分组叠加", "overlay"}, {"标准叠加", "overlay"},
+        {"尾号叠加", "overlay"}, {"标准缩水", "shrink"}, {"加胆缩水", "shrink"}, {"复式缩水", "shrink"},
+        {"全排列", "all"},       {"标准注水", "inject"}, {"冷号注水", "inject"},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.chip.Mode = c.mode;
+        f.chip.records = {"01 02 03 04 05 06"};
+        EXPECT_EQ(f.chip.Execute(), 1) << c.mode;
+        EXPECT_EQ(f.chip.calls, c.op) << c.mode;
+        EXPECT_TRUE(TChipBase::IsKnownMode(c.mode));
+    }
+    EXPECT_FALSE(TChipBase::IsKnownMode("自由缩水"));
+}
+
+TEST(ChipBase, ExecuteWritesTheHeaderAndTheRecords) {
+    Fixture f;
+    f.chip.records = {"01 02 03 04 05 06", "01 02 03 04 05 07", "01 02 03 04 06 07"};
+    EXPECT_EQ(f.chip.Execute(), 3);
+    EXPECT_EQ(f.chip.FilteredCount, 3);
+    TChipFileHeader h;
+    const TChipRecords recs = LoadChipRecords(f.out, &h);
+    EXPECT_EQ(h.TotalBets, 3);
+    EXPECT_EQ(h.RecordCount, 3);
+    EXPECT_EQ(h.RecordSize, 17);
+    EXPECT_EQ(h.CompoundCount, 0);
+    EXPECT_EQ(recs.Text(2), "01 02 03 04 06 07");
+    EXPECT_EQ(f.dir.Names(), std::vector<std::string>{"~CurTZ.vek"});
+}
+
+TEST(ChipBase, NoBetsLeaveAHeaderOnly) {
+    Fixture f;
+    EXPECT_EQ(f.chip.Execute(), 0);
+    EXPECT_EQ(f.chip.GetLastError(), "执行投注操作时出错或投注结果为0注！");
+    EXPECT_EQ(ReadAllBytes(f.out), test::HeaderBytes(0, 0, 0));
+}
+
+// Every way a generation can end without its bets leaves the old file whole
+// and no temporary file behind.
+TEST(ChipBase, RefusalsLeaveTheBetFileAsItWas) {
+    const struct {
+        const char* name;
+        const char* compound;
+        const char* mode;
+        TScriptedChip::Act act;
+        int64_t result;
+        const char* error;
+    } cases[] = {
+        {"empty compound", "  ", "全排列", TScriptedChip::Act::Write, -1, "对不起，投注复式错误！"},
+        {"unreadable compound", "bad", "全排列", TScriptedChip::Act::Write, -1, "unreadable"},
+        {"unknown mode", "01 02", "自由组合", TScriptedChip::Act::Write, -1, "对不起，不支持的投注方式：自由组合"},
+        {"mode refuses with 0", "01 02", "标准缩水", TScriptedChip::Act::Refuse, 0, "refused"},
+        {"mode refuses with -1", "01 02", "分组叠加", TScriptedChip::Act::Refuse, -1, "refused"},
+        {"write fails", "01 02", "全排列", TScriptedChip::Act::Fail, -1, "disk full"},
+        {"fails after writing", "01 02", "全排列", TScriptedChip::Act::WriteThenFail, -1, "disk full"},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.chip.Compound = c.compound;
+        f.chip.Mode = c.mode;
+        f.chip.act = c.act;
+        f.chip.refuseWith = c.result;
+        f.chip.records = {"01 02 03 04 05 06", "01 02 03 04 05 07"};
+        EXPECT_EQ(f.chip.Execute(), c.result) << c.name;
+        EXPECT_EQ(f.chip.GetLastError(), c.error) << c.name;
+        EXPECT_EQ(ReadAllBytes(f.out), kOldBets) << c.name;
+        EXPECT_EQ(f.dir.Names(), std::vector<std::string>{"~CurTZ.vek"}) << c.name;
+    }
+}
+
+TEST(ChipBase, CancelLeavesTheBetFileAsItWas) {
+    Fixture f;
+    f.chip.records.assign(200'000, "01 02 03 04 05 06");
+    CancelAtPollProgress cancel(1);
+    EXPECT_EQ(f.chip.Execute(&cancel), -1);
+    EXPECT_EQ(f.chip.GetLastError(), "投注操作被取消！");
+    EXPECT_EQ(ReadAllBytes(f.out), kOldBets);
+    EXPECT_EQ(f.dir.Names(), std::vector<std::string>{"~CurTZ.vek"});
+}
+
+TEST(ChipBase, BaseCheckOfTheSettings) {
+    const struct {
+        const char* mode;
+        const char* settings;
+        bool ok;
+    } cases[] = {
+        {"分组叠加", "", false},       {"分组胆拖", "", false},     {"冷号注水", "", false},
+        {"标准注水", "", false},       {"尾号叠加", "", false},     {"复式缩水", "中7保6", false},
+        {"复式缩水", "中7保6:复8式", true}, {"普通胆拖", "", true}, {"标准缩水", "", true},
+        {"全排列", "", true},          {"标准注水", "4-6", true},
+    };
+    for (const auto& c : cases) {
+        TScriptedChip chip;
+        chip.Mode = c.mode;
+        chip.Settings = c.settings;
+        EXPECT_EQ(chip.CheckSettings(), c.ok) << c.mode << " " << c.settings;
+        EXPECT_EQ(chip.GetLastError(), c.ok ? "" : "对不起，过滤条件设置错误或不完整！") << c.mode;
+    }
+}
+
+TEST(ChipBase, ClearResultFileKeepsTheRecordSize) {
+    ScratchDir dir;
+    const std::string f = dir.File("~CurTZ.vek");
+    test::WriteRawBetFile(f, 2, 2, 17, {"01 02 03 04 05 06", "01 02 03 04 05 07"});
+    TScriptedChip chip(f);
+    chip.ClearResultFile();
+    EXPECT_EQ(ReadAllBytes(f), test::HeaderBytes(0, 0, 17));
+
+    TScriptedChip missing(dir.File("none.vek"));
+    EXPECT_THROW(missing.ClearResultFile(), FileError);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"~CurTZ.vek"});
+}
+
+TEST(ChipBase, PlanSectionRoundTrip) {
+    ScratchDir dir;
+    const std::string plan = dir.File("plan.vpj");
+    test::WriteAllBytes(plan, "[过滤]\r\nA=1\r\n\r\n");
+    TScriptedChip chip;
+    chip.Issue = "2024061";
+    chip.Compound = "01 02 03 04 05 06 07";
+    chip.Mode = "标准缩水";
+    chip.Settings = "中5保5:09";
+    chip.KeepMask = "nnYnnnnnnnnnnn";
+    chip.EntryKind = 1;
+    chip.PositionCodes = "01 02,03,,,,,";
+    ASSERT_TRUE(chip.SavePlan(plan));
+
+    TExtIniFile ini(plan);
+    EXPECT_EQ(ini.ReadString("过滤", "A", ""), "1");
+    EXPECT_EQ(ini.ReadString("投注", "投注类型", ""), "1");
+
+    TScriptedChip back;
+    back.LoadPlan(plan);
+    EXPECT_EQ(back.Issue, chip.Issue);
+    EXPECT_EQ(back.Compound, chip.Compound);
+    EXPECT_EQ(back.Mode, chip.Mode);
+    EXPECT_EQ(back.Settings, chip.Settings);
+    EXPECT_EQ(back.KeepMask, chip.KeepMask);
+    EXPECT_EQ(back.EntryKind, 1);
+    EXPECT_EQ(back.PositionCodes, chip.PositionCodes);
+}
+
+TEST(ChipBase, PlanWithoutKeysLoadsEmptyTexts) {
+    ScratchDir dir;
+    const std::string plan = dir.File("plan.vpj");
+    test::WriteAllBytes(plan, "[投注]\r\n投注方式=全排列\r\n投注类型=abc\r\n");
+    TScriptedChip chip;
+    chip.EntryKind = 1;
+    chip.LoadPlan(plan);
+    EXPECT_EQ(chip.Mode, "全排列");
+    EXPECT_EQ(chip.KeepMask, "");  // not the default of a new plan
+    EXPECT_EQ(chip.EntryKind, 0);
+}
+
+TEST(BetFileWriter, StopsAtTheLimitAndRefusesLongerRecords) {
+    ScratchDir dir;
+    const std::string target = dir.File("out.vek");
+    {
+        TBetFileWriter w(target, nullptr, 3);
+        EXPECT_TRUE(w.Add("01 02"));
+        EXPECT_TRUE(w.Add("01"));  // padded
+        EXPECT_TRUE(w.Add("02 03"));
+        EXPECT_FALSE(w.Add("03 04"));
+        EXPECT_EQ(w.Stopped(), TBetFileWriter::Stop::TooMany);
+        EXPECT_EQ(w.Count(), 3);
+        w.Commit();
+    }
+    const TChipRecords r = LoadChipRecords(target);
+    ASSERT_EQ(r.Count(), 3u);
+    EXPECT_EQ(r.Raw(1), "01   ");
+    {
+        TBetFileWriter w(target, nullptr, 10);
+        EXPECT_TRUE(w.Add("01 02"));
+        EXPECT_FALSE(w.Add("01 02 03"));
+        EXPECT_EQ(w.Stopped(), TBetFileWriter::Stop::TooLong);
+    }
+    EXPECT_EQ(LoadChipRecords(target).Count(), 3u);  // the uncommitted writer left it alone
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"out.vek"});
+}
+
+TEST(BetFileWriter, CapacityHonoursTheTwoGigabyteFormat) {
+    ScratchDir dir;
+    TBetFileWriter w(dir.File("out.vek"), nullptr, TChipBase::kMaxBets);
+    EXPECT_EQ(w.Capacity(17), TChipBase::kMaxBets);
+    EXPECT_EQ(w.Capacity(29), (kMaxChipFileSize - 32) / 29);
+}
+
+}  // namespace
+}  // namespace vek

@@ -1,0 +1,190 @@
+#include "stat/chart_engine.h"
+
+#include <gtest/gtest.h>
+
+#include "common/errors.h"
+#include "stat_test_util.h"
+
+namespace vek {
+namespace {
+
+using stattest::History;
+using stattest::Ssq;
+
+TChartRun Chart(const TStatHistory& h, int code, const std::string& arg, int mode = ChartTrend,
+              const std::string& param = {}) {
+    TChartRequest req;
+    req.Code = code;
+    req.Arg = arg;
+    req.Param = param;
+    req.Mode = mode;
+    req.Title = "测试";
+    return BuildChartSeries(req, h, "", "9999999");
+}
+
+// Sums 120, 130, 125.
+const std::vector<std::string> kSums = {"2024001|10 15 20 22 25 28|01", "2024002|10 15 20 22 30 33|02",
+                                        "2024003|10 15 20 22 28 30|03"};
+
+TEST(ChartEngine, ValueAndChangeStatistics) {
+    const TChartRun r = Chart(History(Ssq(), kSums), 21, "");
+    ASSERT_TRUE(r.Parsed);
+    ASSERT_EQ(r.StatPoints.size(), 3u);
+    EXPECT_EQ(r.StatPoints[0].Caption, "24001");  // the issue from its third character
+    EXPECT_EQ(r.StatPoints[0].Value, 120);
+    EXPECT_EQ(r.ValueMin, 120);
+    EXPECT_EQ(r.ValueMax, 130);
+    EXPECT_DOUBLE_EQ(r.ValueAvg, 125.0);
+    EXPECT_EQ(r.ChangeMin, 5);
+    EXPECT_EQ(r.ChangeMax, 10);
+    EXPECT_DOUBLE_EQ(r.ChangeAvg, 7.5);
+    EXPECT_EQ(r.Series[0].size(), 3u);
+    EXPECT_EQ(r.ChartTitle, "测试\n ");
+
+    const TChartRun one = Chart(History(Ssq(), {kSums[0]}), 21, "");
+    EXPECT_DOUBLE_EQ(one.ValueAvg, 120.0);
+    EXPECT_DOUBLE_EQ(one.ChangeAvg, 0.0);
+    EXPECT_EQ(one.ChangeMin, kNoChange);
+    EXPECT_EQ(one.ChangeMax, kNoChange);
+
+    const TChartRun none = Chart(History(Ssq(), {}), 21, "");
+    EXPECT_EQ(none.ValueMin, 0);
+    EXPECT_EQ(none.ValueMax, 0);
+    EXPECT_DOUBLE_EQ(none.ValueAvg, 0.0);
+}
+
+TEST(ChartEngine, TableModeShowsTheAverageWithTwoDecimals) {
+    const TChartRun r = Chart(History(Ssq(), kSums), 21, "", ChartTable, "号码和值");
+    ASSERT_EQ(r.StatPoints.size(), 3u);
+    EXPECT_EQ(r.StatPoints[1].Caption, "2024002");
+    EXPECT_EQ(r.StatPoints[1].Result, "10 15 20 22 30 33");
+    EXPECT_NE(r.TableRows.find("最小值：120  最大值：130  平均值：125.00"), std::string::npos);
+    EXPECT_NE(r.TableRows.find("<font color=\"#000080\">130</font>"), std::string::npos);
+    EXPECT_NE(r.TableRows.find(">号码和值<"), std::string::npos);
+}
+
+TEST(ChartEngine, HistogramCategoriesInTextOrder) {
+    // The first number: 02, 10, 02.
+    const TChartRun r = Chart(History(Ssq(), {"2024001|02 11 13 15 17 19|01", "2024002|10 11 13 15 17 19|01",
+                                            "2024003|02 11 13 15 17 19|01"}),
+                            1011, "", ChartHistogram);
+    ASSERT_EQ(r.StatPoints.size(), 2u);
+    EXPECT_EQ(r.StatPoints[0].Caption, "10");
+    EXPECT_EQ(r.StatPoints[0].Value, 1);
+    EXPECT_EQ(r.StatPoints[1].Caption, "2");
+    EXPECT_EQ(r.StatPoints[1].Value, 2);
+    ASSERT_EQ(r.Series[kBarSeries].size(), 2u);
+    EXPECT_EQ(r.Series[kBarSeries][1].Label, "2");
+    EXPECT_TRUE(r.Series[0].empty());
+}
+
+TEST(ChartEngine, PositionCodes) {
+    const TStatHistory h = History(Ssq(), {"2024001|01 16 17 51 57 59|01"});
+    struct Case {
+        int code;
+        int value;
+    } cases[] = {
+        {1010, 1}, {1012, 16}, {1013, 17},
+        {1032, 0},  // 16 is small for a zone 1..33 (BigCodeMin 17)
+        {1033, 1},  // 17 is big
+        {1041, 1},  // 1 counts as prime
+        {1045, 1},  // 57 counts as prime
+        {1044, 0},  // 51 does not
+        {1022, 0}, {1021, 1},
+        {1099, 0},  // a code outside the table charts 0
+    };
+    for (const Case& c : cases) {
+        const TChartRun r = Chart(h, c.code, "");
+        ASSERT_EQ(r.StatPoints.size(), 1u) << c.code;
+        EXPECT_EQ(r.StatPoints[0].Value, c.value) << c.code;
+    }
+    // 1010 puts the other positions into the next series, without labels.
+    const TChartRun r = Chart(h, 1010, "");
+    EXPECT_EQ(r.Series[1].size(), 1u);
+    EXPECT_EQ(r.Series[1][0].Value, 16);
+    EXPECT_EQ(r.Series[5][0].Value, 59);
+    EXPECT_EQ(r.Series[1][0].Label, "");
+    // 1031..: the number itself as the auxiliary point.
+    EXPECT_EQ(Chart(h, 1033, "").Series[1][0].Value, 17);
+}
+
+TEST(ChartEngine, MaskedRangeKeepsTheWholeParameter) {
+    // "YYYYYNN:0-5": how many of the first five positions hold 0..5.
+    const TStatHistory h = History(Ssq(), {"2024001|01 03 05 06 07 08|01", "2024002|01 02 10 20 30 33|01"});
+    const TChartRun r = Chart(h, 562, "YYYYYNN:0-5");
+    ASSERT_EQ(r.StatPoints.size(), 2u);
+    EXPECT_EQ(r.StatPoints[0].Value, 3);
+    EXPECT_EQ(r.StatPoints[1].Value, 2);
+}
+
+TEST(ChartEngine, UnreadableParameters) {
+    const TStatHistory h = History(Ssq(), kSums);
+    // A missing separator charts nothing and keeps the start values.
+    for (auto [code, arg] : {std::pair{562, "YYYYYY"}, {562, ":0-5"}, {502, "YYYYYY"}, {561, "3"}, {561, "/1,2"},
+                             {551, "冷号"}, {551, "X期冷号"}}) {
+        const TChartRun r = Chart(h, code, arg);
+        EXPECT_FALSE(r.Parsed) << code << " " << arg;
+        EXPECT_TRUE(r.StatPoints.empty());
+        EXPECT_EQ(r.ChangeMin, kNoChange);
+    }
+    // Bounds and moduli that are not integers are conversion errors.
+    EXPECT_THROW(Chart(h, 562, "YYYYYY:a-5"), ConversionError);
+    EXPECT_THROW(Chart(h, 561, "x/1,2"), ConversionError);
+    EXPECT_THROW(Chart(h, 802, "[a,5]"), ConversionError);
+}
+
+TEST(ChartEngine, RemainderAndClassCodes) {
+    const TStatHistory h = History(Ssq(), {"2024001|03 07 12 20 25 31|01"});
+    EXPECT_EQ(Chart(h, 561, "3/0,2").StatPoints[0].Value, 3);  // 03 12 20 (mod 3 in {0, 2})
+    // Nothing before the draw: the average count is 0 and every class empty.
+    EXPECT_EQ(Chart(h, 551, "10期冷号").StatPoints[0].Value, 0);
+
+    // 01..06 drawn twice before: cold (below half the average) are 07..33.
+    const TStatHistory h2 = History(Ssq(), {"2024001|01 02 03 04 05 06|01", "2024002|01 02 03 04 05 06|01",
+                                            "2024003|01 02 07 08 09 10|01"});
+    const TChartRun cold = Chart(h2, 551, "10期冷号");
+    ASSERT_EQ(cold.StatPoints.size(), 3u);
+    EXPECT_EQ(cold.StatPoints[2].Value, 4);
+    EXPECT_EQ(cold.Series[1][2].Value, 27);  // how many numbers the class holds
+    EXPECT_EQ(Chart(h2, 551, "10期热号").StatPoints[2].Value, 2);
+}
+
+TEST(ChartEngine, HotLinesSkipTheFirstDrawAndItDoesNotPullTheAverage) {
+    const TStatHistory h = History(Ssq(), {"2024001|01 02 03 04 05 06|07", "2024002|01 02 03 04 05 06|07",
+                                           "2024003|01 02 03 04 05 06|07", "2024004|01 02 03 04 05 06|07"});
+    const TChartRun r = Chart(h, 572, "热线码命中(不含特码)");
+    EXPECT_EQ(r.DrawCount, 4);
+    ASSERT_EQ(r.StatPoints.size(), 3u);  // n draws, n - 1 points
+    EXPECT_EQ(r.Series[1].size(), 3u);   // the hot-line numbers per point
+    // The same draw repeats: every value is the same, so is the average.
+    EXPECT_DOUBLE_EQ(r.ValueAvg, r.StatPoints[0].Value);
+    EXPECT_GT(r.StatPoints[0].Value, 0);
+}
+
+TEST(ChartEngine, PartnerCodeSkipsDrawsWithoutTheKey) {
+    const TStatHistory h = History(Ssq(), {"2024001|01 02 03 04 05 06|07", "2024002|08 09 10 11 12 13|07",
+                                           "2024003|01 02 10 11 12 13|07"});
+    const TChartRun r = Chart(h, 581, "01 02 10 11");
+    ASSERT_EQ(r.StatPoints.size(), 2u);
+    EXPECT_EQ(r.StatPoints[0].Value, 1);
+    EXPECT_EQ(r.StatPoints[1].Value, 3);
+    EXPECT_EQ(r.DrawCount, 3);
+    EXPECT_DOUBLE_EQ(r.ValueAvg, 2.0);  // over the two draws that hold the key, not three
+    EXPECT_DOUBLE_EQ(r.ChangeAvg, 2.0);
+}
+
+TEST(ChartEngine, ValueProvider) {
+    struct Count : IHelp {
+        int32_t GetValue(const TByteArrayChip& codes) override { return static_cast<int32_t>(codes.size()) * 10; }
+    } provider;
+    TChartRequest req;
+    req.Code = 20000;
+    req.ValueCallback = &provider;
+    const TChartRun r = BuildChartSeries(req, History(Ssq(), kSums), "", "9");
+    ASSERT_EQ(r.StatPoints.size(), 3u);
+    EXPECT_EQ(r.StatPoints[0].Value, 60);
+    EXPECT_EQ(r.Series[1][0].Value, 60);
+}
+
+}  // namespace
+}  // namespace vek

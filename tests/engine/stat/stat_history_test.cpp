@@ -1,0 +1,152 @@
+#include "stat/stat_history.h"
+
+#include <gtest/gtest.h>
+
+#include "common/errors.h"
+#include "stat_test_util.h"
+
+namespace vek {
+namespace {
+
+using stattest::History;
+using stattest::Ssq;
+
+std::vector<std::string> Issues(int count) {
+    std::vector<std::string> newestFirst;
+    for (int i = count; i >= 1; --i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "2024%03d", i);
+        newestFirst.emplace_back(buf);
+    }
+    return newestFirst;
+}
+
+int Held(const TIssueWindow& w) { return w.FromIndex() - w.ToIndex() + 1; }
+
+TEST(IssueWindow, FillIssueRange) {
+    TIssueWindow w;
+    w.SetIssues(Issues(40));
+    w.FillIssueRange("2024035", 30);
+    EXPECT_EQ(w.ToIssue(), "2024034");  // the issue before the current one
+    EXPECT_EQ(w.FromIssue(), "2024005");
+    EXPECT_EQ(Held(w), 30);
+
+    w.FillIssueRange("2030001", 10);  // not listed: "to" is the newest
+    EXPECT_EQ(w.ToIssue(), "2024040");
+    EXPECT_EQ(w.FromIssue(), "2024031");
+
+    w.FillIssueRange("2024035", 0);  // a count of 0 still holds one issue
+    EXPECT_EQ(w.FromIssue(), "2024034");
+    EXPECT_EQ(w.ToIssue(), "2024034");
+
+    w.FillIssueRange("2024035", 50);  // too short: no lower bound
+    EXPECT_EQ(w.FromIndex(), -1);
+    EXPECT_EQ(w.FromIssue(), "");
+
+    w.FillIssueRange("2024001", 5);  // the oldest has no issue before it
+    EXPECT_EQ(w.ToIssue(), "2024001");
+}
+
+TEST(IssueWindow, KeyboardMoves) {
+    TIssueWindow w;
+    w.SetIssues(Issues(40));
+    w.FillIssueRange("2024035", 30);
+    w.Zoom();  // F12
+    EXPECT_EQ(Held(w), 28);
+    EXPECT_EQ(w.ToIssue(), "2024033");
+    w.UnZoom();  // F11
+    EXPECT_EQ(Held(w), 30);
+    EXPECT_EQ(w.ToIssue(), "2024034");
+
+    w.FillIssueRange("2030001", 30);  // "to" on the newest
+    const std::string from = w.FromIssue();
+    w.Pri();  // F9 changes nothing
+    EXPECT_EQ(w.ToIssue(), "2024040");
+    EXPECT_EQ(w.FromIssue(), from);
+    w.Next();  // F10: both one issue earlier
+    EXPECT_EQ(w.ToIssue(), "2024039");
+    EXPECT_EQ(w.FromIssue(), "2024010");
+    w.Pri();
+    EXPECT_EQ(w.ToIssue(), "2024040");
+    EXPECT_EQ(w.FromIssue(), "2024011");
+
+    // Two adjacent issues cross, a further F12 leaves one issue.
+    w.SetFromIndex(5);
+    w.SetToIndex(4);
+    w.Zoom();
+    EXPECT_EQ(w.FromIndex(), 4);
+    EXPECT_EQ(w.ToIndex(), 5);
+    w.Zoom();
+    EXPECT_EQ(w.FromIndex(), 5);
+    EXPECT_EQ(w.ToIndex(), 5);
+}
+
+TEST(StatHistory, LookupsCountEveryRowLikeTheDatabase) {
+    // 2024004 has no result yet: it counts as a row but never as a draw.
+    const TStatHistory h = History(Ssq(), {"2024003|03 04 05 06 07 08|09", "2024001|01 02 03 04 05 06|07",
+                                           "2024004||", "2024002|02 03 04 05 06 07|08"});
+    ASSERT_EQ(h.Draws().front().Issue, "2024001");
+    EXPECT_EQ(h.IssueList(), (std::vector<std::string>{"2024004", "2024003", "2024002", "2024001"}));
+    EXPECT_EQ(h.WindowDraws("2024002", "2024004").size(), 2u);
+    EXPECT_TRUE(h.WindowDraws("2024003", "2024002").empty());  // crossed
+    EXPECT_EQ(h.WindowDraws("", "2024009").size(), 3u);          // no lower bound
+
+    EXPECT_EQ(h.GetPrevIssue("2024003"), "2024002");
+    EXPECT_EQ(h.GetPrevIssue("2024001"), "");
+    EXPECT_EQ(h.GetDrawResult("2024003", 0, false), "03 04 05 06 07 08");
+    EXPECT_EQ(h.GetDrawResult("2024003", 1, true), "02 03 04 05 06 07 08");
+    EXPECT_EQ(h.GetDrawResult("2024004", 1, false), "03 04 05 06 07 08");
+    EXPECT_EQ(h.GetDrawResult("2024001", 1, false), "");
+    EXPECT_EQ(h.GetDrawResult("2024099", 0, false), "");  // the newest row has no result
+
+    TArrInteger counts;
+    h.CountFrequency("2024004", 2, counts);  // the two newest draws below it
+    EXPECT_EQ(counts[2], 2);                 // 03 in both
+    EXPECT_EQ(counts[1], 1);                 // 02 only in 2024002
+    EXPECT_EQ(counts[0], 0);
+    EXPECT_EQ(counts[8], 0);                 // special numbers are not counted
+}
+
+TEST(StatHistory, DamagedDrawNamesItsIssue) {
+    const TStatHistory h = History(Ssq(), {"2024001|01 02 0x 04 05 06|07"});
+    try {
+        StatDrawNumbers(h.Draws()[0].ResultA1, h.Draws()[0].Issue);
+        FAIL();
+    } catch (const ConversionError& e) {
+        EXPECT_NE(std::string(e.what()).find("2024001"), std::string::npos);
+    }
+}
+
+// The statistics in memory answer what the data module's queries answer.
+TEST(StatHistory, AgreesWithTheDataModuleOnTheShippedHistory) {
+    stattest::ScratchDir dir;
+    TdmLottery dm(stattest::FullDb(dir));
+    ASSERT_TRUE(dm.Connected()) << dm.OpenError();
+    TLotteryInfo lot;
+    dm.GetLotteryInfo(1, lot);
+    dm.SetCurLottery(lot);
+    TStatHistory h;
+    h.Load(dm, lot);
+    h.LoadMissStats(dm);
+    ASSERT_GT(h.AllResultDraws().size(), 3000u);
+
+    for (const std::string& issue : {h.Draws()[10].Issue, h.Draws()[1500].Issue, h.Draws().back().Issue}) {
+        TArrInteger mine, theirs;
+        h.CountFrequency(issue, 30, mine);
+        dm.CountFrequency(1, issue, 30, 1, theirs);
+        EXPECT_EQ(mine, theirs) << issue;
+        EXPECT_EQ(h.PickByGoldenSection(issue, 20, "1,3,5,7", 9, 33),
+                  dm.PickByGoldenSection(1, issue, 20, "1,3,5,7", 9, 33));
+        EXPECT_EQ(h.GetCodesByFrequency(issue, 50, 15, 10000), dm.GetCodesByFrequency(1, issue, 50, 15, 10000));
+        EXPECT_EQ(h.GetPrevIssue(issue), dm.GetPrevIssue(1, issue));
+        EXPECT_EQ(h.GetDrawResult(issue, 2, true), dm.GetDrawResult(1, issue, 2, true));
+        TArrInteger stored;
+        dm.ReadMissStat(1, issue, stored);
+        std::vector<uint32_t> weights;
+        h.ReadMissStat(issue, weights);
+        for (size_t n = 0; n < 33; ++n) EXPECT_EQ(weights[n], static_cast<uint32_t>(stored[n])) << issue << " " << n;
+    }
+}
+
+}  // namespace
+}  // namespace vek

@@ -1,0 +1,102 @@
+#include "bench_command.h"
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+
+#include "common/paths.h"
+#include "data/db_ini.h"
+#include "data/dm_lottery.h"
+#include "data/qv_db.h"
+
+namespace vek::bench {
+
+namespace {
+
+std::vector<TCommand>& Registry() {
+    static std::vector<TCommand> commands;
+    return commands;
+}
+
+}  // namespace
+
+bool TArgs::Parse(const std::vector<std::string>& words, std::string* error) {
+    for (size_t i = 0; i < words.size(); i += 2) {
+        const std::string& key = words[i];
+        if (key.size() < 3 || key.compare(0, 2, "--") != 0) {
+            if (error) *error = "unexpected argument: " + key;
+            return false;
+        }
+        if (i + 1 >= words.size()) {
+            if (error) *error = "missing value after " + key;
+            return false;
+        }
+        m_values[key.substr(2)] = words[i + 1];
+    }
+    return true;
+}
+
+std::string TArgs::Get(const std::string& key, const std::string& def) const {
+    const auto it = m_values.find(key);
+    return it == m_values.end() ? def : it->second;
+}
+
+std::string TArgs::Require(const std::string& key) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) throw std::runtime_error("missing option --" + key);
+    return it->second;
+}
+
+int TArgs::RequireInt(const std::string& key) const {
+    const std::string text = Require(key);
+    size_t used = 0;
+    int value = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size()) throw std::runtime_error("--" + key + " is not an integer: " + text);
+    return value;
+}
+
+const std::vector<TCommand>& Commands() { return Registry(); }
+
+TRegisterCommand::TRegisterCommand(const TCommand& command) { Registry().push_back(command); }
+
+TProgramFolderData::TProgramFolderData(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    m_folder = fs::absolute(folder, ec).lexically_normal().string();
+    try {
+        ProgramFolder::Seed(m_folder, ProgramFolder::ResourceDir());
+    } catch (const std::exception& e) {
+        throw std::runtime_error("cannot seed the program folder " + m_folder + ": " + e.what());
+    }
+    ProgramFolder::Set(m_folder);
+    m_data = std::make_unique<TdmLottery>();
+    if (!m_data->OpenError().empty())
+        throw std::runtime_error("cannot open the draw database: " + m_data->OpenError());
+}
+
+TProgramFolderData::~TProgramFolderData() = default;
+
+TQvDB& TProgramFolderData::Config() {
+    if (!m_config) m_config = std::make_unique<TQvDB>();
+    return *m_config;
+}
+
+TLotteryInfo TProgramFolderData::Lottery(int id) {
+    TLotteryInfo info;
+    m_data->GetLotteryInfo(id, info);
+    if (info.ACount <= 0) throw std::runtime_error("no lottery with id " + std::to_string(id));
+    m_data->SetCurLottery(info);
+    return info;
+}
+
+double NowSeconds() {
+    using clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+}
+
+}  // namespace vek::bench

@@ -1,0 +1,80 @@
+#pragma once
+// The commands of vek-bench. Each command lives in its own file and registers
+// itself with a static TRegisterCommand, so adding one touches nothing else:
+//
+//   namespace { int RunFilter(const vek::bench::TArgs& args) { ... }
+//   const vek::bench::TRegisterCommand reg{{"filter", "--db DIR ...", RunFilter}}; }
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/lottery_types.h"
+
+namespace vek {
+class TdmLottery;
+class TQvDB;
+}  // namespace vek
+
+namespace vek::bench {
+
+// "--key value" pairs after the command name. A key given twice keeps the
+// last value.
+class TArgs {
+public:
+    // False (and *error) for a word that is not "--key" followed by a value.
+    bool Parse(const std::vector<std::string>& words, std::string* error);
+    bool Has(const std::string& key) const { return m_values.count(key) != 0; }
+    std::string Get(const std::string& key, const std::string& def = {}) const;
+    // The value; throws std::runtime_error naming the missing option.
+    std::string Require(const std::string& key) const;
+    // The value as an integer; throws std::runtime_error when it is not one.
+    int RequireInt(const std::string& key) const;
+
+private:
+    std::map<std::string, std::string> m_values;
+};
+
+struct TCommand {
+    const char* Name;
+    const char* Usage;  // the options, shown by "vek-bench help"
+    int (*Run)(const TArgs& args);
+};
+
+const std::vector<TCommand>& Commands();
+
+struct TRegisterCommand {
+    explicit TRegisterCommand(const TCommand& command);
+};
+
+// A program folder opened the way the program opens it at its first start:
+// created and seeded from the resources when missing or empty (never
+// overwriting what it holds), then the draw database (built from the
+// resources when missing) and the configuration store qv.cfg.
+class TProgramFolderData {
+public:
+    // Throws std::runtime_error with the reason when the folder cannot be
+    // seeded or the database not opened.
+    explicit TProgramFolderData(const std::string& folder);
+    ~TProgramFolderData();
+    TProgramFolderData(const TProgramFolderData&) = delete;
+    TProgramFolderData& operator=(const TProgramFolderData&) = delete;
+
+    const std::string& Folder() const { return m_folder; }
+    TdmLottery& Data() { return *m_data; }
+    // Opened on first use.
+    TQvDB& Config();
+    // The lottery's definition; throws std::runtime_error for an unknown id.
+    TLotteryInfo Lottery(int id);
+
+private:
+    std::string m_folder;
+    std::unique_ptr<TdmLottery> m_data;
+    std::unique_ptr<TQvDB> m_config;
+};
+
+// Seconds since an arbitrary start, for timing.
+double NowSeconds();
+
+}  // namespace vek::bench

@@ -1,0 +1,253 @@
+#include "stat/shot_query.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "chip/vek_result.h"
+#include "common/errors.h"
+#include "common/progress.h"
+#include "common/text_codec.h"
+#include "stat_test_util.h"
+
+namespace vek {
+namespace {
+
+using stattest::Dlt;
+using stattest::Qlc;
+using stattest::Ssq;
+
+std::string Codes(std::vector<int> nums) {
+    std::sort(nums.begin(), nums.end());
+    std::string s;
+    for (int n : nums) {
+        if (!s.empty()) s += ' ';
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%02d", n);
+        s += buf;
+    }
+    return s;
+}
+
+std::vector<int> Numbers(std::string_view text) {
+    std::vector<int> out;
+    for (uint8_t n : TVekResult::CodesToBytes(text)) out.push_back(n);
+    return out;
+}
+
+TEST(ShotQuery, HitTextCountsEachZoneAgainstItsOwnZone) {
+    struct Case {
+        TLotteryInfo lot;
+        const char* draw;
+        const char* bet;
+        const char* hit;
+    } cases[] = {
+        {Ssq(), "01 02 03 04 05 06 + 07", "01 02 03 04 05 08 + 07", "5+1"},
+        {Ssq(), "01 02 03 04 05 06 + 07", "01 02 03 04 05 07 + 08", "5+0"},  // a red 07 is no blue hit
+        {Ssq(), "01 02 03 04 05 06 + 05", "01 02 03 04 09 10 + 06", "4+0"},  // nor is a blue 06 a red hit
+        {Ssq(), "01 02 03 04 05 06 + 07", "01 02 03 04 05 06 07", "6+1"},    // a record stored without "+"
+        {Ssq(), "01 02 03 04 05 06 + **", "10 11 12 13 14 15 + 16", "0+1"},  // "**" hits every bet
+        {Ssq(), "01 ** 03 04 05 06 + 07", "01 02 03 04 05 33 + 01", "5+0"},  // "**" takes one more number
+        {Ssq(), "01 02 03 04 05 06", "01 02 03 04 05 06 + 07", "6"},        // no part after "+"
+        {Dlt(), "01 02 03 04 05 + 06 07", "01 02 03 04 05 + 06 07", "5+2"},
+        {Dlt(), "01 02 03 04 05 + 06 07", "01 02 03 04 05 + 07 11", "5+1"},
+        {Dlt(), "01 02 03 04 05 + 06 07", "10 11 12 13 14 + 06 07", "0+2"},
+        {Dlt(), "01 02 03 04 05 + 06 07", "01 02 03 06 07 + 01 02", "3+0"},
+        {Dlt(), "01 02 03 04 05 + ** **", "01 02 03 06 07 + 01 02", "3+2"},
+        {Qlc(), "01 02 03 04 05 06 07 + 08", "01 02 03 04 05 06 08", "6+1"},  // the special from the same zone
+        {Qlc(), "01 02 03 04 05 06 07 + 08", "01 02 03 04 05 06 07", "7+0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TShotQuery::GetWinHitText(c.draw, c.bet, c.lot), c.hit) << c.draw << " / " << c.bet;
+    EXPECT_THROW(TShotQuery::GetWinHitText("01 0x 03", "01 02 03", Ssq()), ConversionError);
+    EXPECT_THROW(TShotQuery::GetWinHitText("", "01 02 03", Ssq()), ConversionError);
+}
+
+TEST(ShotQuery, PatternsMatchWholeAlternatives) {
+    struct Case {
+        const char* patterns;
+        const char* hit;
+        bool match;
+    } cases[] = {
+        {"5+1|6+0", "5+1", true},  {"5+1|6+0", "6+0", true},   {"11+1", "1+1", false},
+        {"2+1|1+1|0+1", "1+1", true}, {"3+0 | 2+1", "2+1", true}, {"5+2", "5+1", false},
+        {"5", "5", true},          {"", "0", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TShotQuery::MatchesPattern(c.patterns, c.hit), c.match) << c.patterns;
+}
+
+// Bets built to hit each grade of the real latest draws classify as that
+// grade; bets whose hits no grade holds are not listed.
+class RealDraws : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dm = std::make_unique<TdmLottery>(stattest::FullDb(dir));
+        ASSERT_TRUE(dm->Connected()) << dm->OpenError();
+    }
+
+    // Numbers of 1..max not in `used`, the first `count` of them.
+    static std::vector<int> Others(const std::vector<int>& used, int max, int count) {
+        std::vector<int> out;
+        for (int n = 1; n <= max && static_cast<int>(out.size()) < count; ++n)
+            if (std::find(used.begin(), used.end(), n) == used.end()) out.push_back(n);
+        return out;
+    }
+
+    // For every (front hits, back hits) pair the lottery allows, one bet.
+    void Check(int lotteryId, const std::map<std::string, std::string>& expectedGrade) {
+        TLotteryInfo lot;
+        dm->GetLotteryInfo(lotteryId, lot);
+        const std::string issue = dm->QueryString(
+            "SELECT max(Issue) FROM LotteryIssue WHERE LotteryID = ? AND trim(coalesce(ResultA1, '')) <> ''",
+            {lotteryId}, "");
+        const std::string a1 = Trim(dm->QueryString("SELECT ResultA1 FROM LotteryIssue WHERE LotteryID = ? AND Issue = ?",
+                                                    {lotteryId, issue}, ""));
+        const std::string a2 = Trim(dm->QueryString("SELECT ResultA2 FROM LotteryIssue WHERE LotteryID = ? AND Issue = ?",
+                                                    {lotteryId, issue}, ""));
+        ASSERT_FALSE(a1.empty());
+        const std::string draw = a1 + " + " + a2;
+        const std::vector<int> front = Numbers(a1), back = Numbers(a2);
+        const std::vector<int> frontMiss = Others(front, lot.ZoneA.CodeMax, lot.ACount);
+        const std::vector<int> backMiss = Others(back, lot.ZoneB.CodeMax, lot.BCount);
+
+        std::vector<std::string> bets, hits;
+        for (int h = 0; h <= lot.ACount; ++h) {
+            for (int b = 0; b <= lot.BCount; ++b) {
+                std::vector<int> f(front.begin(), front.begin() + h);
+                f.insert(f.end(), frontMiss.begin(), frontMiss.begin() + (lot.ACount - h));
+                std::vector<int> bk(back.begin(), back.begin() + b);
+                bk.insert(bk.end(), backMiss.begin(), backMiss.begin() + (lot.BCount - b));
+                bets.push_back(Codes(f) + " + " + Codes(bk));
+                hits.push_back(std::to_string(h) + "+" + std::to_string(b));
+            }
+        }
+        const std::string file = dir.File("bets.vek");
+        stattest::WriteBets(file, bets);
+        const std::string before = stattest::ReadAll(file);
+
+        TArrWinMod grades;
+        ASSERT_TRUE(TShotQuery::LoadGrades(*dm, lotteryId, grades));
+        const std::string message = TShotQuery::RunQuery(*dm, file, draw, grades, lot);
+        EXPECT_EQ(stattest::ReadAll(file), before);  // the bet file is never rewritten
+
+        const std::vector<TShotQueryRow> rows = TShotQuery::LoadResults(*dm);
+        std::map<int64_t, std::string> found;
+        for (const TShotQueryRow& r : rows) found[r.ChipID] = r.WinName;
+        for (size_t i = 0; i < bets.size(); ++i) {
+            const auto want = expectedGrade.find(hits[i]);
+            const auto got = found.find(static_cast<int64_t>(i + 1));
+            if (want == expectedGrade.end()) {
+                EXPECT_EQ(got, found.end()) << hits[i] << " " << bets[i];
+            } else {
+                ASSERT_NE(got, found.end()) << hits[i] << " " << bets[i];
+                EXPECT_EQ(got->second, want->second) << hits[i] << " " << bets[i];
+            }
+            EXPECT_EQ(TShotQuery::GetWinHitText(draw, bets[i], lot), hits[i]);
+        }
+        EXPECT_EQ(message.rfind("本次查询结果如下：\r\n\r\n一等奖  1 个，共 0 元\r\n", 0), 0u) << message;
+    }
+
+    stattest::ScratchDir dir;
+    std::unique_ptr<TdmLottery> dm;
+};
+
+TEST_F(RealDraws, Ssq) {
+    Check(1, {{"6+1", "一等奖"}, {"6+0", "二等奖"}, {"5+1", "三等奖"}, {"5+0", "四等奖"}, {"4+1", "四等奖"},
+              {"4+0", "五等奖"}, {"3+1", "五等奖"}, {"2+1", "六等奖"}, {"1+1", "六等奖"}, {"0+1", "六等奖"}});
+}
+
+TEST_F(RealDraws, Dlt) {
+    Check(2, {{"5+2", "一等奖"}, {"5+1", "二等奖"}, {"5+0", "三等奖"}, {"4+2", "四等奖"}, {"4+1", "五等奖"},
+              {"3+2", "六等奖"}, {"4+0", "七等奖"}, {"3+1", "八等奖"}, {"2+2", "八等奖"}, {"3+0", "九等奖"},
+              {"2+1", "九等奖"}, {"1+2", "九等奖"}, {"0+2", "九等奖"}});
+}
+
+TEST_F(RealDraws, OneGradeSummaryAndSavedText) {
+    TLotteryInfo lot;
+    dm->GetLotteryInfo(1, lot);
+    TArrWinMod grades;
+    ASSERT_TRUE(TShotQuery::LoadGrades(*dm, 1, grades));
+    ASSERT_EQ(grades.size(), 6u);
+    EXPECT_EQ(grades[3].ShotTypeA, "5+0|4+1");
+    const std::string file = dir.File("bets.vek");
+    stattest::WriteBets(file, {"01 02 03 04 05 06 + 07", "01 02 03 04 05 09 + 07", "01 02 03 04 05 09 + 08",
+                               "10 11 12 13 14 15 + 07", "01 02 03 04 10 11 + 07"});
+    const std::string draw = "01 02 03 04 05 06 + 07";
+
+    TShotQuery::EnableGrades(grades, "六等奖", false);
+    EXPECT_EQ(TShotQuery::RunQuery(*dm, file, draw, grades, lot), "本次查询结果如下：\r\n\r\n六等奖  1 个，共 5 元\r\n");
+
+    TShotQuery::EnableGrades(grades, kShotAllGrades, true);
+    EXPECT_EQ(TShotQuery::RunQuery(*dm, file, draw, grades, lot),
+              "本次查询结果如下：\r\n\r\n一等奖  1 个，共 0 元\r\n三等奖  1 个，共 3000 元\r\n"
+              "四等奖  2 个，共 400 元\r\n六等奖  1 个，共 5 元\r\n");
+    const std::vector<TShotQueryRow> rows = TShotQuery::LoadResults(*dm);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(TShotQuery::FormatResultText({rows[1]}), "2\x07" "01 02 03 04 05 09 + 07\x07三等奖\x07" "3000\r\n");
+
+    std::string error;
+    EXPECT_FALSE(TShotQuery::SaveResults(dir.File("none.txt"), {}, &error));
+    EXPECT_EQ(error, "对不起，查询结果为空！");
+    EXPECT_TRUE(TShotQuery::SaveResults(dir.File("out.txt"), rows, &error));
+    EXPECT_EQ(stattest::ReadAll(dir.File("out.txt")), TShotQuery::FormatResultText(rows));
+    EXPECT_FALSE(TShotQuery::SaveResults(dir.File("no/such/folder/out.txt"), rows, &error));
+    EXPECT_EQ(error, "保存文件失败！");
+
+    // No hit at all.
+    EXPECT_EQ(TShotQuery::RunQuery(*dm, file, "20 21 22 23 24 25 + 16", grades, lot), kShotNothingFound);
+    EXPECT_TRUE(TShotQuery::LoadResults(*dm).empty());
+    EXPECT_EQ(TShotQuery::RunQuery(*dm, dir.File("missing.vek"), draw, grades, lot), kShotNoBetFile);
+}
+
+TEST_F(RealDraws, LotteryWithoutPrizeGroup) {
+    ASSERT_TRUE(dm->ExecSQL("UPDATE LotteryInfo SET ResultID = 0 WHERE LotteryID = 4"));
+    TArrWinMod grades;
+    EXPECT_FALSE(TShotQuery::LoadGrades(*dm, 4, grades));
+    EXPECT_TRUE(grades.empty());
+}
+
+TEST(ShotQuery, CompoundsAreExpandedInMemoryAndNumberedAsSingles) {
+    stattest::ScratchDir dir;
+    const std::string file = dir.File("bets.vek");
+    // The compound stands for C(7,6) x 2 = 14 single bets, then one single.
+    stattest::WriteBets(file, {"01 02 03 04 05 06 07 + 08 09", "01 02 03 04 05 06 + 09"});
+    const std::string before = stattest::ReadAll(file);
+    TArrWinMod grades = {{"一等奖", 1, "6+1", "", 0, true}, {"二等奖", 2, "6+0", "", 0, true}};
+    const TShotQueryResult r = TShotQuery::MatchBetFile(file, "01 02 03 04 05 06 + 09", grades, Ssq());
+    EXPECT_EQ(r.Checked, 15);
+    ASSERT_EQ(r.Rows.size(), 3u);
+    EXPECT_EQ(r.Rows[0].ChipStr, "01 02 03 04 05 06 + 08");
+    EXPECT_EQ(r.Rows[0].WinName, "二等奖");
+    EXPECT_EQ(r.Rows[1].ChipStr, "01 02 03 04 05 06 + 09");
+    EXPECT_EQ(r.Rows[1].WinName, "一等奖");
+    EXPECT_EQ(r.Rows[2].ChipID, 15);
+    EXPECT_EQ(stattest::ReadAll(file), before);
+}
+
+TEST(ShotQuery, CancelKeepsTheRowsFoundSoFar) {
+    stattest::ScratchDir dir;
+    const std::string file = dir.File("bets.vek");
+    std::vector<std::string> bets(1000, "01 02 03 04 05 06 + 07");
+    stattest::WriteBets(file, bets);
+    TArrWinMod grades = {{"一等奖", 1, "6+1", "", 0, true}};
+    CancelAtPollProgress progress(2);  // polled at bet 200 and 400
+    const TShotQueryResult r = TShotQuery::MatchBetFile(file, "01 02 03 04 05 06 + 07", grades, Ssq(), &progress);
+    EXPECT_TRUE(r.Cancelled);
+    EXPECT_EQ(r.Rows.size(), 399u);
+    EXPECT_EQ(progress.Polls(), 2);
+}
+
+TEST(ShotQuery, DamagedBetFileIsReported) {
+    stattest::ScratchDir dir;
+    const std::string file = dir.File("bets.vek");
+    stattest::WriteBets(file, {"01 02 03 04 05 06 + 07", "01 02 xx 04 05 06 + 07"});
+    TArrWinMod grades = {{"一等奖", 1, "6+1", "", 0, true}};
+    EXPECT_THROW(TShotQuery::MatchBetFile(file, "01 02 03 04 05 06 + 07", grades, Ssq()), FileError);
+    EXPECT_THROW(TShotQuery::MatchBetFile(dir.File("missing.vek"), "01 02 03 04 05 06 + 07", grades, Ssq()),
+                 FileError);
+}
+
+}  // namespace
+}  // namespace vek

@@ -1,0 +1,244 @@
+#include "stat/stat_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+
+#include "common/paths.h"
+#include "stat/stat_engine.h"
+#include "stat/stat_html.h"
+#include "stat_test_util.h"
+
+namespace vek {
+namespace {
+
+using stattest::History;
+using stattest::Ssq;
+
+// A small lottery keeps the golden pages readable: 4 of 1..10 and a special
+// number drawn from the same zone.
+TLotteryInfo Mini() {
+    TLotteryInfo lot;
+    lot.LotteryID = 9;
+    lot.LotteryName = "十选四";
+    lot.ACount = 4;
+    lot.ZoneA = {9, "十选四", 1, 10, 4, 4, 1, true, false};
+    return lot;
+}
+
+TStatHistory MiniHistory() {
+    TStatHistory h = History(Mini(), {"2024001|01 02 03 07|05", "2024002|02 04 06 08|10", "2024003|03 04 05 09|01",
+                                      "2024004|01 02 06 10|03", "2024005|02 03 04 08|07", "2024006||"});
+    h.AssignMissRows(stattest::MissRowsOf(h));
+    return h;
+}
+
+std::string Rows(int kind, const TStatHistory& h, const std::string& from = "2024002",
+                 const std::string& to = "2024005") {
+    TStatTableArgs args;
+    args.FromIssue = from;
+    args.ToIssue = to;
+    return BuildStatTable(kind, h, args);
+}
+
+// The pages of a few kinds, poured into the shipped template, against the
+// pages kept in the fixtures (VEK_UPDATE_GOLDEN=1 rewrites them).
+TEST(StatTables, GoldenPages) {
+    const TStatHistory h = MiniHistory();
+    const std::string templ =
+        LoadStatTemplate(ProgramFolder::ResourceDir() + "program/Soft/StatMod.htm", false);
+    ASSERT_NE(templ.find("#content#"), std::string::npos);
+    const std::pair<int, const char*> kinds[] = {{1, "号码个数统计"}, {4, "其他常规项目统计"}, {5, "开奖号码分布图"},
+                                                 {6, "Quorva中奖号码分布图"}, {13, "同出号码统计表"},
+                                                 {23, "除3余数表"}, {31, "号码跟随统计"}};
+    for (const auto& [kind, title] : kinds) {
+        const std::string page = FillStatTemplate(templ, title, Rows(kind, h));
+        const std::string golden = std::string(VEK_FIXTURES) + "/stat/kind" + std::to_string(kind) + ".htm";
+        if (std::getenv("VEK_UPDATE_GOLDEN")) {
+            std::ofstream(golden, std::ios::binary) << page;
+            continue;
+        }
+        EXPECT_EQ(page, stattest::ReadAll(golden)) << "kind " << kind;
+    }
+}
+
+int Count(const std::string& s, const std::string& part) {
+    int n = 0;
+    for (size_t p = s.find(part); p != std::string::npos; p = s.find(part, p + part.size())) ++n;
+    return n;
+}
+
+TEST(StatTables, OneIssueWindowGivesOneRowAndTotalsAsAverages) {
+    const TStatHistory h = MiniHistory();
+    for (int kind : {1, 2, 3, 4, 5, 6, 10, 11, 23}) {
+        const std::string rows = Rows(kind, h, "2024003", "2024003");
+        EXPECT_EQ(Count(rows, ">2024003<"), 1) << kind;
+        EXPECT_EQ(Count(rows, ">2024004<"), 0) << kind;
+    }
+    // Sum 21 of 03 04 05 09: the total 21 and the average 21.00.
+    const std::string k3 = Rows(3, h, "2024003", "2024003");
+    EXPECT_NE(k3.find("<font color=\"#000080\">21</font>"), std::string::npos);
+    EXPECT_NE(k3.find("<font color=\"#000080\">21.00</font>"), std::string::npos);
+    // No draw at all: headings and summary rows over zero draws.
+    const std::string empty = Rows(3, h, "2024009", "2024001");
+    EXPECT_EQ(Count(empty, "<tr"), 4);
+    EXPECT_NE(empty.find("0.00"), std::string::npos);
+}
+
+TEST(StatTables, RemainderTable) {
+    const TStatHistory h = History(Ssq(), {"2024001|03 07 12 20 25 31|09"});
+    const std::string rows = Rows(23, h, "2024001", "2024001");
+    EXPECT_NE(rows.find("余2"), std::string::npos);
+    EXPECT_NE(rows.find(">03 07 12 20 25 31<"), std::string::npos);
+    const std::string cells = "<td align=\"center\"><font color=\"#FF0000\">2</font></td>"
+                              "<td align=\"center\"><font color=\"#FF0000\">3</font></td>"
+                              "<td align=\"center\"><font color=\"#FF0000\">1</font></td>";
+    EXPECT_NE(rows.find(cells), std::string::npos);
+    EXPECT_TRUE(Rows(20, h).empty());  // no remainders modulo 0
+}
+
+TEST(StatTables, DistributionOfAThirtyThreeNumberZone) {
+    const TStatHistory h = History(Ssq(), {"2024001|01 05 10 20 30 33|07", "2024002|02 05 11 21 31 32|05"});
+    const std::string rows = Rows(5, h, "2024001", "2024002");
+    EXPECT_NE(rows.find("<b>33</b>"), std::string::npos);
+    EXPECT_EQ(rows.find("<b>34</b>"), std::string::npos);
+    EXPECT_EQ(Count(rows, "●"), 12);
+    EXPECT_EQ(Count(rows, "★"), 1);  // 05 of the second draw is a red ball there
+    EXPECT_NE(rows.find("特码出号次数"), std::string::npos);
+    EXPECT_NE(rows.find(">01 05 10 20 30 33 07<"), std::string::npos);
+    // Two special numbers (a second zone of two) mark two stars.
+    const TStatHistory dlt = History(stattest::Dlt(), {"2024001|01 05 10 20 30|04 11"});
+    EXPECT_EQ(Count(Rows(5, dlt, "2024001", "2024001"), "★"), 2);
+}
+
+TEST(StatTables, MissDistributionColours) {
+    const TStatHistory h = [] {
+        TStatHistory x = History(Ssq(), {"2024001|05 11 20 22 25 28|01", "2024002|05 10 20 30 31 32|33",
+                                         "2024003|01 05 12 13 14 15|02"});
+        x.AssignMissRows(stattest::MissRowsOf(x));
+        return x;
+    }();
+    const std::string rows = Rows(6, h, "2024001", "2024003");
+    const size_t second = rows.find(">2024002<");
+    const std::string row = rows.substr(second, rows.find("</tr>", second) - second);
+    auto colour = [&](const std::string& n) {
+        const size_t p = row.find("<b>" + n + "</b>");
+        if (p == std::string::npos) return std::string("none");
+        const size_t bg = row.rfind("bgcolor=\"", p);
+        return row.substr(bg + 9, 7);
+    };
+    EXPECT_EQ(colour("30"), "#AA0022");  // a run of three within the draw
+    EXPECT_EQ(colour("31"), "#AA0022");
+    EXPECT_EQ(colour("32"), "#AA0022");
+    EXPECT_EQ(colour("05"), "#FF33FF");  // drawn in three draws in a row
+    EXPECT_EQ(colour("20"), "#FF3300");  // two in a row only
+    EXPECT_EQ(colour("10"), "#FF3300");
+    EXPECT_EQ(colour("33"), "#0088FF");  // the special number
+    EXPECT_NE(row.find("<font color=\"#666666\">1</font>"), std::string::npos);  // a miss value
+    EXPECT_NE(row.find("<td align=\"center\">128</td>"), std::string::npos);    // the sum
+}
+
+TEST(StatTables, CoOccurrence) {
+    const TStatHistory h = History(Ssq(), {"2024001|01 02 03 04 05 06|07", "2024002|01 02 03 10 11 12|07"});
+    const std::string m = Rows(12, h, "2024001", "2024002");
+    // Row 01: "/" on the diagonal, 2 with 02 and 03 (the largest, red),
+    // zeros blue.
+    const size_t r1 = m.find("<b>01</b></td>", m.find("</tr>"));
+    const std::string row = m.substr(r1, m.find("</tr>", r1) - r1);
+    EXPECT_NE(row.find("<td align=\"center\">/</td><td align=\"center\"><font color=\"#FF0000\">2</font>"),
+              std::string::npos);
+    EXPECT_EQ(Count(row, "#0000FF\">0<"), 33 - 1 - 8);  // 02 03 twice, 04 05 06 10 11 12 once
+    EXPECT_NE(m.find("colspan=\"33\">两号码交叉点"), std::string::npos);
+
+    // "同出": every other number exactly once per row.
+    const std::string c = Rows(13, h, "2024001", "2024002");
+    const size_t p = c.find("&nbsp;01</td>");
+    const std::string row13 = c.substr(p, c.find("</tr>", p) - p);
+    for (int n = 2; n <= 33; ++n) EXPECT_EQ(Count(row13, Code2(n) + " "), 1) << n;
+    EXPECT_EQ(Count(row13, "01 "), 0);
+}
+
+TEST(StatTables, FollowCountsPastTheByteRange) {
+    // 300 draws holding 33: the cell 33 → 33 counts 299 follows, and the
+    // first draw looks up the draw before it in the database.
+    std::vector<std::string> lines = {"2023999|01 02 03 04 05 33|01"};
+    for (int i = 1; i <= 300; ++i) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "2024%03d|10 11 12 13 14 33|01", i);
+        lines.push_back(buf);
+    }
+    const TStatHistory h = History(Ssq(), lines);
+    const std::string rows = Rows(31, h, "2024001", "2024300");
+    const size_t p = rows.find("bgcolor=\"#F3F3F3\">33</td>");
+    ASSERT_NE(p, std::string::npos);
+    const std::string row = rows.substr(p, rows.find("</tr>", p) - p);
+    EXPECT_EQ(row.substr(row.rfind("<td")), "<td align=\"center\">300</td>");
+    EXPECT_NE(rows.find("class=\"TableHead\""), std::string::npos);
+    EXPECT_NE(rows.find("onclick=\"bgstyle(this);\""), std::string::npos);
+}
+
+TEST(StatTables, MatchTable) {
+    struct Odd : IHtml {
+        bool Match(const TByteArrayChip& codes, std::string& desc) override {
+            desc = "首号<" + std::to_string(codes[0]) + ">";
+            return codes[0] % 2 == 1;
+        }
+    } provider;
+    const TStatHistory h = History(Ssq(), {"2024001|01 02 03 04 05 06|07", "2024002|02 03 04 05 06 07|07",
+                                           "2024003|03 04 05 06 07 08|07"});
+    TArrStatRec points;
+    TStatTableArgs args{"2024001", "2024003", "奇偶<测试>", &provider, &points};
+    const std::string rows = BuildStatTable(30, h, args);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_TRUE(points[0].Matched);
+    EXPECT_FALSE(points[1].Matched);
+    EXPECT_EQ(points[1].Desc, "首号<2>");
+    EXPECT_NE(rows.find("首号&lt;2&gt;"), std::string::npos);  // the provider's text is escaped
+    EXPECT_NE(rows.find("奇偶&lt;测试&gt;"), std::string::npos);
+    EXPECT_NE(rows.find("共计:3个开奖结果, 其中有:2 个匹配, 匹配比率为:66.67%"), std::string::npos);
+    EXPECT_TRUE(BuildStatTable(30, h, TStatTableArgs{"2024001", "2024003", "", nullptr, &points}).empty());
+}
+
+TEST(StatTables, DataTextIsEscaped) {
+    const TStatHistory h = History(Ssq(), {"2024<b>|01 02 03 04 05 06|07"});
+    const std::string rows = Rows(1, h, "2024", "2025");
+    EXPECT_NE(rows.find("2024&lt;b&gt;"), std::string::npos);
+    EXPECT_EQ(rows.find("2024<b>"), std::string::npos);
+}
+
+TEST(StatEngine, KindsAndTitles) {
+    const TStatHistory h = MiniHistory();
+    TStatEngine e(h);
+    EXPECT_FALSE(e.SelectStatKind(777));
+    EXPECT_EQ(e.StatKind, 0);
+    EXPECT_EQ(e.StatTitle, "常规统计");
+    EXPECT_TRUE(e.SelectStatKind(27));
+    EXPECT_EQ(e.StatTitle, "除7余数表");
+    EXPECT_FALSE(e.SelectStatKind(0));  // window commands are no statistics
+
+    e.FillIssueRange("2024006", 30);
+    EXPECT_EQ(e.Window().ToIssue(), "2024005");
+    EXPECT_EQ(e.Window().FromIssue(), "");
+    const TStatView table = e.Refresh();
+    EXPECT_FALSE(table.IsChart);
+    EXPECT_EQ(e.IndicatorParam, "除7余数表");
+    EXPECT_NE(table.Rows.find("余6"), std::string::npos);
+    const std::string page = e.BuildPage("<h1>#caption#</h1><table>#content#</table>#caption#", table);
+    EXPECT_EQ(page.rfind("<h1>除7余数表</h1><table><tr", 0), 0u);
+    EXPECT_TRUE(page.ends_with("</table>除7余数表"));
+
+    e.StatTitle = "号码和值";
+    e.IndicatorArg = "";
+    e.ChartMode = ChartTable;
+    const TStatView chart = e.ShowStat(10021);
+    EXPECT_TRUE(chart.IsChart);
+    EXPECT_EQ(chart.Chart.StatPoints.size(), 5u);
+    EXPECT_NE(chart.Rows.find(">除7余数表<"), std::string::npos);  // headed by the window's parameter
+
+    EXPECT_TRUE(e.ShowStat(99).Rows.empty());  // a kind without a table
+}
+
+}  // namespace
+}  // namespace vek

@@ -1,0 +1,104 @@
+#include "stat/flt_assistant.h"
+
+#include <gtest/gtest.h>
+
+#include "stat/smart_chip.h"
+#include "stat/stat_engine.h"
+#include "stat_test_util.h"
+
+namespace vek {
+namespace {
+
+using stattest::History;
+using stattest::Ssq;
+
+TEST(FltAssistant, IndicatorFromNameAndParameter) {
+    struct Case {
+        const char* name;
+        const char* param;
+        const char* title;
+        const char* arg;
+        int kind;
+    } cases[] = {
+        {"号码和值", "号码和值", "号码和值-号码和值", "号码和值", 10021},
+        {"常用过滤", "号码和值", "常用过滤-号码和值", "号码和值", 10021},
+        {"号码区间过滤", "YYYYYNN:0-5", "号码区间过滤-YYYYYNN:0-5", "YYYYYNN:0-5", 10562},  // kept whole
+        {"奇号个数", "奇号个数:YYYNNN", "奇号个数-奇号个数:YYYNNN", "YYYNNN", 10001},
+        {"余数过滤", "3/0,1", "余数过滤-3/0,1", "3/0,1", 10561},  // code by the name
+        {"号码等级和过滤", "1=01 02,2=03", "号码等级和过滤", "1=01 02,2=03", 10573},
+        {"黄金分割选号", "[20,5]", "黄金分割选号-[20,5]", "[20,5]", 10802},
+        {"江恩螺旋热码选号", "热线码命中(含特码)", "江恩螺旋热码选号-热线码命中(含特码)", "热线码命中(含特码)", 10572},
+        {"不存在", "也不存在", "不存在-也不存在", "也不存在", -1},
+    };
+    for (const Case& c : cases) {
+        const TIndicatorSetting s = ParseIndicator(c.name, c.param, false, false);
+        EXPECT_EQ(s.StatTitle, c.title) << c.name;
+        EXPECT_EQ(s.IndicatorArg, c.arg) << c.name;
+        EXPECT_EQ(s.StatKind, c.kind) << c.name;
+        EXPECT_EQ(s.FltName, std::string(c.name) + " (" + c.param + ")");
+    }
+    EXPECT_EQ(ParseIndicator("号码和值", "", false, false).IndicatorParam, "号码和值-");
+    EXPECT_EQ(ParseIndicator("号码和值", "x", true, false).StatKind, 30000);
+    EXPECT_EQ(ParseIndicator("号码和值", "x", true, true).StatKind, 30);  // the match provider wins
+}
+
+TEST(FltAssistant, RangeAndLabels) {
+    EXPECT_EQ(FormatRangeText(3, 12), "3-12");
+    const TStatHistory h = History(Ssq(), {"2024001|10 15 20 22 25 28|01"});
+    TStatEngine e(h);
+    e.FillIssueRange("2099001", 30);
+    SetIndicator(e, "常用过滤", "号码和值");
+    const TStatView v = e.ShowStat(e.StatKind);
+    ASSERT_TRUE(v.IsChart);
+    const TFltAssistantLabels l = FormatAssistantLabels(v.Chart);
+    EXPECT_EQ(l.FltMin, "120");  // the plain sum: "常用过滤" charts without a mask
+    EXPECT_EQ(l.FltAvg, "120.00");
+    EXPECT_EQ(l.MinChange, "99999");
+    EXPECT_EQ(l.MaxChange, "99999");
+    EXPECT_EQ(l.AvgChange, "0.00");
+    const TFltAssistantLabels none = EmptyAssistantLabels();
+    EXPECT_EQ(none.FltMin, "0");
+    EXPECT_EQ(none.AvgChange, "0.00");
+}
+
+TEST(SmartChip, Proposals) {
+    const TStatHistory h = History(Ssq(), {"2024001|01 02 03 04 05 06|07", "2024002|01 02 08 09 10 11|12",
+                                           "2024003||"});
+    // No draw before the first issue: no numbers.
+    EXPECT_EQ(TSmartChip::SpiralHotCodes(h, "2024001", true), "");
+    const std::string hot = TSmartChip::SpiralHotCodes(h, "2024003", false);
+    EXPECT_FALSE(hot.empty());
+    // A hot line holds two or more of the previous draw's numbers.
+    int drawn = 0;
+    for (const char* n : {"01", "02", "08", "09", "10", "11"}) drawn += hot.find(n) != std::string::npos;
+    EXPECT_GE(drawn, 2);
+    EXPECT_EQ(TSmartChip::PickCountOf(5), 9);
+    EXPECT_EQ(TSmartChip::PickCountOf(1), 5);
+    EXPECT_EQ(TSmartChip::PickCountOf(10), 14);
+    EXPECT_EQ(GoldenSectionParam(20, 5), "[20,5]");
+    EXPECT_EQ(SpiralHotParam(false), "热线码命中(不含特码)");
+}
+
+TEST(SmartChip, GoldenSectionOnTheShippedHistory) {
+    stattest::ScratchDir dir;
+    TdmLottery dm(stattest::FullDb(dir));
+    TLotteryInfo lot;
+    dm.GetLotteryInfo(1, lot);
+    TStatHistory h;
+    h.Load(dm, lot);
+    const std::string issue = h.IssueList()[0];
+    const std::string codes = TSmartChip::GoldenSection(h, issue, 20, TSmartChip::PickCountOf(5));
+    EXPECT_EQ(codes, dm.PickByGoldenSection(1, issue, 20, "1,3,5,7", 9, 33));
+    EXPECT_GE((codes.size() + 1) / 3, 9u);
+
+    // The history view charts how many drawn numbers each proposal held.
+    TStatEngine e(h);
+    e.FillIssueRange(issue, 30);
+    SetIndicator(e, std::string(kGoldenSectionName), GoldenSectionParam(20, 5));
+    const TStatView v = e.ShowStat(e.StatKind);
+    ASSERT_EQ(v.Chart.StatPoints.size(), 30u);
+    for (const TChartPoint& p : v.Chart.Series[1]) EXPECT_GE(p.Value, 9);
+}
+
+}  // namespace
+}  // namespace vek

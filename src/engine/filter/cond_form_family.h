@@ -150,6 +150,12 @@ private:
     std::vector<TCondTest> m_tests;
 };
 
+// The numbers of a bet in text order, the second zone after the first: the
+// kinds that judge a bet by positions read them this way, so a hand-written
+// line longer than the first zone reaches the second as the bet text does.
+inline int BetTextCount(const TChipView& bet) { return bet.ACount + bet.BCount; }
+inline int BetTextNumber(const TChipView& bet, int i) { return i < bet.ACount ? bet.A[i] : bet.B[i - bet.ACount]; }
+
 // Reading the parts of condition lines the way every kind of the family does.
 namespace condtext {
 

@@ -1,6 +1,19 @@
 #include "filter/filter_kinds.h"
 
+#include "filter/code_eigen_filter.h"
+#include "filter/code_grade_filter.h"
+#include "filter/code_pair_filters.h"
 #include "filter/comm_filter.h"
+#include "filter/dis_count_filter.h"
+#include "filter/free_filter.h"
+#include "filter/grid_filters.h"
+#include "filter/intersect_filters.h"
+#include "filter/mantissa_filter.h"
+#include "filter/miss_gw_filter.h"
+#include "filter/mod_filters.h"
+#include "filter/one_val_del_filter.h"
+#include "filter/shot_num_filters.h"
+#include "filter/sub_comb_filter.h"
 #include "filter/gw_type_filter.h"
 #include "filter/hz_jo_filter.h"
 
@@ -15,35 +28,35 @@ constexpr TFilterKind kKinds[] = {
     {"号码个数过滤", "TCodeCountFilter", nullptr},
     {"号码和值过滤", "TCodeSumFilter", nullptr},
     {"连续号码过滤", "TSeqCodeCountFilter", nullptr},
-    {"定位过滤", "TFreeFilter", nullptr},
-    {"冷号过滤", "TCoolFilter", nullptr},
-    {"号码匹配过滤", "TShotNumFilter", nullptr},
+    {"定位过滤", "TFreeFilter", &NewFilter<TFreeFilter>},
+    {"冷号过滤", "TCoolFilter", &NewFilter<TCoolFilter>},
+    {"号码匹配过滤", "TShotNumFilter", &NewFilter<TShotNumFilter>},
     {"遗漏总值过滤", "TCodeMissFilter", nullptr},
     {"遗传号码过滤", "TInheritCodeFilter", nullptr},
-    {"交集滤除", "TIntersectDeleteFilter", nullptr},
-    {"交集保留", "TIntersectKeepFilter", nullptr},
+    {"交集滤除", "TIntersectDeleteFilter", &NewFilter<TIntersectDeleteFilter>},
+    {"交集保留", "TIntersectKeepFilter", &NewFilter<TIntersectKeepFilter>},
     {"开奖记录过滤", "TKjRecFilter", nullptr},
     {"冷温热号过滤", "THotCodeFilter", nullptr},
-    {"数字特征过滤", "TCodeEigenFilter", nullptr},
+    {"数字特征过滤", "TCodeEigenFilter", &NewFilter<TCodeEigenFilter>},
     {"超级媒体过滤", "TSupMTFilter", nullptr},
-    {"余数过滤", "TModCountFilter", nullptr},
+    {"余数过滤", "TModCountFilter", &NewFilter<TModCountFilter>},
     {"号码区间过滤", "TSectionFilter", nullptr},
     {"遗漏区间过滤", "TMissSectionFilter", nullptr},
-    {"号码生克过滤", "TXsxkFilter", nullptr},
-    {"行列组合过滤", "TRangeFilter", nullptr},
-    {"江恩螺旋过滤", "TScrewFilter", nullptr},
-    {"号码搭配过滤", "THMDPFilter", nullptr},
-    {"号码等级和过滤", "TCodeGradeFilter", nullptr},
+    {"号码生克过滤", "TXsxkFilter", &NewFilter<TXsxkFilter>},
+    {"行列组合过滤", "TRangeFilter", &NewFilter<TRangeFilter>},
+    {"江恩螺旋过滤", "TScrewFilter", &NewFilter<TScrewFilter>},
+    {"号码搭配过滤", "THMDPFilter", &NewFilter<THMDPFilter>},
+    {"号码等级和过滤", "TCodeGradeFilter", &NewFilter<TCodeGradeFilter>},
     {"散度偏度过滤", "TDisperseFilter", nullptr},
     {"历史排除过滤", "THisItemFilter", nullptr},
-    {"差值组合过滤", "TSubCombFilter", nullptr},
-    {"和值组合过滤", "TSumCombFilter", nullptr},
+    {"差值组合过滤", "TSubCombFilter", &NewFilter<TSubCombFilter>},
+    {"和值组合过滤", "TSumCombFilter", &NewFilter<TSumCombFilter>},
     {"分组分布过滤", "THitFBFilter", nullptr},
-    {"遗漏尾数过滤", "TMissGWFilter", nullptr},
-    {"定位余数过滤", "TPosModFilter", nullptr},
-    {"间距个数过滤", "TDisCountFilter", nullptr},
-    {"单值排除过滤", "TOneValDelFilter", nullptr},
-    {"尾数匹配过滤", "TMantissaFilter", nullptr},
+    {"遗漏尾数过滤", "TMissGWFilter", &NewFilter<TMissGWFilter>},
+    {"定位余数过滤", "TPosModFilter", &NewFilter<TPosModFilter>},
+    {"间距个数过滤", "TDisCountFilter", &NewFilter<TDisCountFilter>},
+    {"单值排除过滤", "TOneValDelFilter", &NewFilter<TOneValDelFilter>},
+    {"尾数匹配过滤", "TMantissaFilter", &NewFilter<TMantissaFilter>},
     {"尾数类型过滤", "TGwTypeFilter", &NewFilter<TGwTypeFilter>},
     {"和值奇偶过滤", "THzJoFilter", &NewFilter<THzJoFilter>},
 };

@@ -1,0 +1,136 @@
+#include "filter/free_filter.h"
+
+#include "chip/vek_result.h"
+#include "common/errors.h"
+#include "common/text_codec.h"
+#include "filter/filter_text.h"
+
+namespace vek {
+
+namespace {
+
+constexpr const char* kImportError = "对不起，打开文件失败！\r\n文件格式错误或文件已损坏！";
+// Room for both zones of the largest bet the view can hold.
+constexpr size_t kTextRoom = 3 * 2 * kMaxCodes + 4;
+
+std::string LowerExtension(const std::string& file) {
+    const size_t slash = file.find_last_of('/');
+    const size_t dot = file.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return filtertext::LowerAscii(std::string_view(file).substr(dot));
+}
+
+}  // namespace
+
+TFreeFilter::TFreeFilter() { Name = "定位过滤"; }
+
+bool TFreeFilter::Prepare(const TFilterContext&) {
+    m_lines.clear();
+    m_fixed.clear();
+    if (!LoadConditionLines()) return false;
+    for (const std::string& line : Lines) {
+        Line l{!line.empty() && line[0] == 'D', static_cast<uint32_t>(m_fixed.size()), 0};
+        const std::string_view pattern = line.size() > 2 ? std::string_view(line).substr(2) : std::string_view{};
+        for (size_t i = 0; i < pattern.size() && i < 0xFFFF; ++i)
+            if (pattern[i] != '*') m_fixed.push_back({static_cast<uint16_t>(i), pattern[i]});
+        l.count = static_cast<uint32_t>(m_fixed.size()) - l.first;
+        m_lines.push_back(l);
+    }
+    return true;
+}
+
+size_t TFreeFilter::BetText(const TChipView& bet, char* buf, size_t size) {
+    size_t n = 0;
+    auto put = [&](char c) {
+        if (n < size) buf[n++] = c;
+    };
+    auto number = [&](int v) {
+        put(static_cast<char>('0' + v / 10 % 10));
+        put(static_cast<char>('0' + v % 10));
+    };
+    for (int i = 0; i < bet.ACount; ++i) {
+        if (i) put(' ');
+        number(bet.A[i]);
+    }
+    if (bet.BCount > 0) {
+        put(' ');
+        put('+');
+        for (int i = 0; i < bet.BCount; ++i) {
+            put(' ');
+            number(bet.B[i]);
+        }
+    }
+    return n;
+}
+
+bool TFreeFilter::Fits(const Line& line, std::string_view text) const {
+    for (uint32_t k = 0; k < line.count; ++k) {
+        const Fixed& f = m_fixed[line.first + k];
+        if (f.at >= text.size()) return false;
+        const char c = text[f.at];
+        if (c != f.ch && c != ',') return false;
+    }
+    return true;
+}
+
+int32_t TFreeFilter::Execute(const TChipView& bet) const {
+    char buf[kTextRoom];
+    const std::string_view text(buf, BetText(bet, buf, sizeof buf));
+    int32_t count = 0;
+    for (const Line& line : m_lines) {
+        if (Fits(line, text) != line.isDelete) continue;
+        if (IsOverTolerance(++count)) break;
+    }
+    return count;
+}
+
+void TFreeFilter::Debug(const TChipView& bet, bool showAll, TDebugResult& result) const {
+    char buf[kTextRoom];
+    const std::string_view text(buf, BetText(bet, buf, sizeof buf));
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const bool fits = Fits(m_lines[i], text);
+        const bool bad = fits == m_lines[i].isDelete;
+        if (!bad && !showAll) continue;
+        result.Items.push_back({Lines[i], fits ? "符合" : "不符合", bad ? 1 : 0});
+        if (bad) ++result.ErrCount;
+    }
+}
+
+std::string TFreeFilter::LineToFreePattern(std::string_view text, int codeCount) {
+    std::string out;
+    if (codeCount <= 0) return out;
+    const size_t l = static_cast<size_t>(codeCount);
+    if (text.size() > l) {
+        const size_t width = 3 * l - 1;
+        for (size_t i = 0; i < width; ++i) out += i < text.size() ? text[i] : '*';
+        return out;
+    }
+    for (size_t i = 0; i < l; ++i) {
+        if (i) out += ' ';
+        out += i < text.size() ? std::string{'*', text[i]} : std::string("**");
+    }
+    return out;
+}
+
+std::vector<std::string> TFreeFilter::ImportLines(const std::string& file, bool keep, int codeCount) {
+    std::vector<std::string> source;
+    try {
+        if (LowerExtension(file) == ".txt") {
+            source = SplitLines(ReadTextFile(file));
+        } else {
+            TVekResult reader;
+            reader.LoadBets(file, source, false);
+        }
+    } catch (const VekError&) {
+        throw FileError(kImportError);
+    }
+    std::vector<std::string> out;
+    const std::string prefix = keep ? "K|" : "D|";
+    for (const std::string& raw : source) {
+        const std::string line = Trim(raw);
+        if (!line.empty()) out.push_back(prefix + LineToFreePattern(line, codeCount));
+    }
+    return out;
+}
+
+}  // namespace vek

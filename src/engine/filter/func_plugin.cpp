@@ -1,0 +1,88 @@
+#include "filter/func_plugin.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "chip/chip_file.h"
+#include "common/file_util.h"
+#include "common/paths.h"
+#include "filter/plugin_host.h"
+#include "plugin-sdk/vek_plugin.h"
+
+namespace vek {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// A file the plug-in left: the header must be sound and the records it
+// announces exactly what follows it.
+bool CheckBetFile(const std::string& path, std::string& why) {
+    TChipFileInfo info;
+    if (!ReadChipFileInfo(path, info, &why)) return false;
+    const int64_t expected = TChipFileHeader::kSize +
+                             static_cast<int64_t>(info.Header.RecordCount) * info.Header.RecordSize;
+    if (info.FileSize != expected) {
+        why = "文件头记录了 " + std::to_string(info.Header.RecordCount) + " 注，与文件长度不符。";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RunFuncPlugin(const std::string& dllPath, const std::string& betFile, void* parentWindow, std::string& error) {
+    error.clear();
+    const std::string loadFailed = "过滤模块没有成功装入，文件被破坏或丢失!\r\n" + dllPath;
+    std::unique_ptr<TPluginLibrary> lib;
+    try {
+        lib = std::make_unique<TPluginLibrary>(dllPath);
+    } catch (const PluginError& e) {
+        error = loadFailed + "\r\n" + e.what();
+        return false;
+    }
+    const VekFunctionApi* api = lib->FunctionApi();
+    if (!api || !api->run_app) {
+        error = loadFailed + "\r\n该文件不是功能插件。";
+        return false;
+    }
+    if (!FileExists(betFile)) {
+        error = "对不起，请先进行投注操作！";
+        return false;
+    }
+
+    const std::string work =
+        JoinPath(FolderOf(betFile), "~FuncTZ" + std::to_string(::getpid()) + ".vek");
+    try {
+        CopyFileReplacing(betFile, work);
+    } catch (const VekError& e) {
+        error = e.what();
+        return false;
+    }
+    int32_t status = 0;
+    bool threw = false;
+    try {
+        status = api->run_app(work.c_str(), parentWindow);
+    } catch (...) {
+        threw = true;
+    }
+    std::string why;
+    if (threw || status != 0) {
+        error = "对不起，功能插件执行失败，投注结果未改变！";
+    } else if (!CheckBetFile(work, why)) {
+        error = "对不起，功能插件处理后的投注结果文件已损坏，投注结果未改变！\r\n" + why;
+    } else if (std::rename(work.c_str(), betFile.c_str()) != 0) {
+        error = "对不起，投注结果文件无法替换！\r\n" + betFile;
+    }
+    if (!error.empty()) {
+        std::remove(work.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vek

@@ -5,7 +5,7 @@
 //   wheelsearch all    --dir DIR [--stage DIR] [--threads T] [--seconds S] [--k K] [--greedy-only] [--seed X]
 //   wheelsearch one    --dir DIR --k K --n N --p P --q Q [--seconds S] [--seed X] [--verbose]
 //   wheelsearch orbit  --dir DIR --k K --n N --p P --q Q --gens "(1,2,3)(4,5,6)" [--seconds S]
-//                      [--shrink-seconds S] [--penalty L] [--t0 T] [--moves M]
+//                      [--shrink-seconds S] [--t0 T] [--moves M]
 //   wheelsearch merge  --dir DIR --from DIR [--stage DIR]
 //   wheelsearch verify --dir DIR
 //   wheelsearch report --dir DIR [--threads T]
@@ -51,9 +51,9 @@ struct Options {
     DesignSpec spec;
     std::string generators;     // orbit search: the group, in cycle notation
     double shrinkSeconds = 0;   // orbit search: block-level shrinking afterwards
-    double penalty = 1.0;
     double startTemperature = 1.0;
     int64_t moves = 0;
+    bool randomStart = false;
 };
 
 // The best published sizes we measure ourselves against.
@@ -143,6 +143,9 @@ size_t Improve(const Options& opt, const DesignSpec& spec) {
         so.seconds = opt.seconds;
         so.seed = SeedFor(opt, spec) + 1;
         so.verbose = opt.verbose;
+        so.startTemperature = opt.startTemperature;
+        so.randomStart = opt.randomStart;
+        if (opt.moves) so.firstMoves = opt.moves;
         blocks = ShrinkDesign(spec, std::move(blocks), so);
     }
     if (blocks.size() < before) {
@@ -220,9 +223,8 @@ int CommandOrbit(const Options& opt) {
     so.seconds = opt.seconds;
     so.seed = SeedFor(opt, spec);
     so.verbose = opt.verbose;
-    so.penalty = opt.penalty;
     so.startTemperature = opt.startTemperature;
-    so.firstMoves = opt.moves ? opt.moves : 3000000;
+    so.firstMoves = opt.moves ? opt.moves : 20000;
     OrbitStats st;
     std::vector<Mask> blocks = OrbitDesign(spec, group, so, &st);
     std::printf("group order %zu, %zu block orbits, %zu set orbits, %lld moves: %zu blocks\n", group.size(),
@@ -393,9 +395,9 @@ bool ParseArgs(int argc, char** argv, Options& opt) {
         else if (a == "--seed") opt.seed = std::strtoull(value(), nullptr, 10);
         else if (a == "--gens") opt.generators = value();
         else if (a == "--shrink-seconds") opt.shrinkSeconds = std::atof(value());
-        else if (a == "--penalty") opt.penalty = std::atof(value());
         else if (a == "--t0") opt.startTemperature = std::atof(value());
         else if (a == "--moves") opt.moves = std::atoll(value());
+        else if (a == "--random-start") opt.randomStart = true;
         else if (a == "--greedy-only") opt.greedyOnly = true;
         else if (a == "--verbose") opt.verbose = true;
         else return false;
@@ -410,7 +412,8 @@ int main(int argc, char** argv) {
     if (!ParseArgs(argc, argv, opt)) {
         std::fprintf(stderr,
                      "usage: wheelsearch all|one|orbit|merge|verify|report --dir DIR [--stage DIR] [--threads T] [--seconds S]\n"
-                     "       [--k K] [--n N] [--p P --q Q] [--greedy-only] [--seed X] [--verbose]\n");
+                     "       [--k K] [--n N] [--p P --q Q] [--greedy-only] [--seed X] [--verbose]\n"
+                     "       [--t0 T] [--moves M] [--random-start] [--gens G] [--shrink-seconds S] [--from DIR]\n");
         return 2;
     }
     try {

@@ -503,8 +503,17 @@ std::vector<Mask> ShrinkDesign(const DesignSpec& spec, std::vector<Mask> start,
     annealer.Load(best);
     if (annealer.Cost() != 0) throw std::runtime_error("start design does not cover");
     SearchStats local;
+    Rng rng(options.seed ^ 0x5DEECE66Dull);
     while (static_cast<int64_t>(best.size()) > bound && Clock::now() < deadline) {
-        annealer.RemoveLeastUseful();
+        if (options.randomStart) {
+            // One block fewer, all placed at random: escapes the neighbourhood
+            // of the design found so far.
+            std::vector<Mask> blocks(best.size() - 1);
+            for (Mask& b : blocks) b = RandomSubset(FullMask(spec.n), spec.k, rng);
+            annealer.Load(blocks);
+        } else {
+            annealer.RemoveLeastUseful();
+        }
         ++local.sizesTried;
         int64_t moves = options.firstMoves;
         bool found = false;
@@ -692,10 +701,9 @@ std::vector<Mask> OrbitDesign(const DesignSpec& spec, const std::vector<Permutat
         uncoveredPos[o] = static_cast<int32_t>(uncovered.size());
         uncovered.push_back(o);
     }
-    double penalty = 0;  // uncovered p-sets, weighted
+    double uncoveredSets = 0;  // p-sets in uncovered orbits
     int64_t blocks = 0;
-    const double lambda = options.penalty;
-    for (uint32_t o = 0; o < pCount; ++o) penalty += setSize[o];
+    for (uint32_t o = 0; o < pCount; ++o) uncoveredSets += setSize[o];
 
     auto eraseFrom = [](std::vector<uint32_t>& list, std::vector<int32_t>& pos, uint32_t v) {
         const int32_t i = pos[v];
@@ -709,31 +717,28 @@ std::vector<Mask> OrbitDesign(const DesignSpec& spec, const std::vector<Permutat
         pos[v] = static_cast<int32_t>(list.size());
         list.push_back(v);
     };
-    // Returns the change of the cost.
     auto add = [&](uint32_t j) {
-        double d = weight[j];
         for (uint32_t o : covers[j])
             if (count[o]++ == 0) {
                 eraseFrom(uncovered, uncoveredPos, o);
-                d -= lambda * setSize[o];
-                penalty -= setSize[o];
+                uncoveredSets -= setSize[o];
             }
         insertInto(chosen, chosenPos, j);
         blocks += weight[j];
-        return d;
     };
     auto remove = [&](uint32_t j) {
-        double d = -static_cast<double>(weight[j]);
         for (uint32_t o : covers[j])
             if (--count[o] == 0) {
                 insertInto(uncovered, uncoveredPos, o);
-                d += lambda * setSize[o];
-                penalty += setSize[o];
+                uncoveredSets += setSize[o];
             }
         eraseFrom(chosen, chosenPos, j);
         blocks -= weight[j];
-        return d;
     };
+
+    double avgSetSize = 0;
+    for (uint32_t z : setSize) avgSetSize += z;
+    avgSetSize /= static_cast<double>(std::max<size_t>(pCount, 1));
 
     // Greedy start: the orbit that covers the most uncovered p-sets per block.
     while (!uncovered.empty()) {
@@ -753,56 +758,66 @@ std::vector<Mask> OrbitDesign(const DesignSpec& spec, const std::vector<Permutat
         add(best);
     }
     std::vector<uint32_t> bestChosen = chosen;
-    int64_t bestBlocks = blocks;
-
-    double avgWeight = 0;
-    for (uint32_t w : weight) avgWeight += w;
-    avgWeight /= static_cast<double>(std::max<size_t>(kCount, 1));
-    const double t0 = options.startTemperature * avgWeight, t1 = options.endTemperature * avgWeight;
-    const int64_t runMoves = std::max<int64_t>(options.firstMoves, 1000);
     int64_t moves = 0;
-    while (Clock::now() < deadline) {
-        const double ratio = std::pow(t1 / t0, 1.0 / static_cast<double>(runMoves));
-        double temperature = t0;
-        for (int64_t i = 0; i < runMoves; ++i, ++moves) {
-            if ((i & 1023) == 0 && Clock::now() > deadline) break;
-            temperature *= ratio;
-            double delta = 0;
-            uint32_t added = UINT32_MAX, removed = UINT32_MAX;
-            if (!uncovered.empty() && (chosen.empty() || rng.Below(2) == 0)) {
-                const uint32_t o = uncovered[rng.Below(static_cast<uint32_t>(uncovered.size()))];
-                const auto& options2 = coveredBy[o];
-                added = options2[rng.Below(static_cast<uint32_t>(options2.size()))];
-                delta += add(added);
-                if (rng.Below(2) == 0 && chosen.size() > 1) {
-                    do {
-                        removed = chosen[rng.Below(static_cast<uint32_t>(chosen.size()))];
-                    } while (removed == added);
-                    delta += remove(removed);
-                }
-            } else if (!chosen.empty()) {
-                removed = chosen[rng.Below(static_cast<uint32_t>(chosen.size()))];
-                delta += remove(removed);
-            }
-            if (delta > 0 && rng.Unit() >= std::exp(-delta / temperature)) {
-                if (removed != UINT32_MAX) add(removed);
-                if (added != UINT32_MAX) remove(added);
-                continue;
-            }
-            if (uncovered.empty() && blocks < bestBlocks) {
-                bestBlocks = blocks;
-                bestChosen = chosen;
-                if (options.verbose)
-                    std::fprintf(stderr, "%s %s: invariant design of %lld blocks\n", spec.Section().c_str(),
-                                 spec.Key().c_str(), static_cast<long long>(blocks));
+
+    // Then as with single blocks: drop the least useful orbit and anneal
+    // swaps (an orbit out, one covering a random uncovered p-orbit in, never
+    // a larger one for a smaller one) until everything is covered again.
+    while (Clock::now() < deadline && !chosen.empty()) {
+        // Least useful: fewest p-sets only it covers, per block.
+        uint32_t drop = chosen[0];
+        double dropLoss = 1e300;
+        for (uint32_t j : chosen) {
+            double loss = 0;
+            for (uint32_t o : covers[j])
+                if (count[o] == 1) loss += setSize[o];
+            loss = loss / weight[j] + rng.Unit() * 1e-6;
+            if (loss < dropLoss) {
+                dropLoss = loss;
+                drop = j;
             }
         }
-        // Each run starts again from the best design so far.
-        while (!chosen.empty()) remove(chosen.back());
-        for (uint32_t j : bestChosen) add(j);
+        if (chosen.size() < 2) break;
+        remove(drop);
+        int64_t runMoves = std::max<int64_t>(options.firstMoves, 1000);
+        bool found = uncovered.empty();  // the orbit was not needed at all
+        while (!found && Clock::now() < deadline) {
+            const double ratio =
+                std::pow(options.endTemperature / options.startTemperature, 1.0 / static_cast<double>(runMoves));
+            double temperature = options.startTemperature;
+            for (int64_t i = 0; i < runMoves; ++i, ++moves) {
+                if ((i & 1023) == 0 && Clock::now() > deadline) break;
+                temperature *= ratio;
+                const uint32_t o = uncovered[rng.Below(static_cast<uint32_t>(uncovered.size()))];
+                const auto& cands = coveredBy[o];
+                const uint32_t in = cands[rng.Below(static_cast<uint32_t>(cands.size()))];
+                uint32_t out = chosen[rng.Below(static_cast<uint32_t>(chosen.size()))];
+                if (weight[out] < weight[in]) continue;
+                const double before = uncoveredSets;
+                add(in);
+                remove(out);
+                // Cost in p-sets, scaled to one orbit's share so the
+                // temperature means the same for every group.
+                const double delta = (uncoveredSets - before) / avgSetSize;
+                if (delta > 0 && rng.Unit() >= std::exp(-delta / temperature)) {
+                    add(out);
+                    remove(in);
+                    continue;
+                }
+                if (uncovered.empty()) {
+                    found = true;
+                    break;
+                }
+            }
+            runMoves = std::min<int64_t>(runMoves * 2, int64_t{1} << 40);
+        }
+        if (!found) break;
+        bestChosen = chosen;
+        if (options.verbose)
+            std::fprintf(stderr, "%s %s: invariant design of %lld blocks\n", spec.Section().c_str(),
+                         spec.Key().c_str(), static_cast<long long>(blocks));
     }
     if (stats) stats->moves = moves;
-    (void)penalty;
 
     std::vector<Mask> out;
     for (uint32_t j : bestChosen)

@@ -80,8 +80,8 @@ struct SearchOptions {
     int64_t firstMoves = 20000;  // moves of the first annealing run per size
     double startTemperature = 1.0;
     double endTemperature = 0.05;
-    double penalty = 1.0;  // orbit search: cost of one uncovered p-set, in blocks
     bool verbose = false;
+    bool randomStart = false;    // each smaller size starts from random blocks
 };
 
 struct SearchStats {
@@ -120,9 +120,9 @@ struct OrbitStats {
 
 // Searches only designs that the group maps onto themselves: a design is a
 // union of orbits of k-sets, and it covers a whole orbit of p-sets or none of
-// it. That shrinks the search to a weighted set cover over orbits, solved by
-// annealing the block count plus a penalty for uncovered p-sets. Returns the
-// smallest covering union found, as blocks (empty when none was found).
+// it. That shrinks the search to a set cover over orbits, solved like the
+// block search one level up (greedy, then drop an orbit and anneal swaps).
+// Returns the smallest covering union found, as blocks.
 std::vector<Mask> OrbitDesign(const DesignSpec& spec, const std::vector<Permutation>& group,
                               const SearchOptions& options, OrbitStats* stats = nullptr);
 

@@ -73,7 +73,9 @@ public:
     static std::string DistributionPage(std::string_view templ, const TResultDistribution& d,
                                         std::string_view updateTime);
 
-    // The range of the single-number count over `total` entries: all, or the
+    // The range of the single-number count over `total` entries (for a bet
+    // file the records it holds, TChipResult::ReadRecordCount, never the
+    // header's TotalBets, which counts the single bets of compounds): all, or the
     // two texts as integers with the end lowered to `total`. False with the
     // message "请输入正确的统计范围！" for text that is no integer or a range
     // outside the entries.

@@ -85,6 +85,14 @@ inline constexpr TStatAction kStatActions[] = {
     {"actFollow", 31, "历史统计", "号码跟随统计"},
 };
 
+// The legend under the bet assistant's chart of a kind.
+constexpr std::string_view ChipAssistantLegend(int32_t kind) {
+    if (kind >= 11020 && kind <= 11027) return "实线表示号码奇偶特征值 虚线表示号码值";
+    if (kind >= 11030 && kind <= 11037) return "实线表示号码大小特征值 虚线表示号码值";
+    if (kind >= 11040 && kind <= 11047) return "实线表示号码质合特征值 虚线表示号码值";
+    return "感谢您使用Quorva软件！";
+}
+
 // What rendering one kind gives the window.
 struct TStatView {
     int32_t Kind = 0;

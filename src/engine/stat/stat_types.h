@@ -1,13 +1,15 @@
 #pragma once
 // What the statistics computations hand to the windows: the points of a chart
-// run or the rows of the match table, and the two provider interfaces a
-// filter dialog or plug-in hands in (a value per draw, a match per draw).
+// run or the rows of the match table.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "common/lottery_types.h"
+// The value and match providers (IHelp, IHtml) are the filter dialogs'
+// interfaces; the statistics only call them.
+#include "filter/filter_callbacks.h"
 
 namespace vek {
 
@@ -20,19 +22,5 @@ struct TStatRec {
     bool Matched = false;
 };
 using TArrStatRec = std::vector<TStatRec>;
-
-// A value per draw, handed in by a filter dialog or plug-in.
-class IHelp {
-public:
-    virtual ~IHelp() = default;
-    virtual int32_t GetValue(const TByteArrayChip& codes) = 0;
-};
-
-// A match per draw with a description of what was matched.
-class IHtml {
-public:
-    virtual ~IHtml() = default;
-    virtual bool Match(const TByteArrayChip& codes, std::string& desc) = 0;
-};
 
 }  // namespace vek

@@ -175,7 +175,7 @@ TEST(ChartEngine, PartnerCodeSkipsDrawsWithoutTheKey) {
 
 TEST(ChartEngine, ValueProvider) {
     struct Count : IHelp {
-        int32_t GetValue(const TByteArrayChip& codes) override { return static_cast<int32_t>(codes.size()) * 10; }
+        int GetValue(const TByteArrayChip& codes) override { return static_cast<int32_t>(codes.size()) * 10; }
     } provider;
     TChartRequest req;
     req.Code = 20000;

@@ -201,6 +201,22 @@ TEST(StatTables, MatchTable) {
     EXPECT_TRUE(BuildStatTable(30, h, TStatTableArgs{"2024001", "2024003", "", nullptr, &points}).empty());
 }
 
+TEST(StatTables, NumbersOutsideTheModelNeverIndexPastATable) {
+    // A damaged history row may hold 00 or numbers above 60.
+    const TStatHistory h = [] {
+        TStatHistory x = History(Ssq(), {"2024001|00 02 61 99 05 06|77", "2024002|00 02 61 99 05 33|00"});
+        x.AssignMissRows(stattest::MissRowsOf(x));
+        return x;
+    }();
+    for (int kind : {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 23, 29, 31}) EXPECT_FALSE(Rows(kind, h, "2024001", "2024002").empty());
+    const std::string follow = Rows(31, h, "2024001", "2024002");
+    const size_t p = follow.find("bgcolor=\"#F3F3F3\">02</td>");
+    ASSERT_NE(p, std::string::npos);
+    const std::string row = follow.substr(p, follow.find("</tr>", p) - p);
+    EXPECT_EQ(row.substr(row.rfind("<td")), "<td align=\"center\">1</td>");  // 02 → 33
+    EXPECT_EQ(Count(Rows(5, h, "2024001", "2024002"), "●"), 6);  // 02 05 06 02 05 33
+}
+
 TEST(StatTables, DataTextIsEscaped) {
     const TStatHistory h = History(Ssq(), {"2024<b>|01 02 03 04 05 06|07"});
     const std::string rows = Rows(1, h, "2024", "2025");

@@ -95,13 +95,36 @@ bool TFilter::ParseRangeLine(std::string_view line, char letter, bool& hasRange,
     return ReadRangeNumbers(line, dash, min, max);
 }
 
-void TFilter::DebugChip(const TChipView& bet, bool showAll, TDebugResult& result) const {
+void TFilter::DebugAtIssue(const TChipView& bet, std::string_view, bool showAll, TDebugResult& result) const {
+    Debug(bet, showAll, result);
+}
+
+namespace {
+
+void ClearDebug(TDebugResult& result) {
     result.Items.clear();
     result.ErrCount = 0;
     result.OverCount = 0;
     result.Message.clear();
     result.RangeText.clear();
+}
+
+}  // namespace
+
+void TFilter::DebugChip(const TChipView& bet, bool showAll, TDebugResult& result) const {
+    ClearDebug(result);
     Debug(bet, showAll, result);
+    CompleteDebug(result);
+}
+
+void TFilter::DebugChipAtIssue(const TChipView& bet, std::string_view issue, bool showAll,
+                               TDebugResult& result) const {
+    ClearDebug(result);
+    DebugAtIssue(bet, issue, showAll, result);
+    CompleteDebug(result);
+}
+
+void TFilter::CompleteDebug(TDebugResult& result) const {
     if (!result.RangeText.empty()) return;  // the filter (a plug-in) explained itself fully
 
     result.FilterName = Name;

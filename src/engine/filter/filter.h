@@ -21,8 +21,17 @@
 
 namespace vek {
 
+// One row of the draw table as history-based filters read it.
+struct THistoryDraw {
+    std::string Issue;
+    std::string Result;  // first-zone numbers as bet text; empty while the issue has no result
+};
+
 // Past draws as history-based filters read them while they prepare (and when
-// they replay an issue). The data layer supplies the implementation.
+// they replay an issue). TDrawHistory (filter/draw_history.h) holds a
+// lottery's whole history in memory; the operations after the first three
+// have defaults built on those three (draw_history.cpp), for implementations
+// that give only them.
 class IDrawHistory {
 public:
     virtual ~IDrawHistory() = default;
@@ -35,6 +44,20 @@ public:
     virtual std::string PrevIssue(std::string_view issue) const = 0;
     // The smallest issue above `issue`; empty when none.
     virtual std::string NextIssue(std::string_view issue) const = 0;
+
+    // Every row below `issue`, newest first.
+    virtual std::vector<THistoryDraw> DrawsBefore(std::string_view issue) const;
+    // Every row with from <= Issue <= to (compared as text), newest first.
+    virtual std::vector<THistoryDraw> DrawsBetween(std::string_view from, std::string_view to) const;
+    // Each number's omission just before the draw of `issue` (slot n - 1 for
+    // number n, 60 slots): the draws with a result since it last appeared,
+    // as they stood after the row before `issue`. All zero when that row does
+    // not exist or has no result.
+    virtual void MissBefore(std::string_view issue, TIntArrayChip& counts) const;
+    // How often each number (slot n - 1, 60 slots) was drawn in the first
+    // zone of the `n` newest draws with a result below `issue`. Throws
+    // ConversionError when such a draw's numbers do not read.
+    virtual void CountFrequency(std::string_view issue, int n, TArrInteger& counts) const;
 };
 
 // What a filter may know while it prepares: the lottery, the issue being bet
@@ -43,6 +66,9 @@ struct TFilterContext {
     TLotteryInfo Lottery;
     std::string Issue;
     const IDrawHistory* History = nullptr;
+    // Receives the warnings a filter gives while it prepares (an incomplete
+    // draw history); the program shows them. May be empty.
+    std::function<void(const std::string&)> Warn;
 
     // Numbers at or above it count as big: the first zone's middle, 16 before
     // any lottery is set.
@@ -104,6 +130,10 @@ public:
     virtual void ExecuteCounts(const TChipView& bet, int32_t& count, int32_t& overCount) const;
     // Whether prepared evaluation may run on several threads at once.
     virtual bool IsThreadSafe() const { return true; }
+    // Debug with the issue being replayed known: history-based filters
+    // explain the bet against that issue's references. Default: Debug.
+    virtual void DebugAtIssue(const TChipView& bet, std::string_view issue, bool showAll,
+                              TDebugResult& result) const;
 
     // --- built on the protocol ---------------------------------------------
     // Execute, mapped through ApplyTolerance when UseTolerance is set: the
@@ -124,6 +154,9 @@ public:
                                int32_t& max);
     // The full explanation with the filter's share of the total tolerance.
     void DebugChip(const TChipView& bet, bool showAll, TDebugResult& result) const;
+    // The same for a past draw replayed at its issue (DebugAtIssue).
+    void DebugChipAtIssue(const TChipView& bet, std::string_view issue, bool showAll,
+                          TDebugResult& result) const;
     // BatchUpdate when `set` holds at least one draw, else 0.
     int32_t RunBatchUpdate(std::vector<std::string>& lines, const TBatFltSet& set,
                            const TFilterContext& ctx);
@@ -147,6 +180,10 @@ public:
     int32_t SupMin = 0;
     int32_t SupMax = 0;
     bool UseTolerance = true;  // ExecuteChecked maps through ApplyTolerance
+
+private:
+    // The steps of DebugChip after the filter's own explanation.
+    void CompleteDebug(TDebugResult& result) const;
 };
 
 }  // namespace vek

@@ -1,0 +1,156 @@
+#include "filter/draw_history.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cond2_test_util.h"
+#include "data/draw_stat.h"
+
+namespace vek {
+namespace {
+
+using filtertest::MakeHistory;
+using filtertest::SsqHistory;
+
+TDrawHistory Small() {
+    return MakeHistory({{"2024001", "01 02 03 04 05 06"},
+                        {"2024002", "07 08 09 10 11 12"},
+                        {"2024003", "01 07 13 14 15 16"},
+                        {"2024004", ""}});
+}
+
+// Gives only the three basic operations, so the interface's defaults run.
+class BasicOnly : public IDrawHistory {
+public:
+    explicit BasicOnly(const IDrawHistory& h) : m_h(h) {}
+    std::string DrawResult(std::string_view issue, int skip, bool withB) const override {
+        return m_h.DrawResult(issue, skip, withB);
+    }
+    std::string PrevIssue(std::string_view issue) const override { return m_h.PrevIssue(issue); }
+    std::string NextIssue(std::string_view issue) const override { return m_h.NextIssue(issue); }
+
+private:
+    const IDrawHistory& m_h;
+};
+
+std::vector<std::string> Issues(const std::vector<THistoryDraw>& rows) {
+    std::vector<std::string> out;
+    for (const auto& r : rows) out.push_back(r.Issue);
+    return out;
+}
+
+TEST(DrawHistory, RowsAroundAnIssue) {
+    const TDrawHistory h = Small();
+    EXPECT_EQ(h.DrawResult("2024004", 1, false), "01 07 13 14 15 16");
+    EXPECT_EQ(h.DrawResult("2024003", 0, false), "01 07 13 14 15 16");
+    EXPECT_EQ(h.DrawResult("2024001", 1, false), "");
+    EXPECT_EQ(h.PrevIssue("2024003"), "2024002");
+    EXPECT_EQ(h.PrevIssue("2024001"), "");
+    EXPECT_EQ(h.NextIssue("2024002"), "2024003");
+    EXPECT_EQ(h.NextIssue("2024004"), "");
+
+    EXPECT_EQ(Issues(h.DrawsBefore("2024004")), (std::vector<std::string>{"2024003", "2024002", "2024001"}));
+    EXPECT_TRUE(h.DrawsBefore("2024001").empty());
+    EXPECT_EQ(h.DrawsBefore("2025001").size(), 4u);  // the undrawn row is a row
+    EXPECT_EQ(h.DrawsBefore("2025001").front().Result, "");
+    EXPECT_EQ(Issues(h.DrawsBetween("2024002", "2024003")), (std::vector<std::string>{"2024003", "2024002"}));
+    EXPECT_TRUE(h.DrawsBetween("2024003", "2024002").empty());
+}
+
+TEST(DrawHistory, OmissionBeforeAnIssue) {
+    const TDrawHistory h = Small();
+    TIntArrayChip miss;
+    h.MissBefore("2024004", miss);
+    ASSERT_EQ(miss.size(), 60u);
+    const std::pair<int, uint32_t> cases[] = {
+        {1, 0}, {7, 0}, {16, 0},  // in the last draw
+        {2, 2}, {6, 2},           // last drawn two draws back
+        {8, 1}, {12, 1},          // one draw back
+        {17, 3}, {33, 3},         // never drawn: every draw
+        {34, 0}, {60, 0},         // outside the first zone
+    };
+    for (const auto& [n, want] : cases) EXPECT_EQ(miss[n - 1], want) << n;
+
+    // The row just before has no result: the omissions are unknown.
+    h.MissBefore("2024005", miss);
+    EXPECT_EQ(std::count(miss.begin(), miss.end(), 0u), 60);
+    h.MissBefore("2024001", miss);
+    EXPECT_EQ(std::count(miss.begin(), miss.end(), 0u), 60);
+}
+
+TEST(DrawHistory, FrequencyBeforeAnIssue) {
+    const TDrawHistory h = Small();
+    TArrInteger counts;
+    h.CountFrequency("2024004", 2, counts);
+    EXPECT_EQ(counts[7 - 1], 2);
+    EXPECT_EQ(counts[1 - 1], 1);
+    EXPECT_EQ(counts[2 - 1], 0);  // its draw is the third one back
+}
+
+TEST(DrawHistory, OmissionsAgreeWithTheOmissionTable) {
+    const TDrawHistory& h = SsqHistory();
+    std::vector<TMissDraw> draws;
+    for (const TStatDraw& r : h.Rows()) draws.push_back({r.Issue, r.ResultA1});
+    std::vector<TMissRow> rows;
+    ASSERT_EQ(ComputeMissRows(draws, 0, h.Lottery().ZoneA, rows), -1);
+    ASSERT_GT(rows.size(), 3000u);
+    TIntArrayChip miss;
+    for (size_t i : {size_t{0}, size_t{1}, size_t{100}, size_t{2000}, rows.size() - 2}) {
+        h.MissBefore(rows[i + 1].Issue, miss);
+        for (int n = 1; n <= 33; ++n) EXPECT_EQ(miss[n - 1], static_cast<uint32_t>(rows[i].Miss[n])) << i << " " << n;
+    }
+}
+
+TEST(DrawHistory, DefaultsOfTheInterfaceGiveTheSameAnswers) {
+    const TDrawHistory& h = SsqHistory();
+    const BasicOnly basic(h);
+    const std::string issues[] = {"2003001", "2003050", "2010033", "2024085", "2024086"};
+    for (const std::string& issue : issues) {
+        SCOPED_TRACE(issue);
+        const auto a = h.DrawsBefore(issue);
+        const auto b = basic.DrawsBefore(issue);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); i += 97) {
+            EXPECT_EQ(a[i].Issue, b[i].Issue);
+            EXPECT_EQ(a[i].Result, b[i].Result);
+        }
+        TIntArrayChip m1, m2;
+        h.MissBefore(issue, m1);
+        basic.MissBefore(issue, m2);
+        // The default knows no lottery, so it counts numbers past the zone too.
+        m2.resize(33);
+        m1.resize(33);
+        EXPECT_EQ(m1, m2);
+        TArrInteger c1, c2;
+        h.CountFrequency(issue, 30, c1);
+        basic.CountFrequency(issue, 30, c2);
+        EXPECT_EQ(c1, c2);
+    }
+    EXPECT_EQ(Issues(h.DrawsBetween("2010001", "2010020")), Issues(basic.DrawsBetween("2010001", "2010020")));
+    EXPECT_EQ(Issues(basic.DrawsBetween("2010001", "2010020")).size(), 20u);
+    EXPECT_EQ(Issues(basic.DrawsBetween("2010004", "2010005")), (std::vector<std::string>{"2010005", "2010004"}));
+}
+
+TEST(DrawHistory, LearningDrawsArePairedWithTheirOwnIssues) {
+    const TDrawHistory h = Small();
+    TBatFltSet set;
+    set.IssueMin = "2024001";
+    set.IssueMax = "2024003";
+    set.Draws = {"01 07 13 14 15 16", "07 08 09 10 11 12", "01 02 03 04 05 06", "21 22 23 24 25 26"};
+    set.DrawChips.resize(set.Draws.size());
+    EXPECT_EQ(PairDrawIssues(&h, set), (std::vector<std::string>{"2024003", "2024002", "2024001", ""}));
+
+    // Oldest first, and the range given from the newer end: the same pairs.
+    std::reverse(set.Draws.begin(), set.Draws.end());
+    std::swap(set.IssueMin, set.IssueMax);
+    EXPECT_EQ(PairDrawIssues(&h, set), (std::vector<std::string>{"", "2024001", "2024002", "2024003"}));
+
+    // Only as many draws as the set has chips; no history, no issues.
+    set.DrawChips.resize(2);
+    EXPECT_EQ(PairDrawIssues(&h, set).size(), 2u);
+    EXPECT_EQ(PairDrawIssues(nullptr, set), (std::vector<std::string>{"", ""}));
+}
+
+}  // namespace
+}  // namespace vek

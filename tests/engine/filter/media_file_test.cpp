@@ -1,0 +1,202 @@
+#include "filter/media_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/ext_ini_file.h"
+#include "common/file_util.h"
+#include "common/text_codec.h"
+#include "filter_test_util.h"
+#include "stat/xw_media.h"
+
+namespace vek {
+namespace {
+
+using filtertest::ProgramDir;
+
+const std::string kFixtures = std::string(VEK_FIXTURES) + "/filter/cond2/";
+
+TMediaRow Row(bool used, std::string medium, std::string pred, std::string match, std::string tol,
+              std::string action) {
+    TMediaRow r;
+    r.Used = used;
+    r.Medium = std::move(medium);
+    r.Prediction = std::move(pred);
+    r.MatchRange = std::move(match);
+    r.TolRange = std::move(tol);
+    r.Action = std::move(action);
+    return r;
+}
+
+TEST(MediaFile, WhatCountsAsAFilePath) {
+    const std::pair<const char*, bool> cases[] = {
+        {"/home/u/data/mt/2024001.lsm", true},
+        {"  data\\mt\\2024001.LSM  ", true},  // trimmed, any case
+        {"2024001.lsm", true},
+        {".lsm", false},  // ".lsm" must follow the first character
+        {"Y|报.lsm网|01 02 03 04 05 06 07|3-5|1-6|保留|", false},  // a medium's name
+        {"E|0-1;Y|a.lsm|01 02 03|1-2|0-3|删除|;", false},
+        {"a.lsm;b.lsm", false},
+        {"", false},
+        {"data/mt/2024001.txt", false},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(IsMediaFilePath(text), want) << text;
+}
+
+TEST(MediaFile, RowsReadAndWriteAsTheDialogListsThem) {
+    TMediaRow r;
+    ASSERT_TRUE(ParseMediaRowLine("Y|足彩310|01 05 09 12 17 22 28|3-5|1-6|保留|", r));
+    EXPECT_TRUE(r.Used);
+    EXPECT_EQ(r.Medium, "足彩310");
+    EXPECT_EQ(r.Prediction, "01 05 09 12 17 22 28");
+    EXPECT_EQ(r.MatchRange, "3-5");
+    EXPECT_EQ(r.TolRange, "1-6");
+    EXPECT_EQ(r.Action, "保留");
+    EXPECT_EQ(MediaRowText(r), "Y|足彩310|01 05 09 12 17 22 28|3-5|1-6|保留|");
+
+    ASSERT_TRUE(ParseMediaRowLine("y|a|01 02|1-2|0-3|删除|x|", r));
+    EXPECT_TRUE(r.Used);  // lower case y is used
+    EXPECT_EQ(MediaRowText(r), "Y|a|01 02|1-2|0-3|删除|x|");  // a further field is kept
+    ASSERT_TRUE(ParseMediaRowLine("N|a|01 02 03|1-2|0-3|删除|", r));
+    EXPECT_FALSE(r.Used);
+
+    // Twelve characters or fewer is no row (a Chinese character counts two).
+    EXPECT_FALSE(ParseMediaRowLine("Y|a|01|1-2|", r));
+    EXPECT_FALSE(ParseMediaRowLine("  Y|报|01|1-2|  ", r));
+    EXPECT_TRUE(ParseMediaRowLine("Y|报|01|1-2|3|", r));
+}
+
+TEST(MediaFile, ConditionRoundTripsThroughTheDialogForm) {
+    TMediaCondition c;
+    c.HasTol = true;
+    c.TolMin = 0;
+    c.TolMax = 1;
+    c.HasSup = true;
+    c.SupMin = 1;
+    c.SupMax = 2;
+    c.Rows = {Row(true, "足彩310", "01 05 09 12 17 22 28", "3-5", "1-6", "保留"),
+              Row(false, "彩民周刊", "03 06 11 15 19 24 30", "2-4", "1-5", "删除")};
+    const std::string text = MediaConditionText(c);
+    EXPECT_EQ(text,
+              "E|0-1;S|1-2;Y|足彩310|01 05 09 12 17 22 28|3-5|1-6|保留|;N|彩民周刊|03 06 11 15 19 24 30|2-4|1-5|删除|;");
+
+    const TMediaCondition back = LoadMediaCondition(text);
+    EXPECT_TRUE(back.HasTol);
+    EXPECT_EQ(back.TolMax, 1);
+    EXPECT_TRUE(back.HasSup);
+    EXPECT_EQ(back.SupMin, 1);
+    ASSERT_EQ(back.Rows.size(), 2u);
+    EXPECT_EQ(MediaConditionText(back), text);
+
+    // The over-tolerance line is written only with the own tolerance.
+    c.HasTol = false;
+    EXPECT_EQ(MediaConditionText(c).substr(0, 2), "Y|");
+    // E|0-1 alone: the own tolerance, no over-tolerance.
+    const TMediaCondition e = LoadMediaCondition("E|0-1;Y|a|01 02 03|1-2|0-3|删除|;");
+    EXPECT_TRUE(e.HasTol);
+    EXPECT_FALSE(e.HasSup);
+    EXPECT_EQ(e.Rows.size(), 1u);
+}
+
+TEST(MediaFile, LsmFilesRoundTripWithCrLf) {
+    ProgramDir dir;
+    const std::string cond = "E|0-1;S|1-2;Y|足彩310|01 05 09 12 17 22 28|3-5|1-6|保留|;N|b|01 02 03|1-2|0-3|删除|;";
+    const std::string path = dir.File("2024086.lsm");
+    ASSERT_TRUE(WriteMediaFile(path, cond));
+    EXPECT_EQ(ReadFileBytes(path),
+              "E|0-1\r\nS|1-2\r\nY|足彩310|01 05 09 12 17 22 28|3-5|1-6|保留|\r\nN|b|01 02 03|1-2|0-3|删除|\r\n");
+    EXPECT_EQ(MediaConditionText(LoadMediaCondition(path)), cond);
+    // The ini form (";" and the character 7) writes the same file.
+    ASSERT_TRUE(WriteMediaFile(path, "E|0-1;\x07S|1-2;\x07Y|足彩310|01 05 09 12 17 22 28|3-5|1-6|保留|;\x07"
+                                     "N|b|01 02 03|1-2|0-3|删除|;\x07"));
+    EXPECT_EQ(MediaConditionText(LoadMediaCondition(path)), cond);
+
+    EXPECT_FALSE(WriteMediaFile(dir.File("empty.lsm"), ""));
+    EXPECT_FALSE(FileExists(dir.File("empty.lsm")));
+    EXPECT_TRUE(LoadMediaCondition(dir.File("missing.lsm")).Rows.empty());
+}
+
+TEST(MediaFile, AGbkFileOfTheWindowsProgramLoads) {
+    const TMediaCondition c = LoadMediaCondition(kFixtures + "windows_gbk.lsm");
+    EXPECT_TRUE(c.HasTol);
+    EXPECT_TRUE(c.HasSup);
+    ASSERT_EQ(c.Rows.size(), 3u);
+    EXPECT_EQ(c.Rows[0].Medium, "足彩310");
+    EXPECT_EQ(c.Rows[1].Medium, "彩民周刊");
+    EXPECT_FALSE(c.Rows[1].Used);
+    EXPECT_EQ(c.Rows[2].Action, "删除");
+    EXPECT_EQ(MediaFileBets(kFixtures + "windows_gbk.lsm"),
+              (std::vector<std::string>{"01 05 09 12 17 22 28", "03 06 11 15 19 24 30", "02 04 08 16 23 27 33"}));
+}
+
+TEST(MediaFile, BatchListLivesInAFilterSetFile) {
+    ProgramDir dir;
+    const std::string flt = dir.File("批量媒体过滤.flt");
+    {
+        TExtIniFile ini(flt);
+        ASSERT_TRUE(ini.WriteString("过滤", "常用过滤", "奇号个数:2-5;"));
+        ASSERT_TRUE(ini.WriteString("容错", "总容错", "0-0"));
+    }
+    const std::vector<std::string> paths = {dir.File("a.lsm"), "data\\mt\\b.lsm"};
+    ASSERT_TRUE(SaveBatchMediaList(flt, paths));
+    EXPECT_EQ(TExtIniFile(flt).ReadString("过滤", "批量媒体过滤", ""), dir.File("a.lsm") + ";data\\mt\\b.lsm;");
+    EXPECT_EQ(LoadBatchMediaList(flt), paths);
+    EXPECT_EQ(TExtIniFile(flt).ReadString("过滤", "常用过滤", ""), "奇号个数:2-5;");  // the rest stays
+    EXPECT_EQ(TExtIniFile(flt).ReadString("容错", "总容错", ""), "0-0");
+
+    std::string error;
+    EXPECT_FALSE(SaveBatchMediaList(flt, {"a;b.lsm"}, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(LoadBatchMediaList(flt), paths);
+    EXPECT_TRUE(LoadBatchMediaList(dir.File("none.flt")).empty());
+}
+
+TEST(MediaFile, TemplatesWrittenByTheStatisticsWindowApply) {
+    ProgramDir dir;
+    std::filesystem::create_directories(dir.File("data"));
+    const std::string file = MediaTemplateFile();
+    ASSERT_TRUE(TXwMedia::SaveTemplate(file, "常用", {{"足彩310", 10, 7.5, 2, 5}, {"彩民周刊", 3, 1, 0, 13}}));
+
+    EXPECT_EQ(MediaTemplateNames(file), (std::vector<std::string>{"常用"}));
+    const auto entries = ReadMediaTemplate(file, "常用");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].MatchRange, "2-5");
+    EXPECT_EQ(entries[0].TolRange, "1-6");
+
+    std::vector<TMediaRow> rows = {Row(true, "足彩310", "01 02 03 04 05 06 07", "3-5", "0-9", "删除"),
+                                   Row(true, "别的", "01 02 03 04 05 06 07", "3-5", "0-9", "删除"),
+                                   Row(true, "", "01 02 03 04 05 06 07", "3-5", "0-9", "删除")};
+    EXPECT_EQ(ApplyMediaTemplate(rows, entries), 1);
+    EXPECT_EQ(rows[0].MatchRange, "2-5");
+    EXPECT_EQ(rows[0].TolRange, "1-6");
+    EXPECT_EQ(rows[1].MatchRange, "3-5");  // not in the template
+
+    const std::vector<TMediaRow> imported = ImportMediaTemplate(entries);
+    ASSERT_EQ(imported.size(), 2u);
+    EXPECT_EQ(MediaRowText(imported[1]), "Y|彩民周刊||0-13|0-13|保留|");
+
+    // Exported rows read back; a medium met twice keeps the later ranges.
+    rows.push_back(Row(true, "足彩310", "", "4-4", "3-5", "保留"));
+    ASSERT_TRUE(ExportMediaTemplate(file, "新模板", rows));
+    const auto again = ReadMediaTemplate(file, "新模板");
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0].Medium, "足彩310");
+    EXPECT_EQ(again[0].MatchRange, "4-4");
+    EXPECT_EQ(ReadMediaTemplate(file, "常用").size(), 2u);  // other templates stay
+    std::string error;
+    EXPECT_FALSE(ExportMediaTemplate(file, "[坏]", rows, &error));
+    EXPECT_FALSE(ExportMediaTemplate(file, " ", rows, &error));
+}
+
+TEST(MediaFile, AGbkTemplateFileReads) {
+    const auto entries = ReadMediaTemplate(kFixtures + "XWMTSet_gbk.mtm", "常用");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].Medium, "彩民周刊");
+    EXPECT_EQ(entries[1].TolRange, "0-13");
+    EXPECT_EQ(entries[2].TolRange, "");  // no "@_@"
+    EXPECT_EQ(MediaTemplateNames(kFixtures + "XWMTSet_gbk.mtm"), (std::vector<std::string>{"常用", "保守"}));
+}
+
+}  // namespace
+}  // namespace vek

@@ -70,8 +70,22 @@ inline std::string CoverOf(const std::vector<int>& values, int cells, int mode, 
 // the plain way.
 inline std::vector<int> Numbers(const std::string& text) {
     std::vector<int> out;
-    for (size_t i = 0; i + 1 < text.size() + 1; i += 3) out.push_back(std::stoi(text.substr(i, 2)));
+    for (size_t i = 0; i + 1 < text.size(); i += 3) out.push_back(std::stoi(text.substr(i, 2)));
     return out;
+}
+
+}  // namespace vek::condtest
+
+namespace vek::condtest {
+
+// A lottery whose first zone is 1..codeMax with `count` numbers per bet.
+inline TFilterContext Lotto(int codeMax, int count) {
+    TFilterContext ctx;
+    ctx.Lottery.ACount = count;
+    ctx.Lottery.ZoneA.CodeMin = 1;
+    ctx.Lottery.ZoneA.CodeMax = codeMax;
+    ctx.Lottery.ZoneA.CodeCount = count;
+    return ctx;
 }
 
 }  // namespace vek::condtest

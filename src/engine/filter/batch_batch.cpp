@@ -1,0 +1,176 @@
+#include "filter/batch_batch.h"
+
+#include <memory>
+#include <vector>
+
+#include "common/errors.h"
+#include "common/file_util.h"
+#include "common/paths.h"
+#include "common/progress.h"
+#include "filter/bet_table.h"
+#include "filter/flt_validate.h"
+#include "stat/stat_html.h"
+
+namespace vek {
+
+namespace {
+
+// Every batch file of the list read and prepared; false with the message of
+// the first one that is refused or cannot be read.
+bool LoadBatches(const TArrFltProject& batches, const TBatchEnv& env,
+                 std::vector<std::unique_ptr<TBatchFltFactory>>& out, std::string& msg) {
+    for (const TFltProjectSet& b : batches) {
+        out.push_back(std::make_unique<TBatchFltFactory>());
+        TBatchFltFactory& f = *out.back();
+        // A batch file missing at run time is a batch without schemes, which
+        // never rejects.
+        f.LoadFromFile(MapFilePath(b.FileName));
+        std::string failed, error;
+        if (!f.CreateFactories(env, &failed, &error)) {
+            msg = error.empty() ? TBatchFlt::kPrepareRefused + b.FileName
+                                : error + "\r\n" + failed + "\r\n" + b.FileName;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+TBatchRunResult TBatBatFlt::Run(const TArrFltProject& batches, const TBatchEnv& env,
+                                const TBatchRunOptions& options) {
+    TBatchRunResult res;
+    NullProgress none;
+    IProgress& prog = options.Progress ? *options.Progress : none;
+    res.ShowResultPage = true;
+    res.Msg = TBatchFlt::CheckReady(batches, options.CurTZFile);
+    if (!res.Msg.empty()) return res;
+    const int32_t min = options.CanErr ? options.CanErrMin : 0;
+    const int32_t max = options.CanErr ? options.CanErrMax : 0;
+
+    try {
+        std::vector<std::unique_ptr<TBatchFltFactory>> sets;
+        if (!LoadBatches(batches, env, sets, res.Msg)) return res;
+
+        prog.SetInfo("正在进行批量过滤准备，请稍等 ...");
+        prog.SetPos(0);
+        TBetTable table;
+        table.LoadFile(options.CurTZFile);
+        const size_t n = table.Count();
+        prog.SetMax(static_cast<int64_t>(n));
+        prog.SetPos(0);
+        if (n == 0) {
+            res.Msg = "投注结果为空，过滤操作被取消！";
+            return res;
+        }
+
+        std::vector<uint8_t> removed(n, 0);
+        TChipView view;
+        for (size_t j = 0; j < n; ++j) {
+            if (j % 500 == 1) {
+                prog.SetPos(static_cast<int64_t>(j + 1));
+                if (prog.Cancelled()) {
+                    res.State = TBatchRunResult::Outcome::Cancelled;
+                    res.Msg = TBatchFlt::kCancelled;
+                    return res;
+                }
+            }
+            table.View(j, view);
+            int32_t count = 0;
+            for (size_t b = 0; b < sets.size(); ++b) {
+                if (!sets[b]->IsRejected(view)) continue;
+                ++count;
+                if (count > max || !batches[b].CanErr) {
+                    count = -1;
+                    break;
+                }
+            }
+            removed[j] = count < min || count > max;
+        }
+
+        int64_t kept = 0;
+        WriteBatchResult(table, removed, options.CurTZFile, options.FltTZFile, options.Undo, kept);
+        res.State = TBatchRunResult::Outcome::Done;
+        res.Before = static_cast<int64_t>(n);
+        res.Kept = kept;
+        res.Msg = TBatchFlt::SummaryText(res.Before, res.Kept);
+    } catch (const VekError& e) {
+        res.State = TBatchRunResult::Outcome::Failed;
+        res.Msg = e.what();
+    }
+    return res;
+}
+
+bool TBatBatFlt::ValidateReport(const TStrArrayChip& chips, const TArrFltProject& batches, bool canErr,
+                                int32_t canErrMin, int32_t canErrMax, const TBatchEnv& env, IProgress* progress,
+                                bool curTZExists, const std::string& reportFile, std::string& result) {
+    NullProgress none;
+    IProgress& prog = progress ? *progress : none;
+    if (chips.empty()) {
+        result = curTZExists ? "投注结果为空，请先进行投注操作！" : "过滤结果为空，请先进行投注和过滤操作！";
+        return false;
+    }
+    const int32_t min = canErr ? canErrMin : 0;
+    const int32_t max = canErr ? canErrMax : 0;
+    try {
+        std::vector<std::unique_ptr<TBatchFltFactory>> sets;
+        if (!LoadBatches(batches, env, sets, result)) return false;
+
+        std::string page = TFltValidate::ReportHead("Quorva乐透彩批量批量方案过滤校验结果");
+        page += "\r\n<body text=\"#000000\" leftmargin=\"5\" topmargin=\"5\">\r\n";
+        page += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" align=\"center\" style=\"BORDER-COLLAPSE: "
+                "collapse\" bordercolor=#669999>";
+        page += "<tr align=\"center\" bgcolor=\"#C0C0C0\"><td height=\"25\" nowrap>被校验投注</td>";
+        for (size_t k = 1; k <= batches.size(); ++k) page += "<td width=\"40\">批量" + std::to_string(k) + "</td>";
+        page += "<td width=\"40\">容错</td><td width=\"40\">判定</td></tr>";
+
+        const size_t n = chips.size();
+        TBetTable table;
+        table.AssignTexts(chips);
+        std::vector<int64_t> rejections(batches.size(), 0);
+        prog.SetMax(static_cast<int64_t>(n));
+        prog.SetInfo("正在进行过滤条件校验，请稍等 ...");
+        prog.SetPos(0);
+        TChipView view;
+        int64_t done = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (i % 200 == 1) {
+                prog.SetPos(static_cast<int64_t>(i + 1));
+                if (prog.Cancelled()) break;
+            }
+            ++done;
+            page += "<tr align=\"center\"><td nowrap>" + HtmlEscape(chips[i]) + "</td>";
+            table.View(i, view);
+            int32_t count = 0, unticked = 0;
+            for (size_t b = 0; b < sets.size(); ++b) {
+                if (sets[b]->IsRejected(view)) {
+                    page += "<td><font color=red>×</font></td>";
+                    ++count;
+                    ++rejections[b];
+                    if (!batches[b].CanErr) ++unticked;
+                } else {
+                    page += "<td><font color=blue>√</font></td>";
+                }
+            }
+            page += "<td>" + std::to_string(count) + "</td>";
+            page += TBatchFlt::Removed(count, unticked, min, max) ? "<td><font color=red>滤除</font></td>"
+                                                                  : "<td><font color=blue>保留</font></td>";
+            page += "</tr>\r\n";
+        }
+        page += "<tr align=\"center\"><td>过滤注数</td>";
+        for (int64_t r : rejections) page += "<td>" + std::to_string(r) + "</td>";
+        page += "<td colspan=2>过滤注数</td></tr><tr align=\"center\"><td>保留注数</td>";
+        // Kept counts are of the bets judged, which after a cancel are fewer
+        // than the bets listed.
+        for (int64_t r : rejections) page += "<td>" + std::to_string(done - r) + "</td>";
+        page += "<td colspan=2>保留注数</td></tr></table></body></html>";
+        WriteFileAtomic(reportFile, page);
+        result = reportFile;
+        return true;
+    } catch (const VekError& e) {
+        result = e.what();
+        return false;
+    }
+}
+
+}  // namespace vek

@@ -1,0 +1,361 @@
+#include "filter/batch_flt.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "chip/chip_base.h"
+#include "chip/undo.h"
+#include "common/errors.h"
+#include "common/file_util.h"
+#include "common/paths.h"
+#include "common/progress.h"
+#include "common/text_codec.h"
+#include "filter/bet_table.h"
+#include "filter/flt_validate.h"
+#include "stat/stat_html.h"
+
+namespace vek {
+
+namespace {
+
+constexpr int kPollEvery = 500;
+
+}  // namespace
+
+// ---------------------------------------------------------------- list files
+
+bool TBatchList::ParseTolerance(std::string_view line, int32_t& min, int32_t& max) {
+    bool has = false;
+    int32_t lo = 0, hi = 0;
+    if (line.empty() || !TFilter::ParseRangeLine(line, 'E', has, lo, hi) || !has) return false;
+    min = lo;
+    max = hi;
+    return true;
+}
+
+TFltProjectSet TBatchList::ParseEntry(std::string_view line) {
+    TFltProjectSet e;
+    auto from = [&](size_t column) { return column - 1 < line.size() ? line.substr(column - 1) : std::string_view{}; };
+    if (!line.empty() && (line[0] == '@' || line[0] == '&')) {
+        e.CanErr = line.size() > 3 && line[3] == '1';
+        e.FileName = Trim(from(line[0] == '@' ? 14 : 6));
+    } else {
+        e.FileName = Trim(line);
+    }
+    return e;
+}
+
+std::string TBatchList::FormatEntry(const TFltProjectSet& entry) {
+    // The image indexes are never set: "---" stands for none.
+    return std::string("@1 ") + (entry.CanErr ? "1" : "0") + " --- --- " + entry.FileName;
+}
+
+bool TBatchList::Load(const std::string& fileName) {
+    if (!FileExists(fileName)) return false;
+    const std::vector<std::string> lines = SplitLines(ReadTextFile(fileName));
+    TBatchList list;
+    size_t first = 0;
+    if (!lines.empty() && ParseTolerance(lines[0], list.CanErrMin, list.CanErrMax)) {
+        list.CanErr = true;
+        first = 1;
+    }
+    for (size_t i = first; i < lines.size(); ++i) {
+        if (Trim(lines[i]).empty()) continue;
+        list.Entries.push_back(ParseEntry(lines[i]));
+    }
+    *this = std::move(list);
+    return true;
+}
+
+void TBatchList::Save(const std::string& fileName) const {
+    std::vector<std::string> lines;
+    if (CanErr) lines.push_back("E|" + std::to_string(CanErrMin) + "-" + std::to_string(CanErrMax));
+    for (const TFltProjectSet& e : Entries) lines.push_back(FormatEntry(e));
+    WriteTextLines(fileName, lines, "\r\n");
+}
+
+// ---------------------------------------------------------------- schemes
+
+bool LoadScheme(TFilterFactory& set, const std::string& path, const TBatchEnv& env, std::string& error) {
+    error.clear();
+    set.SetPluginIni(env.PluginIni);
+    try {
+        set.LoadFromFile(MapFilePath(path));
+    } catch (const VekError& e) {
+        error = e.what();
+        if (error.empty()) error = "对不起，过滤方案文件读取失败！";
+        return false;
+    }
+    return set.PrepareAll(env.Context, env.Ask);
+}
+
+TBatchFltFactory::TBatchFltFactory() = default;
+TBatchFltFactory::~TBatchFltFactory() = default;
+
+void TBatchFltFactory::Clear() {
+    Projects.clear();
+    Factories.clear();
+    CanErr = false;
+    CanErrMin = 0;
+    CanErrMax = 0;
+}
+
+bool TBatchFltFactory::LoadFromFile(const std::string& fileName) {
+    Clear();
+    TBatchList list;
+    if (!list.Load(fileName)) return false;
+    CanErr = list.CanErr;
+    CanErrMin = list.CanErrMin;
+    CanErrMax = list.CanErrMax;
+    Projects = std::move(list.Entries);
+    return true;
+}
+
+bool TBatchFltFactory::CreateFactories(const TBatchEnv& env, std::string* failedPath, std::string* error) {
+    Factories.clear();
+    for (const TFltProjectSet& p : Projects) {
+        Factories.push_back(std::make_unique<TFilterFactory>());
+        std::string err;
+        if (!LoadScheme(*Factories.back(), p.FileName, env, err)) {
+            if (failedPath) *failedPath = p.FileName;
+            if (error) *error = err;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TBatchFltFactory::IsRejected(const TChipView& bet) const {
+    int32_t count = 0;
+    for (size_t i = 0; i < Factories.size(); ++i) {
+        if (!Factories[i]->IsChipRejected(bet)) continue;
+        ++count;
+        if (count > CanErrMax || !Projects[i].CanErr) return true;
+    }
+    return count < CanErrMin;
+}
+
+bool TBatchFltFactory::IsThreadSafe() const {
+    for (const auto& f : Factories)
+        if (!f->IsThreadSafe()) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- the run
+
+std::string TBatchFlt::CheckReady(const TArrFltProject& projects, const std::string& curTZFile) {
+    if (!FileExists(curTZFile)) return kNoBets;
+    if (projects.empty()) return "对不起，请选择添加过滤方案文件后再进行批量过滤！";
+    for (const TFltProjectSet& p : projects)
+        if (!FileExists(MapFilePath(p.FileName))) return "过滤方案文件不存在，请检查或删除后重试！\r\n" + p.FileName;
+    return {};
+}
+
+std::string TBatchFlt::SummaryText(int64_t before, int64_t kept) {
+    std::string s = "过滤前为：" + std::to_string(before) + " 注。\r\n过滤后为：" + std::to_string(kept) + " 注。\r\n\r\n";
+    if (kept < 1)
+        s += "特别提醒：请检查您的过滤条件设置是否正确！\r\n原因分析：您可以使用过滤校验功能对过滤条件进行检验！";
+    else
+        s += "特别提醒：\r\n使用过滤功能后将不能保证您中奖,\r\n投注结果是否中奖将取决于你的过滤条件！";
+    return s;
+}
+
+void WriteBatchResult(const TBetTable& table, const std::vector<uint8_t>& removed, const std::string& curTZFile,
+                      const std::string& fltTZFile, TUnDoList* undo, int64_t& kept) {
+    constexpr int64_t kNoLimit = std::numeric_limits<int64_t>::max();
+    TBetFileWriter cur(curTZFile, nullptr, kNoLimit);
+    TBetFileWriter flt(fltTZFile, nullptr, kNoLimit);
+    TChipFileHeader header = table.Header();
+    // A header-only input may say 0; the longest bet then sets the size.
+    if (header.RecordSize <= 0)
+        for (size_t i = 0; i < table.Count(); ++i)
+            header.RecordSize = std::max<int32_t>(header.RecordSize, static_cast<int32_t>(table.Text(i).size()));
+    cur.SetHeaderTemplate(header);
+    flt.SetHeaderTemplate(header);
+    for (size_t i = 0; i < table.Count(); ++i) {
+        TBetFileWriter& w = removed[i] ? flt : cur;
+        if (!w.Add(table.Text(i))) throw FileError("对不起，写入投注结果失败：" + w.Target());
+    }
+    cur.Finish();
+    flt.Finish();
+    if (undo) undo->SaveSnapshot();
+    // The removed bets first: should the second rename fail, the bet file is
+    // still the one before the run.
+    flt.Commit();
+    cur.Commit();
+    kept = cur.Count();
+}
+
+TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& env,
+                               const TBatchRunOptions& options) {
+    TBatchRunResult res;
+    NullProgress none;
+    IProgress& prog = options.Progress ? *options.Progress : none;
+    if (!FileExists(options.CurTZFile) || FileSize(options.CurTZFile) <= 4) {
+        res.Msg = kNoBets;
+        return res;
+    }
+    res.Msg = CheckReady(projects, options.CurTZFile);
+    if (!res.Msg.empty()) return res;
+
+    res.ShowResultPage = true;
+    const int32_t min = options.CanErr ? options.CanErrMin : 0;
+    const int32_t max = options.CanErr ? options.CanErrMax : 0;
+    prog.SetInfo("正在进行批量过滤准备，请稍等 ...");
+    prog.SetPos(0);
+
+    try {
+        // Every scheme is loaded and prepared before any bet is judged, so a
+        // refused preparation stops the run before anything is touched.
+        std::vector<std::unique_ptr<TFilterFactory>> sets;
+        for (const TFltProjectSet& p : projects) {
+            sets.push_back(std::make_unique<TFilterFactory>());
+            std::string err;
+            if (!LoadScheme(*sets.back(), p.FileName, env, err)) {
+                res.State = err.empty() ? TBatchRunResult::Outcome::Refused : TBatchRunResult::Outcome::Failed;
+                res.Msg = err.empty() ? kPrepareRefused + p.FileName : err + "\r\n" + p.FileName;
+                return res;
+            }
+        }
+
+        TBetTable table;
+        table.LoadFile(options.CurTZFile, options.UncombineBeforeFlt, options.Lottery.ACount,
+                       options.Lottery.HasZoneB ? options.Lottery.BCount : 0);
+        const size_t n = table.Count();
+        std::vector<uint8_t> removed(n, 0);
+        std::vector<int32_t> kills(n, 0);
+        prog.SetMax(static_cast<int64_t>(n) * static_cast<int64_t>(projects.size()));
+
+        TChipView view;
+        for (size_t i = 0; i < projects.size(); ++i) {
+            prog.SetInfo("正在进行批量过滤处理，请稍等 ...\r\n>> " + projects[i].FileName);
+            const TFilterFactory& set = *sets[i];
+            const bool ticked = projects[i].CanErr;
+            for (size_t j = 0; j < n; ++j) {
+                if (j % kPollEvery == 0) {
+                    prog.SetPos(static_cast<int64_t>(j + i * n));
+                    if (prog.Cancelled()) {
+                        res.State = TBatchRunResult::Outcome::Cancelled;
+                        res.Msg = kCancelled;
+                        return res;
+                    }
+                }
+                if (removed[j]) continue;
+                table.View(j, view);
+                if (!set.IsChipRejected(view)) continue;
+                ++kills[j];
+                if (kills[j] > max || !ticked) removed[j] = 1;
+            }
+        }
+        for (size_t j = 0; j < n; ++j)
+            if (!removed[j] && kills[j] < min) removed[j] = 1;
+
+        int64_t kept = 0;
+        WriteBatchResult(table, removed, options.CurTZFile, options.FltTZFile, options.Undo, kept);
+        res.State = TBatchRunResult::Outcome::Done;
+        res.Before = static_cast<int64_t>(n);
+        res.Kept = kept;
+        res.Msg = SummaryText(res.Before, res.Kept);
+    } catch (const VekError& e) {
+        res.State = TBatchRunResult::Outcome::Failed;
+        res.Msg = e.what();
+    }
+    return res;
+}
+
+// ---------------------------------------------------------------- the report
+
+bool TBatchFlt::ValidateReport(const TStrArrayChip& chips, const TArrFltProject& projects, bool canErr,
+                               int32_t canErrMin, int32_t canErrMax, const TBatchEnv& env, IProgress* progress,
+                               bool curTZExists, const std::string& reportFile, std::string& result) {
+    NullProgress none;
+    IProgress& prog = progress ? *progress : none;
+    if (chips.empty()) {
+        result = curTZExists ? "投注结果为空，请先进行投注操作！" : "过滤结果为空，请先进行投注和过滤操作！";
+        return false;
+    }
+    const int32_t min = canErr ? canErrMin : 0;
+    const int32_t max = canErr ? canErrMax : 0;
+    try {
+        std::vector<std::unique_ptr<TFilterFactory>> sets;
+        for (const TFltProjectSet& p : projects) {
+            sets.push_back(std::make_unique<TFilterFactory>());
+            std::string err;
+            if (!LoadScheme(*sets.back(), p.FileName, env, err)) {
+                result = err.empty() ? kPrepareRefused + p.FileName : err + "\r\n" + p.FileName;
+                return false;
+            }
+        }
+
+        const size_t n = chips.size();
+        TBetTable table;
+        table.AssignTexts(chips);
+        std::vector<std::string> rows(n);
+        std::vector<int32_t> kills(n, 0), killsUnticked(n, 0);
+        std::vector<uint8_t> started(n, 0);
+        prog.SetMax(static_cast<int64_t>(n) * static_cast<int64_t>(std::max<size_t>(projects.size(), 1)));
+        prog.SetInfo("正在进行过滤条件校验，请稍等 ...");
+        prog.SetPos(0);
+        TChipView view;
+        bool cancelled = false;
+        for (size_t i = 0; i < projects.size() && !cancelled; ++i) {
+            prog.SetInfo("正在进行批量过滤处理，请稍等 ...\r\n>> " + projects[i].FileName);
+            for (size_t j = 0; j < n; ++j) {
+                if (j % kPollEvery == 0) {
+                    prog.SetPos(static_cast<int64_t>(i * n + j));
+                    if (prog.Cancelled()) {
+                        cancelled = true;
+                        break;
+                    }
+                }
+                if (i == 0) {
+                    rows[j] = "<tr align=\"center\"><td width=\"160\">" + HtmlEscape(chips[j]) + "</td>";
+                    started[j] = 1;
+                }
+                table.View(j, view);
+                // A text that is not bet text is judged as no bet: every scheme
+                // that removes bets regardless rejects it.
+                if (sets[i]->IsChipRejected(view)) {
+                    ++kills[j];
+                    if (!projects[i].CanErr) ++killsUnticked[j];
+                    rows[j] += "<td width=\"50\"><font color=red>×</font></td>";
+                } else {
+                    rows[j] += "<td width=\"50\"><font color=blue>√</font></td>";
+                }
+            }
+        }
+
+        const int width = 160 + 50 * static_cast<int>(projects.size()) + 100;
+        AtomicFile out(reportFile);
+        out.Open();
+        auto line = [&](std::string_view piece) {
+            out.Write(piece);
+            out.Write("\r\n");
+        };
+        line(TFltValidate::ReportHead("Quorva乐透彩批量方案过滤校验结果"));
+        line("<body text=\"#000000\" leftmargin=\"5\" topmargin=\"5\">");
+        std::string head = TFltValidate::TableOpen(width) +
+                           "<tr align=\"center\" bgcolor=\"#C0C0C0\"><td height=\"25\" width=\"160\">被校验投注</td>";
+        for (size_t k = 1; k <= projects.size(); ++k) head += "<td width=\"50\">方案" + std::to_string(k) + "</td>";
+        head += "<td width=\"50\">判定</td><td width=\"50\">容错</td></tr></table>\r\n";
+        line(head);
+        for (size_t j = 0; j < n; ++j) {
+            if (!started[j]) continue;
+            std::string row = TFltValidate::TableOpen(width) + rows[j];
+            row += Removed(kills[j], killsUnticked[j], min, max) ? "<td width=\"50\"><font color=red>滤除</font></td>"
+                                                                 : "<td width=\"50\"><font color=blue>保留</font></td>";
+            row += "<td width=\"50\">" + std::to_string(kills[j]) + "</td></tr>";
+            row += "</table>\r\n";
+            line(row);
+        }
+        line("</body></html>");
+        out.Commit();
+        result = reportFile;
+        return true;
+    } catch (const VekError& e) {
+        result = e.what();
+        return false;
+    }
+}
+
+}  // namespace vek

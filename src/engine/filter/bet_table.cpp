@@ -1,0 +1,121 @@
+#include "filter/bet_table.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "chip/vek_result.h"
+#include "common/errors.h"
+
+namespace vek {
+
+TBetTable::TBetTable() = default;
+TBetTable::~TBetTable() = default;
+
+void TBetTable::Add(std::string_view text, bool mustParse, size_t recordNo) {
+    static thread_local TChipView scratch;
+    Bet b;
+    b.parsed = TVekResult::TextToView(text, scratch) && scratch.ACount + scratch.BCount <= 255;
+    if (!b.parsed) {
+        if (mustParse)
+            throw ConversionError("对不起，第 " + std::to_string(recordNo) + " 条投注记录不是有效的投注号码：" +
+                                  std::string(text));
+        m_bets.push_back(b);
+        return;
+    }
+    if (m_pool.size() > std::numeric_limits<uint32_t>::max() - 256)
+        throw FileError("对不起，投注结果太大，无法一次处理！");
+    b.offset = static_cast<uint32_t>(m_pool.size());
+    b.aCount = static_cast<uint8_t>(scratch.ACount);
+    b.total = static_cast<uint8_t>(scratch.ACount + scratch.BCount);
+    b.aMask = scratch.AMask;
+    m_pool.insert(m_pool.end(), scratch.A, scratch.A + scratch.ACount);
+    m_pool.insert(m_pool.end(), scratch.B, scratch.B + scratch.BCount);
+    m_bets.push_back(b);
+}
+
+void TBetTable::LoadFile(const std::string& path, bool expand, int aCount, int bCount) {
+    m_bets.clear();
+    m_pool.clear();
+    m_ownTexts.clear();
+    m_expanded = false;
+    m_file = std::make_unique<TChipFileView>(path);
+    m_header = m_file->Header();
+    const size_t n = m_file->Count();
+    m_source = Source::File;
+
+    if (expand && aCount > 0) {
+        // Expanding in memory keeps the bet file as it was should the run be
+        // cancelled or fail; only a finished run writes anything.
+        bool any = false;
+        for (size_t i = 0; i < n && !any; ++i) {
+            const std::string_view t = m_file->Text(i);
+            const TCompoundShape s = TVekResult::CompoundShape(t, aCount, bCount);
+            any = s.Count > 1 || (s.Count == 1 && s.Length != static_cast<int>(t.size()));
+        }
+        if (any) {
+            std::vector<std::string> singles;
+            int32_t longest = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const std::string_view t = m_file->Text(i);
+                const int64_t made = TVekResult::ExpandCompound(t, aCount, bCount, [&](std::string_view bet) {
+                    singles.emplace_back(bet);
+                    longest = std::max<int32_t>(longest, static_cast<int32_t>(bet.size()));
+                });
+                // A record with fewer numbers than a bet has no single bets;
+                // it is kept as it is rather than lost.
+                if (made == 0 && !t.empty()) {
+                    singles.emplace_back(t);
+                    longest = std::max<int32_t>(longest, static_cast<int32_t>(t.size()));
+                }
+            }
+            m_expandedRecords = TChipRecords(longest);
+            m_expandedRecords.Reserve(singles.size());
+            for (const std::string& s : singles) m_expandedRecords.Add(s);
+            m_header.RecordSize = longest;
+            m_source = Source::Expanded;
+            m_expanded = true;
+        }
+    }
+
+    const size_t total = m_source == Source::Expanded ? m_expandedRecords.Count() : n;
+    m_bets.reserve(total);
+    m_pool.reserve(total * 7);
+    for (size_t i = 0; i < total; ++i) Add(Text(i), true, i + 1);
+}
+
+void TBetTable::AssignTexts(const std::vector<std::string>& texts) {
+    m_bets.clear();
+    m_pool.clear();
+    m_file.reset();
+    m_expanded = false;
+    m_header = TChipFileHeader{};
+    m_ownTexts = texts;
+    m_source = Source::Own;
+    m_bets.reserve(texts.size());
+    for (size_t i = 0; i < m_ownTexts.size(); ++i) Add(m_ownTexts[i], false, i + 1);
+}
+
+std::string_view TBetTable::Text(size_t i) const {
+    switch (m_source) {
+        case Source::File:
+            return m_file->Text(i);
+        case Source::Expanded:
+            return m_expandedRecords.Text(i);
+        case Source::Own:
+            return m_ownTexts[i];
+        case Source::None:
+            break;
+    }
+    return {};
+}
+
+void TBetTable::View(size_t i, TChipView& view) const {
+    const Bet& b = m_bets[i];
+    if (b.parsed)
+        view.Assign(m_pool.data() + b.offset, b.total, b.aCount);
+    else
+        view.Assign(nullptr, 0, 0);
+    view.Text = Text(i);
+}
+
+}  // namespace vek

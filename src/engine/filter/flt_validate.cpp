@@ -1,0 +1,258 @@
+#include "filter/flt_validate.h"
+
+#include "chip/vek_result.h"
+#include "common/errors.h"
+#include "common/file_util.h"
+#include "common/progress.h"
+#include "common/text_codec.h"
+#include "filter/filter_bet.h"
+#include "stat/stat_history.h"
+#include "stat/stat_html.h"
+
+namespace vek {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr int kPollEvery = 20;
+
+// The range text of a debug record carries its own line break ("<br>"
+// between the two ranges); everything else in it is escaped.
+std::string EscapeRangeText(std::string_view text) {
+    return ReplaceAll(HtmlEscape(text), "&lt;br&gt;", "<br>");
+}
+
+std::string Verdict(int32_t state) {
+    if (state == 1) return "<font color=\"red\">错</font>";
+    if (state >= 2) return "<font color=\"red\">超错</font>";
+    return "<font color=\"blue\">对</font>";
+}
+
+// The rows one filter adds for a bet; `n` counts the rows of the bet so far.
+void AppendFilterRows(const TDebugResult& r, std::string& rows, int& n) {
+    const std::string name = HtmlEscape(r.FilterName);
+    if (!r.Items.empty()) {
+        const size_t m = r.Items.size();
+        if (n > 0) rows += "<tr align=\"center\">";
+        const std::string span = m == 1 ? std::string() : " rowspan=\"" + std::to_string(m) + "\" ";
+        rows += "<td " + span + "width=\"80\">" + name + "</td>";
+        for (size_t k = 0; k < m; ++k) {
+            const TOneDebugResult& item = r.Items[k];
+            if (k > 0) rows += "<tr align=\"center\">";
+            rows += "<td width=\"180\">" + HtmlEscape(item.Condition) + "</td>";
+            rows += "<td width=\"60\">" + HtmlEscape(item.Value) + "</td>";
+            rows += "<td width=\"40\">" + Verdict(item.State) + "</td>";
+            if (k == 0) {
+                rows += "<td " + span + "width=\"60\">" + EscapeRangeText(r.RangeText) + "</td>";
+                rows += "<td " + span + "width=\"30\">" + std::to_string(r.ErrCount) + "</td>";
+                rows += "<td " + span + "width=\"30\">" + std::to_string(r.OverCount) + "</td>";
+                rows += "<td " + span + "width=\"40\">" + std::to_string(r.TotalErr) + "</td>";
+            }
+            rows += "</tr>";
+            ++n;
+        }
+    } else if (!r.Message.empty()) {
+        if (n > 0) rows += "<tr align=\"center\">";
+        rows += "<td width=\"60\">" + name + "</td>" + "<td colspan=\"7\" align=\"left\">" +
+                HtmlEscapeLines(r.Message) + "</td>" + "</tr>";
+        ++n;
+    }
+}
+
+}  // namespace
+
+std::string HtmlEscapeLines(std::string_view text) {
+    const std::string escaped = HtmlEscape(text);
+    std::string out;
+    out.reserve(escaped.size());
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        const char c = escaped[i];
+        if (c == '\r') {
+            out += "<br>";
+            if (i + 1 < escaped.size() && escaped[i + 1] == '\n') ++i;
+        } else if (c == '\n') {
+            out += "<br>";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- sources
+
+int TFltValidate::SingleChipMaxLength(const TLotteryInfo& lottery) {
+    return lottery.ACount > 0 ? lottery.ACount * 3 - 1 : 0;
+}
+
+std::string TFltValidate::GetSingleChip(std::string_view boxText, const TLotteryInfo& lottery) {
+    const std::string t = Trim(boxText);
+    const int max = SingleChipMaxLength(lottery);
+    return max > 0 && static_cast<int>(t.size()) == max ? t : std::string();
+}
+
+std::string TFltValidate::InitialSingleChip(std::string_view stored, const TLotteryInfo& lottery) {
+    const size_t max = static_cast<size_t>(SingleChipMaxLength(lottery));
+    std::string t(stored);
+    if (t.size() < max) t = kDefaultSingleChip;
+    if (t.size() > max) t.resize(max);
+    return t;
+}
+
+std::string TFltValidate::CutToSingleChip(std::string_view drawText, const TLotteryInfo& lottery) {
+    const size_t max = static_cast<size_t>(SingleChipMaxLength(lottery));
+    return std::string(drawText.substr(0, std::min(max, drawText.size())));
+}
+
+TStrArrayChip TFltValidate::LoadHistoryDraws(const TStatHistory& history, std::string_view fromIssue,
+                                             std::string_view toIssue) {
+    TStrArrayChip out;
+    for (const TStatDraw* d : history.WindowDraws(fromIssue, toIssue)) out.push_back(Trim(d->ResultA1));
+    return out;
+}
+
+bool TFltValidate::GatherBets(const TValidateRequest& request, TStrArrayChip& chips, bool& showAll,
+                              TValidateNotice& notice) {
+    chips.clear();
+    notice = TValidateNotice{};
+    showAll = true;
+    auto loadFile = [&](const std::string& file, const char* missing) {
+        if (!FileExists(file)) {
+            notice.Kind = TValidateNotice::Box::Information;
+            notice.Text = missing;
+            return false;
+        }
+        try {
+            TVekResult(request.Lottery).LoadBets(file, chips, false);
+        } catch (const VekError& e) {
+            chips.clear();
+            notice.Kind = TValidateNotice::Box::Warning;
+            notice.Text = e.what();
+            return false;
+        }
+        return true;
+    };
+    switch (request.Kind) {
+        case TValidateKind::SingleBet: {
+            const std::string bet = GetSingleChip(request.SingleBet, request.Lottery);
+            if (bet.empty()) {
+                notice.Kind = TValidateNotice::Box::Warning;
+                notice.Text = "请录入完整的单式投注结果后执行单注校验！";
+                notice.FocusSingleBet = true;
+                return false;
+            }
+            chips.push_back(bet);
+            showAll = request.ShowAllTicked;
+            return true;
+        }
+        case TValidateKind::BetFile:
+            return loadFile(request.CurTZFile, "投注结果为空，请先进行投注操作！");
+        case TValidateKind::RemovedBets:
+            return loadFile(request.FltTZFile, "过滤结果为空，请先进行投注和过滤操作！");
+        case TValidateKind::History:
+            if (request.History) chips = LoadHistoryDraws(*request.History, request.FromIssue, request.ToIssue);
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- report
+
+std::string TFltValidate::ReportHead(std::string_view title) {
+    std::string s = "<head><title>";
+    s += HtmlEscape(title);
+    s += "</title><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">";
+    s += kCrLf;
+    s += "<STYLE type=text/css>BODY {FONT-SIZE: 12px; COLOR: #666666; FONT-FAMILY: 宋体}TD {FONT-SIZE: 12px; "
+         "COLOR: #666666; FONT-FAMILY: 宋体}Title {FONT-SIZE: 16px; COLOR: #666666; FONT-FAMILY: 宋体}.input "
+         "{color: #000000; background-color: #ffffff; border: 1 solid #000000}</STYLE>";
+    s += kCrLf;
+    s += "</head>";
+    return s;
+}
+
+std::string TFltValidate::TableOpen(int width) {
+    return "<table border=\"1\" width=\"" + std::to_string(width) +
+           "\" cellspacing=\"0\" cellpadding=\"0\" align=\"center\" style=\"BORDER-COLLAPSE: collapse\" "
+           "bordercolor=#669999>";
+}
+
+std::string TFltValidate::FailureText(std::string_view result) {
+    return "对不起，过滤校验失败！\r\n" + std::string(result);
+}
+
+bool TFltValidate::Validate(const TStrArrayChip& chips, bool showAll, TFilterFactoryBase& set,
+                            const TFilterContext& ctx, const TFilterFactoryBase::TAskHook& ask, IProgress* progress,
+                            const std::string& reportFile, std::string& result) {
+    result.clear();
+    NullProgress none;
+    IProgress& prog = progress ? *progress : none;
+    try {
+        // Written beside the old report and renamed over it at the end, so a
+        // failure never leaves half a page.
+        AtomicFile out(reportFile);
+        out.Open();
+        auto line = [&](std::string_view piece) {
+            out.Write(piece);
+            out.Write(kCrLf);
+        };
+        line(ReportHead("Quorva乐透彩过滤校验结果"));
+        line("<style type=\"text/css\"> table{table-layout: fixed;}td{word-break: break-all; "
+             "word-wrap:break-word;}</style>");
+        line("<body text=\"#000000\" leftmargin=\"5\" topmargin=\"5\">");
+        line(TableOpen(700) +
+             "<tr align=\"center\" bgcolor=\"#C0C0C0\"><td width=\"130\" height=\"25\">被校验投注</td><td "
+             "width=\"80\">过滤名称</td><td width=\"180\">过滤条件</td><td width=\"60\">校验结果</td><td "
+             "width=\"40\">判定</td><td width=\"60\">容错范围</td><td width=\"30\">本容</td><td "
+             "width=\"30\">超容</td><td width=\"40\">总容错</td></tr></table>");
+
+        if (!set.PrepareAll(ctx, ask)) return false;  // the old report stays
+
+        prog.SetMax(static_cast<int64_t>(chips.size()));
+        prog.SetInfo("正在进行过滤条件校验，请稍等 ...");
+        prog.SetPos(0);
+        TChipView view;
+        TDebugResult r;
+        std::string rows;
+        for (size_t i = 0; i < chips.size(); ++i) {
+            if (i % kPollEvery == 0) {
+                prog.SetPos(static_cast<int64_t>(i));
+                if (prog.Cancelled()) break;
+            }
+            const std::string& bet = chips[i];
+            rows.clear();
+            int n = 0;
+            if (!BetTextToView(bet, view)) {
+                // A bet that is not bet text is shown with the reason rather
+                // than judged as an empty bet.
+                rows += "<td width=\"60\">-</td><td colspan=\"7\" align=\"left\">对不起，投注号码格式错误！</td></tr>";
+                n = 1;
+            } else {
+                for (int f = 0; f < set.GetCount(); ++f) {
+                    const TFilter* filter = set.GetFilter(f);
+                    r = TDebugResult{};
+                    filter->DebugChip(view, showAll, r);
+                    AppendFilterRows(r, rows, n);
+                }
+            }
+            if (n == 0) continue;
+            std::string piece = TableOpen(700);
+            piece += n == 1 ? "<tr align=\"center\"><td nowrap width=\"130\">"
+                            : "<tr align=\"center\"><td nowrap rowspan=\"" + std::to_string(n) + "\" width=\"130\">";
+            piece += HtmlEscape(bet);
+            piece += "</td>";
+            piece += rows;
+            piece += "</tr></table>";
+            line(piece);
+        }
+        line("</body></html>");
+        out.Commit();
+    } catch (const VekError& e) {
+        result = e.what();
+        return false;
+    }
+    result = reportFile;
+    return true;
+}
+
+}  // namespace vek

@@ -1,0 +1,408 @@
+#include "filter/batch_flt.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "batch_test_util.h"
+#include "chip/undo.h"
+#include "common/progress.h"
+#include "common/text_codec.h"
+
+namespace vek {
+namespace {
+
+using batchtest::Bytes;
+using batchtest::Env;
+using batchtest::MinBets;
+using batchtest::ReadBets;
+using batchtest::Scheme;
+using batchtest::WriteBets;
+using batchtest::WriteText;
+using batchtest::SsqContext;
+using filtertest::ProgramDir;
+
+TEST(BatchList, EntryLines) {
+    struct Case {
+        const char* line;
+        const char* path;
+        bool ticked;
+    };
+    const Case cases[] = {
+        {"@1 1 --- --- D:\\a.chp", "D:\\a.chp", true},
+        {"@1 0 --- --- D:\\a.chp", "D:\\a.chp", false},
+        {"D:\\a.chp", "D:\\a.chp", false},
+        {"&1 1 D:\\b.flt", "D:\\b.flt", true},   // the older five-character prefix
+        {"&1 0 D:\\b.flt ", "D:\\b.flt", false},  // paths are trimmed
+        {"@1 1", "", true},                        // too short for a path
+    };
+    for (const Case& c : cases) {
+        const TFltProjectSet e = TBatchList::ParseEntry(c.line);
+        EXPECT_EQ(e.FileName, c.path) << c.line;
+        EXPECT_EQ(e.CanErr, c.ticked) << c.line;
+    }
+    EXPECT_EQ(TBatchList::FormatEntry({"D:\\a.chp", true}), "@1 1 --- --- D:\\a.chp");
+    EXPECT_EQ(TBatchList::FormatEntry({"/x/b.flt", false}), "@1 0 --- --- /x/b.flt");
+}
+
+TEST(BatchList, ToleranceLine) {
+    struct Case {
+        const char* line;
+        bool ok;
+        int32_t min, max;
+    };
+    const Case cases[] = {
+        {"E|1-2", true, 1, 2}, {"e|0-10", true, 0, 10}, {"E|3-", false, 0, 0},
+        {"E|x-2", false, 0, 0}, {"@1 1 --- --- E|1-2", false, 0, 0}, {"D:\\e-1.chp", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t lo = -1, hi = -1;
+        EXPECT_EQ(TBatchList::ParseTolerance(c.line, lo, hi), c.ok) << c.line;
+        if (c.ok) {
+            EXPECT_EQ(lo, c.min) << c.line;
+            EXPECT_EQ(hi, c.max) << c.line;
+        }
+    }
+}
+
+TEST(BatchList, SavedWithToleranceReloadsWithoutItAsEntry) {
+    ProgramDir dir;
+    TBatchList list;
+    list.CanErr = true;
+    list.CanErrMin = 1;
+    list.CanErrMax = 2;
+    list.Entries = {{"D:\\a.chp", true}, {"/plans/b.flt", false}};
+    list.Save(dir.File("x.xwb"));
+    EXPECT_EQ(Bytes(dir.File("x.xwb")), "E|1-2\r\n@1 1 --- --- D:\\a.chp\r\n@1 0 --- --- /plans/b.flt\r\n");
+
+    TBatchList back;
+    ASSERT_TRUE(back.Load(dir.File("x.xwb")));
+    EXPECT_TRUE(back.CanErr);
+    EXPECT_EQ(back.CanErrMin, 1);
+    EXPECT_EQ(back.CanErrMax, 2);
+    ASSERT_EQ(back.Entries.size(), 2u);
+    EXPECT_EQ(back.Entries[0].FileName, "D:\\a.chp");
+    EXPECT_TRUE(back.Entries[0].CanErr);
+    EXPECT_FALSE(back.Entries[1].CanErr);
+
+    list.CanErr = false;
+    list.Save(dir.File("y.xwb"));
+    ASSERT_TRUE(back.Load(dir.File("y.xwb")));
+    EXPECT_FALSE(back.CanErr);
+    EXPECT_EQ(back.Entries.size(), 2u);
+    EXPECT_FALSE(back.Load(dir.File("missing.xwb")));
+}
+
+TEST(BatchList, OldFilesInGbkLoad) {
+    ProgramDir dir;
+    // "方案.flt" in GBK, as the old program wrote it.
+    WriteText(dir.File("old.xwb"), "@1 1 --- --- D:\\\xb7\xbd\xb0\xb8.flt\r\n");
+    TBatchList list;
+    ASSERT_TRUE(list.Load(dir.File("old.xwb")));
+    ASSERT_EQ(list.Entries.size(), 1u);
+    EXPECT_EQ(list.Entries[0].FileName, "D:\\方案.flt");
+}
+
+TEST(BatchFlt, CheckReadyMessages) {
+    ProgramDir dir;
+    const std::string cur = dir.File("~CurTZ.vek");
+    const std::string s1 = Scheme(dir, "s1.flt", "最小号码:1-1");
+    EXPECT_EQ(TBatchFlt::CheckReady({{s1, false}}, cur), "对不起，投注结果为空，请先进行投注操作！");
+    WriteBets(cur, MinBets());
+    EXPECT_EQ(TBatchFlt::CheckReady({}, cur), "对不起，请选择添加过滤方案文件后再进行批量过滤！");
+    EXPECT_EQ(TBatchFlt::CheckReady({{s1, false}, {dir.File("gone.chp"), false}, {dir.File("x.flt"), false}}, cur),
+              "过滤方案文件不存在，请检查或删除后重试！\r\n" + dir.File("gone.chp"));
+    // A drive-letter path of an old list is a missing file here.
+    EXPECT_NE(TBatchFlt::CheckReady({{"D:\\a.chp", false}}, cur), "");
+    EXPECT_EQ(TBatchFlt::CheckReady({{s1, true}}, cur), "");
+}
+
+struct RunSetup {
+    ProgramDir dir;
+    std::string cur = dir.File("~CurTZ.vek");
+    std::string flt = dir.File("~FltTZ.vek");
+    TArrFltProject schemes;
+    RunSetup() {
+        WriteBets(cur, MinBets());
+        WriteBets(flt, {"09 10 11 12 13 14"});  // the last filter run's
+        schemes = {{Scheme(dir, "s1.flt", "最小号码:1-1"), true},
+                   {Scheme(dir, "s2.flt", "最小号码:1-2"), true},
+                   {Scheme(dir, "s3.flt", "最小号码:1-3"), true}};
+    }
+    TBatchRunOptions Options(bool canErr, int32_t min, int32_t max) const {
+        TBatchRunOptions o;
+        o.CurTZFile = cur;
+        o.FltTZFile = flt;
+        o.CanErr = canErr;
+        o.CanErrMin = min;
+        o.CanErrMax = max;
+        o.Lottery = SsqContext().Lottery;
+        return o;
+    }
+};
+
+TEST(BatchFlt, BatchToleranceDecidesByRejectionCount) {
+    // The bets are rejected by 0, 1, 2 and 3 schemes.
+    struct Case {
+        const char* what;
+        bool canErr;
+        int32_t min, max;
+        int unticked;           // the scheme left unticked, -1 for none
+        std::vector<int> kept;  // indexes into MinBets()
+    };
+    const Case cases[] = {
+        {"tolerance off: any rejection removes", false, 0, 0, -1, {0}},
+        {"1-2: one or two rejections stay, none or three go", true, 1, 2, -1, {1, 2}},
+        {"0-2: no rejection stays too", true, 0, 2, -1, {0, 1, 2}},
+        {"an unticked scheme removes whatever the tolerance", true, 1, 2, 1, {1}},
+        {"off: the bounds of the edits are not used", false, 1, 2, -1, {0}},
+    };
+    for (const Case& c : cases) {
+        RunSetup s;
+        if (c.unticked >= 0) s.schemes[static_cast<size_t>(c.unticked)].CanErr = false;
+        const TBatchRunResult r = TBatchFlt::Run(s.schemes, Env(), s.Options(c.canErr, c.min, c.max));
+        ASSERT_EQ(r.State, TBatchRunResult::Outcome::Done) << c.what << ": " << r.Msg;
+        std::vector<std::string> want, gone;
+        for (int i = 0; i < 4; ++i) {
+            const bool keep = std::find(c.kept.begin(), c.kept.end(), i) != c.kept.end();
+            (keep ? want : gone).push_back(MinBets()[static_cast<size_t>(i)]);
+        }
+        EXPECT_EQ(ReadBets(s.cur), want) << c.what;
+        EXPECT_EQ(ReadBets(s.flt), gone) << c.what;
+        EXPECT_EQ(r.Before, 4) << c.what;
+        EXPECT_EQ(r.Kept, static_cast<int64_t>(want.size())) << c.what;
+        EXPECT_TRUE(r.ShowResultPage);
+    }
+}
+
+TEST(BatchFlt, SummaryAndHeaders) {
+    RunSetup s;
+    const TBatchRunResult r = TBatchFlt::Run(s.schemes, Env(), s.Options(true, 1, 2));
+    EXPECT_EQ(r.Msg,
+              "过滤前为：4 注。\r\n过滤后为：2 注。\r\n\r\n特别提醒：\r\n使用过滤功能后将不能保证您中奖,\r\n"
+              "投注结果是否中奖将取决于你的过滤条件！");
+    const TChipFileHeader kept = batchtest::HeaderOf(s.cur);
+    const TChipFileHeader removed = batchtest::HeaderOf(s.flt);
+    EXPECT_EQ(kept.TotalBets, 2);
+    EXPECT_EQ(kept.RecordCount, 2);
+    EXPECT_EQ(kept.RecordSize, 17);
+    EXPECT_EQ(removed.TotalBets, 2);
+    EXPECT_EQ(removed.RecordCount, 2);
+
+    // Everything removed: the second warning.
+    RunSetup all;
+    const TBatchRunResult none = TBatchFlt::Run({{all.schemes[2].FileName, true}, {Scheme(all.dir, "n.flt", "最小号码:9-9"), true}},
+                                                Env(), all.Options(false, 0, 0));
+    EXPECT_EQ(none.Kept, 0);
+    EXPECT_NE(none.Msg.find("特别提醒：请检查您的过滤条件设置是否正确！\r\n原因分析："), std::string::npos);
+}
+
+TEST(BatchFlt, HeaderOnlyBetFileRunsToZero) {
+    RunSetup s;
+    SaveChipRecords(s.cur, TChipRecords(17));
+    const TBatchRunResult r = TBatchFlt::Run(s.schemes, Env(), s.Options(false, 0, 0));
+    ASSERT_EQ(r.State, TBatchRunResult::Outcome::Done) << r.Msg;
+    EXPECT_EQ(r.Before, 0);
+    EXPECT_EQ(r.Msg.substr(0, r.Msg.find("\r\n\r\n")), "过滤前为：0 注。\r\n过滤后为：0 注。");
+    EXPECT_NE(r.Msg.find("请检查您的过滤条件设置是否正确"), std::string::npos);
+    EXPECT_TRUE(ReadBets(s.cur).empty());
+}
+
+TEST(BatchFlt, CancelAtFirstPollLeavesEveryFileAsItWas) {
+    RunSetup s;
+    TUnDoList undo(s.dir.Path().string(), s.cur);
+    undo.SetCapacity(3);
+    const std::string cur = Bytes(s.cur), flt = Bytes(s.flt);
+    CancelAtPollProgress cancel(1);
+    TBatchRunOptions o = s.Options(false, 0, 0);
+    o.Progress = &cancel;
+    o.Undo = &undo;
+    const TBatchRunResult r = TBatchFlt::Run(s.schemes, Env(), o);
+    EXPECT_EQ(r.State, TBatchRunResult::Outcome::Cancelled);
+    EXPECT_EQ(r.Msg, "批量过滤操作被取消！");
+    EXPECT_TRUE(r.ShowResultPage);
+    EXPECT_EQ(cancel.Polls(), 1);
+    EXPECT_EQ(Bytes(s.cur), cur);
+    EXPECT_EQ(Bytes(s.flt), flt);
+    EXPECT_FALSE(undo.CanUndo());  // no snapshot for a run that changed nothing
+}
+
+TEST(BatchFlt, RefusedPreparationLeavesFilesAndNamesTheScheme) {
+    RunSetup s;
+    // A name the factory does not know never prepares.
+    const std::string bad = s.dir.File("bad.flt");
+    WriteText(bad, "[过滤]\r\n没有这种过滤=1\r\n");
+    const std::string cur = Bytes(s.cur), flt = Bytes(s.flt);
+    std::vector<std::string> asked;
+    TBatchEnv env = Env();
+    env.Ask = [&](const std::string& q) {
+        asked.push_back(q);
+        return false;
+    };
+    const TBatchRunResult r = TBatchFlt::Run({s.schemes[0], {bad, true}}, env, s.Options(false, 0, 0));
+    EXPECT_EQ(r.State, TBatchRunResult::Outcome::Refused);
+    EXPECT_EQ(r.Msg, "过滤条件设置错误，过滤操作被取消！\r\n" + bad);
+    EXPECT_EQ(asked, std::vector<std::string>{"没有这种过滤 过滤条件设置错误，忽略并继续吗？"});
+    EXPECT_EQ(Bytes(s.cur), cur);
+    EXPECT_EQ(Bytes(s.flt), flt);
+}
+
+TEST(BatchFlt, UndoRestoresTheBetFileOfBeforeTheRun) {
+    RunSetup s;
+    TUnDoList undo(s.dir.Path().string(), s.cur);
+    undo.SetCapacity(3);
+    const std::string before = Bytes(s.cur);
+    TBatchRunOptions o = s.Options(false, 0, 0);
+    o.Undo = &undo;
+    ASSERT_EQ(TBatchFlt::Run(s.schemes, Env(), o).State, TBatchRunResult::Outcome::Done);
+    EXPECT_NE(Bytes(s.cur), before);
+    undo.Undo();
+    EXPECT_EQ(Bytes(s.cur), before);
+}
+
+TEST(BatchFlt, CompoundsJudgedAsSinglesWhenAsked) {
+    RunSetup s;
+    // One compound of seven numbers: six single bets, three with smallest 1.
+    WriteBets(s.cur, {"01 02 10 15 20 25 30"});
+    const std::string before = Bytes(s.cur);
+    TBatchRunOptions o = s.Options(false, 0, 0);
+    o.UncombineBeforeFlt = true;
+
+    // Cancelled: the compound is still there.
+    CancelAtPollProgress cancel(1);
+    o.Progress = &cancel;
+    EXPECT_EQ(TBatchFlt::Run({s.schemes[0]}, Env(), o).State, TBatchRunResult::Outcome::Cancelled);
+    EXPECT_EQ(Bytes(s.cur), before);
+
+    o.Progress = nullptr;
+    const TBatchRunResult r = TBatchFlt::Run({s.schemes[0]}, Env(), o);
+    ASSERT_EQ(r.State, TBatchRunResult::Outcome::Done) << r.Msg;
+    EXPECT_EQ(r.Before, 7);
+    const std::vector<std::string> kept = ReadBets(s.cur);
+    EXPECT_EQ(kept.size(), 6u);
+    for (const auto& b : kept) EXPECT_EQ(b.substr(0, 2), "01");
+    EXPECT_EQ(batchtest::HeaderOf(s.cur).RecordSize, 17);
+
+    // Without the setting the compound is one bet, judged as it is.
+    WriteBets(s.cur, {"01 02 10 15 20 25 30"});
+    o.UncombineBeforeFlt = false;
+    const TBatchRunResult whole = TBatchFlt::Run({s.schemes[0]}, Env(), o);
+    EXPECT_EQ(whole.Before, 1);
+    EXPECT_EQ(ReadBets(s.cur), std::vector<std::string>{"01 02 10 15 20 25 30"});
+}
+
+TEST(BatchFlt, PollsEvery500BetsPerScheme) {
+    RunSetup s;
+    std::vector<std::string> bets;
+    for (int i = 0; i < 1000; ++i) bets.push_back(MinBets()[static_cast<size_t>(i % 4)]);
+    WriteBets(s.cur, bets);
+    CancelAtPollProgress never(1000000);
+    TBatchRunOptions o = s.Options(false, 0, 0);
+    o.Progress = &never;
+    ASSERT_EQ(TBatchFlt::Run(s.schemes, Env(), o).State, TBatchRunResult::Outcome::Done);
+    EXPECT_EQ(never.Polls(), 6);  // bets 0 and 500 of each of three schemes
+}
+
+TEST(BatchFltFactory, OwnToleranceLine) {
+    ProgramDir dir;
+    const std::string s1 = Scheme(dir, "s1.flt", "最小号码:1-1");
+    const std::string s2 = Scheme(dir, "s2.flt", "最小号码:1-2");
+    WriteText(dir.File("b.xwb"), "E|1-1\r\n@1 1 --- --- " + s1 + "\r\n@1 1 --- --- " + s2 + "\r\n");
+    TBatchFltFactory b;
+    ASSERT_TRUE(b.LoadFromFile(dir.File("b.xwb")));
+    EXPECT_TRUE(b.CanErr);
+    ASSERT_TRUE(b.CreateFactories(Env()));
+    const std::vector<bool> rejected = {true, false, true, true};  // 0 < 1, 1 tolerated, 2 > 1
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(b.IsRejected(filtertest::View(MinBets()[i])), rejected[i]) << MinBets()[i];
+
+    TBatchFltFactory missing;
+    EXPECT_FALSE(missing.LoadFromFile(dir.File("none.xwb")));
+    EXPECT_TRUE(missing.CreateFactories(Env()));
+    EXPECT_FALSE(missing.IsRejected(filtertest::View(MinBets()[3])));  // an empty batch never rejects
+}
+
+TEST(BatchFltReport, ColumnsVerdictsAndCounts) {
+    RunSetup s;
+    std::string result;
+    const std::string report = s.dir.File("~FltCheck.htm");
+    ASSERT_TRUE(TBatchFlt::ValidateReport(MinBets(), s.schemes, false, 1, 2, Env(), nullptr, true, report, result))
+        << result;
+    EXPECT_EQ(result, report);
+    const std::string page = Bytes(report);
+    EXPECT_NE(page.find("<title>Quorva乐透彩批量方案过滤校验结果</title>"), std::string::npos);
+    EXPECT_NE(page.find("charset=utf-8"), std::string::npos);
+    EXPECT_NE(page.find("width=\"410\""), std::string::npos);  // 160 + 3 × 50 + 100
+    EXPECT_NE(page.find("<td width=\"50\">方案3</td><td width=\"50\">判定</td>"), std::string::npos);
+    // Tolerance off: every bet with a × is removed.
+    EXPECT_NE(page.find("<td width=\"160\">01 10 15 20 25 30</td><td width=\"50\"><font color=blue>√</font></td>"
+                        "<td width=\"50\"><font color=blue>√</font></td><td width=\"50\"><font "
+                        "color=blue>√</font></td><td width=\"50\"><font color=blue>保留</font></td><td "
+                        "width=\"50\">0</td></tr></table>\r\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("<td width=\"160\">02 10 15 20 25 30</td><td width=\"50\"><font color=red>×</font></td>"
+                        "<td width=\"50\"><font color=blue>√</font></td><td width=\"50\"><font "
+                        "color=blue>√</font></td><td width=\"50\"><font color=red>滤除</font></td><td "
+                        "width=\"50\">1</td>"),
+              std::string::npos);
+    EXPECT_EQ(page.substr(page.size() - 16), "</body></html>\r\n");
+}
+
+// The report's verdict is the one the run reaches, unticked schemes included.
+TEST(BatchFltReport, VerdictFollowsTheRun) {
+    for (bool secondTicked : {true, false}) {
+        RunSetup s;
+        s.schemes[1].CanErr = secondTicked;
+        std::string result;
+        const std::string report = s.dir.File("~FltCheck.htm");
+        ASSERT_TRUE(TBatchFlt::ValidateReport(MinBets(), s.schemes, true, 1, 2, Env(), nullptr, true, report, result));
+        const std::string page = Bytes(report);
+        const TBatchRunResult r = TBatchFlt::Run(s.schemes, Env(), s.Options(true, 1, 2));
+        const std::vector<std::string> kept = ReadBets(s.cur);
+        for (const std::string& bet : MinBets()) {
+            const size_t at = page.find(">" + bet + "<");
+            ASSERT_NE(at, std::string::npos);
+            const size_t end = page.find("</tr>", at);
+            const bool shownKept = page.substr(at, end - at).find("保留") != std::string::npos;
+            const bool runKept = std::find(kept.begin(), kept.end(), bet) != kept.end();
+            EXPECT_EQ(shownKept, runKept) << bet << (secondTicked ? " ticked" : " unticked");
+        }
+        EXPECT_EQ(r.State, TBatchRunResult::Outcome::Done);
+    }
+}
+
+TEST(BatchFltReport, EmptyBetListMessages) {
+    RunSetup s;
+    std::string result;
+    EXPECT_FALSE(TBatchFlt::ValidateReport({}, s.schemes, false, 0, 0, Env(), nullptr, true, s.dir.File("r.htm"), result));
+    EXPECT_EQ(result, "投注结果为空，请先进行投注操作！");
+    EXPECT_FALSE(TBatchFlt::ValidateReport({}, s.schemes, false, 0, 0, Env(), nullptr, false, s.dir.File("r.htm"), result));
+    EXPECT_EQ(result, "过滤结果为空，请先进行投注和过滤操作！");
+    EXPECT_FALSE(FileExists(s.dir.File("r.htm")));
+}
+
+TEST(BatchFltReport, CancelStillShowsTheBetsDone) {
+    RunSetup s;
+    CancelAtPollProgress cancel(2);  // the second poll: scheme 2, bet 0
+    std::string result;
+    const std::string report = s.dir.File("~FltCheck.htm");
+    ASSERT_TRUE(TBatchFlt::ValidateReport(MinBets(), s.schemes, false, 0, 0, Env(), &cancel, true, report, result));
+    const std::string page = Bytes(report);
+    // One scheme's column filled in for every bet.
+    EXPECT_NE(page.find("<td width=\"160\">04 10 15 20 25 30</td><td width=\"50\"><font color=red>×</font></td><td "
+                        "width=\"50\"><font color=red>滤除</font></td><td width=\"50\">1</td>"),
+              std::string::npos);
+}
+
+TEST(BatchFltReport, BetsAndNamesAreEscaped) {
+    RunSetup s;
+    std::string result;
+    const std::string report = s.dir.File("~FltCheck.htm");
+    ASSERT_TRUE(TBatchFlt::ValidateReport({"<b>01</b>"}, {s.schemes[0]}, false, 0, 0, Env(), nullptr, true, report, result));
+    const std::string page = Bytes(report);
+    EXPECT_EQ(page.find("<b>01"), std::string::npos);
+    EXPECT_NE(page.find("&lt;b&gt;01&lt;/b&gt;"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vek

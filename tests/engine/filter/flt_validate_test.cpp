@@ -1,0 +1,253 @@
+#include "filter/flt_validate.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "batch_test_util.h"
+#include "common/progress.h"
+#include "stat/stat_history.h"
+
+namespace vek {
+namespace {
+
+using batchtest::Bytes;
+using batchtest::WriteBets;
+using batchtest::WriteText;
+using filtertest::ProgramDir;
+using filtertest::SsqContext;
+
+// Explains every bet with three condition lines, the second violated.
+class ThreeLineFilter : public TFilter {
+public:
+    ThreeLineFilter() { Name = "三行<过滤>"; }
+    int32_t Execute(const TChipView&) const override { return 1; }
+    bool Prepare(const TFilterContext&) override { return ParseTolerance("E|0-1"); }
+    void Debug(const TChipView& bet, bool showAll, TDebugResult& r) const override {
+        const std::string first = std::to_string(bet.A[0]);
+        if (showAll) r.Items.push_back({"D|YYnnnn:0-1", first, 0});
+        r.Items.push_back({"K|a<b>&c", "2", 1});
+        if (showAll) r.Items.push_back({"S|x", "9", 2});
+        r.ErrCount = 1;
+        r.OverCount = 1;
+    }
+};
+
+class OneLineFilter : public TFilter {
+public:
+    OneLineFilter() { Name = "单行过滤"; }
+    int32_t Execute(const TChipView&) const override { return 0; }
+    bool Prepare(const TFilterContext&) override { return true; }
+    void Debug(const TChipView&, bool showAll, TDebugResult& r) const override {
+        if (showAll) r.Items.push_back({"号码和值:60-180", "21", 0});
+    }
+};
+
+// A plug-in that answers with a message only.
+class MessageFilter : public TFilter {
+public:
+    MessageFilter() { Name = "插件过滤"; }
+    int32_t Execute(const TChipView&) const override { return 0; }
+    bool Prepare(const TFilterContext&) override { return true; }
+    void Debug(const TChipView&, bool, TDebugResult& r) const override {
+        r.Message = "第一行\r\n第二行 <i>";
+    }
+};
+
+// Explains nothing at all.
+class SilentFilter : public TFilter {
+public:
+    SilentFilter() { Name = "无声过滤"; }
+    int32_t Execute(const TChipView&) const override { return 0; }
+    bool Prepare(const TFilterContext&) override { return prepares; }
+    void Debug(const TChipView&, bool, TDebugResult&) const override {}
+    bool prepares = true;
+};
+
+class TestSet : public TFilterFactoryBase {
+public:
+    TFilter* FindOrCreate(std::string_view) override { return nullptr; }
+};
+
+std::unique_ptr<TestSet> GoldenSet() {
+    auto set = std::make_unique<TestSet>();
+    set->Add(std::make_unique<ThreeLineFilter>());
+    set->Add(std::make_unique<SilentFilter>());
+    set->Add(std::make_unique<OneLineFilter>());
+    set->Add(std::make_unique<MessageFilter>());
+    return set;
+}
+
+TEST(FltValidate, ReportMatchesTheGoldenPage) {
+    ProgramDir dir;
+    auto set = GoldenSet();
+    std::string result;
+    const std::string report = dir.File("~FltCheck.htm");
+    ASSERT_TRUE(TFltValidate::Validate({"01 02 03 04 05 06", "<07> 08"}, true, *set, SsqContext(), {}, nullptr,
+                                       report, result));
+    EXPECT_EQ(result, report);
+    const std::string golden = std::string(VEK_FIXTURES) + "/filter/batch/flt_check_golden.htm";
+    const std::string page = Bytes(report);
+    EXPECT_EQ(page, Bytes(golden));
+    if (page != Bytes(golden)) WriteText(::testing::TempDir() + "flt_check_actual.htm", page);
+}
+
+TEST(FltValidate, OnlyFailedLinesWithoutShowAll) {
+    ProgramDir dir;
+    auto set = std::make_unique<TestSet>();
+    set->Add(std::make_unique<ThreeLineFilter>());
+    set->Add(std::make_unique<OneLineFilter>());
+    std::string result;
+    const std::string report = dir.File("r.htm");
+    ASSERT_TRUE(TFltValidate::Validate({"01 02 03 04 05 06"}, false, *set, SsqContext(), {}, nullptr, report, result));
+    const std::string page = Bytes(report);
+    // One row: the bet cell spans nothing, the filter's one failed line.
+    EXPECT_NE(page.find("<tr align=\"center\"><td nowrap width=\"130\">01 02 03 04 05 06</td><td width=\"80\">三行&lt;过滤&gt;"
+                        "</td><td width=\"180\">K|a&lt;b&gt;&amp;c</td>"),
+              std::string::npos);
+    EXPECT_EQ(page.find("单行过滤"), std::string::npos);
+}
+
+TEST(FltValidate, AnEmptySetGivesTheHeaderTableOnly) {
+    ProgramDir dir;
+    TestSet set;
+    std::string result;
+    ASSERT_TRUE(TFltValidate::Validate({"01 02 03 04 05 06"}, true, set, SsqContext(), {}, nullptr, dir.File("r.htm"),
+                                       result));
+    const std::string page = Bytes(dir.File("r.htm"));
+    EXPECT_NE(page.find("<td width=\"40\">总容错</td></tr></table>\r\n</body></html>\r\n"), std::string::npos);
+}
+
+TEST(FltValidate, RefusedPreparationWritesNoReport) {
+    ProgramDir dir;
+    TestSet set;
+    auto* f = static_cast<SilentFilter*>(set.Add(std::make_unique<SilentFilter>()));
+    f->prepares = false;
+    WriteText(dir.File("r.htm"), "old");
+    std::string result = "x";
+    std::vector<std::string> asked;
+    EXPECT_FALSE(TFltValidate::Validate({"01 02 03 04 05 06"}, true, set, SsqContext(),
+                                        [&](const std::string& q) {
+                                            asked.push_back(q);
+                                            return false;
+                                        },
+                                        nullptr, dir.File("r.htm"), result));
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(asked, std::vector<std::string>{"无声过滤 过滤条件设置错误，忽略并继续吗？"});
+    EXPECT_EQ(Bytes(dir.File("r.htm")), "old");
+    EXPECT_EQ(TFltValidate::FailureText(result), "对不起，过滤校验失败！\r\n");
+}
+
+TEST(FltValidate, CancelShowsTheBetsDoneSoFar) {
+    ProgramDir dir;
+    TestSet set;
+    set.Add(std::make_unique<OneLineFilter>());
+    std::vector<std::string> bets;
+    for (int i = 1; i <= 25; ++i) bets.push_back((i < 10 ? "0" : "") + std::to_string(i) + " 30 31 32 33 29");
+    CancelAtPollProgress cancel(2);  // polled at bets 0 and 20
+    std::string result;
+    ASSERT_TRUE(TFltValidate::Validate(bets, true, set, SsqContext(), {}, &cancel, dir.File("r.htm"), result));
+    const std::string page = Bytes(dir.File("r.htm"));
+    EXPECT_NE(page.find(">20 30 31"), std::string::npos);
+    EXPECT_EQ(page.find(">21 30 31"), std::string::npos);
+    EXPECT_EQ(page.substr(page.size() - 16), "</body></html>\r\n");
+}
+
+TLotteryInfo Lottery(int aCount) {
+    TLotteryInfo lot = SsqContext().Lottery;
+    lot.ACount = aCount;
+    return lot;
+}
+
+TEST(FltValidateSources, SingleBetBox) {
+    EXPECT_EQ(TFltValidate::SingleChipMaxLength(Lottery(6)), 17);
+    EXPECT_EQ(TFltValidate::SingleChipMaxLength(Lottery(7)), 20);
+    struct Case {
+        int a;
+        const char* box;
+        const char* bet;
+    };
+    const Case cases[] = {
+        {6, "01 02 03 04 05 06", "01 02 03 04 05 06"},
+        {6, " 01 02 03 04 05 06 ", "01 02 03 04 05 06"},
+        {6, "01 02 03 04 05", ""},
+        {7, "01 02 03 04 05 06 07", "01 02 03 04 05 06 07"},
+        {7, "01 02 03 04 05 06", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TFltValidate::GetSingleChip(c.box, Lottery(c.a)), c.bet) << c.box;
+
+    EXPECT_EQ(TFltValidate::InitialSingleChip("03 04", Lottery(6)), "01 02 03 04 05 06");
+    EXPECT_EQ(TFltValidate::InitialSingleChip("11 12 13 14 15 16 17", Lottery(6)), "11 12 13 14 15 16");
+    EXPECT_EQ(TFltValidate::InitialSingleChip("", Lottery(7)), "01 02 03 04 05 06 07");
+    EXPECT_EQ(TFltValidate::CutToSingleChip("01 02 03 04 05 06 + 07", Lottery(6)), "01 02 03 04 05 06");
+}
+
+TEST(FltValidateSources, RequestsAndTheirNotices) {
+    ProgramDir dir;
+    TValidateRequest req;
+    req.Lottery = Lottery(6);
+    req.CurTZFile = dir.File("~CurTZ.vek");
+    req.FltTZFile = dir.File("~FltTZ.vek");
+    TStrArrayChip chips;
+    bool showAll = false;
+    TValidateNotice notice;
+
+    req.Kind = TValidateKind::SingleBet;
+    req.SingleBet = "01 02 03";
+    EXPECT_FALSE(TFltValidate::GatherBets(req, chips, showAll, notice));
+    EXPECT_EQ(notice.Kind, TValidateNotice::Box::Warning);
+    EXPECT_EQ(notice.Text, "请录入完整的单式投注结果后执行单注校验！");
+    EXPECT_TRUE(notice.FocusSingleBet);
+
+    req.SingleBet = "01 02 03 04 05 06";
+    req.ShowAllTicked = false;
+    EXPECT_TRUE(TFltValidate::GatherBets(req, chips, showAll, notice));
+    EXPECT_EQ(chips, TStrArrayChip{"01 02 03 04 05 06"});
+    EXPECT_FALSE(showAll);
+
+    req.Kind = TValidateKind::BetFile;
+    EXPECT_FALSE(TFltValidate::GatherBets(req, chips, showAll, notice));
+    EXPECT_EQ(notice.Kind, TValidateNotice::Box::Information);
+    EXPECT_EQ(notice.Text, "投注结果为空，请先进行投注操作！");
+    WriteBets(req.CurTZFile, {"01 02 03 04 05 06", "02 03 04 05 06 07"});
+    EXPECT_TRUE(TFltValidate::GatherBets(req, chips, showAll, notice));
+    EXPECT_EQ(chips.size(), 2u);
+    EXPECT_TRUE(showAll);
+
+    req.Kind = TValidateKind::RemovedBets;
+    EXPECT_FALSE(TFltValidate::GatherBets(req, chips, showAll, notice));
+    EXPECT_EQ(notice.Text, "过滤结果为空，请先进行投注和过滤操作！");
+
+    // A damaged bet file is a warning with the reason, never an empty report.
+    WriteText(req.FltTZFile, "short");
+    EXPECT_FALSE(TFltValidate::GatherBets(req, chips, showAll, notice));
+    EXPECT_EQ(notice.Kind, TValidateNotice::Box::Warning);
+    EXPECT_FALSE(notice.Text.empty());
+}
+
+TEST(FltValidateSources, HistoryRangeSkipsIssuesWithoutResult) {
+    TStatHistory h;
+    h.Assign(Lottery(6), {{"2024001", "01 02 03 04 05 06", ""},
+                          {"2024002", "", ""},
+                          {"2024003", "03 04 05 06 07 08", ""},
+                          {"2024004", "09 10 11 12 13 14", ""}});
+    EXPECT_EQ(TFltValidate::LoadHistoryDraws(h, "2024001", "2024003"),
+              (TStrArrayChip{"01 02 03 04 05 06", "03 04 05 06 07 08"}));
+    TValidateRequest req;
+    req.Kind = TValidateKind::History;
+    req.History = &h;
+    req.FromIssue = "2024002";
+    req.ToIssue = "2024004";
+    TStrArrayChip chips;
+    bool showAll = false;
+    TValidateNotice notice;
+    EXPECT_TRUE(TFltValidate::GatherBets(req, chips, showAll, notice));
+    EXPECT_EQ(chips, (TStrArrayChip{"03 04 05 06 07 08", "09 10 11 12 13 14"}));
+}
+
+TEST(FltValidate, LineBreaksOfMessages) {
+    EXPECT_EQ(HtmlEscapeLines("a\r\nb\nc\rd<e>"), "a<br>b<br>c<br>d&lt;e&gt;");
+}
+
+}  // namespace
+}  // namespace vek

@@ -1,0 +1,125 @@
+#include "filter/hot_code_filter.h"
+
+#include <bit>
+
+#include "common/errors.h"
+#include "data/draw_stat.h"
+#include "filter/filter_text.h"
+
+namespace vek {
+
+namespace {
+
+struct TClass {
+    std::string_view Code;
+    int Lo;
+    int Hi;
+};
+constexpr TClass kClasses[3] = {{"RH", 15, 10000}, {"WH", 5, 15}, {"LH", 0, 5}};
+
+int ClassOf(std::string_view code) {
+    const std::string up = [&] {
+        std::string s(code);
+        for (char& c : s)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return s;
+    }();
+    for (int i = 0; i < 3; ++i)
+        if (kClasses[i].Code == up) return i;
+    return -1;
+}
+
+}  // namespace
+
+THotCodeFilter::THotCodeFilter() { Name = "冷温热号过滤"; }
+
+uint64_t THotCodeFilter::ClassCodes(const IDrawHistory& history, std::string_view issue, int n, int lo, int hi,
+                                    int codeMax) {
+    TArrInteger counts;
+    history.CountFrequency(issue, n, counts);
+    return DrawNumberMask(FrequencyClass(counts, codeMax, lo, hi));
+}
+
+bool THotCodeFilter::Prepare(const TFilterContext& ctx) {
+    Sets.clear();
+    m_lines.clear();
+    IssueCount = 0;
+    m_history = ctx.History;
+    m_codeMax = ctx.Lottery.ZoneA.CodeMax;
+    if (!LoadConditionLines() || !m_history) return false;
+    const std::string& first = Lines.front();
+    if (!filtertext::ToInt(first.size() > 4 ? std::string_view(first).substr(4) : std::string_view{}, IssueCount))
+        return false;
+    try {
+        for (size_t i = 1; i < Lines.size(); ++i) {
+            const std::string_view text = Lines[i];
+            const size_t colon = text.find(':');
+            if (colon == std::string_view::npos || colon < 1) return false;
+            const int cls = ClassOf(text.substr(0, colon));
+            if (cls < 0) return false;
+            const std::string_view range = text.substr(colon + 1);
+            const size_t dash = range.find('-');
+            TCommZoneSet set;
+            if (dash == std::string_view::npos || !filtertext::ToInt(range.substr(0, dash), set.Min) ||
+                !filtertext::ToInt(filtertext::Left(range.substr(dash + 1), 10), set.Max))
+                return false;
+            const uint64_t codes =
+                ClassCodes(*m_history, ctx.Issue, IssueCount, kClasses[cls].Lo, kClasses[cls].Hi, m_codeMax);
+            set.Codes = MaskToCodes(codes);
+            m_lines.push_back({cls, codes, set.Min, set.Max});
+            Sets.push_back(std::move(set));
+        }
+    } catch (const VekError&) {
+        return false;  // a draw of the window does not read
+    }
+    return true;
+}
+
+std::vector<THotCodeFilter::Line> THotCodeFilter::LinesAt(std::string_view issue) const {
+    std::vector<Line> lines = m_lines;
+    if (!m_history) return lines;
+    try {
+        for (Line& l : lines)
+            l.codes = ClassCodes(*m_history, issue, IssueCount, kClasses[l.cls].Lo, kClasses[l.cls].Hi, m_codeMax);
+    } catch (const VekError&) {
+        return m_lines;
+    }
+    return lines;
+}
+
+int32_t THotCodeFilter::Count(const std::vector<Line>& lines, const TChipView& bet) const {
+    int32_t count = 0;
+    for (const Line& l : lines) {
+        const int n = std::popcount(bet.AMask & l.codes);
+        if ((n < l.min || n > l.max) && IsOverTolerance(++count)) break;
+    }
+    return count;
+}
+
+void THotCodeFilter::Explain(const std::vector<Line>& lines, const TChipView& bet, bool showAll,
+                             TDebugResult& result) const {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int n = std::popcount(bet.AMask & lines[i].codes);
+        const bool bad = n < lines[i].min || n > lines[i].max;
+        if (!bad && !showAll) continue;
+        result.Items.push_back({Lines[i + 1], std::to_string(n), bad ? 1 : 0});
+        if (bad) ++result.ErrCount;
+    }
+}
+
+int32_t THotCodeFilter::Execute(const TChipView& bet) const { return Count(m_lines, bet); }
+
+void THotCodeFilter::Debug(const TChipView& bet, bool showAll, TDebugResult& result) const {
+    Explain(m_lines, bet, showAll, result);
+}
+
+int32_t THotCodeFilter::ExecuteAtIssue(const TChipView& bet, std::string_view issue) const {
+    return Count(LinesAt(issue), bet);
+}
+
+void THotCodeFilter::DebugAtIssue(const TChipView& bet, std::string_view issue, bool showAll,
+                                  TDebugResult& result) const {
+    Explain(LinesAt(issue), bet, showAll, result);
+}
+
+}  // namespace vek

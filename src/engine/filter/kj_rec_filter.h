@@ -1,0 +1,58 @@
+#pragma once
+// The draw-record filter ("开奖记录过滤"): removes the bets that equal a past
+// draw of an issue range, or differ from one in exactly the chosen numbers of
+// places. Only first-zone numbers count; a draw's number order does not
+// matter.
+//
+// Condition text: "from-to", then "D" and a digit k (0 to 7) per chosen
+// difference, each on a line of its own (stored: 2003001-2003002;D0;D1;).
+//
+// A replayed past issue is judged against the draws of the range before it
+// only: a draw never counts as an earlier record of itself.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filter/sup_filter.h"
+
+namespace vek {
+
+class TKjRecFilter : public TSupFilter {
+public:
+    TKjRecFilter();
+
+    // False without a draw history or for a difference line whose second
+    // character is not a digit; digits above 7 are ignored. A range without
+    // draws prepares and accepts every bet.
+    bool Prepare(const TFilterContext& ctx) override;
+    // The draws matched, stopping as soon as the count can no longer pass
+    // the own tolerance.
+    int32_t Execute(const TChipView& bet) const override;
+    // One entry for the whole condition: "符合" when the count reached the
+    // stop, else "不符合"; ErrCount is the count reached.
+    void Debug(const TChipView& bet, bool showAll, TDebugResult& result) const override;
+    int32_t ExecuteAtIssue(const TChipView& bet, std::string_view issue) const override;
+    void DebugAtIssue(const TChipView& bet, std::string_view issue, bool showAll,
+                      TDebugResult& result) const override;
+
+    std::string CondLines;   // the condition lines joined by CR LF
+    uint8_t Diffs = 0;       // bit k: difference k chosen
+    std::string IssueFrom;
+    std::string IssueTo;
+
+private:
+    struct Draw {
+        std::string issue;
+        uint64_t mask;
+    };
+    // The count, and whether the stop was reached, over the draws whose
+    // issue is below `before` (all of them when it is empty).
+    int32_t Count(const TChipView& bet, std::string_view before, bool& stopped) const;
+    void Explain(const TChipView& bet, std::string_view before, bool showAll, TDebugResult& result) const;
+
+    std::vector<Draw> m_draws;  // newest first
+};
+
+}  // namespace vek

@@ -1,0 +1,115 @@
+#include "filter/his_item_filter.h"
+
+#include <gtest/gtest.h>
+
+#include "cond2_test_util.h"
+
+namespace vek {
+namespace {
+
+using filtertest::HistoryContext;
+using filtertest::MakeHistory;
+using filtertest::View;
+
+TDrawHistory History() {
+    return MakeHistory({{"2024001", "01 02 03 04 05 06"},   // sum 21, three odd
+                        {"2024002", "03 11 25 28 30 33"},   // sum 130, four odd
+                        {"2024003", ""}});                  // the issue bet on
+}
+
+TEST(HisItemFilter, AFeatureOfARecentDraw) {
+    const TDrawHistory h = History();
+    THisItemFilter f;
+    f.CondText = "G0:号码和值";
+    ASSERT_TRUE(f.ResetAndPrepare(HistoryContext(h, "2024003")));
+    ASSERT_EQ(f.Items.size(), 1u);
+    EXPECT_EQ(f.Items[0].Value, 130);
+    EXPECT_EQ(f.Execute(View("10 13 20 25 30 32")), 1);  // sums to 130
+    EXPECT_EQ(f.Execute(View("10 13 20 25 30 33")), 0);
+
+    f.CondText = "G1:号码和值";
+    ASSERT_TRUE(f.ResetAndPrepare(HistoryContext(h, "2024003")));
+    EXPECT_EQ(f.Items[0].Value, 21);
+}
+
+TEST(HisItemFilter, TheDrawIsFoundAgainAtEachPrepare) {
+    const TDrawHistory later = MakeHistory({{"2024001", "01 02 03 04 05 06"},
+                                            {"2024002", "03 11 25 28 30 33"},
+                                            {"2024003", "02 04 06 08 10 12"},
+                                            {"2024004", ""}});
+    THisItemFilter f;
+    f.CondText = "G0:号码和值";
+    ASSERT_TRUE(f.ResetAndPrepare(HistoryContext(later, "2024004")));
+    EXPECT_EQ(f.Items[0].Value, 42);
+}
+
+TEST(HisItemFilter, EarlyStopWithoutOwnTolerance) {
+    const TDrawHistory h = History();
+    THisItemFilter f;
+    f.CondText = "G0:奇号个数;G0:号码和值";
+    ASSERT_TRUE(f.ResetAndPrepare(HistoryContext(h, "2024003")));
+    EXPECT_EQ(f.Execute(View("03 11 25 28 30 33")), 1);
+    f.CondText = "E|0-5;G0:奇号个数;G0:号码和值";
+    ASSERT_TRUE(f.ResetAndPrepare(HistoryContext(h, "2024003")));
+    EXPECT_EQ(f.Execute(View("03 11 25 28 30 33")), 2);
+    TDebugResult r;
+    f.DebugChip(View("03 11 25 28 31 34"), true, r);
+    ASSERT_EQ(r.Items.size(), 2u);
+    EXPECT_EQ(r.Items[0].Value, "4");
+    EXPECT_EQ(r.Items[0].State, 1);
+    EXPECT_EQ(r.Items[1].Value, "132");
+    EXPECT_EQ(r.Items[1].State, 0);
+}
+
+TEST(HisItemFilter, RefusedLines) {
+    const TDrawHistory h = History();
+    THisItemFilter f;
+    for (const char* cond : {"G2:号码和值",        // beyond the draws before the issue
+                             "Gx:号码和值", "G-1:号码和值", ":号码和值", "G0号码和值",
+                             "G0:不是特征",         // unknown
+                             "G0:号码遗漏总值"}) {  // no value of a draw's own numbers
+        f.CondText = cond;
+        EXPECT_FALSE(f.ResetAndPrepare(HistoryContext(h, "2024003"))) << cond;
+    }
+    f.CondText = "G0:号码和值";
+    TFilterContext none = HistoryContext(h, "2024003");
+    none.History = nullptr;
+    EXPECT_FALSE(f.ResetAndPrepare(none));
+}
+
+TEST(HisItemFilter, AMissingDrawWarns) {
+    const TDrawHistory holed = MakeHistory({{"2024001", ""}, {"2024002", "03 11 25 28 30 33"}, {"2024003", ""}});
+    THisItemFilter f;
+    f.CondText = "G1:AC值";
+    TFilterContext ctx = HistoryContext(holed, "2024003");
+    std::vector<std::string> warnings;
+    ctx.Warn = [&](const std::string& w) { warnings.push_back(w); };
+    EXPECT_FALSE(f.ResetAndPrepare(ctx));
+    EXPECT_EQ(warnings, (std::vector<std::string>{"对不起，历史开奖结果不完整，请检查！"}));
+}
+
+TEST(HisItemFilter, ReplayAtAnOldIssueUsesTheDrawBeforeIt) {
+    const TDrawHistory h = History();
+    THisItemFilter f;
+    f.CondText = "G0:号码和值";
+    ASSERT_TRUE(f.ResetAndPrepare(HistoryContext(h, "2024003")));
+    const TChipView sum21 = View("01 02 03 04 05 06");
+    EXPECT_EQ(f.Execute(sum21), 0);
+    EXPECT_EQ(f.ExecuteAtIssue(sum21, "2024002"), 1);  // the draw before 2024002 sums to 21
+    EXPECT_EQ(f.ExecuteAtIssue(View("10 13 20 25 30 32"), "2024002"), 0);
+    EXPECT_EQ(f.ExecuteAtIssue(sum21, "2024001"), 0);  // nothing before the first draw
+
+    TDebugResult r;
+    f.DebugChipAtIssue(sum21, "2024002", false, r);
+    ASSERT_EQ(r.Items.size(), 1u);
+    EXPECT_EQ(r.TotalErr, 1);
+    f.DebugChip(sum21, false, r);
+    EXPECT_TRUE(r.Items.empty());
+    EXPECT_EQ(r.TotalErr, 0);
+
+    // The tolerance assistant's replay gives the same counts.
+    EXPECT_EQ(f.ExecuteUnlimited(sum21, "2024002", 1), 1);
+}
+
+}  // namespace
+}  // namespace vek

@@ -54,23 +54,20 @@ TPluginRegistration TPluginRegistry::ParseLine(std::string_view line) {
     const size_t eq = line.find('=');
     r.Name = std::string(line.substr(0, eq));
     const std::string_view value = eq == std::string_view::npos ? std::string_view{} : line.substr(eq + 1);
-    if (Trim(r.Name).empty()) {
-        r.Error = "插件注册信息错误（没有插件名称）：" + std::string(line);
-        return r;
-    }
+    // The fields that are there are kept even on a malformed line, so the
+    // manager can show the line for the user to remove.
     const std::vector<std::string> parts = SplitValue(value);
-    if (parts.size() < 3) {
-        r.Error = "插件注册信息错误（缺少版本号、开发商或文件名）：" + std::string(line);
-        return r;
-    }
     r.Version = parts[0];
-    r.Author = parts[1];
-    r.File = Trim(parts[2]);
-    if (r.File.empty()) {
+    if (parts.size() > 1) r.Author = parts[1];
+    if (parts.size() > 2) r.File = Trim(parts[2]);
+    if (Trim(r.Name).empty())
+        r.Error = "插件注册信息错误（没有插件名称）：" + std::string(line);
+    else if (parts.size() < 3)
+        r.Error = "插件注册信息错误（缺少版本号、开发商或文件名）：" + std::string(line);
+    else if (r.File.empty())
         r.Error = "插件注册信息错误（没有文件名）：" + std::string(line);
-        return r;
-    }
-    r.Path = AbsoluteFileName(r.File);
+    else
+        r.Path = AbsoluteFileName(r.File);
     return r;
 }
 

@@ -54,7 +54,8 @@ public:
     // Every registration of the kind in the section's order. A malformed line
     // is listed with its Error and never hides the lines after it.
     static std::vector<TPluginRegistration> Read(const TExtIniFile& ini, TPluginKind kind);
-    // One "key=value" line of the section.
+    // One "key=value" line of the section (a malformed one keeps the fields
+    // it has, with Path empty).
     static TPluginRegistration ParseLine(std::string_view line);
 
     // Replaces the kind's section with the rows in order. Rows whose trimmed

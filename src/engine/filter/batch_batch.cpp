@@ -1,5 +1,6 @@
 #include "filter/batch_batch.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -65,9 +66,13 @@ TBatchRunResult TBatBatFlt::Run(const TArrFltProject& batches, const TBatchEnv& 
         }
 
         std::vector<uint8_t> removed(n, 0);
-        TChipView view;
-        for (size_t j = 0; j < n; ++j) {
-            if (j % 500 == 1) {
+        bool safe = true;
+        for (const auto& b : sets) safe = safe && b->IsThreadSafe();
+        const int threads = RunThreadCount(safe, options.Threads, n);
+        for (size_t first = 0; first < n; first += kParallelStep) {
+            const size_t last = std::min(n, first + kParallelStep);
+            // Polled at bets 1, 501, 1001 …
+            for (size_t j = first + 1; j < last; j += 500) {
                 prog.SetPos(static_cast<int64_t>(j + 1));
                 if (prog.Cancelled()) {
                     res.State = TBatchRunResult::Outcome::Cancelled;
@@ -75,17 +80,22 @@ TBatchRunResult TBatBatFlt::Run(const TArrFltProject& batches, const TBatchEnv& 
                     return res;
                 }
             }
-            table.View(j, view);
-            int32_t count = 0;
-            for (size_t b = 0; b < sets.size(); ++b) {
-                if (!sets[b]->IsRejected(view)) continue;
-                ++count;
-                if (count > max || !batches[b].CanErr) {
-                    count = -1;
-                    break;
+            ParallelRanges(first, last, threads, [&](size_t a, size_t b) {
+                TChipView view;
+                for (size_t j = a; j < b; ++j) {
+                    table.View(j, view);
+                    int32_t count = 0;
+                    for (size_t k = 0; k < sets.size(); ++k) {
+                        if (!sets[k]->IsRejected(view)) continue;
+                        ++count;
+                        if (count > max || !batches[k].CanErr) {
+                            count = -1;
+                            break;
+                        }
+                    }
+                    removed[j] = count < min || count > max;
                 }
-            }
-            removed[j] = count < min || count > max;
+            });
         }
 
         int64_t kept = 0;

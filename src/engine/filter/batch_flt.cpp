@@ -226,13 +226,14 @@ TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& 
         std::vector<int32_t> kills(n, 0);
         prog.SetMax(static_cast<int64_t>(n) * static_cast<int64_t>(projects.size()));
 
-        TChipView view;
         for (size_t i = 0; i < projects.size(); ++i) {
             prog.SetInfo("正在进行批量过滤处理，请稍等 ...\r\n>> " + projects[i].FileName);
             const TFilterFactory& set = *sets[i];
             const bool ticked = projects[i].CanErr;
-            for (size_t j = 0; j < n; ++j) {
-                if (j % kPollEvery == 0) {
+            const int threads = RunThreadCount(set.IsThreadSafe(), options.Threads, n);
+            for (size_t first = 0; first < n; first += kParallelStep) {
+                const size_t last = std::min(n, first + kParallelStep);
+                for (size_t j = first; j < last; j += kPollEvery) {
                     prog.SetPos(static_cast<int64_t>(j + i * n));
                     if (prog.Cancelled()) {
                         res.State = TBatchRunResult::Outcome::Cancelled;
@@ -240,11 +241,18 @@ TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& 
                         return res;
                     }
                 }
-                if (removed[j]) continue;
-                table.View(j, view);
-                if (!set.IsChipRejected(view)) continue;
-                ++kills[j];
-                if (kills[j] > max || !ticked) removed[j] = 1;
+                // Each bet's flag and count are its own, so parts of the
+                // range are judged side by side.
+                ParallelRanges(first, last, threads, [&](size_t a, size_t b) {
+                    TChipView view;
+                    for (size_t j = a; j < b; ++j) {
+                        if (removed[j]) continue;
+                        table.View(j, view);
+                        if (!set.IsChipRejected(view)) continue;
+                        ++kills[j];
+                        if (kills[j] > max || !ticked) removed[j] = 1;
+                    }
+                });
             }
         }
         for (size_t j = 0; j < n; ++j)

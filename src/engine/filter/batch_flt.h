@@ -115,6 +115,8 @@ struct TBatchRunOptions {
     TLotteryInfo Lottery;  // the bet sizes compounds expand to
     TUnDoList* Undo = nullptr;     // snapshot taken just before the files are replaced
     IProgress* Progress = nullptr;
+    // Threads judging bets when every filter allows it (0: one per processor).
+    int Threads = 0;
 };
 
 struct TBatchRunResult {

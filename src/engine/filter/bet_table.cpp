@@ -1,7 +1,10 @@
 #include "filter/bet_table.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "chip/vek_result.h"
 #include "common/errors.h"
@@ -116,6 +119,45 @@ void TBetTable::View(size_t i, TChipView& view) const {
     else
         view.Assign(nullptr, 0, 0);
     view.Text = Text(i);
+}
+
+int RunThreadCount(bool threadSafe, int wanted, size_t count) {
+    if (!threadSafe) return 1;
+    int n = wanted > 0 ? wanted : static_cast<int>(std::thread::hardware_concurrency());
+    // A thread for a handful of bets costs more than it saves.
+    n = std::min<int>(n, static_cast<int>(std::min<size_t>(count / 2000 + 1, 64)));
+    return std::max(n, 1);
+}
+
+void ParallelRanges(size_t first, size_t last, int threads, const std::function<void(size_t, size_t)>& f) {
+    const size_t count = last > first ? last - first : 0;
+    const size_t parts = std::min<size_t>(static_cast<size_t>(std::max(threads, 1)), count);
+    if (parts <= 1) {
+        if (count > 0) f(first, last);
+        return;
+    }
+    std::mutex lock;
+    std::exception_ptr error;
+    auto guarded = [&](size_t a, size_t b) {
+        try {
+            f(a, b);
+        } catch (...) {
+            std::lock_guard g(lock);
+            if (!error) error = std::current_exception();
+        }
+    };
+    const size_t chunk = (count + parts - 1) / parts;
+    std::vector<std::thread> pool;
+    pool.reserve(parts - 1);
+    for (size_t p = 1; p < parts; ++p) {
+        const size_t a = first + p * chunk;
+        const size_t b = std::min(last, a + chunk);
+        if (a >= b) break;
+        pool.emplace_back(guarded, a, b);
+    }
+    guarded(first, std::min(last, first + chunk));
+    for (auto& t : pool) t.join();
+    if (error) std::rethrow_exception(error);
 }
 
 }  // namespace vek

@@ -303,6 +303,32 @@ TEST(BatchFlt, PollsEvery500BetsPerScheme) {
     EXPECT_EQ(never.Polls(), 6);  // bets 0 and 500 of each of three schemes
 }
 
+TEST(BatchFlt, ThreadsGiveTheSameFiles) {
+    std::vector<std::string> bets;
+    for (int a = 1; a <= 22; ++a)
+        for (int b = a + 1; b <= 22; ++b)
+            for (int c = b + 1; c <= 22; ++c)
+                for (int d = c + 1; d <= 22; ++d) {
+                    char t[24];
+                    std::snprintf(t, sizeof t, "%02d %02d %02d %02d 31 32", a, b, c, d);
+                    bets.emplace_back(t);
+                }
+    ASSERT_EQ(bets.size(), 7315u);  // enough for four threads
+    std::string files[2][2];
+    for (int threads : {1, 4}) {
+        RunSetup s;
+        WriteBets(s.cur, bets);
+        s.schemes.push_back({Scheme(s.dir, "sum.flt", "号码和值:100-150"), false});
+        TBatchRunOptions o = s.Options(true, 1, 2);
+        o.Threads = threads;
+        ASSERT_EQ(TBatchFlt::Run(s.schemes, Env(), o).State, TBatchRunResult::Outcome::Done);
+        files[threads == 4][0] = Bytes(s.cur);
+        files[threads == 4][1] = Bytes(s.flt);
+    }
+    EXPECT_EQ(files[0][0], files[1][0]);
+    EXPECT_EQ(files[0][1], files[1][1]);
+}
+
 TEST(BatchFltFactory, OwnToleranceLine) {
     ProgramDir dir;
     const std::string s1 = Scheme(dir, "s1.flt", "最小号码:1-1");

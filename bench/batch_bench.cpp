@@ -1,0 +1,247 @@
+// Validation and batch runs:
+//   Validate30Filters3000Draws  a 30-filter set explained over 3,000 past
+//                               双色球 draws into the report page   target < 1 s
+//   BatchRun10Plans             a batch of 10 plans over all 1,107,568 bets of
+//                               6 from 33, every plan judging every bet (all
+//                               ticked, tolerance 0-10), files written  target < 3 s
+//                               (/1 on one thread, /0 one per processor)
+//   PairQuickCheck100k          the quick second-prize check over 100,000
+//                               bets, file read and rewritten         target < 2 s
+//   PairCount/Subsets, PairCount/Pairs  the two ways of counting K-sharing
+//                               bets over the same 20,000 bets (their ratio
+//                               is what the subset tables save)
+// Each case prints its time per run; "bets" and "kept" say what was judged.
+// Run: build/bench/batch_bench
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "chip/chip_file.h"
+#include "common/file_util.h"
+#include "common/paths.h"
+#include "filter/batch_flt.h"
+#include "filter/comm_filter.h"
+#include "filter/filter_factory.h"
+#include "filter/filter_kinds.h"
+#include "filter/flt_validate.h"
+#include "filter/pair_check.h"
+
+using namespace vek;
+
+namespace {
+
+TFilterContext SsqContext() {
+    TFilterContext ctx;
+    ctx.Lottery.ACount = 6;
+    ctx.Lottery.ZoneA.CodeMin = 1;
+    ctx.Lottery.ZoneA.CodeMax = 33;
+    ctx.Lottery.ZoneA.CodeCount = 6;
+    return ctx;
+}
+
+// A scratch program folder, made again for each case (the previous one
+// removes it when it ends).
+std::string Folder() {
+    const auto p = std::filesystem::temp_directory_path() / ("vek_batch_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(p);
+    ProgramFolder::Set(p.string());
+    return p.string();
+}
+
+struct RemoveFolder {
+    ~RemoveFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(Folder(), ec);
+    }
+};
+
+// The common filter's sixteen rows, each shifted by `shift`, every row
+// tolerant; a sum-parity and a tail-type filter in the total tolerance.
+void BuildPlan(TFilterFactory& set, int shift) {
+    auto* comm = static_cast<TCommFilterBase*>(set.FindOrCreate("常用过滤"));
+    std::string rows, tol;
+    for (const auto& row : kCommRows) {
+        rows += std::string(row.Name) + ":" + std::to_string(row.DefaultMin + shift % 2) + "-" +
+                std::to_string(row.DefaultMax + shift) + ";";
+        tol += std::string(row.Name) + "|";
+    }
+    comm->CondText = rows;
+    comm->TolNames = tol;
+    TFilter* hz = set.FindOrCreate("和值奇偶过滤");
+    hz->CondText = "E|0-2\r\nK|YYYYYY:号码和值:偶数\r\nD|YYYnnn:尾数和值:奇数\r\nK|nnnYYY:号码和值:奇数";
+    hz->TotalTolerant = true;
+    TFilter* gw = set.FindOrCreate("尾数类型过滤");
+    gw->CondText = "E|0-1\r\n号码和值|YYYYYY:1**0*2=0,1,2\r\n尾数和值|YYYYYY:*1*1**=0,1";
+    gw->TotalTolerant = true;
+    set.SetTotalTolerance(true, 0, 4 + shift % 3);
+}
+
+std::vector<std::string> AllBets() {
+    std::vector<std::string> out;
+    out.reserve(1107568);
+    int c[6] = {1, 2, 3, 4, 5, 6};
+    char buf[24];
+    for (;;) {
+        std::snprintf(buf, sizeof buf, "%02d %02d %02d %02d %02d %02d", c[0], c[1], c[2], c[3], c[4], c[5]);
+        out.emplace_back(buf);
+        int i = 5;
+        while (i >= 0 && c[i] == 33 - 6 + 1 + i) --i;
+        if (i < 0) break;
+        ++c[i];
+        for (int j = i + 1; j < 6; ++j) c[j] = c[j - 1] + 1;
+    }
+    return out;
+}
+
+std::vector<std::string> SsqDraws(size_t limit) {
+    std::vector<std::string> out;
+    std::ifstream in(std::string(VEK_SHARED_DATA) + "/draws/ssq.txt");
+    std::string line;
+    while (out.size() < limit && std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string issue, date, n, text;
+        fields >> issue >> date;
+        for (int i = 0; i < 6 && fields >> n; ++i) text += (i ? " " : "") + n;
+        if (!text.empty()) out.push_back(text);
+    }
+    return out;
+}
+
+void BM_Validate30Filters3000Draws(benchmark::State& state) {
+    RemoveFolder cleanup;
+    const std::vector<std::string> draws = SsqDraws(3000);
+    // Ten of each of three kinds, each with its own name.
+    TFilterFactory set;
+    const char* kinds[] = {"常用过滤", "和值奇偶过滤", "尾数类型过滤"};
+    TFilterFactory templ;
+    BuildPlan(templ, 0);
+    for (int i = 0; i < 10; ++i)
+        for (const char* kind : kinds) {
+            const TFilterCreator make = FindFilterKind(kind);
+            std::unique_ptr<TFilter> f = make();
+            const TFilter* src = templ.Find(kind);
+            f->CondText = src->CondText;
+            f->TotalTolerant = src->TotalTolerant;
+            if (auto* c = dynamic_cast<TCommFilterBase*>(f.get()))
+                c->TolNames = static_cast<const TCommFilterBase*>(src)->TolNames;
+            f->Name = std::string(kind) + std::to_string(i + 1);
+            set.Add(std::move(f));
+        }
+    const std::string report = Folder() + "/~FltCheck.htm";
+    for (auto _ : state) {
+        std::string result;
+        if (!TFltValidate::Validate(draws, true, set, SsqContext(), {}, nullptr, report, result))
+            state.SkipWithError(result.c_str());
+    }
+    state.counters["bets"] = static_cast<double>(draws.size());
+    state.counters["filters"] = set.GetCount();
+    state.counters["page_kb"] = static_cast<double>(FileSize(report)) / 1024.0;
+}
+
+void BM_BatchRun10Plans(benchmark::State& state) {
+    RemoveFolder cleanup;
+    const std::string dir = Folder();
+    const std::string original = dir + "/all.vek";
+    SaveChipRecords(original, TChipRecords::FromLines(AllBets()));
+    TArrFltProject plans;
+    for (int i = 0; i < 10; ++i) {
+        TFilterFactory plan;
+        BuildPlan(plan, i);
+        const std::string path = dir + "/plan" + std::to_string(i) + ".flt";
+        plan.SaveToFile(path);
+        plans.push_back({path, true});
+    }
+    TBatchEnv env;
+    env.Context = SsqContext();
+    TBatchRunOptions o;
+    o.CurTZFile = dir + "/~CurTZ.vek";
+    o.FltTZFile = dir + "/~FltTZ.vek";
+    o.CanErr = true;
+    o.CanErrMin = 0;
+    o.CanErrMax = 10;
+    o.Lottery = env.Context.Lottery;
+    o.Threads = static_cast<int>(state.range(0));
+    TBatchRunResult r;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CopyFileReplacing(original, o.CurTZFile);
+        state.ResumeTiming();
+        r = TBatchFlt::Run(plans, env, o);
+        if (r.State != TBatchRunResult::Outcome::Done) state.SkipWithError(r.Msg.c_str());
+    }
+    state.counters["bets"] = static_cast<double>(r.Before);
+    state.counters["kept"] = static_cast<double>(r.Kept);
+}
+
+std::vector<std::string> RandomBets(size_t n, uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::vector<std::string> out;
+    out.reserve(n);
+    char buf[24];
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t m = 0;
+        while (__builtin_popcountll(m) < 6) m |= uint64_t{1} << (1 + rng() % 33);
+        int c[6], k = 0;
+        for (int b = 1; b <= 33; ++b)
+            if (m >> b & 1) c[k++] = b;
+        std::snprintf(buf, sizeof buf, "%02d %02d %02d %02d %02d %02d", c[0], c[1], c[2], c[3], c[4], c[5]);
+        out.emplace_back(buf);
+    }
+    return out;
+}
+
+void BM_PairQuickCheck100k(benchmark::State& state) {
+    RemoveFolder cleanup;
+    const std::string dir = Folder();
+    const std::string original = dir + "/pairs.vek";
+    const std::string cur = dir + "/~CurTZ.vek";
+    SaveChipRecords(original, TChipRecords::FromLines(RandomBets(100000, 7)));
+    TPairRunResult r;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CopyFileReplacing(original, cur);
+        state.ResumeTiming();
+        r = TPairCheck::RunQuick(cur, 5, 20, 48, nullptr, nullptr);
+        if (r.State != TPairRunResult::Outcome::Done) state.SkipWithError(r.Msg.c_str());
+    }
+    state.counters["bets"] = static_cast<double>(r.Before);
+    state.counters["kept"] = static_cast<double>(r.Kept);
+}
+
+void BM_PairCount(benchmark::State& state) {
+    const bool subsets = state.range(0) == 1;
+    std::vector<uint64_t> masks;
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t m = 0;
+        while (__builtin_popcountll(m) < 6) m |= uint64_t{1} << (1 + rng() % 33);
+        masks.push_back(m);
+    }
+    std::vector<int32_t> out;
+    for (auto _ : state) {
+        if (subsets)
+            TPairCheck::CountOverlapsBySubsets(masks, 5, 5, out);
+        else
+            TPairCheck::CountOverlapsPairwise(masks, 5, 5, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetLabel(subsets ? "subset tables" : "pair by pair");
+    state.counters["bets"] = static_cast<double>(masks.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_Validate30Filters3000Draws)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Argument: threads (0: one per processor).
+BENCHMARK(BM_BatchRun10Plans)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PairQuickCheck100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PairCount)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+BENCHMARK_MAIN();

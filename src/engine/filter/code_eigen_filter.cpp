@@ -68,4 +68,8 @@ int32_t TCodeEigenFilter::LineValue(size_t index, const TChipView& bet) const {
     return 1;
 }
 
+int32_t TCodeEigenFilter::Execute(const TChipView& bet) const {
+    return CountViolations(bet, [this](size_t i, const TChipView& b) { return TCodeEigenFilter::LineValue(i, b); });
+}
+
 }  // namespace vek

@@ -32,6 +32,8 @@ class TCodeEigenFilter : public TCondFormFilter {
 public:
     TCodeEigenFilter();
 
+    int32_t Execute(const TChipView& bet) const override;
+
     TArrEigenFltSet Sets;
 
 protected:

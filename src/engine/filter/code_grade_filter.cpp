@@ -49,4 +49,8 @@ int32_t TCodeGradeFilter::LineValue(size_t, const TChipView& bet) const {
     return sum;
 }
 
+int32_t TCodeGradeFilter::Execute(const TChipView& bet) const {
+    return CountViolations(bet, [this](size_t i, const TChipView& b) { return TCodeGradeFilter::LineValue(i, b); });
+}
+
 }  // namespace vek

@@ -19,6 +19,8 @@ class TCodeGradeFilter : public TCondFormFilter {
 public:
     TCodeGradeFilter();
 
+    int32_t Execute(const TChipView& bet) const override;
+
     TArrCodeGrade Grades;
     int32_t SumMin = 0;
     int32_t SumMax = 0;

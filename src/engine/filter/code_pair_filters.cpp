@@ -119,4 +119,12 @@ int32_t TXsxkFilter::LineValue(size_t index, const TChipView& bet) const {
     return r == l.relation ? 0 : 1;
 }
 
+int32_t THMDPFilter::Execute(const TChipView& bet) const {
+    return CountViolations(bet, [this](size_t i, const TChipView& b) { return THMDPFilter::LineValue(i, b); });
+}
+
+int32_t TXsxkFilter::Execute(const TChipView& bet) const {
+    return CountViolations(bet, [this](size_t i, const TChipView& b) { return TXsxkFilter::LineValue(i, b); });
+}
+
 }  // namespace vek

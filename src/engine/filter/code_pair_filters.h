@@ -31,6 +31,8 @@ class THMDPFilter : public TCondFormFilter {
 public:
     THMDPFilter();
 
+    int32_t Execute(const TChipView& bet) const override;
+
     std::vector<TArrFlt> Items;
 
 protected:
@@ -58,6 +60,8 @@ struct TXSXKFltSet {
 class TXsxkFilter : public TCondFormFilter {
 public:
     TXsxkFilter();
+
+    int32_t Execute(const TChipView& bet) const override;
 
     // 0 when the bet lacks A; 1 when it holds A and none of B; 2 when it
     // holds A and some number of B.

@@ -69,14 +69,7 @@ bool TCondFormFilter::Prepare(const TFilterContext& ctx) {
 }
 
 int32_t TCondFormFilter::Execute(const TChipView& bet) const {
-    int32_t count = 0;
-    const size_t n = m_tests.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (!m_tests[i].Violated(LineValue(i, bet))) continue;
-        ++count;
-        if (m_earlyStop && IsOverTolerance(count)) break;
-    }
-    return count;
+    return CountViolations(bet, [this](size_t i, const TChipView& b) { return LineValue(i, b); });
 }
 
 std::string TCondFormFilter::DebugValue(size_t index, int32_t value) const {

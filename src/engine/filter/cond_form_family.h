@@ -144,6 +144,22 @@ protected:
     // is left after it, and false only for a text without any line.
     bool LoadLinesOwnToleranceOnly();
 
+    // Execute's count with the kind's own value function, so that a kind can
+    // override Execute with a call the compiler sees through:
+    //   return CountViolations(bet, [this](size_t i, const TChipView& b) {
+    //       return TMyKind::LineValue(i, b); });
+    template <class ValueFn>
+    int32_t CountViolations(const TChipView& bet, ValueFn&& value) const {
+        int32_t count = 0;
+        const size_t n = m_tests.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (!m_tests[i].Violated(value(i, bet))) continue;
+            ++count;
+            if (m_earlyStop && IsOverTolerance(count)) break;
+        }
+        return count;
+    }
+
     bool m_earlyStop = false;
 
 private:

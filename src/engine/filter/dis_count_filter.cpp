@@ -41,4 +41,8 @@ int32_t TDisCountFilter::LineValue(size_t index, const TChipView& bet) const {
     return TVekFunc::CountMaskedGapsInSet(bet, l.gaps, l.mask, m_codeMax, m_codeCount > 0 ? m_codeCount : bet.ACount);
 }
 
+int32_t TDisCountFilter::Execute(const TChipView& bet) const {
+    return CountViolations(bet, [this](size_t i, const TChipView& b) { return TDisCountFilter::LineValue(i, b); });
+}
+
 }  // namespace vek

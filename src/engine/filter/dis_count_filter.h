@@ -27,6 +27,8 @@ class TDisCountFilter : public TCondFormFilter {
 public:
     TDisCountFilter();
 
+    int32_t Execute(const TChipView& bet) const override;
+
     // A line whose mask is shorter than the lottery's numbers per bet is
     // refused: it would leave the gaps of its last positions to chance.
     std::vector<TDisFltRec> Items;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chip/chip_view.h"
 #include "filter/sup_filter.h"
 
 namespace vek {
@@ -46,13 +47,22 @@ private:
         bool isDelete;
         uint32_t first;  // its fixed characters in m_fixed
         uint32_t count;
+        // For bets of m_codeCount first-zone numbers, when every fixed
+        // character lies in their text: per position the numbers that fit
+        // (positions without a fixed character allow all), and whether a
+        // separator is fixed to something other than a blank.
+        bool numeric = false;
+        bool never = false;
+        uint64_t allowed[kMaxCodes] = {};
     };
     bool Fits(const Line& line, std::string_view text) const;
+    bool Fits(const Line& line, const TChipView& bet, std::string_view& text, char* buf, size_t size) const;
     // The bet's text as the bet text codec writes it, into buf; its length.
     static size_t BetText(const TChipView& bet, char* buf, size_t size);
 
     std::vector<Line> m_lines;
     std::vector<Fixed> m_fixed;
+    int m_codeCount = 0;
 };
 
 }  // namespace vek

@@ -94,4 +94,8 @@ int32_t TScrewFilter::EmptyColumns(const TChipView& bet) const {
     return TVekGridFunc::CountEmptySpiralColumns(bet, m_board);
 }
 
+int32_t TRangeBaseFilter::Execute(const TChipView& bet) const {
+    return CountViolations(bet, [this](size_t i, const TChipView& b) { return TRangeBaseFilter::LineValue(i, b); });
+}
+
 }  // namespace vek

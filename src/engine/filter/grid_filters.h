@@ -27,6 +27,8 @@ struct TRangeFltSet {
 
 class TRangeBaseFilter : public TCondFormFilter {
 public:
+    int32_t Execute(const TChipView& bet) const override;
+
     std::vector<TRangeFltSet> Items;
 
 protected:

@@ -153,4 +153,8 @@ std::string TMantissaHisCond::MakeFixedLine(const std::string& chip, const std::
     return Prefix() + groups + ":0";
 }
 
+int32_t TMantissaFilter::Execute(const TChipView& bet) const {
+    return CountViolations(bet, [this](size_t i, const TChipView& b) { return TMantissaFilter::LineValue(i, b); });
+}
+
 }  // namespace vek

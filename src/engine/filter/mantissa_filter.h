@@ -27,6 +27,8 @@ class TMantissaFilter : public TCondFormFilter {
 public:
     TMantissaFilter();
 
+    int32_t Execute(const TChipView& bet) const override;
+
     // The value of a groups text for the tails of a bet (one digit per
     // number, in order): per position, the characters of its group equal to
     // the digit or "*".

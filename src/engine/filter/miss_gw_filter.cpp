@@ -51,4 +51,8 @@ int32_t TMissGWFilter::LineValue(size_t index, const TChipView& bet) const {
     return std::popcount(tails & l.digits);
 }
 
+int32_t TMissGWFilter::Execute(const TChipView& bet) const {
+    return CountViolations(bet, [this](size_t i, const TChipView& b) { return TMissGWFilter::LineValue(i, b); });
+}
+
 }  // namespace vek

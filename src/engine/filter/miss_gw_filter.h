@@ -28,6 +28,8 @@ class TMissGWFilter : public TCondFormFilter {
 public:
     TMissGWFilter();
 
+    int32_t Execute(const TChipView& bet) const override;
+
     std::vector<TMissGWSet> Items;
 
 protected:

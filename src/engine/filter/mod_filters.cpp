@@ -139,4 +139,12 @@ std::string TPosModHisCond::MakeFixedLine(const std::string& chip, const std::st
     return Prefix() + std::to_string(Divisor) + "/" + groups + ":0";
 }
 
+int32_t TPosModFilter::Execute(const TChipView& bet) const {
+    return CountViolations(bet, [this](size_t i, const TChipView& b) { return TPosModFilter::LineValue(i, b); });
+}
+
+int32_t TModCountFilter::Execute(const TChipView& bet) const {
+    return CountViolations(bet, [this](size_t i, const TChipView& b) { return TModCountFilter::LineValue(i, b); });
+}
+
 }  // namespace vek

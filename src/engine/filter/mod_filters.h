@@ -33,6 +33,8 @@ class TPosModFilter : public TCondFormFilter {
 public:
     TPosModFilter();
 
+    int32_t Execute(const TChipView& bet) const override;
+
     std::vector<TPosModFltRec> Items;
 
 protected:
@@ -60,6 +62,8 @@ struct TModFltSet {
 class TModCountFilter : public TCondFormFilter {
 public:
     TModCountFilter();
+
+    int32_t Execute(const TChipView& bet) const override;
 
     std::vector<TModFltSet> Items;
 

@@ -76,4 +76,8 @@ std::string TOneValDelHisCond::TypeCombCond(const std::string& chip, const std::
     return out;
 }
 
+int32_t TOneValDelFilter::Execute(const TChipView& bet) const {
+    return CountViolations(bet, [this](size_t i, const TChipView& b) { return TOneValDelFilter::LineValue(i, b); });
+}
+
 }  // namespace vek

@@ -26,6 +26,8 @@ class TOneValDelFilter : public TCondFormFilter {
 public:
     TOneValDelFilter();
 
+    int32_t Execute(const TChipView& bet) const override;
+
     std::vector<TOneValDelSet> Sets;
 
 protected:

@@ -52,4 +52,8 @@ void TCoolFilter::AddRecord(bool isDelete, std::string codes, uint64_t counts) {
     Sets.push_back({isDelete, std::move(codes), counts});
 }
 
+int32_t TCodeMatchFilterBase::Execute(const TChipView& bet) const {
+    return CountViolations(bet, [this](size_t i, const TChipView& b) { return TCodeMatchFilterBase::LineValue(i, b); });
+}
+
 }  // namespace vek

@@ -29,6 +29,9 @@ struct TCoolSet {
 // What both kinds share: the reading of a line, the count and the learning
 // of accepted counts (a range of counts, written out as a list).
 class TCodeMatchFilterBase : public TCondFormFilter {
+public:
+    int32_t Execute(const TChipView& bet) const override;
+
 protected:
     TCodeMatchFilterBase();
 

@@ -1,6 +1,7 @@
 #include "filter/sub_comb_filter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "chip/features.h"
@@ -62,13 +63,39 @@ bool TSubCombFilter::ParseLine(std::string_view line, TCondTest& test) {
 }
 
 bool TSubCombFilter::Matches(const Line& line, const TChipView& bet, int mode) {
+    const int k = std::min(bet.ACount, 64);
+    const uint64_t inA = k >= 64 ? ~uint64_t{0} : (uint64_t{1} << k) - 1;
+    if ((line.mask & ~inA) == 0 || bet.BCount == 0) {
+        // Chosen positions within the first zone: distinct numbers, so every
+        // pair's difference or sum comes out of shifts of their set.
+        uint64_t set = 0;
+        for (uint64_t m = line.mask & inA; m != 0; m &= m - 1) {
+            const int n = bet.A[std::countr_zero(m)];
+            if (n < 64) set |= uint64_t{1} << n;
+        }
+        if (mode == 0) {
+            uint64_t diffs = 0;
+            for (uint64_t s = set; s != 0; s &= s - 1) diffs |= set >> std::countr_zero(s);
+            return (diffs & ~uint64_t{1} & line.values.W[0]) != 0;
+        }
+        uint64_t lo = 0, hi = 0;  // sums 0..127 of two different numbers
+        for (uint64_t s = set; s != 0; s &= s - 1) {
+            const int n = std::countr_zero(s);
+            const uint64_t above = n >= 63 ? 0 : set & ~((uint64_t{2} << n) - 1);
+            if (above == 0) continue;
+            lo |= above << n;
+            if (n > 0) hi |= above >> (64 - n);
+        }
+        return ((lo & line.values.W[0]) | (hi & line.values.W[1])) != 0;
+    }
+    // A hand-written mask reaching the second zone: pairs as they come.
     int nums[2 * kMaxCodes];
-    int k = 0;
+    int count = 0;
     const int total = std::min(BetTextCount(bet), 64);
     for (int i = 0; i < total; ++i)
-        if ((line.mask >> i) & 1) nums[k++] = BetTextNumber(bet, i);
-    for (int i = 0; i < k; ++i)
-        for (int j = i + 1; j < k; ++j) {
+        if ((line.mask >> i) & 1) nums[count++] = BetTextNumber(bet, i);
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j) {
             const int d = mode == 0 ? std::abs(nums[i] - nums[j]) : nums[i] + nums[j];
             if (line.values.Contains(d)) return true;
         }
@@ -100,6 +127,10 @@ std::string TSubCombHisCond::MakeFixedLine(const std::string& chip, const std::s
     if (k != 2) throw VekError(kTwoPositions);
     const int value = Mode == 0 ? std::abs(picked[0] - picked[1]) : picked[0] + picked[1];
     return Prefix() + posMask + ":VAL=" + condtext::TwoDigitValue(value);
+}
+
+int32_t TSubCombFilter::Execute(const TChipView& bet) const {
+    return CountViolations(bet, [this](size_t i, const TChipView& b) { return TSubCombFilter::LineValue(i, b); });
 }
 
 }  // namespace vek

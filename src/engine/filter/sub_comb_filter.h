@@ -27,6 +27,8 @@ class TSubCombFilter : public TCondFormFilter {
 public:
     TSubCombFilter();
 
+    int32_t Execute(const TChipView& bet) const override;
+
     // Whether some pair of positions marked "Y" in mask has a difference
     // (mode 0) or sum (mode 1) among the values, for a bet text.
     bool MatchesLine(std::string_view bet, std::string_view mask, std::string_view values) const;

@@ -45,6 +45,21 @@ TEST(FreeFilter, Fitting) {
     Make<TFreeFilter>("E|0-2", false);
 }
 
+TEST(FreeFilter, NumberSetsAgreeWithTheText) {
+    // With the lottery known, patterns inside the first zone are judged as
+    // sets of numbers per position; without it, character by character.
+    TFilterContext noLottery;
+    const char* patterns[] = {"D|** *3 2*", "D|0* ** ** ** ** 3*", "K|*1 *2 *3", "D|1", "K|** ** ** ** ** **",
+                              "D|**x**", "D|** ** ** ** ** *3 +", "K|#3", "D|*0 *0"};
+    const char* bets[] = {"01 13 25 30 31 33", "03 10 11 12 13 33", "11 12 13 20 30 31", "01 02 03 04 05 06",
+                          "10 20 30 31 32 33"};
+    for (const char* p : patterns) {
+        auto numeric = Make<TFreeFilter>(p);
+        auto text = Make<TFreeFilter>(p, true, noLottery);
+        for (const char* bet : bets) EXPECT_EQ(numeric->Execute(View(bet)), text->Execute(View(bet))) << p << " / " << bet;
+    }
+}
+
 TEST(FreeFilter, EarlyStopAndDebug) {
     const std::string lines = "D|01\r\nD|** 02\r\nD|** ** 03";  // each fits the bet
     EXPECT_EQ(Count<TFreeFilter>("E|0-1\r\n" + lines, "01 02 03 04 05 06"), 2);

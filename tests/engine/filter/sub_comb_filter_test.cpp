@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "common/errors.h"
 #include "cond_test_util.h"
 
@@ -42,6 +45,36 @@ TEST(SubCombFilter, PairsAtChosenPositions) {
     TSubCombFilter f;
     EXPECT_TRUE(f.MatchesLine("01 05 09 20 33", "YYYYY", "04"));
     EXPECT_FALSE(f.MatchesLine("01 05 09 20 33", "nnnYY", "04"));
+}
+
+// Every pair of chosen positions, the plain way.
+bool PlainMatch(const std::vector<int>& n, const std::string& mask, const std::vector<int>& values, int mode) {
+    for (size_t i = 0; i < n.size(); ++i)
+        for (size_t j = i + 1; j < n.size(); ++j) {
+            if (i >= mask.size() || j >= mask.size() || mask[i] != 'Y' || mask[j] != 'Y') continue;
+            const int d = mode == 0 ? std::abs(n[i] - n[j]) : n[i] + n[j];
+            if (std::find(values.begin(), values.end(), d) != values.end()) return true;
+        }
+    return false;
+}
+
+TEST(SubCombFilter, AgreesWithEveryPairOverTheHistory) {
+    const std::vector<std::string> draws = filtertest::SsqDraws(400);
+    const char* masks[] = {"YYYYYY", "YnYnYn", "nnnnYY", "YY", "Ynnnnn"};
+    const std::vector<std::vector<int>> valueSets = {{1}, {2, 3}, {10, 20, 30}, {32, 59}, {40, 50, 60, 61, 64, 65}};
+    for (int mode = 0; mode < 2; ++mode)
+        for (const char* mask : masks)
+            for (const auto& values : valueSets) {
+                std::string text;
+                for (int v : values) text += (text.empty() ? "" : ",") + condtext::TwoDigitValue(v);
+                std::unique_ptr<TSubCombFilter> f =
+                    mode == 0 ? std::make_unique<TSubCombFilter>() : std::make_unique<TSumCombFilter>();
+                f->CondText = std::string("K|") + mask + ":VAL=" + text;
+                ASSERT_TRUE(f->ResetAndPrepare(filtertest::SsqContext()));
+                for (const std::string& d : draws)
+                    ASSERT_EQ(f->Value(0, View(d)) != 0, PlainMatch(condtest::Numbers(d), mask, values, mode))
+                        << f->CondText << " / " << d;
+            }
 }
 
 TEST(SumCombFilter, SumsOfPairs) {

@@ -105,15 +105,20 @@ std::string TFltValidate::CutToSingleChip(std::string_view drawText, const TLott
 }
 
 TStrArrayChip TFltValidate::LoadHistoryDraws(const TStatHistory& history, std::string_view fromIssue,
-                                             std::string_view toIssue) {
+                                             std::string_view toIssue, std::vector<std::string>* issues) {
     TStrArrayChip out;
-    for (const TStatDraw* d : history.WindowDraws(fromIssue, toIssue)) out.push_back(Trim(d->ResultA1));
+    if (issues) issues->clear();
+    for (const TStatDraw* d : history.WindowDraws(fromIssue, toIssue)) {
+        out.push_back(Trim(d->ResultA1));
+        if (issues) issues->push_back(Trim(d->Issue));
+    }
     return out;
 }
 
 bool TFltValidate::GatherBets(const TValidateRequest& request, TStrArrayChip& chips, bool& showAll,
-                              TValidateNotice& notice) {
+                              TValidateNotice& notice, std::vector<std::string>* issues) {
     chips.clear();
+    if (issues) issues->clear();
     notice = TValidateNotice{};
     showAll = true;
     auto loadFile = [&](const std::string& file, const char* missing) {
@@ -150,7 +155,8 @@ bool TFltValidate::GatherBets(const TValidateRequest& request, TStrArrayChip& ch
         case TValidateKind::RemovedBets:
             return loadFile(request.FltTZFile, "过滤结果为空，请先进行投注和过滤操作！");
         case TValidateKind::History:
-            if (request.History) chips = LoadHistoryDraws(*request.History, request.FromIssue, request.ToIssue);
+            if (request.History)
+                chips = LoadHistoryDraws(*request.History, request.FromIssue, request.ToIssue, issues);
             return true;
     }
     return false;
@@ -183,7 +189,8 @@ std::string TFltValidate::FailureText(std::string_view result) {
 
 bool TFltValidate::Validate(const TStrArrayChip& chips, bool showAll, TFilterFactoryBase& set,
                             const TFilterContext& ctx, const TFilterFactoryBase::TAskHook& ask, IProgress* progress,
-                            const std::string& reportFile, std::string& result) {
+                            const std::string& reportFile, std::string& result,
+                            const std::vector<std::string>* issues) {
     result.clear();
     NullProgress none;
     IProgress& prog = progress ? *progress : none;
@@ -228,10 +235,14 @@ bool TFltValidate::Validate(const TStrArrayChip& chips, bool showAll, TFilterFac
                 rows += "<td width=\"60\">-</td><td colspan=\"7\" align=\"left\">对不起，投注号码格式错误！</td></tr>";
                 n = 1;
             } else {
+                const bool atIssue = issues && i < issues->size() && !(*issues)[i].empty();
                 for (int f = 0; f < set.GetCount(); ++f) {
                     const TFilter* filter = set.GetFilter(f);
                     r = TDebugResult{};
-                    filter->DebugChip(view, showAll, r);
+                    if (atIssue)
+                        filter->DebugChipAtIssue(view, (*issues)[i], showAll, r);
+                    else
+                        filter->DebugChip(view, showAll, r);
                     AppendFilterRows(r, rows, n);
                 }
             }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/lottery_types.h"
 #include "filter/filter_factory.h"
@@ -68,25 +69,29 @@ public:
     static std::string CutToSingleChip(std::string_view drawText, const TLotteryInfo& lottery);
 
     // The first-zone draws of the range (both ends included), ascending issue;
-    // issues without a result are left out.
+    // issues without a result are left out. `issues` gets each draw's issue.
     static TStrArrayChip LoadHistoryDraws(const TStatHistory& history, std::string_view fromIssue,
-                                          std::string_view toIssue);
+                                          std::string_view toIssue, std::vector<std::string>* issues = nullptr);
 
-    // The bets of the request and whether every condition line is shown.
+    // The bets of the request and whether every condition line is shown;
+    // for past draws `issues` gets each draw's issue (else it is emptied).
     // False with the notice to show when there is nothing to validate (a
     // missing source file, an incomplete single bet, a damaged bet file).
     static bool GatherBets(const TValidateRequest& request, TStrArrayChip& chips, bool& showAll,
-                           TValidateNotice& notice);
+                           TValidateNotice& notice, std::vector<std::string>* issues = nullptr);
 
     // Writes the report of `chips` judged by `set` to `reportFile`. The set
     // is prepared first (`ask` answers the question for a filter that fails;
     // No ends the validation). Polls the progress every 20 bets; a cancel ends
     // the loop and the report shows the bets done so far. True with the
     // report's path in `result`; false with `result` empty (refused) or
-    // holding the reason.
+    // holding the reason. With `issues` (past draws), each bet is explained
+    // as of its own issue, so history-based filters judge a draw against the
+    // draws before it rather than against itself.
     static bool Validate(const TStrArrayChip& chips, bool showAll, TFilterFactoryBase& set,
                          const TFilterContext& ctx, const TFilterFactoryBase::TAskHook& ask, IProgress* progress,
-                         const std::string& reportFile, std::string& result);
+                         const std::string& reportFile, std::string& result,
+                         const std::vector<std::string>* issues = nullptr);
 
     // The warning shown when Validate returns no report.
     static std::string FailureText(std::string_view result);

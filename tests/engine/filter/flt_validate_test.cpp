@@ -245,6 +245,44 @@ TEST(FltValidateSources, HistoryRangeSkipsIssuesWithoutResult) {
     EXPECT_EQ(chips, (TStrArrayChip{"03 04 05 06 07 08", "09 10 11 12 13 14"}));
 }
 
+// Says which issue it was asked at.
+class IssueFilter : public TFilter {
+public:
+    IssueFilter() { Name = "期号过滤"; }
+    int32_t Execute(const TChipView&) const override { return 0; }
+    bool Prepare(const TFilterContext&) override { return true; }
+    void Debug(const TChipView&, bool, TDebugResult& r) const override { r.Items.push_back({"line", "now", 0}); }
+    void DebugAtIssue(const TChipView&, std::string_view issue, bool, TDebugResult& r) const override {
+        r.Items.push_back({"line", std::string(issue), 0});
+    }
+};
+
+TEST(FltValidate, PastDrawsAreExplainedAsOfTheirIssue) {
+    ProgramDir dir;
+    TStatHistory h;
+    h.Assign(Lottery(6), {{"2024001", "01 02 03 04 05 06", ""}, {"2024002", "03 04 05 06 07 08", ""}});
+    TValidateRequest req;
+    req.Kind = TValidateKind::History;
+    req.History = &h;
+    req.FromIssue = "2024001";
+    req.ToIssue = "2024002";
+    TStrArrayChip chips;
+    std::vector<std::string> issues;
+    bool showAll = false;
+    TValidateNotice notice;
+    ASSERT_TRUE(TFltValidate::GatherBets(req, chips, showAll, notice, &issues));
+    EXPECT_EQ(issues, (std::vector<std::string>{"2024001", "2024002"}));
+    TestSet set;
+    set.Add(std::make_unique<IssueFilter>());
+    std::string result;
+    ASSERT_TRUE(TFltValidate::Validate(chips, showAll, set, SsqContext(), {}, nullptr, dir.File("r.htm"), result,
+                                       &issues));
+    const std::string page = Bytes(dir.File("r.htm"));
+    EXPECT_NE(page.find("<td width=\"60\">2024001</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td width=\"60\">2024002</td>"), std::string::npos);
+    EXPECT_EQ(page.find(">now<"), std::string::npos);
+}
+
 TEST(FltValidate, LineBreaksOfMessages) {
     EXPECT_EQ(HtmlEscapeLines("a\r\nb\nc\rd<e>"), "a<br>b<br>c<br>d&lt;e&gt;");
 }

@@ -1,6 +1,7 @@
 #include "filter/bet_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -131,31 +132,34 @@ int RunThreadCount(bool threadSafe, int wanted, size_t count) {
 
 void ParallelRanges(size_t first, size_t last, int threads, const std::function<void(size_t, size_t)>& f) {
     const size_t count = last > first ? last - first : 0;
-    const size_t parts = std::min<size_t>(static_cast<size_t>(std::max(threads, 1)), count);
-    if (parts <= 1) {
+    const size_t workers = std::min<size_t>(static_cast<size_t>(std::max(threads, 1)), count);
+    if (workers <= 1) {
         if (count > 0) f(first, last);
         return;
     }
+    // Small blocks taken in turn: a thread the machine holds back for a
+    // while leaves its share to the others instead of keeping them waiting.
+    const size_t grain = std::max<size_t>(1024, count / (workers * 8));
+    std::atomic<size_t> next{first};
     std::mutex lock;
     std::exception_ptr error;
-    auto guarded = [&](size_t a, size_t b) {
+    auto work = [&] {
         try {
-            f(a, b);
+            for (;;) {
+                const size_t a = next.fetch_add(grain);
+                if (a >= last) return;
+                f(a, std::min(last, a + grain));
+            }
         } catch (...) {
             std::lock_guard g(lock);
             if (!error) error = std::current_exception();
+            next.store(last);
         }
     };
-    const size_t chunk = (count + parts - 1) / parts;
     std::vector<std::thread> pool;
-    pool.reserve(parts - 1);
-    for (size_t p = 1; p < parts; ++p) {
-        const size_t a = first + p * chunk;
-        const size_t b = std::min(last, a + chunk);
-        if (a >= b) break;
-        pool.emplace_back(guarded, a, b);
-    }
-    guarded(first, std::min(last, first + chunk));
+    pool.reserve(workers - 1);
+    for (size_t p = 1; p < workers; ++p) pool.emplace_back(work);
+    work();
     for (auto& t : pool) t.join();
     if (error) std::rethrow_exception(error);
 }

@@ -73,16 +73,16 @@ private:
 // Bets judged between two looks at the progress in the parallel runs: large
 // enough that starting threads costs nothing next to the judging, small
 // enough that a cancel is answered at once.
-constexpr size_t kParallelStep = 500 * 128;
+constexpr size_t kParallelStep = 500 * 256;
 
 // The threads a run over `count` bets uses: 1 when its filters may not judge
 // from several threads (`threadSafe` false) or there are few bets, else
 // `wanted` (0: one per processor).
 int RunThreadCount(bool threadSafe, int wanted, size_t count);
 
-// Calls f(a, b) for consecutive parts of [first, last) on up to `threads`
-// threads and waits for them; an exception thrown by a part is thrown again
-// here once every part has ended.
+// Calls f(a, b) for blocks of [first, last) on up to `threads` threads (the
+// caller's among them) and waits for them; an exception thrown by a block is
+// thrown again here once every thread has stopped.
 void ParallelRanges(size_t first, size_t last, int threads, const std::function<void(size_t, size_t)>& f);
 
 }  // namespace vek

@@ -5,6 +5,7 @@
 
 #include "chip/vek_result.h"
 #include "common/text_codec.h"
+#include "filter/bit_count.h"
 #include "filter/filter_text.h"
 #include "filter/media_debug.h"
 
@@ -132,12 +133,11 @@ int64_t THitFBFilter::Share(int32_t chosen) const {
 }
 
 int THitFBFilter::Histogram(const TChipView& bet, int32_t (&h)[2 * 64 + 1]) const {
-    int top = 0;
-    for (const Media& m : m_media) {
-        const int k = std::popcount(bet.AMask & m.aMask) + std::popcount(bet.BMask & m.bMask);
-        ++h[k];
-        top = std::max(top, k);
-    }
+    // No media bet shares more numbers than the bet has; only that much of
+    // the histogram is cleared and read.
+    const int top = std::min(kMaxHits, BitCount(bet.AMask) + BitCount(bet.BMask));
+    std::fill(h, h + top + 1, 0);
+    for (const Media& m : m_media) ++h[BitCount(bet.AMask & m.aMask) + BitCount(bet.BMask & m.bMask)];
     return top;
 }
 
@@ -149,7 +149,7 @@ int32_t THitFBFilter::Chosen(const Line& line, const int32_t (&h)[2 * 64 + 1], i
 }
 
 int32_t THitFBFilter::Execute(const TChipView& bet) const {
-    int32_t h[kMaxHits + 1] = {};
+    int32_t h[kMaxHits + 1];
     const int top = Histogram(bet, h);
     int32_t count = 0;
     int32_t over = 0;
@@ -166,7 +166,7 @@ int32_t THitFBFilter::Execute(const TChipView& bet) const {
 }
 
 void THitFBFilter::Debug(const TChipView& bet, bool showAll, TDebugResult& result) const {
-    int32_t h[kMaxHits + 1] = {};
+    int32_t h[kMaxHits + 1];
     const int top = Histogram(bet, h);
     int32_t count = 0;
     int32_t over = 0;

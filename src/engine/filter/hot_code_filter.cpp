@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "data/draw_stat.h"
+#include "filter/bit_count.h"
 #include "filter/filter_text.h"
 
 namespace vek {
@@ -90,7 +91,7 @@ std::vector<THotCodeFilter::Line> THotCodeFilter::LinesAt(std::string_view issue
 int32_t THotCodeFilter::Count(const std::vector<Line>& lines, const TChipView& bet) const {
     int32_t count = 0;
     for (const Line& l : lines) {
-        const int n = std::popcount(bet.AMask & l.codes);
+        const int n = BitCount(bet.AMask & l.codes);
         if ((n < l.min || n > l.max) && IsOverTolerance(++count)) break;
     }
     return count;
@@ -99,7 +100,7 @@ int32_t THotCodeFilter::Count(const std::vector<Line>& lines, const TChipView& b
 void THotCodeFilter::Explain(const std::vector<Line>& lines, const TChipView& bet, bool showAll,
                              TDebugResult& result) const {
     for (size_t i = 0; i < lines.size(); ++i) {
-        const int n = std::popcount(bet.AMask & lines[i].codes);
+        const int n = BitCount(bet.AMask & lines[i].codes);
         const bool bad = n < lines[i].min || n > lines[i].max;
         if (!bad && !showAll) continue;
         result.Items.push_back({Lines[i + 1], std::to_string(n), bad ? 1 : 0});

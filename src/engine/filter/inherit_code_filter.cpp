@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "common/errors.h"
+#include "filter/bit_count.h"
 #include "filter/draw_history.h"
 #include "filter/filter_text.h"
 #include "filter/learn_util.h"
@@ -42,7 +43,7 @@ int32_t TInheritCodeFilter::InheritValue(int32_t kind, const TChipView& ref, con
             const int n = ref.A[std::countr_zero(m)];
             if (n < 64) chosen |= uint64_t{1} << n;
         }
-        return std::popcount(chosen & bet.AMask);
+        return BitCount(chosen & bet.AMask);
     }
     const int k = std::min({refCount, std::clamp(bet.ACount, 0, kMaxCodes), 64});
     int32_t v = 0;

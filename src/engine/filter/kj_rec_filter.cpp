@@ -1,17 +1,29 @@
 #include "filter/kj_rec_filter.h"
 
+#include <algorithm>
 #include <bit>
+#include <climits>
 
 #include "common/text_codec.h"
+#include "filter/bit_count.h"
 #include "filter/draw_history.h"
 #include "filter/filter_text.h"
 
 namespace vek {
 
+namespace {
+
+// Counters of up to 127 shared numbers, one bit plane each.
+constexpr int kPlanes = 7;
+
+}  // namespace
+
 TKjRecFilter::TKjRecFilter() { Name = "开奖记录过滤"; }
 
 bool TKjRecFilter::Prepare(const TFilterContext& ctx) {
-    m_draws.clear();
+    m_issues.clear();
+    m_has.clear();
+    m_words = 0;
     Diffs = 0;
     CondLines.clear();
     IssueFrom.clear();
@@ -28,33 +40,77 @@ bool TKjRecFilter::Prepare(const TFilterContext& ctx) {
         if (line[1] <= '7') Diffs |= static_cast<uint8_t>(1u << (line[1] - '0'));
     }
     // A row of the range without a result is no record to compare with.
+    std::vector<uint64_t> masks;
     for (const THistoryDraw& d : ctx.History->DrawsBetween(IssueFrom, IssueTo)) {
         const TChipView v = DrawView(d.Result);
-        if (v.ACount > 0) m_draws.push_back({d.Issue, v.AMask});
+        if (v.ACount == 0) continue;
+        m_issues.push_back(d.Issue);
+        masks.push_back(v.AMask);
     }
+    m_words = (masks.size() + 63) / 64;
+    m_has.assign(64 * m_words, 0);
+    for (size_t d = 0; d < masks.size(); ++d)
+        for (uint64_t m = masks[d]; m != 0; m &= m - 1)
+            m_has[static_cast<size_t>(std::countr_zero(m)) * m_words + d / 64] |= uint64_t{1} << (d % 64);
     return true;
 }
 
-int32_t TKjRecFilter::Count(const TChipView& bet, std::string_view before, bool& stopped) const {
-    stopped = false;
-    int32_t count = 0;
-    for (const Draw& d : m_draws) {
-        if (!before.empty() && d.issue >= before) continue;
-        // The bet's numbers the draw does not hold.
-        const int diff = bet.ACount - std::popcount(bet.AMask & d.mask);
-        if (diff < 0 || diff > 7 || !((Diffs >> diff) & 1)) continue;
-        if (IsOverTolerance(++count)) {
-            stopped = true;
-            break;
-        }
-    }
-    return count;
+size_t TKjRecFilter::FirstBefore(std::string_view issue) const {
+    if (issue.empty()) return 0;
+    size_t i = 0;
+    while (i < m_issues.size() && m_issues[i] >= issue) ++i;
+    return i;
 }
 
-void TKjRecFilter::Explain(const TChipView& bet, std::string_view before, bool showAll,
-                           TDebugResult& result) const {
+int32_t TKjRecFilter::Count(const TChipView& bet, size_t first, bool& stopped) const {
+    stopped = false;
+    // The count at which the bet can no longer pass the own tolerance.
+    const int64_t stopAt = HasTolerance ? std::max<int64_t>(1, int64_t{TolMax} + 1) : 1;
+    const int k = bet.ACount;
+    // The shared counts that mean a chosen difference: k - d.
+    int wanted[8];
+    int nWanted = 0;
+    for (int d = 0; d < 8; ++d)
+        if (((Diffs >> d) & 1) && k - d >= 0 && k - d < (1 << kPlanes)) wanted[nWanted++] = k - d;
+    if (nWanted == 0) return 0;
+    // No draw shares more numbers than the bet has: that many planes hold
+    // every count.
+    const int planes = std::min(kPlanes, static_cast<int>(std::bit_width(static_cast<unsigned>(k))));
+
+    const size_t draws = m_issues.size();
+    int64_t total = 0;
+    for (size_t w = first / 64; w < m_words; ++w) {
+        // The draws of this word that are judged: past the first, not past
+        // the last.
+        uint64_t active = ~uint64_t{0};
+        if (w == first / 64) active &= ~uint64_t{0} << (first % 64);
+        if (w == m_words - 1 && draws % 64 != 0) active &= (uint64_t{1} << (draws % 64)) - 1;
+        uint64_t plane[kPlanes] = {};
+        for (uint64_t m = bet.AMask; m != 0; m &= m - 1) {
+            uint64_t carry = m_has[static_cast<size_t>(std::countr_zero(m)) * m_words + w];
+            for (int j = 0; j < planes && carry != 0; ++j) {
+                const uint64_t t = plane[j] & carry;
+                plane[j] ^= carry;
+                carry = t;
+            }
+        }
+        for (int i = 0; i < nWanted; ++i) {
+            uint64_t eq = active;
+            for (int j = 0; j < planes; ++j) eq &= ((wanted[i] >> j) & 1) ? plane[j] : ~plane[j];
+            total += BitCount(eq);
+        }
+        if (total >= stopAt) break;
+    }
+    if (total >= stopAt) {
+        stopped = true;
+        total = stopAt;
+    }
+    return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+}
+
+void TKjRecFilter::Explain(const TChipView& bet, size_t first, bool showAll, TDebugResult& result) const {
     bool stopped = false;
-    const int32_t count = Count(bet, before, stopped);
+    const int32_t count = Count(bet, first, stopped);
     // The count itself, so that the share of the total tolerance is read
     // from what Execute counted.
     result.ErrCount = count;
@@ -63,21 +119,21 @@ void TKjRecFilter::Explain(const TChipView& bet, std::string_view before, bool s
 
 int32_t TKjRecFilter::Execute(const TChipView& bet) const {
     bool stopped = false;
-    return Count(bet, {}, stopped);
+    return Count(bet, 0, stopped);
 }
 
 void TKjRecFilter::Debug(const TChipView& bet, bool showAll, TDebugResult& result) const {
-    Explain(bet, {}, showAll, result);
+    Explain(bet, 0, showAll, result);
 }
 
 int32_t TKjRecFilter::ExecuteAtIssue(const TChipView& bet, std::string_view issue) const {
     bool stopped = false;
-    return Count(bet, issue, stopped);
+    return Count(bet, FirstBefore(issue), stopped);
 }
 
 void TKjRecFilter::DebugAtIssue(const TChipView& bet, std::string_view issue, bool showAll,
                                 TDebugResult& result) const {
-    Explain(bet, issue, showAll, result);
+    Explain(bet, FirstBefore(issue), showAll, result);
 }
 
 }  // namespace vek

@@ -43,16 +43,19 @@ public:
     std::string IssueTo;
 
 private:
-    struct Draw {
-        std::string issue;
-        uint64_t mask;
-    };
-    // The count, and whether the stop was reached, over the draws whose
-    // issue is below `before` (all of them when it is empty).
-    int32_t Count(const TChipView& bet, std::string_view before, bool& stopped) const;
-    void Explain(const TChipView& bet, std::string_view before, bool showAll, TDebugResult& result) const;
+    // The count, and whether the stop was reached, over the draws from
+    // index `first` on (the newest first), that is those below an issue.
+    int32_t Count(const TChipView& bet, size_t first, bool& stopped) const;
+    // Index of the first draw whose issue is below `issue` (0 for none).
+    size_t FirstBefore(std::string_view issue) const;
+    void Explain(const TChipView& bet, size_t first, bool showAll, TDebugResult& result) const;
 
-    std::vector<Draw> m_draws;  // newest first
+    std::vector<std::string> m_issues;  // the draws' issues, newest first
+    // The draws as one bit per draw and number: bit d of word
+    // m_has[n * m_words + d / 64] is set when draw d holds number n, so a
+    // bet's shared numbers with every draw are counted side by side.
+    std::vector<uint64_t> m_has;
+    size_t m_words = 0;
 };
 
 }  // namespace vek

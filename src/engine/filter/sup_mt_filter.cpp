@@ -7,6 +7,7 @@
 #include "common/errors.h"
 #include "common/paths.h"
 #include "common/text_codec.h"
+#include "filter/bit_count.h"
 #include "filter/filter_factory.h"
 #include "filter/filter_text.h"
 #include "filter/media_debug.h"
@@ -97,7 +98,7 @@ bool TSupMTFilter::Prepare(const TFilterContext&) {
 }
 
 int TSupMTFilter::Common(const Row& r, const TChipView& bet) const {
-    return std::popcount(bet.AMask & r.aMask) + std::popcount(bet.BMask & r.bMask);
+    return BitCount(bet.AMask & r.aMask) + BitCount(bet.BMask & r.bMask);
 }
 
 int32_t TSupMTFilter::Execute(const TChipView& bet) const {

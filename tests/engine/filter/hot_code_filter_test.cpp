@@ -173,5 +173,40 @@ TEST(KjRecFilter, ADrawIsNoEarlierRecordOfItself) {
     EXPECT_EQ(f.ExecuteUnlimited(draw3, "2024003", 1), 0);
 }
 
+TEST(KjRecFilter, CountsAgreeWithComparingDrawByDraw) {
+    const TDrawHistory& h = SsqHistory();
+    const auto& rows = h.Rows();
+    const std::string from = rows[rows.size() - 300].Issue;
+    const std::string to = rows.back().Issue;
+    const std::string replay = rows[rows.size() - 130].Issue;
+    TKjRecFilter f;
+    f.CondText = "E|0-1000;" + from + "-" + to + ";D1;D2;D3";
+    ASSERT_TRUE(f.ResetAndPrepare(HistoryContext(h, "2024086")));
+    const auto draws = h.DrawsBetween(from, to);
+    uint64_t seed = 12345;
+    for (int trial = 0; trial < 300; ++trial) {
+        uint64_t mask = 0;
+        while (std::popcount(mask) < 6) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            mask |= uint64_t{1} << (1 + (seed >> 33) % 33);
+        }
+        TChipView bet;
+        uint8_t nums[6];
+        int k = 0;
+        for (int n = 1; n <= 33; ++n)
+            if ((mask >> n) & 1) nums[k++] = static_cast<uint8_t>(n);
+        bet.Assign(nums, 6, 6);
+        int32_t all = 0, before = 0;
+        for (const THistoryDraw& d : draws) {
+            const int diff = 6 - std::popcount(mask & View(d.Result).AMask);
+            if (diff < 1 || diff > 3) continue;
+            ++all;
+            if (d.Issue < replay) ++before;
+        }
+        EXPECT_EQ(f.Execute(bet), all);
+        EXPECT_EQ(f.ExecuteAtIssue(bet, replay), before);
+    }
+}
+
 }  // namespace
 }  // namespace vek

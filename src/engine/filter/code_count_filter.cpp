@@ -1,7 +1,9 @@
 #include "filter/code_count_filter.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstdlib>
 
 #include "chip/features.h"
 #include "common/text_codec.h"
@@ -205,6 +207,7 @@ bool TDisperseFilter::LoadReference(const TFilterContext& ctx) {
     const std::string draw = prev.empty() ? std::string() : ctx.History->DrawResult(prev, 0, false);
     if (Trim(draw).empty() && ctx.Warn) ctx.Warn("注意：第 " + prev + " 期开奖记录不完整，可能导致过滤出错！");
     m_refs.Draw = DrawView(draw);
+    BuildNearest(m_refs);
     return true;
 }
 
@@ -212,12 +215,43 @@ bool TDisperseFilter::RefsAt(std::string_view issue, TRefs& refs) const {
     if (!m_history) return false;
     const std::string prev = m_history->PrevIssue(issue);
     refs.Draw = DrawView(prev.empty() ? std::string() : m_history->DrawResult(prev, 0, false));
+    BuildNearest(refs);
     return true;
 }
 
+void TDisperseFilter::BuildNearest(TRefs& refs) const {
+    refs.Nearest.assign(Sets.size(), TNearest{});
+    const TChipView& ref = refs.Draw;
+    const int k = std::clamp(ref.ACount, 0, kMaxCodes);
+    for (size_t i = 0; i < Sets.size(); ++i) {
+        TNearest& t = refs.Nearest[i];
+        t.None = true;
+        for (int x = 0; x < 64; ++x) t.Dist[x] = 1000;
+        for (int p = 0; p < k && p < 64; ++p) {
+            if (!((m_masks[i] >> p) & 1)) continue;
+            t.None = false;
+            for (int x = 0; x < 64; ++x)
+                t.Dist[x] = static_cast<uint16_t>(std::min<int>(t.Dist[x], std::abs(x - ref.A[p])));
+        }
+    }
+}
+
 int32_t TDisperseFilter::LineValue(size_t index, const TChipView& bet, const TRefs& refs) const {
-    if (Sets[index].FuncIndex == kDeviation) return TVekFunc::GetMaskedDeviation(bet, refs.Draw, m_masks[index]);
-    return TVekFunc::GetMaskedDispersion(bet, m_masks[index]);
+    if (Sets[index].FuncIndex != kDeviation) return TVekFunc::GetMaskedDispersion(bet, m_masks[index]);
+    if (index >= refs.Nearest.size()) return TVekFunc::GetMaskedDeviation(bet, refs.Draw, m_masks[index]);
+    // The largest distance of a chosen number of the bet to the nearest
+    // chosen number of the draw, read from the table.
+    const TNearest& t = refs.Nearest[index];
+    if (t.None) return 1000;
+    const int k = std::clamp(bet.ACount, 0, kMaxCodes);
+    const uint64_t chosen = m_masks[index] & (k >= 64 ? ~uint64_t{0} : (uint64_t{1} << k) - 1);
+    int32_t best = 0;
+    for (uint64_t m = chosen; m != 0; m &= m - 1) {
+        const int x = bet.A[std::countr_zero(m)];
+        if (x >= 64) return TVekFunc::GetMaskedDeviation(bet, refs.Draw, m_masks[index]);
+        best = std::max<int32_t>(best, t.Dist[x]);
+    }
+    return best;
 }
 
 }  // namespace vek

@@ -62,9 +62,16 @@ public:
 
 protected:
     // What a line's value may depend on besides the bet.
+    // The distance of each number 0..63 to the nearest number of the draw
+    // before, over one line's positions of that draw (None: no number).
+    struct TNearest {
+        uint16_t Dist[64];
+        bool None;
+    };
     struct TRefs {
         TIntArrayChip Miss;  // omission of number n at n - 1
         TChipView Draw;      // the draw before the issue
+        std::vector<TNearest> Nearest;  // per line, for the deviation
     };
 
     virtual bool AcceptsFeature(int32_t code) const;
@@ -131,6 +138,10 @@ protected:
     bool LoadReference(const TFilterContext& ctx) override;
     bool RefsAt(std::string_view issue, TRefs& refs) const override;
     int32_t LineValue(size_t index, const TChipView& bet, const TRefs& refs) const override;
+
+private:
+    // Fills refs.Nearest from refs.Draw for every line.
+    void BuildNearest(TRefs& refs) const;
 };
 
 }  // namespace vek

@@ -74,6 +74,7 @@ bool THitFBFilter::Prepare(const TFilterContext& ctx) {
     Sets.clear();
     m_media.clear();
     m_lines.clear();
+    m_anyB = false;
     if (!LoadConditionLines()) return false;
 
     std::string media = Lines.front();
@@ -86,6 +87,7 @@ bool THitFBFilter::Prepare(const TFilterContext& ctx) {
         TChipView v;
         if (!TVekResult::TextToView(bet, v)) return false;
         m_media.push_back({v.AMask, v.BMask});
+        m_anyB = m_anyB || v.BMask != 0;
         MediaBets.push_back(std::move(bet));
     }
     if (m_media.empty()) return false;
@@ -135,9 +137,12 @@ int64_t THitFBFilter::Share(int32_t chosen) const {
 int THitFBFilter::Histogram(const TChipView& bet, int32_t (&h)[2 * 64 + 1]) const {
     // No media bet shares more numbers than the bet has; only that much of
     // the histogram is cleared and read.
-    const int top = std::min(kMaxHits, BitCount(bet.AMask) + BitCount(bet.BMask));
+    const int top = std::min(kMaxHits, BitCount(bet.AMask) + (m_anyB ? BitCount(bet.BMask) : 0));
     std::fill(h, h + top + 1, 0);
-    for (const Media& m : m_media) ++h[BitCount(bet.AMask & m.aMask) + BitCount(bet.BMask & m.bMask)];
+    if (m_anyB)
+        for (const Media& m : m_media) ++h[BitCount(bet.AMask & m.aMask) + BitCount(bet.BMask & m.bMask)];
+    else
+        for (const Media& m : m_media) ++h[BitCount(bet.AMask & m.aMask)];
     return top;
 }
 

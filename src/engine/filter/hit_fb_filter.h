@@ -75,6 +75,7 @@ private:
     int64_t Share(int32_t chosen) const;
 
     std::vector<Media> m_media;
+    bool m_anyB = false;  // a media bet has a second zone
     std::vector<Line> m_lines;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chip/features.h"
 #include "cond2_test_util.h"
 
 namespace vek {
@@ -193,6 +194,24 @@ TEST(DisperseFilter, TheFirstIssueWarnsAndComparesWithNothing) {
     ctx.Warn = [&](const std::string& w) { warnings.push_back(w); };
     ASSERT_TRUE(f.ResetAndPrepare(ctx));
     EXPECT_EQ(warnings, (std::vector<std::string>{"注意：第 2024002 期开奖记录不完整，可能导致过滤出错！"}));
+}
+
+TEST(DisperseFilter, DeviationAgreesWithTheFeatureLibrary) {
+    const TDrawHistory& h = filtertest::SsqHistory();
+    for (const char* mask : {"YYYYYYn", "YnYnYnn", "nnnnnYn", "nnnnnnn"}) {
+        TDisperseFilter f;
+        f.CondText = std::string("K|") + mask + ":号码偏度:0-0";
+        ASSERT_TRUE(f.ResetAndPrepare(HistoryContext(h, "2024086")));
+        for (size_t i = 0; i < h.Rows().size(); i += 7) {
+            const TChipView bet = View(h.Rows()[i].ResultA1);
+            TDebugResult r;
+            f.DebugChip(bet, true, r);
+            ASSERT_EQ(r.Items.size(), 1u);
+            EXPECT_EQ(r.Items[0].Value,
+                      std::to_string(TVekFunc::GetMaskedDeviation(bet, f.RefDraw(), ParsePositionMask(mask))))
+                << mask << " " << h.Rows()[i].ResultA1;
+        }
+    }
 }
 
 }  // namespace

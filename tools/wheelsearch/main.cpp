@@ -4,6 +4,8 @@
 //
 //   wheelsearch all    --dir DIR [--stage DIR] [--threads T] [--seconds S] [--k K] [--greedy-only] [--seed X]
 //   wheelsearch one    --dir DIR --k K --n N --p P --q Q [--seconds S] [--seed X] [--verbose]
+//   (all and one also take --group cyclic|rotational, --min-rows R, --t0 T, --moves M,
+//    --random-start)
 //   wheelsearch orbit  --dir DIR --k K --n N --p P --q Q --gens "(1,2,3)(4,5,6)" [--seconds S]
 //                      [--shrink-seconds S] [--t0 T] [--moves M]
 //   wheelsearch merge  --dir DIR --from DIR [--stage DIR]
@@ -54,6 +56,8 @@ struct Options {
     double startTemperature = 1.0;
     int64_t moves = 0;
     bool randomStart = false;
+    std::string group;     // all/one: also search designs kept by "cyclic" Z_n or "rotational" Z_(n-1)
+    size_t minRows = 0;    // all: only tables with at least this many rows
 };
 
 // The best published sizes we measure ourselves against.
@@ -138,6 +142,8 @@ size_t Improve(const Options& opt, const DesignSpec& spec) {
         blocks = GreedyDesign(spec, SeedFor(opt, spec));
     }
     const size_t before = had ? blocks.size() : SIZE_MAX;
+    if (had && blocks.size() < opt.minRows) return before;
+    if (static_cast<int64_t>(blocks.size()) <= LowerBound(spec)) return before;
     if (!opt.greedyOnly) {
         SearchOptions so;
         so.seconds = opt.seconds;
@@ -146,6 +152,20 @@ size_t Improve(const Options& opt, const DesignSpec& spec) {
         so.startTemperature = opt.startTemperature;
         so.randomStart = opt.randomStart;
         if (opt.moves) so.firstMoves = opt.moves;
+        if (!opt.group.empty()) {
+            // Most of the time on designs the group keeps, then the rest on
+            // shrinking whichever start is smaller.
+            std::string gens = "(";
+            const int cycle = opt.group == "rotational" ? spec.n - 1 : spec.n;
+            for (int i = 1; i <= cycle; ++i) gens += std::to_string(i) + (i < cycle ? "," : ")");
+            std::vector<Permutation> generators;
+            ParseGenerators(gens, spec.n, generators, nullptr);
+            SearchOptions orbit = so;
+            orbit.seconds = opt.seconds * 0.6;
+            so.seconds = opt.seconds - orbit.seconds;
+            auto invariant = OrbitDesign(spec, GroupElements(generators, spec.n), orbit);
+            if (!invariant.empty() && invariant.size() < blocks.size()) blocks = std::move(invariant);
+        }
         blocks = ShrinkDesign(spec, std::move(blocks), so);
     }
     if (blocks.size() < before) {
@@ -398,6 +418,8 @@ bool ParseArgs(int argc, char** argv, Options& opt) {
         else if (a == "--t0") opt.startTemperature = std::atof(value());
         else if (a == "--moves") opt.moves = std::atoll(value());
         else if (a == "--random-start") opt.randomStart = true;
+        else if (a == "--group") opt.group = value();
+        else if (a == "--min-rows") opt.minRows = static_cast<size_t>(std::atoll(value()));
         else if (a == "--greedy-only") opt.greedyOnly = true;
         else if (a == "--verbose") opt.verbose = true;
         else return false;
@@ -413,7 +435,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: wheelsearch all|one|orbit|merge|verify|report --dir DIR [--stage DIR] [--threads T] [--seconds S]\n"
                      "       [--k K] [--n N] [--p P --q Q] [--greedy-only] [--seed X] [--verbose]\n"
-                     "       [--t0 T] [--moves M] [--random-start] [--gens G] [--shrink-seconds S] [--from DIR]\n");
+                     "       [--t0 T] [--moves M] [--random-start] [--group cyclic|rotational] [--min-rows R] [--gens G] [--shrink-seconds S] [--from DIR]\n");
         return 2;
     }
     try {

@@ -1,0 +1,72 @@
+#include "main/bet_merge.h"
+
+#include <algorithm>
+
+#include "chip/chip_result.h"
+#include "common/errors.h"
+#include "common/file_util.h"
+#include "common/progress.h"
+#include "common/text_codec.h"
+
+namespace vek {
+
+int64_t TBetMerger::AddFile(const TChipResult& lib, const std::string& file) {
+    if (!FileExists(file)) throw FileError("对不起，文件不存在：" + file);
+    TStrArrayChip bets;
+    lib.LoadBets(file, bets, false);
+    m_entries.reserve(m_entries.size() + bets.size());
+    for (size_t i = 0; i < bets.size(); ++i)
+        m_entries.push_back({static_cast<int64_t>(i) + 1, std::move(bets[i])});
+    return static_cast<int64_t>(bets.size());
+}
+
+bool TBetMerger::Merge(IProgress* progress, std::string* message) {
+    if (m_entries.size() < 2) {
+        if (message) *message = kTooFew;
+        return false;
+    }
+    NullProgress none;
+    IProgress& prog = progress ? *progress : none;
+    prog.SetInfo(kProgressInfo);
+    prog.SetMax(static_cast<int64_t>(m_entries.size()));
+
+    std::vector<const std::string*> sorted;
+    sorted.reserve(m_entries.size());
+    for (const auto& e : m_entries) sorted.push_back(&e.Text);
+    std::sort(sorted.begin(), sorted.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+
+    m_groups.clear();
+    int64_t count = 1;
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        if (*sorted[i] == *sorted[i - 1]) {
+            ++count;
+        } else {
+            m_groups.push_back({static_cast<int64_t>(m_groups.size()) + 1, *sorted[i - 1], count});
+            count = 1;
+        }
+        if (i % 500 == 0) prog.SetPos(static_cast<int64_t>(i));
+    }
+    m_groups.push_back({static_cast<int64_t>(m_groups.size()) + 1, *sorted.back(), count});
+    return true;
+}
+
+void TBetMerger::SaveGroups(const std::string& file) const {
+    std::vector<std::string> lines;
+    lines.reserve(m_groups.size());
+    for (const auto& g : m_groups)
+        lines.push_back(std::to_string(g.Number) + "  " + g.Text + "  " + std::to_string(g.Count) + "  ");
+    WriteTextLines(file, lines);
+}
+
+int64_t TBetMerger::ReturnBets(const TChipResult& lib, const std::string& curTZFile, int64_t min,
+                               int64_t max) const {
+    TStrArrayChip bets;
+    for (const auto& g : m_groups)
+        if (g.Count >= min && g.Count <= max) bets.push_back(g.Text);
+    if (bets.empty()) return 0;
+    std::string error;
+    if (!lib.SaveBets(curTZFile, bets, 2, &error)) throw FileError(error);
+    return static_cast<int64_t>(bets.size());
+}
+
+}  // namespace vek

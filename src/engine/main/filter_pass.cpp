@@ -1,0 +1,286 @@
+#include "main/filter_pass.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <memory>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "chip/chip_base.h"
+#include "chip/chip_file.h"
+#include "chip/undo.h"
+#include "chip/vek_result.h"
+#include "common/errors.h"
+#include "common/file_util.h"
+#include "common/progress.h"
+
+namespace vek {
+
+namespace {
+
+// Records judged between two looks at the thread pool: large enough that
+// starting the threads costs nothing next to the judging, small enough that
+// a cancel is answered at once.
+constexpr size_t kStepRecords = TFilterPass::kPollEvery * 128;
+
+// Fixed-length records in one block: the mapped input, or the input with its
+// compounds expanded.
+struct TRecordBlock {
+    const char* Data = nullptr;
+    size_t Count = 0;
+    int32_t Size = 0;
+
+    std::string_view Raw(size_t i) const {
+        return std::string_view(Data + i * static_cast<size_t>(Size), static_cast<size_t>(Size));
+    }
+    std::string_view Text(size_t i) const {
+        std::string_view t = Raw(i);
+        while (!t.empty() && static_cast<unsigned char>(t.front()) <= 0x20) t.remove_prefix(1);
+        while (!t.empty() && static_cast<unsigned char>(t.back()) <= 0x20) t.remove_suffix(1);
+        return t;
+    }
+};
+
+// What stopped a range: the first record that is not bet text (the smallest
+// index found wins), or an exception a filter threw on a worker thread.
+struct TJudgeStop {
+    explicit TJudgeStop(size_t none) : Bad(none) {}
+    std::atomic<size_t> Bad;
+    std::mutex Lock;
+    std::exception_ptr Error;
+};
+
+// Judges records [first, last): verdict 1 removes the bet.
+void JudgeRange(const TFilterFactoryBase& set, const TRecordBlock& block, size_t first, size_t last,
+                uint8_t* verdicts, TJudgeStop& stop) noexcept {
+    try {
+        TChipView view;
+        for (size_t i = first; i < last; ++i) {
+            const std::string_view text = block.Text(i);
+            if (!TVekResult::TextToView(text, view)) {
+                size_t seen = stop.Bad.load();
+                while (i < seen && !stop.Bad.compare_exchange_weak(seen, i)) {
+                }
+                return;
+            }
+            view.Text = text;
+            verdicts[i - first] = set.IsChipRejected(view) ? 1 : 0;
+        }
+    } catch (...) {
+        std::lock_guard guard(stop.Lock);
+        if (!stop.Error) stop.Error = std::current_exception();
+    }
+}
+
+// Every record of the view with its compounds replaced by their single bets,
+// in file order. The block's records are as wide as the widest bet.
+TChipRecords ExpandRecords(const TChipFileView& view, const TLotteryInfo& lottery) {
+    const int aCount = lottery.ACount;
+    const int bCount = lottery.HasZoneB ? lottery.BCount : 0;
+    int64_t total = 0;
+    int width = 0;
+    for (size_t i = 0; i < view.Count(); ++i) {
+        const TCompoundShape s = TVekResult::CompoundShape(view.Text(i), aCount, bCount);
+        if (s.Count > kMaxChipFileSize - total) {
+            total = kMaxChipFileSize;
+            break;
+        }
+        total += s.Count;
+        width = std::max(width, s.Length);
+    }
+    if (total > 0 && (width <= 0 || width > kMaxRecordSize ||
+                      total > (kMaxChipFileSize - TChipFileHeader::kSize) / width))
+        throw FileError("对不起，分解后的投注注数过多，超出了投注结果文件的容量（2GB）！");
+    TChipRecords out(width);
+    out.Reserve(static_cast<size_t>(total));
+    for (size_t i = 0; i < view.Count(); ++i)
+        TVekResult::ExpandCompound(view.Text(i), aCount, bCount, [&](std::string_view bet) { out.Add(bet); });
+    return out;
+}
+
+bool HoldsCompounds(const TChipFileView& view, const TLotteryInfo& lottery) {
+    TVekResult lib(lottery);
+    const size_t single = static_cast<size_t>(std::max(lib.SingleBetLength(), 0));
+    for (size_t i = 0; i < view.Count(); ++i)
+        if (view.Text(i).size() > single) return true;
+    return false;
+}
+
+// Replaces the removed-bets file with the input's header and no bet.
+void WriteEmptyRemoved(const std::string& path, TChipFileHeader header) {
+    header.TotalBets = header.RecordCount = 0;
+    char raw[TChipFileHeader::kSize];
+    header.Encode(raw);
+    WriteFileAtomic(path, std::string_view(raw, sizeof raw));
+}
+
+int ThreadCount(const TFilterFactoryBase& set, int wanted, size_t records) {
+    if (!set.IsThreadSafe()) return 1;
+    int n = wanted > 0 ? wanted : static_cast<int>(std::thread::hardware_concurrency());
+    n = std::clamp(n, 1, 64);
+    // A thread for a handful of bets costs more than it saves.
+    const size_t most = std::max<size_t>(1, records / 2000);
+    return static_cast<int>(std::min<size_t>(static_cast<size_t>(n), most));
+}
+
+}  // namespace
+
+std::string TFilterPass::SummaryText(const std::string& before, int64_t kept) {
+    std::string s = "过滤前为：" + before + " 注。\r\n过滤后为：" + std::to_string(kept) + " 注。\r\n\r\n";
+    if (kept > 0)
+        s += "特别提醒：\r\n使用过滤功能后将不能保证您中奖,\r\n投注结果是否中奖将取决于你的过滤条件！";
+    else
+        s += "特别提醒：请检查您的过滤条件设置是否正确！\r\n原因分析：您可以使用过滤校验功能对过滤条件进行检验！";
+    return s;
+}
+
+TFilterPassResult TFilterPass::RunFilter(TFilterFactoryBase& set, const TFilterContext& ctx,
+                                         const TFilterFactoryBase::TAskHook& ask, const TFilterPassOptions& options,
+                                         bool viewEmpty) {
+    TFilterPassResult res;
+    if (!FileExists(options.CurTZFile) || viewEmpty) {
+        res.State = TFilterPassResult::Outcome::NoBets;
+        res.Message = kNoBetsRun;
+        return res;
+    }
+    if (set.GetCount() == 0) {
+        res.State = TFilterPassResult::Outcome::NoFilters;
+        res.Message = kNoFilters;
+        return res;
+    }
+    res = FilterPass(set, ctx, ask, options);
+    res.ShowResultPage = true;
+    return res;
+}
+
+TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilterContext& ctx,
+                                          const TFilterFactoryBase::TAskHook& ask, const TFilterPassOptions& options) {
+    TFilterPassResult res;
+    NullProgress none;
+    IProgress& prog = options.Progress ? *options.Progress : none;
+    if (!FileExists(options.CurTZFile)) {
+        res.State = TFilterPassResult::Outcome::NoBets;
+        res.Message = kNoBetFile;
+        return res;
+    }
+
+    try {
+        if (!set.PrepareAll(ctx, ask)) {
+            res.State = TFilterPassResult::Outcome::PrepareRefused;
+            res.Message = kPrepareRefused;
+            return res;
+        }
+
+        auto view = std::make_unique<TChipFileView>(options.CurTZFile);
+        TChipFileHeader header = view->Header();
+        const std::string shown = options.ShownCount ? *options.ShownCount : std::to_string(header.TotalBets);
+
+        TChipRecords expanded;
+        TRecordBlock block{view->Records(), view->Count(), header.RecordSize};
+        if (options.UncombineBeforeFlt && HoldsCompounds(*view, options.Lottery)) {
+            expanded = ExpandRecords(*view, options.Lottery);
+            block = TRecordBlock{expanded.Data().data(), expanded.Count(), expanded.RecordSize()};
+            header.RecordSize = expanded.RecordSize();
+        }
+        // A header-only input may say 0: the outputs then keep it.
+        if (block.Count == 0) block.Size = header.RecordSize;
+
+        CopyFileReplacing(options.CurTZFile, options.TempTZFile);
+
+        constexpr int64_t kNoLimit = std::numeric_limits<int64_t>::max();
+        TBetFileWriter kept(options.CurTZFile, nullptr, kNoLimit);
+        TBetFileWriter removed(options.FltTZFile, nullptr, kNoLimit);
+        kept.SetHeaderTemplate(header);
+        removed.SetHeaderTemplate(header);
+
+        const size_t n = block.Count;
+        res.Before = static_cast<int64_t>(n);
+        const int threads = ThreadCount(set, options.Threads, n);
+        res.ThreadsUsed = threads;
+        prog.SetMax(static_cast<int64_t>(n));
+        prog.SetInfo(kProgressInfo);
+        prog.SetPos(0);
+
+        std::vector<uint8_t> verdicts(std::min(n, kStepRecords));
+        TJudgeStop stop(n);
+        for (size_t first = 0; first < n; first += kStepRecords) {
+            const size_t last = std::min(n, first + kStepRecords);
+            // Record i + 1 (from 1) is polled before it is judged when it is
+            // a multiple of 500.
+            for (size_t i = first; i < last; ++i) {
+                if ((i + 1) % kPollEvery != 0) continue;
+                prog.SetPos(static_cast<int64_t>(i + 1));
+                if (prog.Cancelled()) {
+                    kept.Discard();
+                    removed.Discard();
+                    WriteEmptyRemoved(options.FltTZFile, header);
+                    res.State = TFilterPassResult::Outcome::Cancelled;
+                    res.Message = kCancelled;
+                    return res;
+                }
+            }
+
+            const size_t count = last - first;
+            const size_t parts = std::min<size_t>(static_cast<size_t>(threads), count);
+            if (parts <= 1) {
+                JudgeRange(set, block, first, last, verdicts.data(), stop);
+            } else {
+                std::vector<std::thread> pool;
+                pool.reserve(parts - 1);
+                const size_t chunk = (count + parts - 1) / parts;
+                for (size_t p = 1; p < parts; ++p) {
+                    const size_t a = first + p * chunk;
+                    const size_t b = std::min(last, a + chunk);
+                    if (a >= b) break;
+                    pool.emplace_back(
+                        [&, a, b] { JudgeRange(set, block, a, b, verdicts.data() + (a - first), stop); });
+                }
+                JudgeRange(set, block, first, std::min(last, first + chunk), verdicts.data(), stop);
+                for (auto& t : pool) t.join();
+            }
+            if (stop.Error) std::rethrow_exception(stop.Error);
+            if (stop.Bad.load() < n) {
+                const size_t i = stop.Bad.load();
+                throw ConversionError("第" + std::to_string(i + 1) + "注投注格式错误：" + std::string(block.Text(i)));
+            }
+
+            // Runs of equal verdicts go to their file in one piece, untrimmed.
+            size_t run = first;
+            while (run < last) {
+                const uint8_t v = verdicts[run - first];
+                size_t end = run + 1;
+                while (end < last && verdicts[end - first] == v) ++end;
+                TBetFileWriter& out = v ? removed : kept;
+                if (!out.AddRecords(block.Data + run * static_cast<size_t>(block.Size), end - run))
+                    throw FileError("对不起，写入投注结果失败：" + out.Target());
+                run = end;
+            }
+        }
+
+        kept.Finish();
+        removed.Finish();
+        if (options.Undo) {
+            options.Undo->SetCapacity(options.UndoDepth);
+            options.Undo->SaveSnapshot();
+        }
+        // The removed bets first: should the second rename fail, the bet file
+        // is still the one before the pass.
+        removed.Commit();
+        kept.Commit();
+        view.reset();
+
+        res.Kept = kept.Count();
+        res.Removed = removed.Count();
+        res.State = TFilterPassResult::Outcome::Done;
+        res.Message = SummaryText(shown, res.Kept);
+    } catch (const std::exception& e) {
+        res.State = TFilterPassResult::Outcome::Failed;
+        res.Message = std::string(kFailed) + "\r\n" + e.what();
+    }
+    return res;
+}
+
+}  // namespace vek

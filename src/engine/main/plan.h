@@ -1,0 +1,71 @@
+#pragma once
+// Plans (投注方案): panel ① and panel ② in one ini-text file, "*.chp" or the
+// automatic last plan "LastProj.tmp". The bet generator writes the bet part
+// (section "投注"), the filter set the filter part (sections "过滤" and
+// "容错"); a file may hold only one part, and reading a part ignores the
+// other sections.
+//
+// A plan is written into a temporary file beside the target and renamed over
+// it only when every part it is to hold was written: a save that fails or is
+// refused leaves the old plan as it was. A plan is read into copies of the
+// panels, which replace them only when every part read: a plan that cannot
+// be applied changes nothing.
+//
+// Saving a plan, loading it and saving it again gives the same bytes.
+
+#include <string>
+
+namespace vek {
+
+class TChipBase;
+class TFilterArea;
+class TFilterFactoryBase;
+struct TChipPanel;
+
+// What a plan is read from and written to: the two panels, the generator
+// the bet part travels through, the filter set the filter part travels
+// through, and the current bet file the generator points at.
+struct TPlanTarget {
+    TChipPanel* Panel = nullptr;
+    TChipBase* Chip = nullptr;
+    TFilterArea* Area = nullptr;
+    TFilterFactoryBase* Set = nullptr;
+    std::string CurTZFile;
+};
+
+class TPlanFile {
+public:
+    TPlanFile() = delete;
+
+    static constexpr const char* kExtension = "chp";
+    static constexpr const char* kFileFilter = "投注方案文件(*.chp)|*.chp";
+    static constexpr const char* kLoadFailed = "投注方案调出失败，请检查文件是否正确！";
+    static constexpr const char* kSaved = "保存投注方案成功！";
+    static constexpr const char* kSaveFailed = "保存投注方案失败，请检查设置条件是否正确！";
+
+    // Both parts: the bet part only when the generator accepts the panel,
+    // then the filter part. True when both were written. *error says why not
+    // (the generator's refusal or the file error).
+    static bool SavePlan(const std::string& fileName, TPlanTarget& target, std::string* error = nullptr);
+    // Both parts; false when the file does not exist or a part cannot be
+    // read or applied (nothing is changed then).
+    static bool LoadPlan(const std::string& fileName, TPlanTarget& target, std::string* error = nullptr);
+
+    // One part: 保存投注设置 / 调出投注设置, 保存过滤设置 / 调出过滤设置.
+    static bool SaveChipPlan(const std::string& fileName, TPlanTarget& target, std::string* error = nullptr);
+    static bool LoadChipPlan(const std::string& fileName, TPlanTarget& target, std::string* error = nullptr);
+    static bool SaveFilterPlan(const std::string& fileName, TPlanTarget& target, std::string* error = nullptr);
+    static bool LoadFilterPlan(const std::string& fileName, TPlanTarget& target, std::string* error = nullptr);
+
+    // The parts chosen (the print dialog's settings text). A bet part the
+    // generator refuses is left out; with no part the file is empty. False
+    // only when the file could not be written.
+    static bool SavePlanParts(const std::string& fileName, TPlanTarget& target, bool withChip, bool withFilter,
+                              std::string* error = nullptr);
+
+    // Proposed names: issue + lottery name + "投注方案" (whole plans and bet
+    // parts) or "过滤方案" (filter parts).
+    static std::string ProposedName(const std::string& issue, const std::string& lotteryName, bool filterPart);
+};
+
+}  // namespace vek

@@ -1,0 +1,80 @@
+// Merging bets: counting the bets of several files, the progress of the walk,
+// the rows saved as text, and the bets returned by their count.
+
+#include "main/bet_merge.h"
+
+#include <gtest/gtest.h>
+
+#include "chip/vek_result.h"
+#include "common/progress.h"
+#include "main_test_util.h"
+
+namespace vek {
+namespace {
+
+using namespace maintest;
+
+// Records every position it is given.
+class RecordingProgress : public NullProgress {
+public:
+    void SetPos(int64_t value) override { positions.push_back(value); }
+    std::vector<int64_t> positions;
+};
+
+TEST(BetMerger, CountsEveryOccurrenceAcrossFiles) {
+    ProgramDir dir;
+    const TVekResult lib(Ssq());
+    WriteBets(dir.File("a.vek"), {"01 02 03 04 05 06", "07 08 09 10 11 12"});
+    WriteBets(dir.File("b.vek"), {"01 02 03 04 05 06", "07 08 09 10 11 12", "07 08 09 10 11 12"});
+    WriteText(dir.File("c.txt"), "01 02 03 04 05 06\r\n01  02 03 04 05 06\r\n");
+    TBetMerger m;
+    EXPECT_EQ(m.AddFile(lib, dir.File("a.vek")), 2);
+    EXPECT_EQ(m.AddFile(lib, dir.File("b.vek")), 3);
+    EXPECT_EQ(m.AddFile(lib, dir.File("c.txt")), 2);
+    EXPECT_EQ(m.Entries()[2], (TMergeEntry{1, "01 02 03 04 05 06"}));
+    ASSERT_TRUE(m.Merge(nullptr));
+    // Two bets that differ only in spacing are different groups.
+    EXPECT_EQ(m.Groups(), (std::vector<TMergeGroup>{{1, "01  02 03 04 05 06", 1},
+                                                    {2, "01 02 03 04 05 06", 3},
+                                                    {3, "07 08 09 10 11 12", 3}}));
+
+    const std::string cur = dir.File("~CurTZ.vek");
+    EXPECT_EQ(m.ReturnBets(lib, cur, 3, 3), 2);
+    EXPECT_EQ(ReadBets(cur), (std::vector<std::string>{"01 02 03 04 05 06", "07 08 09 10 11 12"}));
+    // A range no bet reaches leaves the bet file alone.
+    const std::string before = Bytes(cur);
+    EXPECT_EQ(m.ReturnBets(lib, cur, 4, 9), 0);
+    EXPECT_EQ(Bytes(cur), before);
+
+    m.SaveGroups(dir.File("groups.txt"));
+    EXPECT_EQ(Bytes(dir.File("groups.txt")),
+              "1  01  02 03 04 05 06  1  \r\n2  01 02 03 04 05 06  3  \r\n3  07 08 09 10 11 12  3  \r\n");
+}
+
+TEST(BetMerger, FewerThanTwoBetsAreRefusedAndTheBarMovesEveryFiveHundred) {
+    ProgramDir dir;
+    const TVekResult lib(Ssq());
+    TBetMerger m;
+    std::string msg;
+    WriteBets(dir.File("one.vek"), {"01 02 03 04 05 06"});
+    m.AddFile(lib, dir.File("one.vek"));
+    EXPECT_FALSE(m.Merge(nullptr, &msg));
+    EXPECT_EQ(msg, "当前投注结果小于2注，无法进行合并处理！");
+
+    struct Case {
+        size_t bets;
+        std::vector<int64_t> positions;
+    } cases[] = {{500, {}}, {1000, {500}}, {1001, {500, 1000}}};
+    for (const auto& c : cases) {
+        m.Clear();
+        WriteBets(dir.File("many.vek"), FirstBets(c.bets));
+        m.AddFile(lib, dir.File("many.vek"));
+        RecordingProgress prog;
+        ASSERT_TRUE(m.Merge(&prog));
+        EXPECT_EQ(prog.positions, c.positions) << c.bets;
+        EXPECT_EQ(m.Groups().size(), c.bets);
+    }
+}
+
+}  // namespace
+}  // namespace vek

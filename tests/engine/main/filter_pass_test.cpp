@@ -1,0 +1,360 @@
+// The filter pass over the bet file: polling, cancel, the tolerance verdicts,
+// the two outputs, compound expansion, undo and failures that must leave the
+// bet file as it was.
+
+#include "main/filter_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "chip/undo.h"
+#include "common/file_util.h"
+#include "common/progress.h"
+#include "filter/comm_filter.h"
+#include "main_test_util.h"
+
+namespace vek {
+namespace {
+
+using namespace maintest;
+
+struct Files {
+    explicit Files(const ProgramDir& dir)
+        : cur(dir.File("~CurTZ.vek")), flt(dir.File("~FltTZ.vek")), temp(dir.File("~TempTZ.vek")) {}
+    TFilterPassOptions Options() const {
+        TFilterPassOptions o;
+        o.CurTZFile = cur;
+        o.FltTZFile = flt;
+        o.TempTZFile = temp;
+        o.Lottery = Ssq();
+        return o;
+    }
+    std::string cur, flt, temp;
+};
+
+void AddCountFilter(TFilterFactory& set, bool totalTolerant = false) {
+    auto* f = set.Add(std::make_unique<CountByFirstFilter>("计数"));
+    f->TotalTolerant = totalTolerant;
+}
+
+TEST(FilterPass, PollsOnlyAtEveryFiveHundredthRecord) {
+    // 499 records are never polled; the 500th record is polled before it is
+    // judged, so a cancel there removes nothing.
+    struct Case {
+        size_t records;
+        int polls;
+        TFilterPassResult::Outcome state;
+    } cases[] = {
+        {499, 0, TFilterPassResult::Outcome::Done},
+        {500, 1, TFilterPassResult::Outcome::Cancelled},
+        {1000, 1, TFilterPassResult::Outcome::Cancelled},
+    };
+    for (const auto& c : cases) {
+        ProgramDir dir;
+        Files f(dir);
+        WriteBets(f.cur, FirstBets(c.records));
+        TFilterFactory set;
+        AddCountFilter(set);
+        CancelAtPollProgress prog(1);
+        TFilterPassOptions o = f.Options();
+        o.Progress = &prog;
+        const auto r = TFilterPass::FilterPass(set, Context(), nullptr, o);
+        EXPECT_EQ(r.State, c.state) << c.records;
+        EXPECT_EQ(prog.Polls(), c.polls) << c.records;
+    }
+}
+
+TEST(FilterPass, CancelAtFirstPollLeavesTheBetFileByteIdentical) {
+    ProgramDir dir;
+    Files f(dir);
+    WriteBets(f.cur, FirstBets(1200));
+    const std::string before = Bytes(f.cur);
+    WriteBets(f.flt, {"01 02 03 04 05 06"});  // the removed bets of an earlier pass
+    TFilterFactory set;
+        AddCountFilter(set);
+    CancelAtPollProgress prog(1);
+    TUnDoList undo(dir.Path().string(), f.cur);
+    TFilterPassOptions o = f.Options();
+    o.Progress = &prog;
+    o.Undo = &undo;
+    const auto r = TFilterPass::RunFilter(set, Context(), nullptr, o);
+
+    EXPECT_EQ(r.State, TFilterPassResult::Outcome::Cancelled);
+    EXPECT_EQ(r.Message, "过滤操作被取消！");
+    EXPECT_EQ(Bytes(f.cur), before);
+    const TChipFileHeader h = HeaderOf(f.flt);
+    EXPECT_EQ(h.TotalBets, 0);
+    EXPECT_EQ(h.RecordCount, 0);
+    EXPECT_EQ(h.RecordSize, 17);
+    EXPECT_EQ(FileSize(f.flt), 32);
+    EXPECT_FALSE(undo.CanUndo()) << "a cancelled pass replaces nothing and takes no snapshot";
+    // No temporary file of the outputs is left behind.
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_TRUE(e.path().filename() == "~CurTZ.vek" || e.path().filename() == "~FltTZ.vek" ||
+                    e.path().filename() == "~TempTZ.vek")
+            << e.path();
+}
+
+TEST(FilterPass, TotalToleranceDecidesByTheSumOfCounts) {
+    // Bets starting 01..04 count 0..3 with one filter; two filters double it.
+    const std::vector<std::string> bets = {"01 10 15 20 25 30", "02 10 15 20 25 30", "03 10 15 20 25 30",
+                                           "04 10 15 20 25 30"};
+    struct Case {
+        bool totalOn;
+        int min, max;
+        bool tolerant;
+        std::vector<std::string> kept;
+    } cases[] = {
+        // Off: any violation removes the bet.
+        {false, 0, 0, false, {"01 10 15 20 25 30"}},
+        {false, 0, 0, true, {"01 10 15 20 25 30"}},
+        // 0-2, tolerant: a sum of 2 stays, 3 goes.
+        {true, 0, 2, true, {"01 10 15 20 25 30", "02 10 15 20 25 30", "03 10 15 20 25 30"}},
+        // 0-2 but the filter is not in the total tolerance: any count removes.
+        {true, 0, 2, false, {"01 10 15 20 25 30"}},
+        // 1-4: a bet with the sum 0 is removed at the end.
+        {true, 1, 4, true, {"02 10 15 20 25 30", "03 10 15 20 25 30", "04 10 15 20 25 30"}},
+    };
+    for (const auto& c : cases) {
+        ProgramDir dir;
+        Files f(dir);
+        WriteBets(f.cur, bets);
+        TFilterFactory set;
+        AddCountFilter(set, c.tolerant);
+        set.SetTotalTolerance(c.totalOn, c.min, c.max);
+        const auto r = TFilterPass::RunFilter(set, Context(), nullptr, f.Options());
+        ASSERT_EQ(r.State, TFilterPassResult::Outcome::Done) << r.Message;
+        EXPECT_EQ(ReadBets(f.cur), c.kept) << c.min << "-" << c.max << " tolerant " << c.tolerant;
+    }
+}
+
+TEST(FilterPass, KeptAndRemovedAreTheInputWithTheirOwnCountsAndTheInputsHeader) {
+    ProgramDir dir;
+    Files f(dir);
+    const std::vector<std::string> input = FirstBets(3000);
+    // A header word the pass must carry over: the compound count.
+    TChipRecords records = TChipRecords::FromLines(input);
+    SaveChipRecords(f.cur, records);
+    {
+        std::string bytes = Bytes(f.cur);
+        bytes[12] = 7;   // CompoundCount
+        bytes[20] = 42;  // a reserved byte
+        WriteFileAtomic(f.cur, bytes);
+    }
+    const std::string original = Bytes(f.cur);
+
+    TFilterFactory set;
+    auto* comm = static_cast<TCommFilterBase*>(set.FindOrCreate("常用过滤"));
+    comm->CondText = "号码和值:60-100;";
+    const auto r = TFilterPass::RunFilter(set, Context(), nullptr, f.Options());
+    ASSERT_EQ(r.State, TFilterPassResult::Outcome::Done) << r.Message;
+
+    const auto kept = ReadBets(f.cur);
+    const auto removed = ReadBets(f.flt);
+    EXPECT_EQ(r.Kept, static_cast<int64_t>(kept.size()));
+    EXPECT_EQ(r.Removed, static_cast<int64_t>(removed.size()));
+    EXPECT_GT(kept.size(), 0u);
+    EXPECT_GT(removed.size(), 0u);
+    std::multiset<std::string> all(kept.begin(), kept.end());
+    all.insert(removed.begin(), removed.end());
+    EXPECT_EQ(all, std::multiset<std::string>(input.begin(), input.end()));
+    for (const auto& bet : kept) {
+        int sum = 0;
+        for (size_t i = 0; i < bet.size(); i += 3) sum += std::stoi(bet.substr(i, 2));
+        EXPECT_TRUE(sum >= 60 && sum <= 100) << bet;
+    }
+    for (const std::string& path : {f.cur, f.flt}) {
+        const std::string bytes = Bytes(path);
+        const TChipFileHeader h = HeaderOf(path);
+        EXPECT_EQ(h.TotalBets, h.RecordCount);
+        EXPECT_EQ(static_cast<int64_t>(bytes.size()), 32 + int64_t{h.RecordCount} * 17);
+        EXPECT_EQ(bytes.substr(8, 24), original.substr(8, 24)) << "record size, compound count, reserved";
+    }
+    EXPECT_EQ(Bytes(f.temp), original);
+    EXPECT_EQ(r.Message, TFilterPass::SummaryText("3000", r.Kept));
+}
+
+TEST(FilterPass, TheSameOutputsOnAnyNumberOfThreads) {
+    ProgramDir dir;
+    Files f(dir);
+    WriteBets(f.cur, FirstBets(70000));  // more than one step of records
+    const std::string input = Bytes(f.cur);
+    std::string kept1, removed1;
+    for (int threads : {1, 3, 8}) {
+        WriteFileAtomic(f.cur, input);
+        TFilterFactory set;
+        auto* comm = static_cast<TCommFilterBase*>(set.FindOrCreate("常用过滤"));
+        comm->CondText = "号码和值:60-120;AC值:6-16;";
+        TFilterPassOptions o = f.Options();
+        o.Threads = threads;
+        const auto r = TFilterPass::RunFilter(set, Context(), nullptr, o);
+        ASSERT_EQ(r.State, TFilterPassResult::Outcome::Done) << r.Message;
+        EXPECT_EQ(r.ThreadsUsed, threads);
+        if (threads == 1) {
+            kept1 = Bytes(f.cur);
+            removed1 = Bytes(f.flt);
+        } else {
+            EXPECT_EQ(Bytes(f.cur), kept1) << threads;
+            EXPECT_EQ(Bytes(f.flt), removed1) << threads;
+        }
+    }
+}
+
+TEST(FilterPass, AFilterThatIsNotThreadSafeRunsOnOneThread) {
+    ProgramDir dir;
+    Files f(dir);
+    WriteBets(f.cur, FirstBets(20000));
+    TFilterFactory set;
+    set.Add(std::make_unique<CountByFirstFilter>("单线程", 1, false));
+    TFilterPassOptions o = f.Options();
+    o.Threads = 4;
+    const auto r = TFilterPass::RunFilter(set, Context(), nullptr, o);
+    ASSERT_EQ(r.State, TFilterPassResult::Outcome::Done);
+    EXPECT_EQ(r.ThreadsUsed, 1);
+}
+
+TEST(FilterPass, EverythingRemovedAsksToCheckTheConditions) {
+    ProgramDir dir;
+    Files f(dir);
+    WriteBets(f.cur, {"02 10 15 20 25 30", "03 10 15 20 25 30"});
+    TFilterFactory set;
+        AddCountFilter(set);
+    TFilterPassOptions o = f.Options();
+    o.ShownCount = "2";
+    const auto r = TFilterPass::RunFilter(set, Context(), nullptr, o);
+    ASSERT_EQ(r.State, TFilterPassResult::Outcome::Done);
+    EXPECT_EQ(r.Message,
+              "过滤前为：2 注。\r\n过滤后为：0 注。\r\n\r\n特别提醒：请检查您的过滤条件设置是否正确！\r\n"
+              "原因分析：您可以使用过滤校验功能对过滤条件进行检验！");
+    EXPECT_EQ(HeaderOf(f.cur).TotalBets, 0);
+    EXPECT_EQ(FileSize(f.cur), 32);
+    EXPECT_EQ(ReadBets(f.flt).size(), 2u);
+}
+
+TEST(FilterPass, KeptBetsGiveTheReminder) {
+    ProgramDir dir;
+    Files f(dir);
+    WriteBets(f.cur, {"01 10 15 20 25 30", "03 10 15 20 25 30"});
+    TFilterFactory set;
+        AddCountFilter(set);
+    const auto r = TFilterPass::RunFilter(set, Context(), nullptr, f.Options());
+    EXPECT_EQ(r.Message,
+              "过滤前为：2 注。\r\n过滤后为：1 注。\r\n\r\n特别提醒：\r\n使用过滤功能后将不能保证您中奖,\r\n"
+              "投注结果是否中奖将取决于你的过滤条件！");
+}
+
+TEST(FilterPass, CompoundsAreExpandedFirstWhenAskedAndCountsAreSingleBets) {
+    ProgramDir dir;
+    Files f(dir);
+    // A compound of 7 numbers (7 bets) and a single bet.
+    WriteBets(f.cur, {"01 02 03 04 05 06 07", "02 10 15 20 25 30"});
+    TFilterFactory set;
+        AddCountFilter(set);  // removes the bets starting 02 or higher
+    TFilterPassOptions o = f.Options();
+    o.UncombineBeforeFlt = true;
+    const auto r = TFilterPass::RunFilter(set, Context(), nullptr, o);
+    ASSERT_EQ(r.State, TFilterPassResult::Outcome::Done) << r.Message;
+    EXPECT_EQ(r.Before, 8);
+    EXPECT_EQ(r.Kept, 6);
+    EXPECT_EQ(ReadBets(f.flt), (std::vector<std::string>{"02 03 04 05 06 07", "02 10 15 20 25 30"}));
+    EXPECT_EQ(HeaderOf(f.cur).RecordSize, 17);
+    EXPECT_EQ(HeaderOf(f.cur).TotalBets, 6);
+}
+
+TEST(FilterPass, ACancelledPassLeavesCompoundsUnexpanded) {
+    ProgramDir dir;
+    Files f(dir);
+    auto bets = FirstBets(600);
+    bets[0] = "01 02 03 04 05 06 07";
+    WriteBets(f.cur, bets);
+    const std::string before = Bytes(f.cur);
+    TFilterFactory set;
+        AddCountFilter(set);
+    CancelAtPollProgress prog(1);
+    TFilterPassOptions o = f.Options();
+    o.UncombineBeforeFlt = true;
+    o.Progress = &prog;
+    EXPECT_EQ(TFilterPass::RunFilter(set, Context(), nullptr, o).State, TFilterPassResult::Outcome::Cancelled);
+    EXPECT_EQ(Bytes(f.cur), before);
+}
+
+TEST(FilterPass, RefusalsAndFailuresLeaveTheBetFileAlone) {
+    ProgramDir dir;
+    Files f(dir);
+    // No bet file, an empty view, no filter.
+    {
+        TFilterFactory set;
+        AddCountFilter(set);
+        auto r = TFilterPass::RunFilter(set, Context(), nullptr, f.Options());
+        EXPECT_EQ(r.Message, "对不起，请先进行投注操作！");
+        EXPECT_FALSE(r.ShowResultPage);
+        WriteBets(f.cur, {"01 02 03 04 05 06"});
+        r = TFilterPass::RunFilter(set, Context(), nullptr, f.Options(), true);
+        EXPECT_EQ(r.Message, "对不起，请先进行投注操作！");
+        TFilterFactory none;
+        r = TFilterPass::RunFilter(none, Context(), nullptr, f.Options());
+        EXPECT_EQ(r.State, TFilterPassResult::Outcome::NoFilters);
+        EXPECT_EQ(r.Message, "对不起，请先设置过滤条件！");
+    }
+    // A filter that does not prepare and the answer No.
+    {
+        WriteBets(f.cur, FirstBets(10));
+        const std::string before = Bytes(f.cur);
+        TFilterFactory set;
+        auto* bad = static_cast<CountByFirstFilter*>(set.Add(std::make_unique<CountByFirstFilter>("坏条件")));
+        bad->m_prepares = false;
+        std::string asked;
+        const auto r = TFilterPass::RunFilter(set, Context(),
+                                              [&](const std::string& q) {
+                                                  asked = q;
+                                                  return false;
+                                              },
+                                              f.Options());
+        EXPECT_EQ(r.State, TFilterPassResult::Outcome::PrepareRefused);
+        EXPECT_EQ(r.Message, "过滤条件设置错误，过滤操作被取消！");
+        EXPECT_EQ(asked, "坏条件 过滤条件设置错误，忽略并继续吗？");
+        EXPECT_EQ(Bytes(f.cur), before);
+        EXPECT_FALSE(FileExists(f.temp));
+    }
+    // A record that is not bet text, after 700 good ones: the pass fails and
+    // neither output is replaced.
+    {
+        auto bets = FirstBets(700);
+        bets.push_back("01 0x 03 04 05 06");
+        WriteBets(f.cur, bets);
+        WriteBets(f.flt, {"09 10 11 12 13 14"});
+        const std::string cur = Bytes(f.cur);
+        const std::string flt = Bytes(f.flt);
+        TFilterFactory set;
+        AddCountFilter(set);
+        const auto r = TFilterPass::RunFilter(set, Context(), nullptr, f.Options());
+        EXPECT_EQ(r.State, TFilterPassResult::Outcome::Failed);
+        EXPECT_EQ(r.Message.rfind("FilterResult执行出错", 0), 0u) << r.Message;
+        EXPECT_NE(r.Message.find("第701注"), std::string::npos) << r.Message;
+        EXPECT_EQ(Bytes(f.cur), cur);
+        EXPECT_EQ(Bytes(f.flt), flt);
+    }
+}
+
+TEST(FilterPass, TheSnapshotAtTheSettingsDepthRestoresTheBetsBeforeThePass) {
+    ProgramDir dir;
+    Files f(dir);
+    WriteBets(f.cur, {"01 10 15 20 25 30", "02 10 15 20 25 30"});
+    const std::string before = Bytes(f.cur);
+    TUnDoList undo(dir.Path().string(), f.cur);
+    TFilterFactory set;
+        AddCountFilter(set);
+    TFilterPassOptions o = f.Options();
+    o.Undo = &undo;
+    o.UndoDepth = 3;
+    ASSERT_EQ(TFilterPass::RunFilter(set, Context(), nullptr, o).State, TFilterPassResult::Outcome::Done);
+    EXPECT_EQ(undo.Capacity(), 3);
+    EXPECT_NE(Bytes(f.cur), before);
+    undo.Undo();
+    EXPECT_EQ(Bytes(f.cur), before);
+}
+
+}  // namespace
+}  // namespace vek

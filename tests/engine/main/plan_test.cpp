@@ -1,0 +1,342 @@
+// Plans: both parts in one file, byte-identical round trips, saves that fail
+// or are refused leaving the old plan, plans that cannot be applied changing
+// nothing; and the mode pages' settings texts that the bet part carries.
+
+#include "main/plan.h"
+
+#include <gtest/gtest.h>
+
+#include "chip/vek_chip.h"
+#include "common/errors.h"
+#include "common/file_util.h"
+#include "common/text_codec.h"
+#include "filter/filter_factory.h"
+#include "main/chip_panel.h"
+#include "main/filter_area.h"
+#include "main_test_util.h"
+
+namespace vek {
+namespace {
+
+using namespace maintest;
+
+// The window's objects a plan travels through.
+struct Window {
+    explicit Window(const ProgramDir& dir) : chip(Ssq(), dir.File("~CurTZ.vek")) {
+        target.Panel = &panel;
+        target.Chip = &chip;
+        target.Area = &area;
+        target.Set = &set;
+        target.CurTZFile = dir.File("~CurTZ.vek");
+    }
+    TChipPanel panel;
+    TVekChip chip;
+    TFilterArea area;
+    TFilterFactory set;
+    TPlanTarget target;
+};
+
+void FillPlan(Window& w) {
+    w.panel.Issue = "2024085";
+    w.panel.Codes = "01 02 03 04 05 06 07 08 09 10";
+    w.panel.Modes.Page = 1;
+    w.panel.Modes.Shrink = TShrinkRadio::FSSS;
+    w.panel.Modes.FSSS = "中6保5";
+    w.panel.Modes.FSSSCount = "复8式";
+    w.panel.Modes.JDSS = true;
+    w.panel.Modes.JDSSCodes = "05";
+    w.area.CommCondition = "号码和值:60-120;AC值:6-16;";
+    w.area.CommTolNames = "AC值|";
+    *w.area.SupRow(3) = {true, "K|80-110", true};
+    *w.area.SupRow(22) = {true, "E|0-1\r\nK|YYYYYY:1-3", false};
+    w.area.TotalChecked = false;
+    w.area.TotalMin = 2;
+    w.area.TotalMax = 5;
+}
+
+TEST(Plan, SaveLoadSaveGivesTheSameBytes) {
+    ProgramDir dir;
+    const std::string file = dir.File("方案.chp");
+    Window a(dir);
+    FillPlan(a);
+    std::string error;
+    ASSERT_TRUE(TPlanFile::SavePlan(file, a.target, &error)) << error;
+    const std::string first = Bytes(file);
+    for (const char* line : {"[投注]\r\n", "彩票期号=2024085\r\n", "投注方式=复式缩水\r\n", "投注设置=中6保5:复8式:05\r\n",
+                             "复式保留=nnnnnnnnnnnnnn\r\n", "投注类型=0\r\n", "[过滤]\r\n", "号码和值过滤=K|80-110\r\n",
+                             "总容错=N|2-5\r\n"})
+        EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
+
+    Window b(dir);
+    ASSERT_TRUE(TPlanFile::LoadPlan(file, b.target, &error)) << error;
+    EXPECT_EQ(b.panel.Issue, a.panel.Issue);
+    EXPECT_EQ(b.panel.Codes, a.panel.Codes);
+    EXPECT_EQ(b.panel.Modes, a.panel.Modes);
+    // The tolerance boxes count only while the total tolerance is on.
+    a.area.SupRow(3)->Tolerant = false;
+    EXPECT_EQ(b.area, a.area);
+
+    const std::string again = dir.File("again.chp");
+    ASSERT_TRUE(TPlanFile::SavePlan(again, b.target, &error)) << error;
+    EXPECT_EQ(Bytes(again), first);
+}
+
+TEST(Plan, ARefusedOrFailedSaveLeavesTheOldPlan) {
+    ProgramDir dir;
+    const std::string file = dir.File("old.chp");
+    Window w(dir);
+    FillPlan(w);
+    ASSERT_TRUE(TPlanFile::SavePlan(file, w.target));
+    const std::string old = Bytes(file);
+
+    // 分组叠加 without groups is refused by the generator's check.
+    w.panel.Modes.Page = 0;
+    w.panel.Modes.Banker = TBankerRadio::FZDJ;
+    w.panel.Modes.FZDJ = "  ";
+    std::string error;
+    EXPECT_FALSE(TPlanFile::SavePlan(file, w.target, &error));
+    EXPECT_EQ(error, "对不起，过滤条件设置错误或不完整！");
+    EXPECT_EQ(Bytes(file), old);
+    EXPECT_FALSE(TPlanFile::SaveChipPlan(file, w.target));
+    EXPECT_EQ(Bytes(file), old);
+
+    // A target that cannot be replaced (a folder of that name).
+    FillPlan(w);
+    std::filesystem::create_directories(dir.File("folder.chp"));
+    EXPECT_FALSE(TPlanFile::SavePlan(dir.File("folder.chp"), w.target, &error));
+    EXPECT_FALSE(TPlanFile::SavePlan(dir.File("missing/x.chp"), w.target, &error));
+    // Nothing of the attempts is left in the folder.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+TEST(Plan, APlanThatCannotBeAppliedChangesNothing) {
+    ProgramDir dir;
+    const std::string file = dir.File("bad.chp");
+    // 复式缩水 without its count part.
+    WriteText(file,
+              "[投注]\r\n彩票期号=2024001\r\n投注复式=01 02 03 04 05 06 07\r\n投注方式=复式缩水\r\n投注设置=中7保6\r\n"
+              "[过滤]\r\n号码和值过滤=K|80-110\r\n");
+    Window w(dir);
+    FillPlan(w);
+    const TChipPanel panel = w.panel;
+    const TFilterArea area = w.area;
+    const std::string mode = w.chip.Mode, compound = w.chip.Compound;
+    EXPECT_FALSE(TPlanFile::LoadPlan(file, w.target));
+    EXPECT_EQ(w.panel, panel);
+    EXPECT_EQ(w.area, area);
+    EXPECT_EQ(w.chip.Mode, mode);
+    EXPECT_EQ(w.chip.Compound, compound);
+    EXPECT_FALSE(TPlanFile::LoadPlan(dir.File("none.chp"), w.target));
+    EXPECT_EQ(w.panel, panel);
+}
+
+TEST(Plan, AnEmptyFilterPartLoadsWithEveryRowOff) {
+    ProgramDir dir;
+    const std::string file = dir.File("nofilter.chp");
+    Window a(dir);
+    a.panel.Codes = "01 02 03 04 05 06 07";
+    ASSERT_TRUE(TPlanFile::SavePlan(file, a.target));
+    EXPECT_NE(Bytes(file).find("高级过滤=\r\n"), std::string::npos);
+
+    Window b(dir);
+    FillPlan(b);
+    ASSERT_TRUE(TPlanFile::LoadPlan(file, b.target));
+    for (int r = 1; r <= kSupRowCount; ++r) {
+        EXPECT_FALSE(b.area.SupRow(r)->Checked) << r;
+        EXPECT_TRUE(b.area.SupRow(r)->Condition.empty() || !b.area.SupRow(r)->Checked) << r;
+    }
+    EXPECT_TRUE(b.area.CommCondition.empty());
+    EXPECT_EQ(b.panel.Codes, "01 02 03 04 05 06 07");
+}
+
+TEST(Plan, PartsReadAndWriteOnlyTheirSections) {
+    ProgramDir dir;
+    Window a(dir);
+    FillPlan(a);
+    const std::string chipFile = dir.File("chip.chp");
+    const std::string fltFile = dir.File("flt.chp");
+    ASSERT_TRUE(TPlanFile::SaveChipPlan(chipFile, a.target));
+    ASSERT_TRUE(TPlanFile::SaveFilterPlan(fltFile, a.target));
+    EXPECT_EQ(Bytes(chipFile).find("[过滤]"), std::string::npos);
+    EXPECT_EQ(Bytes(fltFile).find("[投注]"), std::string::npos);
+
+    Window b(dir);
+    const TFilterArea emptyArea = b.area;
+    ASSERT_TRUE(TPlanFile::LoadChipPlan(chipFile, b.target));
+    EXPECT_EQ(b.panel.Modes, a.panel.Modes);
+    EXPECT_EQ(b.area, emptyArea);
+    ASSERT_TRUE(TPlanFile::LoadFilterPlan(fltFile, b.target));
+    EXPECT_EQ(b.area.CommCondition, a.area.CommCondition);
+
+    // With no part the file is empty; a refused bet part is left out.
+    const std::string parts = dir.File("parts.txt");
+    ASSERT_TRUE(TPlanFile::SavePlanParts(parts, a.target, false, false));
+    EXPECT_EQ(FileSize(parts), 0);
+    a.panel.Modes.Page = 2;
+    a.panel.Modes.Immit = TImmitRadio::Cold;
+    a.panel.Modes.CoolImmit = "";
+    ASSERT_TRUE(TPlanFile::SavePlanParts(parts, a.target, true, true));
+    EXPECT_EQ(Bytes(parts).find("[投注]"), std::string::npos);
+    EXPECT_NE(Bytes(parts).find("[过滤]"), std::string::npos);
+
+    EXPECT_EQ(TPlanFile::ProposedName("2024085", "双色球", false), "2024085双色球投注方案");
+    EXPECT_EQ(TPlanFile::ProposedName("2024085", "双色球", true), "2024085双色球过滤方案");
+}
+
+TEST(Plan, APlanOfTheOldProgramInGbkLoads) {
+    ProgramDir dir;
+    const std::string file = dir.File("old.chp");
+    WriteText(file, Utf8ToGb18030("[投注]\r\n彩票期号=2009001\r\n投注复式=01 02 03 04 05 06 07 08\r\n投注方式=普通胆拖\r\n"
+                                  "投注设置=01\r\n[过滤]\r\n常用过滤=奇号个数:2-4;\r\n[容错]\r\n常用过滤=\r\n"
+                                  "高级过滤=\r\n总容错=Y|0-2\r\n"));
+    Window w(dir);
+    ASSERT_TRUE(TPlanFile::LoadPlan(file, w.target));
+    EXPECT_EQ(w.panel.Modes.Page, 0);
+    EXPECT_EQ(w.panel.Modes.Banker, TBankerRadio::PTDT);
+    EXPECT_EQ(w.panel.Modes.PTDT, "01");
+    EXPECT_EQ(w.area.CommCondition, "奇号个数:2-4;");
+    EXPECT_TRUE(w.area.TotalChecked);
+    EXPECT_EQ(w.area.TotalMax, 2);
+}
+
+// ---------------------------------------------------------------- mode pages
+
+TEST(ChipModePages, ModeNamesAndSettingsTextsByPage) {
+    struct Case {
+        int page;
+        TBankerRadio banker;
+        TShrinkRadio shrink;
+        TImmitRadio immit;
+        bool jdss;
+        const char* mode;
+        const char* settings;  // nullptr: left as the generator holds it
+        const char* caption;
+    } cases[] = {
+        {0, TBankerRadio::PTDT, TShrinkRadio::BZSS, TImmitRadio::Standard, false, "普通胆拖", "01 02", "普通胆拖(中N保N)"},
+        {0, TBankerRadio::FZDJ, TShrinkRadio::BZSS, TImmitRadio::Standard, false, "分组叠加", "01 02:1-2",
+         "分组叠加(中N保N)"},
+        {0, TBankerRadio::WHDJ, TShrinkRadio::BZSS, TImmitRadio::Standard, false, "尾号叠加", "38:1-2",
+         "尾号叠加(中N保N)"},
+        {0, TBankerRadio::None, TShrinkRadio::BZSS, TImmitRadio::Standard, false, "普通胆拖", "01 02", "普通胆拖(中N保N)"},
+        {1, TBankerRadio::PTDT, TShrinkRadio::BZSS, TImmitRadio::Standard, false, "标准缩水", "中7保6", "标准缩水(中7保6)"},
+        {1, TBankerRadio::PTDT, TShrinkRadio::BZSS, TImmitRadio::Standard, true, "标准缩水", "中7保6:05 09",
+         "标准缩水(中7保6)"},
+        {1, TBankerRadio::PTDT, TShrinkRadio::FSSS, TImmitRadio::Standard, false, "复式缩水", "中6保5:复8式",
+         "复式缩水(中6保5)"},
+        {1, TBankerRadio::PTDT, TShrinkRadio::FSSS, TImmitRadio::Standard, true, "复式缩水", "中6保5:复8式:05 09",
+         "复式缩水(中6保5)"},
+        {2, TBankerRadio::PTDT, TShrinkRadio::BZSS, TImmitRadio::Standard, false, "标准注水", "4-6", "标准注水(中N保N)"},
+        {2, TBankerRadio::PTDT, TShrinkRadio::BZSS, TImmitRadio::Cold, false, "冷号注水", " 11 12:1-2",
+         "冷号注水(中N保N)"},
+        {2, TBankerRadio::PTDT, TShrinkRadio::BZSS, TImmitRadio::Full, false, "全排列", nullptr, "全排列(中N保N)"},
+    };
+    for (const auto& c : cases) {
+        TChipModePages p;
+        p.Page = c.page;
+        p.Banker = c.banker;
+        p.Shrink = c.shrink;
+        p.Immit = c.immit;
+        p.JDSS = c.jdss;
+        p.PTDT = " 01 02 ";
+        p.FZDJ = "01 02:1-2 ";
+        p.WHDJ = "38:1-2";
+        p.FSSS = "中6保5";
+        p.FSSSCount = "复8式";
+        p.JDSSCodes = "05 09";
+        p.CoolImmit = " 11 12:1-2";  // kept untrimmed
+        EXPECT_EQ(p.ModeName(), c.mode) << c.mode;
+        EXPECT_EQ(p.SettingsText().has_value(), c.settings != nullptr) << c.mode;
+        if (c.settings) {
+            EXPECT_EQ(*p.SettingsText(), c.settings) << c.mode;
+        }
+        EXPECT_EQ(p.ModeCaption(), c.caption) << c.mode;
+
+        // What is saved comes back.
+        if (!c.settings || c.banker == TBankerRadio::None) continue;
+        TChipModePages back;
+        back.Restore(p.ModeName(), *p.SettingsText());
+        EXPECT_EQ(back.ModeName(), p.ModeName()) << c.mode;
+        EXPECT_EQ(*back.SettingsText(), *p.SettingsText()) << c.mode;
+    }
+}
+
+TEST(ChipModePages, RestoringSettingsSelectsTheComboItems) {
+    TChipModePages p;
+    p.Restore("标准注水", "4-6");
+    EXPECT_EQ(p.Page, 2);
+    EXPECT_EQ(TChipModePages::ItemIndex(TChipModePages::ShotItems(), p.ShotMin), 4);
+    EXPECT_EQ(TChipModePages::ItemIndex(TChipModePages::ShotItems(), p.ShotMax), 6);
+    p.Restore("标准注水", "10-12");  // the combos hold 0..7: no item
+    EXPECT_EQ(TChipModePages::ItemIndex(TChipModePages::ShotItems(), p.ShotMin), -1);
+    EXPECT_EQ(TChipModePages::ItemIndex(TChipModePages::ShotItems(), p.ShotMax), -1);
+
+    p.Restore("复式缩水", "中7保6:复9式:03 04");
+    EXPECT_EQ(p.Page, 1);
+    EXPECT_EQ(p.Shrink, TShrinkRadio::FSSS);
+    EXPECT_EQ(p.FSSS, "中7保6");
+    EXPECT_EQ(p.FSSSCount, "复9式");
+    EXPECT_TRUE(p.JDSS);
+    EXPECT_EQ(p.JDSSCodes, "03 04");
+    // 标准缩水 without bankers: 加胆缩水 goes off and the plan still loads.
+    p.Restore("标准缩水", "中5保4");
+    EXPECT_EQ(p.Shrink, TShrinkRadio::BZSS);
+    EXPECT_EQ(p.BZSS, "中5保4");
+    EXPECT_FALSE(p.JDSS);
+
+    const TChipModePages before = p;
+    EXPECT_THROW(p.Restore("复式缩水", "中7保6"), ConversionError);
+    EXPECT_EQ(p, before);
+    p.Restore("", "x");          // a name no page knows
+    p.Restore("分组胆拖", "x");  // neither
+    EXPECT_EQ(p, before);
+    p.Restore("标准叠加", "01 02:1-1");  // the group page
+    EXPECT_EQ(p.Page, 0);
+    EXPECT_EQ(p.Banker, TBankerRadio::FZDJ);
+}
+
+TEST(ChipModePages, PerLotteryValues) {
+    TLotteryInfo lot = Ssq();
+    lot.ACount = 7;
+    EXPECT_EQ(TChipModePages::FSSSCountItems(lot), (std::vector<std::string>{"复8式", "复9式", "复10式"}));
+    lot.ACount = 10;
+    EXPECT_TRUE(TChipModePages::FSSSCountItems(lot).empty());
+    struct {
+        int min, max, big;
+    } zones[] = {{1, 35, 18}, {1, 33, 17}, {0, 9, 5}};
+    for (const auto& z : zones) {
+        lot.ZoneA.CodeMin = z.min;
+        lot.ZoneA.CodeMax = z.max;
+        EXPECT_EQ(BigCodeMinOf(lot), z.big);
+    }
+    EXPECT_EQ(TChipModePages::BZSSItems().size(), 17u);
+    EXPECT_EQ(TChipModePages::FSSSItems().size(), 19u);
+}
+
+TEST(ChipPanel, SaveToChipAndBack) {
+    TVekChip chip(Ssq(), "/tmp/never-written.vek");
+    chip.Settings = "kept";
+    TChipPanel panel;
+    panel.Issue = "2024001";
+    panel.EntryKind = 1;
+    panel.Codes = "01 02 03 04 05 06 07";
+    panel.PositionCodes = "01,02,03,04,05,06 07";
+    panel.Modes.Page = 2;
+    panel.Modes.Immit = TImmitRadio::Full;
+    ASSERT_TRUE(panel.SaveToChip(chip, "/tmp/cur.vek"));
+    EXPECT_EQ(chip.Issue, "2024001");
+    EXPECT_EQ(chip.EntryKind, 1);
+    EXPECT_EQ(chip.Compound, panel.Codes);
+    EXPECT_EQ(chip.PositionCodes, panel.PositionCodes);
+    EXPECT_EQ(chip.OutputFile, "/tmp/cur.vek");
+    EXPECT_EQ(chip.Mode, "全排列");
+    EXPECT_EQ(chip.Settings, "kept");
+
+    TChipPanel back;
+    back.LoadFromChip(chip);
+    EXPECT_EQ(back, panel);
+}
+
+}  // namespace
+}  // namespace vek

@@ -254,4 +254,8 @@ int32_t TDisperseFilter::LineValue(size_t index, const TChipView& bet, const TRe
     return best;
 }
 
+void TCodeCountFilter::ExecuteCountsAtIssue(const TChipView& bet, std::string_view issue, int32_t& count, int32_t&) const {
+    count = ExecuteAtIssue(bet, issue);
+}
+
 }  // namespace vek

@@ -165,6 +165,21 @@ int32_t TFilter::ExecuteTwoLevel(const TChipView& bet) const {
     int32_t count = 0;
     int32_t over = 0;
     ExecuteCounts(bet, count, over);
+    return TwoLevel(count, over);
+}
+
+void TFilter::ExecuteCountsAtIssue(const TChipView& bet, std::string_view, int32_t& count, int32_t& overCount) const {
+    ExecuteCounts(bet, count, overCount);
+}
+
+int32_t TFilter::ExecuteTwoLevelAtIssue(const TChipView& bet, std::string_view issue) const {
+    int32_t count = 0;
+    int32_t over = 0;
+    ExecuteCountsAtIssue(bet, issue, count, over);
+    return TwoLevel(count, over);
+}
+
+int32_t TFilter::TwoLevel(int32_t count, int32_t over) const {
     auto twoLevel = [](int32_t v, int32_t lo, int32_t hi) {
         if (v >= lo && v <= hi) return 0;
         return v == 0 ? 1 : v;

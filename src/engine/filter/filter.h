@@ -134,6 +134,10 @@ public:
     // explain the bet against that issue's references. Default: Debug.
     virtual void DebugAtIssue(const TChipView& bet, std::string_view issue, bool showAll,
                               TDebugResult& result) const;
+    // ExecuteCounts with the issue being replayed known. Default:
+    // ExecuteCounts.
+    virtual void ExecuteCountsAtIssue(const TChipView& bet, std::string_view issue, int32_t& count,
+                                      int32_t& overCount) const;
 
     // --- built on the protocol ---------------------------------------------
     // Execute, mapped through ApplyTolerance when UseTolerance is set: the
@@ -166,6 +170,8 @@ public:
     // The filter's contribution to the total tolerance as the tolerance
     // assistant counts it.
     int32_t ExecuteTwoLevel(const TChipView& bet) const;
+    // The same for a past draw replayed at its issue (ExecuteCountsAtIssue).
+    int32_t ExecuteTwoLevelAtIssue(const TChipView& bet, std::string_view issue) const;
 
     static void SetEditHook(TEditHook hook);
 
@@ -184,6 +190,8 @@ public:
 private:
     // The steps of DebugChip after the filter's own explanation.
     void CompleteDebug(TDebugResult& result) const;
+    // The two-level contribution of raw counts.
+    int32_t TwoLevel(int32_t count, int32_t over) const;
 };
 
 }  // namespace vek

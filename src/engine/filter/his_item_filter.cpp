@@ -98,4 +98,8 @@ void THisItemFilter::DebugAtIssue(const TChipView& bet, std::string_view issue, 
     Explain(LinesAt(issue), bet, showAll, result);
 }
 
+void THisItemFilter::ExecuteCountsAtIssue(const TChipView& bet, std::string_view issue, int32_t& count, int32_t&) const {
+    count = ExecuteAtIssue(bet, issue);
+}
+
 }  // namespace vek

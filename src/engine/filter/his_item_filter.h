@@ -37,6 +37,8 @@ public:
     int32_t Execute(const TChipView& bet) const override;
     void Debug(const TChipView& bet, bool showAll, TDebugResult& result) const override;
     int32_t ExecuteAtIssue(const TChipView& bet, std::string_view issue) const override;
+    void ExecuteCountsAtIssue(const TChipView& bet, std::string_view issue, int32_t& count,
+                              int32_t& overCount) const override;
     void DebugAtIssue(const TChipView& bet, std::string_view issue, bool showAll,
                       TDebugResult& result) const override;
 

@@ -123,4 +123,8 @@ void THotCodeFilter::DebugAtIssue(const TChipView& bet, std::string_view issue, 
     Explain(LinesAt(issue), bet, showAll, result);
 }
 
+void THotCodeFilter::ExecuteCountsAtIssue(const TChipView& bet, std::string_view issue, int32_t& count, int32_t&) const {
+    count = ExecuteAtIssue(bet, issue);
+}
+
 }  // namespace vek

@@ -153,4 +153,8 @@ int32_t TInheritCodeFilter::BatchUpdate(std::vector<std::string>& lines, const T
     return changed;
 }
 
+void TInheritCodeFilter::ExecuteCountsAtIssue(const TChipView& bet, std::string_view issue, int32_t& count, int32_t&) const {
+    count = ExecuteAtIssue(bet, issue);
+}
+
 }  // namespace vek

@@ -136,4 +136,8 @@ void TKjRecFilter::DebugAtIssue(const TChipView& bet, std::string_view issue, bo
     Explain(bet, FirstBefore(issue), showAll, result);
 }
 
+void TKjRecFilter::ExecuteCountsAtIssue(const TChipView& bet, std::string_view issue, int32_t& count, int32_t&) const {
+    count = ExecuteAtIssue(bet, issue);
+}
+
 }  // namespace vek

@@ -34,6 +34,8 @@ public:
     // stop, else "不符合"; ErrCount is the count reached.
     void Debug(const TChipView& bet, bool showAll, TDebugResult& result) const override;
     int32_t ExecuteAtIssue(const TChipView& bet, std::string_view issue) const override;
+    void ExecuteCountsAtIssue(const TChipView& bet, std::string_view issue, int32_t& count,
+                              int32_t& overCount) const override;
     void DebugAtIssue(const TChipView& bet, std::string_view issue, bool showAll,
                       TDebugResult& result) const override;
 

@@ -155,4 +155,8 @@ void TMissSectionFilter::DebugAtIssue(const TChipView& bet, std::string_view iss
     }
 }
 
+void TMissSectionFilter::ExecuteCountsAtIssue(const TChipView& bet, std::string_view issue, int32_t& count, int32_t&) const {
+    count = ExecuteAtIssue(bet, issue);
+}
+
 }  // namespace vek

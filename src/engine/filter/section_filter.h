@@ -78,6 +78,8 @@ public:
     // above 1000, or all of them 0).
     bool Prepare(const TFilterContext& ctx) override;
     int32_t ExecuteAtIssue(const TChipView& bet, std::string_view issue) const override;
+    void ExecuteCountsAtIssue(const TChipView& bet, std::string_view issue, int32_t& count,
+                              int32_t& overCount) const override;
     void DebugAtIssue(const TChipView& bet, std::string_view issue, bool showAll,
                       TDebugResult& result) const override;
 

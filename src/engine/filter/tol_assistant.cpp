@@ -87,7 +87,7 @@ int32_t TFltErrAssistant::ValueOf(const TChipView& bet, const std::string& issue
     int64_t sum = 0;
     if (m_set)
         for (int i = 0; i < m_set->GetCount(); ++i) {
-            const int32_t v = m_set->GetFilter(i)->ExecuteTwoLevel(bet);
+            const int32_t v = m_set->GetFilter(i)->ExecuteTwoLevelAtIssue(bet, issue);
             sum += v >= HardReject ? 1 : v;
         }
     return static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "cond2_test_util.h"
+#include "filter/filter_factory.h"
+#include "filter/tol_assistant.h"
 
 namespace vek {
 namespace {
@@ -107,8 +109,30 @@ TEST(HisItemFilter, ReplayAtAnOldIssueUsesTheDrawBeforeIt) {
     EXPECT_TRUE(r.Items.empty());
     EXPECT_EQ(r.TotalErr, 0);
 
-    // The tolerance assistant's replay gives the same counts.
+    // The tolerance assistant's replays give the same counts.
+    EXPECT_EQ(f.ExecuteTwoLevelAtIssue(sum21, "2024002"), 1);
+    EXPECT_EQ(f.ExecuteTwoLevel(sum21), 0);
     EXPECT_EQ(f.ExecuteUnlimited(sum21, "2024002", 1), 1);
+}
+
+TEST(HisItemFilter, TheToleranceAssistantReplaysEachDrawAtItsIssue) {
+    const TDrawHistory h = History();
+    TFilterFactory set;
+    set.FindOrCreate("历史排除过滤")->CondText = "G0:号码和值";
+    ASSERT_TRUE(set.PrepareAll(HistoryContext(h, "2024003"), nullptr));
+    std::vector<const TStatDraw*> draws;
+    for (const TStatDraw& d : h.Rows())
+        if (d.HasResult()) draws.push_back(&d);
+    TFltErrAssistant total;
+    total.SetTotal(set);
+    total.Compute(draws);
+    ASSERT_EQ(total.IssueVals().size(), 2u);
+    // 2024002's draw sums to 130 like itself, but the draw before it to 21.
+    EXPECT_EQ(total.IssueVals()[1].Value, 0);
+    TFltErrAssistant single;
+    single.SetFilter(*set.GetFilter(0), HistoryContext(h, "2024003"));
+    single.Compute(draws);
+    EXPECT_EQ(single.IssueVals()[1].Value, 0);
 }
 
 }  // namespace

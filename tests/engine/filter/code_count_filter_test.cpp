@@ -86,6 +86,9 @@ TEST(CodeCountFilter, EarlyStopButTheOmissionFilterCountsEveryLine) {
     miss.DebugChip(View("02 04 06 08 10 12"), false, r);
     ASSERT_EQ(r.Items.size(), 2u);
     EXPECT_EQ(r.Items[0].Value, "9");  // 02 04 06 two each, 08 10 12 one each
+    // Numbers above 60 have no omission.
+    miss.DebugChip(View("02 61 62 63 64 65"), true, r);
+    EXPECT_EQ(r.Items[0].Value, "2");
 }
 
 TEST(CodeCountFilter, RefusedLines) {

@@ -5,12 +5,16 @@
 #include <algorithm>
 
 #include "cond2_test_util.h"
+#include "common/paths.h"
+#include "data/dm_lottery.h"
 #include "data/draw_stat.h"
+#include "data/lottery_db.h"
 
 namespace vek {
 namespace {
 
 using filtertest::MakeHistory;
+using filtertest::ProgramDir;
 using filtertest::SsqHistory;
 
 TDrawHistory Small() {
@@ -150,6 +154,46 @@ TEST(DrawHistory, LearningDrawsArePairedWithTheirOwnIssues) {
     set.DrawChips.resize(2);
     EXPECT_EQ(PairDrawIssues(&h, set).size(), 2u);
     EXPECT_EQ(PairDrawIssues(nullptr, set), (std::vector<std::string>{"", ""}));
+}
+
+TEST(DrawHistory, LoadedFromTheDrawDatabaseItAnswersAsTheDataModule) {
+    ProgramDir dir;
+    const std::string db = dir.File("vek.db");
+    TLotteryDb::CreateDatabase(db, ProgramFolder::ResourceDir() + "db/");
+    TdmLottery dm(db);
+    ASSERT_TRUE(dm.Connected()) << dm.OpenError();
+    TLotteryInfo lot;
+    dm.GetLotteryInfo(1, lot);
+    dm.SetCurLottery(lot);
+    TDrawHistory h;
+    h.Load(dm, lot);
+    ASSERT_GT(h.Rows().size(), 3000u);
+
+    const std::string last = h.Rows().back().Issue;
+    for (const std::string& issue : {std::string("2003002"), std::string("2010033"), last,
+                                     std::to_string(std::stoll(last) + 1)}) {
+        SCOPED_TRACE(issue);
+        EXPECT_EQ(h.PrevIssue(issue), dm.GetPrevIssue(1, issue));
+        EXPECT_EQ(h.NextIssue(issue), dm.GetNextIssue(1, issue));
+        for (int skip : {0, 1, 2, 7})
+            EXPECT_EQ(h.DrawResult(issue, skip, true), dm.GetDrawResult(1, issue, skip, true));
+        std::string before;
+        for (const THistoryDraw& d : h.DrawsBefore(issue)) before += (before.empty() ? "" : "\r\n") + d.Result;
+        EXPECT_EQ(before, dm.GetDrawResultsBefore(issue));
+        TIntArrayChip mine;
+        TArrInteger theirs;
+        h.MissBefore(issue, mine);
+        dm.GetMissBefore(issue, theirs);
+        ASSERT_EQ(mine.size(), theirs.size());
+        for (size_t n = 0; n < mine.size(); ++n) EXPECT_EQ(static_cast<int32_t>(mine[n]), theirs[n]) << n + 1;
+        TArrInteger c1, c2;
+        h.CountFrequency(issue, 20, c1);
+        dm.CountFrequency(1, issue, 20, 1, c2);
+        EXPECT_EQ(c1, c2);
+    }
+    std::string between;
+    for (const THistoryDraw& d : h.DrawsBetween("2010001", "2010030")) between += (between.empty() ? "" : "\r\n") + d.Result;
+    EXPECT_EQ(between, dm.GetDrawResultsBetween("2010001", "2010030"));
 }
 
 }  // namespace

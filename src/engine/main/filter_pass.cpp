@@ -161,7 +161,8 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
     TFilterPassResult res;
     NullProgress none;
     IProgress& prog = options.Progress ? *options.Progress : none;
-    if (!FileExists(options.CurTZFile)) {
+    const std::string& input = options.InputFile.empty() ? options.CurTZFile : options.InputFile;
+    if (!FileExists(input)) {
         res.State = TFilterPassResult::Outcome::NoBets;
         res.Message = kNoBetFile;
         return res;
@@ -174,7 +175,7 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
             return res;
         }
 
-        auto view = std::make_unique<TChipFileView>(options.CurTZFile);
+        auto view = std::make_unique<TChipFileView>(input);
         TChipFileHeader header = view->Header();
         const std::string shown = options.ShownCount ? *options.ShownCount : std::to_string(header.TotalBets);
 
@@ -188,7 +189,7 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
         // A header-only input may say 0: the outputs then keep it.
         if (block.Count == 0) block.Size = header.RecordSize;
 
-        CopyFileReplacing(options.CurTZFile, options.TempTZFile);
+        if (!options.TempTZFile.empty()) CopyFileReplacing(input, options.TempTZFile);
 
         constexpr int64_t kNoLimit = std::numeric_limits<int64_t>::max();
         TBetFileWriter kept(options.CurTZFile, nullptr, kNoLimit);

@@ -30,8 +30,11 @@ class TUnDoList;
 
 struct TFilterPassOptions {
     std::string CurTZFile;   // read, and replaced by the kept bets
+    // Read instead of CurTZFile when not empty (harnesses filtering a file
+    // they keep); CurTZFile then only receives the kept bets.
+    std::string InputFile;
     std::string FltTZFile;   // replaced by the removed bets
-    std::string TempTZFile;  // receives a copy of the input
+    std::string TempTZFile;  // receives a copy of the input (none when empty)
     TLotteryInfo Lottery;    // the bet sizes compounds expand to
     // SYSTEM/UncombineBeforeFlt: compounds are judged as their single bets,
     // and the outputs hold single bets.

@@ -1,0 +1,95 @@
+// vek-bench filter: one filter pass over a bet file, timed.
+//
+//   vek-bench filter --db DIR --lottery ID --in FILE --set FILE.flt|FILE.chp
+//                    --kept FILE --removed FILE [--threads N] [--issue ISSUE]
+//
+// The set (a filter-set file or a plan's filter part) is prepared against the
+// lottery's whole draw history from the program folder's database, for the
+// issue given or the one after the newest draw. The input file is left as
+// it is; the kept and the removed bets are written to their files, each with
+// the input's header. Prints "before=N after=M seconds=S" (S from preparing
+// the set to both files in place). A filter that does not prepare, or a file
+// that cannot be read, prints the message on stderr and exits with 1.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench_command.h"
+#include "common/ext_ini_file.h"
+#include "common/paths.h"
+#include "data/dm_lottery.h"
+#include "filter/draw_history.h"
+#include "filter/filter_factory.h"
+#include "main/filter_pass.h"
+
+namespace vek::bench {
+namespace {
+
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::absolute(path, ec).lexically_normal().string();
+}
+
+// The issue after the newest draw, counted on within its year's numbering.
+std::string NextIssue(const TDrawHistory& history) {
+    const auto& rows = history.Rows();
+    if (rows.empty()) return {};
+    try {
+        return std::to_string(std::stoll(rows.back().Issue) + 1);
+    } catch (const std::exception&) {
+        return rows.back().Issue;
+    }
+}
+
+int RunFilter(const TArgs& args) {
+    TProgramFolderData folder(args.Require("db"));
+    const TLotteryInfo lottery = folder.Lottery(args.RequireInt("lottery"));
+    const std::string input = Absolute(args.Require("in"));
+    const std::string setFile = Absolute(args.Require("set"));
+
+    TDrawHistory history;
+    history.Load(folder.Data(), lottery);
+    TFilterContext ctx;
+    ctx.Lottery = lottery;
+    ctx.Issue = args.Has("issue") ? args.Get("issue") : NextIssue(history);
+    ctx.History = &history;
+    ctx.Warn = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
+
+    // Plug-in filters are found by their registrations in the folder's vek.ini.
+    TExtIniFile ini(GetExePath("vek.ini"));
+    TFilterFactory set;
+    set.SetPluginIni(&ini);
+    set.LoadFromFile(setFile);
+
+    TFilterPassOptions options;
+    options.InputFile = input;
+    options.CurTZFile = Absolute(args.Require("kept"));
+    options.FltTZFile = Absolute(args.Require("removed"));
+    options.Lottery = lottery;
+    options.Threads = args.Has("threads") ? args.RequireInt("threads") : 0;
+
+    const auto refuse = [](const std::string& question) {
+        std::fprintf(stderr, "%s\n", question.c_str());
+        return false;
+    };
+    const double start = NowSeconds();
+    const TFilterPassResult r = TFilterPass::FilterPass(set, ctx, refuse, options);
+    const double seconds = NowSeconds() - start;
+    if (r.State != TFilterPassResult::Outcome::Done) {
+        std::fprintf(stderr, "%s\n", r.Message.c_str());
+        return 1;
+    }
+    std::printf("before=%lld after=%lld seconds=%.3f\n", static_cast<long long>(r.Before),
+                static_cast<long long>(r.Kept), seconds);
+    return 0;
+}
+
+const TRegisterCommand kFilter{
+    {"filter",
+     "--db DIR --lottery ID --in FILE --set FILE.flt|FILE.chp --kept FILE --removed FILE [--threads N] "
+     "[--issue ISSUE]",
+     RunFilter}};
+
+}  // namespace
+}  // namespace vek::bench

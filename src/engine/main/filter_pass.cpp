@@ -128,6 +128,13 @@ int ThreadCount(const TFilterFactoryBase& set, int wanted, size_t records) {
 
 }  // namespace
 
+bool TFilterPass::PrepareSet(TFilterFactoryBase& set, const TFilterContext& ctx,
+                             const TFilterFactoryBase::TAskHook& ask, std::string* message) {
+    if (set.PrepareAll(ctx, ask)) return true;
+    if (message) *message = kPrepareRefused;
+    return false;
+}
+
 std::string TFilterPass::SummaryText(const std::string& before, int64_t kept) {
     std::string s = "过滤前为：" + before + " 注。\r\n过滤后为：" + std::to_string(kept) + " 注。\r\n\r\n";
     if (kept > 0)
@@ -169,7 +176,7 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
     }
 
     try {
-        if (!set.PrepareAll(ctx, ask)) {
+        if (!options.Prepared && !set.PrepareAll(ctx, ask)) {
             res.State = TFilterPassResult::Outcome::PrepareRefused;
             res.Message = kPrepareRefused;
             return res;

@@ -50,6 +50,9 @@ struct TFilterPassOptions {
     // The count the window showed before the pass (its "投注数"); without one
     // the input's TotalBets is used.
     std::optional<std::string> ShownCount;
+    // The set was prepared already (PrepareSet on the main thread, where the
+    // question of a failing filter can be asked) and is not prepared again.
+    bool Prepared = false;
 };
 
 struct TFilterPassResult {
@@ -86,6 +89,13 @@ public:
     // filter that fails), then judges and writes.
     static TFilterPassResult FilterPass(TFilterFactoryBase& set, const TFilterContext& ctx,
                                         const TFilterFactoryBase::TAskHook& ask, const TFilterPassOptions& options);
+
+    // Prepares every filter of the set, putting the question of a filter that
+    // fails to `ask`. False (and the refusal in *message) when the user stops.
+    // The program calls it on the main thread and then runs the pass with
+    // Prepared set on a worker thread behind the progress dialog.
+    static bool PrepareSet(TFilterFactoryBase& set, const TFilterContext& ctx, const TFilterFactoryBase::TAskHook& ask,
+                           std::string* message = nullptr);
 
     // The message after a finished pass.
     static std::string SummaryText(const std::string& before, int64_t kept);

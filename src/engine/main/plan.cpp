@@ -12,6 +12,7 @@
 #include "filter/filter_factory.h"
 #include "main/chip_panel.h"
 #include "main/filter_area.h"
+#include "main/system_settings.h"
 
 namespace vek {
 
@@ -175,6 +176,16 @@ bool TPlanFile::LoadFilterPlan(const std::string& fileName, TPlanTarget& target,
 bool TPlanFile::SavePlanParts(const std::string& fileName, TPlanTarget& target, bool withChip, bool withFilter,
                               std::string* error) {
     return SaveStaged(fileName, target, withChip, withFilter, error, true);
+}
+
+bool TPlanFile::LoadLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target) {
+    if (!TSystemSettings::ReadAutoLoadProj(ini) || !FileExists(lastProjFile)) return false;
+    return LoadPlan(lastProjFile, target);
+}
+
+bool TPlanFile::SaveLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target) {
+    if (!TSystemSettings::ReadAutoLoadProj(ini)) return false;
+    return SavePlan(lastProjFile, target);
 }
 
 std::string TPlanFile::ProposedName(const std::string& issue, const std::string& lotteryName, bool filterPart) {

@@ -18,6 +18,7 @@
 namespace vek {
 
 class TChipBase;
+class TExtIniFile;
 class TFilterArea;
 class TFilterFactoryBase;
 struct TChipPanel;
@@ -62,6 +63,13 @@ public:
     // only when the file could not be written.
     static bool SavePlanParts(const std::string& fileName, TPlanTarget& target, bool withChip, bool withFilter,
                               std::string* error = nullptr);
+
+    // The automatic last plan ("LastProj.tmp"): read at first show and
+    // written at close only while SYSTEM/AutoLoadProj (default on) is set in
+    // `ini`. False when the key is off, the file is missing or unreadable
+    // (which the window skips silently), or the save failed.
+    static bool LoadLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target);
+    static bool SaveLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target);
 
     // Proposed names: issue + lottery name + "投注方案" (whole plans and bet
     // parts) or "过滤方案" (filter parts).

@@ -16,6 +16,7 @@
 #include "common/file_util.h"
 #include "common/progress.h"
 #include "common/text_codec.h"
+#include "filter/func_plugin.h"
 #include "main/chip_panel.h"
 
 namespace vek {
@@ -331,6 +332,24 @@ TResultOutcome TResultEdit::RestoreCompound(const TChipResult& lib, const std::s
     TResultOutcome r;
     r.Ok = true;
     r.Message = "投注结果还原完毕，结果如下：\r\n\r\n投注复式：" + codes + "\r\n投注信息：" + lib.GetBetInfo(codes);
+    return r;
+}
+
+TResultOutcome TResultEdit::RunFunctionPlugin(TChipResult& lib, const std::string& dllPath,
+                                              const std::string& curTZFile, TUnDoList* undo, void* parentWindow) {
+    if (!FileExists(curTZFile)) return Fail(kNoResult);
+    if (undo) undo->SaveSnapshot();
+    try {
+        lib.ExpandFile(curTZFile);
+    } catch (const VekError& e) {
+        return Fail(e.what());
+    }
+    std::string error;
+    if (!RunFuncPlugin(dllPath, curTZFile, parentWindow, error)) return Fail(error);
+    TResultOutcome r;
+    r.Ok = true;
+    r.Count = TChipResult::ReadTotalBets(curTZFile);
+    r.ShowPage = 1;
     return r;
 }
 

@@ -131,6 +131,14 @@ public:
     // and the message that shows them.
     static TResultOutcome RestoreCompound(const TChipResult& lib, const std::string& curTZFile, std::string& codes);
 
+    // 功能插件: after an undo snapshot the bet file's compounds are expanded
+    // into single bets and the function plug-in at `dllPath` runs on it (on a
+    // checked copy, so a plug-in that fails leaves the bets as they were).
+    // The window then shows page 1 without recount.
+    static TResultOutcome RunFunctionPlugin(TChipResult& lib, const std::string& dllPath,
+                                            const std::string& curTZFile, TUnDoList* undo,
+                                            void* parentWindow = nullptr);
+
     // --- the generator ------------------------------------------------------------
     // 投注结果缩水 (tag 1..3 = 中N保N-1 .. -3): after an undo snapshot the
     // generator reduces its bet file. `shownCount` is the count the view

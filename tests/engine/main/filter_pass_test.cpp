@@ -338,6 +338,31 @@ TEST(FilterPass, RefusalsAndFailuresLeaveTheBetFileAlone) {
     }
 }
 
+TEST(FilterPass, ASetPreparedOnTheMainThreadIsNotPreparedAgain) {
+    ProgramDir dir;
+    Files f(dir);
+    WriteBets(f.cur, {"01 10 15 20 25 30", "02 10 15 20 25 30"});
+    TFilterFactory set;
+    auto* ok = static_cast<CountByFirstFilter*>(set.Add(std::make_unique<CountByFirstFilter>("计数")));
+    auto* bad = static_cast<CountByFirstFilter*>(set.Add(std::make_unique<CountByFirstFilter>("坏条件", 9)));
+    bad->m_prepares = false;
+    int asked = 0;
+    const auto yes = [&](const std::string&) { return ++asked > 0; };
+    ASSERT_TRUE(TFilterPass::PrepareSet(set, Context(), yes));
+    EXPECT_EQ(asked, 1);
+    TFilterPassOptions o = f.Options();
+    o.Prepared = true;
+    const auto r = TFilterPass::RunFilter(set, Context(), nullptr, o);
+    ASSERT_EQ(r.State, TFilterPassResult::Outcome::Done);
+    EXPECT_EQ(ok->prepares, 1);
+    EXPECT_EQ(bad->prepares, 1);
+    EXPECT_EQ(r.Kept, 1);
+
+    std::string message;
+    EXPECT_FALSE(TFilterPass::PrepareSet(set, Context(), nullptr, &message));
+    EXPECT_EQ(message, "过滤条件设置错误，过滤操作被取消！");
+}
+
 TEST(FilterPass, TheSnapshotAtTheSettingsDepthRestoresTheBetsBeforeThePass) {
     ProgramDir dir;
     Files f(dir);

@@ -138,10 +138,14 @@ public:
         return v > 0 ? v : 0;
     }
     void Debug(const TChipView& bet, bool, TDebugResult& r) const override { r.ErrCount = Execute(bet); }
-    bool Prepare(const TFilterContext&) override { return m_prepares; }
+    bool Prepare(const TFilterContext&) override {
+        ++prepares;
+        return m_prepares;
+    }
     bool IsThreadSafe() const override { return m_threadSafe; }
 
     bool m_prepares = true;
+    int prepares = 0;
 
 private:
     int m_offset;

@@ -8,6 +8,7 @@
 
 #include "chip/vek_chip.h"
 #include "common/errors.h"
+#include "common/ext_ini_file.h"
 #include "common/file_util.h"
 #include "common/text_codec.h"
 #include "filter/filter_factory.h"
@@ -183,6 +184,32 @@ TEST(Plan, PartsReadAndWriteOnlyTheirSections) {
 
     EXPECT_EQ(TPlanFile::ProposedName("2024085", "双色球", false), "2024085双色球投注方案");
     EXPECT_EQ(TPlanFile::ProposedName("2024085", "双色球", true), "2024085双色球过滤方案");
+}
+
+TEST(Plan, TheLastPlanFollowsAutoLoadProj) {
+    ProgramDir dir;
+    const std::string last = dir.File("LastProj.tmp");
+    Window a(dir);
+    FillPlan(a);
+    {
+        WriteText(dir.File("vek.ini"), "[SYSTEM]\r\nAutoLoadProj=0\r\n");
+        TExtIniFile ini(dir.File("vek.ini"));
+        EXPECT_FALSE(TPlanFile::SaveLastPlan(ini, last, a.target));
+        EXPECT_FALSE(FileExists(last));
+        ASSERT_TRUE(TPlanFile::SavePlan(last, a.target));
+        Window b(dir);
+        EXPECT_FALSE(TPlanFile::LoadLastPlan(ini, last, b.target));
+        EXPECT_TRUE(b.panel.Codes.empty());
+    }
+    std::filesystem::remove(last);
+    {
+        TExtIniFile ini(dir.File("none.ini"));  // the key's default is on
+        Window b(dir);
+        EXPECT_FALSE(TPlanFile::LoadLastPlan(ini, last, b.target)) << "no last plan yet";
+        ASSERT_TRUE(TPlanFile::SaveLastPlan(ini, last, a.target));
+        ASSERT_TRUE(TPlanFile::LoadLastPlan(ini, last, b.target));
+        EXPECT_EQ(b.panel.Codes, a.panel.Codes);
+    }
 }
 
 TEST(Plan, APlanOfTheOldProgramInGbkLoads) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "chip/undo.h"
 #include "chip/vek_chip.h"
 #include "chip/vek_result.h"
@@ -243,6 +245,31 @@ TEST(ResultEdit, ShrinkTellsTheCountsBeforeAndAfter) {
     EXPECT_EQ(r.Message, "缩水处理前：28 注\r\n缩水处理后：" + std::to_string(r.Count) + " 注");
     EXPECT_EQ(HeaderOf(file).TotalBets, r.Count);
     EXPECT_TRUE(undo.CanUndo());
+}
+
+TEST(ResultEdit, AFunctionPluginRunsOnTheExpandedBetsAfterASnapshot) {
+    ProgramDir dir;
+    const std::string file = dir.File("~CurTZ.vek");
+    TVekResult lib(Ssq());
+    // bet_sorter sorts the bet file and removes repeated bets.
+    const std::string plugin = std::string(VEK_TEST_PLUGIN_DIR) + "/bet_sorter.so";
+    ASSERT_TRUE(FileExists(plugin)) << plugin;
+    WriteBets(file, {"02 03 04 05 06 07", "01 02 03 04 05 06 07", "01 02 03 04 05 06"});
+    const std::string before = Bytes(file);
+    TUnDoList undo(dir.Path().string(), file);
+    auto r = TResultEdit::RunFunctionPlugin(lib, plugin, file, &undo);
+    ASSERT_TRUE(r.Ok) << r.Message;
+    EXPECT_EQ(r.ShowPage, 1);
+    EXPECT_FALSE(r.Recount);
+    const auto bets = ReadBets(file);
+    ASSERT_EQ(bets.size(), 7u) << "the compound's 7 bets, two of them repeats of the singles";
+    EXPECT_TRUE(std::is_sorted(bets.begin(), bets.end()));
+    undo.Undo();
+    EXPECT_EQ(Bytes(file), before);
+
+    r = TResultEdit::RunFunctionPlugin(lib, dir.File("missing.so"), file, nullptr);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Message.rfind("过滤模块没有成功装入，文件被破坏或丢失!", 0), 0u) << r.Message;
 }
 
 TEST(ResultEdit, GenerationMessages) {

@@ -1,0 +1,84 @@
+// What the bet panel shows for a lottery and an issue, read from a draw
+// database: the issues newest first with the current one, the draw before
+// the chosen issue, its date.
+
+#include "main/chip_panel.h"
+
+#include <gtest/gtest.h>
+
+#include "common/paths.h"
+#include "data/dm_lottery.h"
+#include "data/lottery_db.h"
+#include "main_test_util.h"
+
+namespace vek {
+namespace {
+
+using namespace maintest;
+
+// A database of the shipped lotteries with the draws the test adds.
+std::unique_ptr<TdmLottery> MakeDb(const ProgramDir& dir) {
+    const std::string res = dir.File("res");
+    std::filesystem::create_directories(res);
+    const std::string db = ProgramFolder::ResourceDir() + "db/";
+    for (const char* f : {"schema.sql", "lotteries.sql"})
+        std::filesystem::copy_file(db + f, res + "/" + f, std::filesystem::copy_options::overwrite_existing);
+    TLotteryDb::CreateDatabase(dir.File("vek.db"), res);
+    auto dm = std::make_unique<TdmLottery>(dir.File("vek.db"));
+    struct Row {
+        const char* issue;
+        const char* end;
+        const char* a1;
+    } rows[] = {
+        {"2024001", "2024-01-02 21:15:00", "01 05 09 14 22 30"},
+        {"2024002", "2024-01-04 21:15:00", "03 08 11 19 27 33"},
+        {"2024003", "2024-01-07 21:15:00", "02 06 13 18 25 31"},
+        {"2024004", "2099-01-01 21:15:00", ""},
+        {"2024005", "2099-02-01 21:15:00", ""},
+    };
+    for (const auto& r : rows)
+        EXPECT_TRUE(dm->ExecSQL("INSERT INTO LotteryIssue (LotteryID, Issue, EndTime, ResultA1, ResultA2) "
+                                "VALUES (1, ?, ?, ?, '07')",
+                                {r.issue, r.end, r.a1}))
+            << dm->LastError();
+    return dm;
+}
+
+TEST(ChipPanel, AnIssueChangeGivesTheDrawBeforeItAndItsDate) {
+    ProgramDir dir;
+    auto dm = MakeDb(dir);
+    struct Case {
+        const char* issue;
+        const char* kj;
+        const char* time;
+    } cases[] = {
+        {"2024003", "03 08 11 19 27 33", "2024-01-07 开奖"},
+        {"2024004", "02 06 13 18 25 31", "2099-01-01 开奖"},
+        {"2024001", "", "2024-01-02 开奖"},
+        {"2023999", "", ""},
+    };
+    for (const auto& c : cases) {
+        const TIssueInfo info = IssueChanged(*dm, 1, c.issue);
+        EXPECT_EQ(info.Issue, c.issue);
+        EXPECT_EQ(info.KjResult, c.kj) << c.issue;
+        EXPECT_EQ(info.TimeText, c.time) << c.issue;
+    }
+}
+
+TEST(ChipPanel, ALotteryShowsItsIssuesNewestFirstWithTheCurrentOne) {
+    ProgramDir dir;
+    auto dm = MakeDb(dir);
+    const TLotteryPanelInfo info = LotteryPanelInfo(*dm, Ssq(true));
+    EXPECT_EQ(info.Issues, (std::vector<std::string>{"2024005", "2024004", "2024003", "2024002", "2024001"}));
+    EXPECT_EQ(info.CurrentIssue, 1) << "the first issue not drawn yet";
+    EXPECT_EQ(info.BigCodeMin, 17);
+    EXPECT_EQ(info.FSSSCountItems, (std::vector<std::string>{"复7式", "复8式", "复9式", "复10式"}));
+
+    TLotteryInfo other = Ssq();
+    other.LotteryID = 2;  // no draws
+    EXPECT_TRUE(LotteryPanelInfo(*dm, other).Issues.empty());
+    EXPECT_EQ(LotteryPanelInfo(*dm, other).CurrentIssue, -1);
+}
+
+}  // namespace
+}  // namespace vek

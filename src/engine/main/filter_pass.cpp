@@ -101,11 +101,23 @@ TChipRecords ExpandRecords(const TChipFileView& view, const TLotteryInfo& lotter
     return out;
 }
 
+// Whether a record holds more numbers in a zone than a single bet does:
+// counted from the text's length, "01 02 03" being three numbers.
+bool IsCompound(std::string_view text, int aCount, int bCount) {
+    const size_t plus = text.find('+');
+    auto numbers = [](std::string_view zone) {
+        while (!zone.empty() && zone.back() == ' ') zone.remove_suffix(1);
+        while (!zone.empty() && zone.front() == ' ') zone.remove_prefix(1);
+        return static_cast<int>((zone.size() + 1) / 3);
+    };
+    if (plus == std::string_view::npos) return numbers(text) > aCount;
+    return numbers(text.substr(0, plus)) > aCount || (bCount > 0 && numbers(text.substr(plus + 1)) > bCount);
+}
+
 bool HoldsCompounds(const TChipFileView& view, const TLotteryInfo& lottery) {
-    TVekResult lib(lottery);
-    const size_t single = static_cast<size_t>(std::max(lib.SingleBetLength(), 0));
+    const int bCount = lottery.HasZoneB ? lottery.BCount : 0;
     for (size_t i = 0; i < view.Count(); ++i)
-        if (view.Text(i).size() > single) return true;
+        if (IsCompound(view.Text(i), lottery.ACount, bCount)) return true;
     return false;
 }
 

@@ -246,21 +246,37 @@ TEST(FilterPass, KeptBetsGiveTheReminder) {
 }
 
 TEST(FilterPass, CompoundsAreExpandedFirstWhenAskedAndCountsAreSingleBets) {
-    ProgramDir dir;
-    Files f(dir);
-    // A compound of 7 numbers (7 bets) and a single bet.
-    WriteBets(f.cur, {"01 02 03 04 05 06 07", "02 10 15 20 25 30"});
-    TFilterFactory set;
+    struct Case {
+        bool withB;
+        std::vector<std::string> input;
+        int64_t before, kept;
+        std::vector<std::string> removed;
+        int32_t recordSize;
+    } cases[] = {
+        // A compound of 7 numbers (7 bets) and a single bet.
+        {false, {"01 02 03 04 05 06 07", "02 10 15 20 25 30"}, 8, 6,
+         {"02 03 04 05 06 07", "02 10 15 20 25 30"}, 17},
+        // With a second zone: compounds in either zone, shorter than a single
+        // bet's text with both zones.
+        {true, {"01 02 03 04 05 06 07", "01 02 03 04 05 06 + 07 08"}, 9, 8, {"02 03 04 05 06 07"}, 22},
+    };
+    for (const auto& c : cases) {
+        ProgramDir dir;
+        Files f(dir);
+        WriteBets(f.cur, c.input);
+        TFilterFactory set;
         AddCountFilter(set);  // removes the bets starting 02 or higher
-    TFilterPassOptions o = f.Options();
-    o.UncombineBeforeFlt = true;
-    const auto r = TFilterPass::RunFilter(set, Context(), nullptr, o);
-    ASSERT_EQ(r.State, TFilterPassResult::Outcome::Done) << r.Message;
-    EXPECT_EQ(r.Before, 8);
-    EXPECT_EQ(r.Kept, 6);
-    EXPECT_EQ(ReadBets(f.flt), (std::vector<std::string>{"02 03 04 05 06 07", "02 10 15 20 25 30"}));
-    EXPECT_EQ(HeaderOf(f.cur).RecordSize, 17);
-    EXPECT_EQ(HeaderOf(f.cur).TotalBets, 6);
+        TFilterPassOptions o = f.Options();
+        o.Lottery = Ssq(c.withB);
+        o.UncombineBeforeFlt = true;
+        const auto r = TFilterPass::RunFilter(set, Context(o.Lottery), nullptr, o);
+        ASSERT_EQ(r.State, TFilterPassResult::Outcome::Done) << r.Message;
+        EXPECT_EQ(r.Before, c.before);
+        EXPECT_EQ(r.Kept, c.kept);
+        EXPECT_EQ(ReadBets(f.flt), c.removed);
+        EXPECT_EQ(HeaderOf(f.cur).RecordSize, c.recordSize);
+        EXPECT_EQ(HeaderOf(f.cur).TotalBets, c.kept);
+    }
 }
 
 TEST(FilterPass, ACancelledPassLeavesCompoundsUnexpanded) {

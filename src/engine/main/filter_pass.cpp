@@ -129,6 +129,36 @@ void WriteEmptyRemoved(const std::string& path, TChipFileHeader header) {
     WriteFileAtomic(path, std::string_view(raw, sizeof raw));
 }
 
+// Copies a file on a thread of its own; Wait() rethrows its failure. The
+// thread is always joined, also when the pass ends early.
+class TBackgroundCopy {
+public:
+    TBackgroundCopy(const std::string& source, const std::string& target) {
+        if (target.empty()) return;
+        m_thread = std::thread([this, source, target] {
+            try {
+                CopyFileReplacing(source, target);
+            } catch (...) {
+                m_error = std::current_exception();
+            }
+        });
+    }
+    ~TBackgroundCopy() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+    TBackgroundCopy(const TBackgroundCopy&) = delete;
+    TBackgroundCopy& operator=(const TBackgroundCopy&) = delete;
+
+    void Wait() {
+        if (m_thread.joinable()) m_thread.join();
+        if (m_error) std::rethrow_exception(m_error);
+    }
+
+private:
+    std::thread m_thread;
+    std::exception_ptr m_error;
+};
+
 int ThreadCount(const TFilterFactoryBase& set, int wanted, size_t records) {
     if (!set.IsThreadSafe()) return 1;
     int n = wanted > 0 ? wanted : static_cast<int>(std::thread::hardware_concurrency());
@@ -208,7 +238,8 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
         // A header-only input may say 0: the outputs then keep it.
         if (block.Count == 0) block.Size = header.RecordSize;
 
-        if (!options.TempTZFile.empty()) CopyFileReplacing(input, options.TempTZFile);
+        // The scratch copy is written while the bets are judged.
+        TBackgroundCopy scratch(input, options.TempTZFile);
 
         constexpr int64_t kNoLimit = std::numeric_limits<int64_t>::max();
         TBetFileWriter kept(options.CurTZFile, nullptr, kNoLimit);
@@ -282,6 +313,7 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
 
         kept.Finish();
         removed.Finish();
+        scratch.Wait();
         if (options.Undo) {
             options.Undo->SetCapacity(options.UndoDepth);
             options.Undo->SaveSnapshot();

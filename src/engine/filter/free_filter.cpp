@@ -5,22 +5,15 @@
 #include "chip/vek_result.h"
 #include "common/errors.h"
 #include "common/text_codec.h"
+#include "filter/bet_import.h"
 #include "filter/filter_text.h"
 
 namespace vek {
 
 namespace {
 
-constexpr const char* kImportError = "对不起，打开文件失败！\r\n文件格式错误或文件已损坏！";
 // Room for both zones of the largest bet the view can hold.
 constexpr size_t kTextRoom = 3 * 2 * kMaxCodes + 4;
-
-std::string LowerExtension(const std::string& file) {
-    const size_t slash = file.find_last_of('/');
-    const size_t dot = file.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return filtertext::LowerAscii(std::string_view(file).substr(dot));
-}
 
 }  // namespace
 
@@ -151,17 +144,7 @@ std::string TFreeFilter::LineToFreePattern(std::string_view text, int codeCount)
 }
 
 std::vector<std::string> TFreeFilter::ImportLines(const std::string& file, bool keep, int codeCount) {
-    std::vector<std::string> source;
-    try {
-        if (LowerExtension(file) == ".txt") {
-            source = SplitLines(ReadTextFile(file));
-        } else {
-            TVekResult reader;
-            reader.LoadBets(file, source, false);
-        }
-    } catch (const VekError&) {
-        throw FileError(kImportError);
-    }
+    const std::vector<std::string> source = ReadImportLines(file);
     std::vector<std::string> out;
     const std::string prefix = keep ? "K|" : "D|";
     for (const std::string& raw : source) {

@@ -6,6 +6,7 @@
 #include "chip/vek_result.h"
 #include "common/errors.h"
 #include "common/text_codec.h"
+#include "filter/bet_import.h"
 #include "filter/filter_text.h"
 
 namespace vek {
@@ -13,18 +14,10 @@ namespace vek {
 namespace {
 
 constexpr std::string_view kName = "尾数匹配过滤";
-constexpr const char* kImportError = "对不起，打开文件失败！\r\n文件格式错误或文件已损坏！";
 
 // Parts of a line are cut where the old fixed-size strings cut them.
 constexpr int kBodyLimit = 200;
 constexpr int kCountLimit = 100;
-
-std::string LowerExtension(const std::string& file) {
-    const size_t slash = file.find_last_of('/');
-    const size_t dot = file.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return filtertext::LowerAscii(std::string_view(file).substr(dot));
-}
 
 }  // namespace
 
@@ -121,17 +114,7 @@ std::string TMantissaFilter::TextToTailPattern(std::string_view line, int codeCo
 
 std::vector<std::string> TMantissaFilter::ImportLines(const std::string& file, bool keep, std::string_view counts,
                                                       int codeCount) {
-    std::vector<std::string> source;
-    try {
-        if (LowerExtension(file) == ".txt") {
-            source = SplitLines(ReadTextFile(file));
-        } else {
-            TVekResult reader;
-            reader.LoadBets(file, source, false);
-        }
-    } catch (const VekError&) {
-        throw FileError(kImportError);
-    }
+    const std::vector<std::string> source = ReadImportLines(file);
     std::vector<std::string> out;
     out.reserve(source.size());
     const std::string prefix = keep ? "K|" : "D|";

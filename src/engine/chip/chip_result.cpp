@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chip/chip_file.h"
+#include "chip/result_file_view.h"
 #include "chip/group_notation.h"
 #include "common/errors.h"
 #include "common/file_util.h"
@@ -258,18 +259,8 @@ std::string TChipResult::StoredBetText(std::string_view shown) {
 }
 
 std::string TChipResult::GetUsedCodes(const std::string& file, std::string* error) const {
-    const std::string& f = FileOrCurrent(file);
-    if (!FileExists(f)) {
-        if (error) *error = kNoResultText;
-        return {};
-    }
-    std::unique_ptr<TChipFileView> view;
-    try {
-        view = std::make_unique<TChipFileView>(f);
-    } catch (const FileError& e) {
-        if (error) *error = e.what();
-        return {};
-    }
+    const std::unique_ptr<TChipFileView> view = OpenResultFileView(FileOrCurrent(file), error);
+    if (!view) return {};
     const TChipFileView& records = *view;
     std::vector<std::string> positions;
     for (size_t i = 0; i < records.Count(); ++i) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chip/chip_file.h"
+#include "chip/result_file_view.h"
 #include "common/errors.h"
 #include "common/file_util.h"
 #include "common/progress.h"
@@ -630,18 +631,8 @@ int64_t TVekResult::ExpandToStream(const TRecordSink& sink, const std::string& c
 }
 
 std::string TVekResult::GetUsedCodes(const std::string& file, std::string* error) const {
-    const std::string& f = FileOrCurrent(file);
-    if (!FileExists(f)) {
-        if (error) *error = kNoResultText;
-        return {};
-    }
-    std::unique_ptr<TChipFileView> view;
-    try {
-        view = std::make_unique<TChipFileView>(f);
-    } catch (const FileError& e) {
-        if (error) *error = e.what();
-        return {};
-    }
+    const std::unique_ptr<TChipFileView> view = OpenResultFileView(FileOrCurrent(file), error);
+    if (!view) return {};
     const TChipFileView& records = *view;
     TCodeFlags front {}, back {};
     bool anyBack = false;

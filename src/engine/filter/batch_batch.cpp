@@ -98,12 +98,7 @@ TBatchRunResult TBatBatFlt::Run(const TArrFltProject& batches, const TBatchEnv& 
             });
         }
 
-        int64_t kept = 0;
-        WriteBatchResult(table, removed, options.CurTZFile, options.FltTZFile, options.Undo, kept);
-        res.State = TBatchRunResult::Outcome::Done;
-        res.Before = static_cast<int64_t>(n);
-        res.Kept = kept;
-        res.Msg = TBatchFlt::SummaryText(res.Before, res.Kept);
+        FinishBatchRun(table, removed, options, res);
     } catch (const VekError& e) {
         res.State = TBatchRunResult::Outcome::Failed;
         res.Msg = e.what();

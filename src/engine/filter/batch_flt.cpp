@@ -186,6 +186,16 @@ void WriteBatchResult(const TBetTable& table, const std::vector<uint8_t>& remove
     kept = cur.Count();
 }
 
+void FinishBatchRun(const TBetTable& table, const std::vector<uint8_t>& removed, const TBatchRunOptions& options,
+                    TBatchRunResult& res) {
+    int64_t kept = 0;
+    WriteBatchResult(table, removed, options.CurTZFile, options.FltTZFile, options.Undo, kept);
+    res.State = TBatchRunResult::Outcome::Done;
+    res.Before = static_cast<int64_t>(table.Count());
+    res.Kept = kept;
+    res.Msg = TBatchFlt::SummaryText(res.Before, res.Kept);
+}
+
 TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& env,
                                const TBatchRunOptions& options) {
     TBatchRunResult res;
@@ -258,12 +268,7 @@ TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& 
         for (size_t j = 0; j < n; ++j)
             if (!removed[j] && kills[j] < min) removed[j] = 1;
 
-        int64_t kept = 0;
-        WriteBatchResult(table, removed, options.CurTZFile, options.FltTZFile, options.Undo, kept);
-        res.State = TBatchRunResult::Outcome::Done;
-        res.Before = static_cast<int64_t>(n);
-        res.Kept = kept;
-        res.Msg = SummaryText(res.Before, res.Kept);
+        FinishBatchRun(table, removed, options, res);
     } catch (const VekError& e) {
         res.State = TBatchRunResult::Outcome::Failed;
         res.Msg = e.what();

@@ -178,4 +178,10 @@ bool LoadScheme(TFilterFactory& set, const std::string& path, const TBatchEnv& e
 void WriteBatchResult(const TBetTable& table, const std::vector<uint8_t>& removed, const std::string& curTZFile,
                       const std::string& fltTZFile, TUnDoList* undo, int64_t& kept);
 
+// Ends a run that judged every bet of `table`: writes the result to the files
+// of `options` (as WriteBatchResult does) and reports the run done with the
+// bets judged, the bets kept and the summary text. Throws as WriteBatchResult.
+void FinishBatchRun(const TBetTable& table, const std::vector<uint8_t>& removed, const TBatchRunOptions& options,
+                    TBatchRunResult& res);
+
 }  // namespace vek

@@ -363,8 +363,9 @@ int CommandReport(const Options& opt) {
 
     std::printf("## Every shipped table: ours / greedy start\n\n");
     uint64_t sumOurs = 0, sumGreedy = 0;
-    for (int k = 5; k <= 10; ++k) {
-        std::printf("### %d numbers per bet (section S%d)\n\n| setting |", k, k);
+    for (int k = 3; k <= 10; ++k) {
+        std::printf("### %d numbers per bet (section S%d)%s\n\n| setting |", k, k,
+                    k < 5 ? ", for bankers only" : "");
         for (int n = k + 1; n <= kMaxPoints; ++n) std::printf(" n=%d |", n);
         std::printf("\n|---|");
         for (int n = k + 1; n <= kMaxPoints; ++n) std::printf("---|");
@@ -394,6 +395,25 @@ int CommandReport(const Options& opt) {
     }
     std::printf("Total rows: ours %llu, greedy start %llu.\n", static_cast<unsigned long long>(sumOurs),
                 static_cast<unsigned long long>(sumGreedy));
+    // The whole-set total is dominated by tables that are forced (every
+    // k-combination for 中k保k): compare where the greedy start left room.
+    int open = 0, better = 0, worse = 0;
+    uint64_t openOurs = 0, openGreedy = 0;
+    double ratioSum = 0;
+    for (size_t i = 0; i < specs.size(); ++i) {
+        if (static_cast<int64_t>(greedy[i]) <= LowerBound(specs[i])) continue;
+        ++open;
+        openOurs += ours[i];
+        openGreedy += greedy[i];
+        better += ours[i] < greedy[i];
+        worse += ours[i] > greedy[i];
+        ratioSum += static_cast<double>(ours[i]) / static_cast<double>(greedy[i]);
+    }
+    std::printf("\nTables where the greedy start is above the lower bound: %d. Ours is smaller in %d, "
+                "larger in %d; rows %llu against %llu; on average %.1f%% fewer rows per table.\n",
+                open, better, worse, static_cast<unsigned long long>(openOurs),
+                static_cast<unsigned long long>(openGreedy),
+                open ? 100.0 * (1.0 - ratioSum / open) : 0.0);
     return 0;
 }
 

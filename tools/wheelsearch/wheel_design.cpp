@@ -761,9 +761,10 @@ std::vector<Mask> OrbitDesign(const DesignSpec& spec, const std::vector<Permutat
     int64_t moves = 0;
 
     // Then as with single blocks: drop the least useful orbit and anneal
-    // swaps (an orbit out, one covering a random uncovered p-orbit in, the
-    // design never growing past its size after the drop) until everything is
-    // covered again.
+    // swaps (an orbit out, one covering a random uncovered p-orbit in, never
+    // a larger orbit for a smaller one) until everything is covered again.
+    // (Letting swaps use the room left by the dropped orbit was tried: it
+    // wanders and finds clearly larger designs.)
     while (Clock::now() < deadline && !chosen.empty()) {
         // Least useful: fewest p-sets only it covers, per block.
         uint32_t drop = chosen[0];
@@ -780,7 +781,6 @@ std::vector<Mask> OrbitDesign(const DesignSpec& spec, const std::vector<Permutat
         }
         if (chosen.size() < 2) break;
         remove(drop);
-        const int64_t budget = blocks;  // swaps may not grow the design past this
         int64_t runMoves = std::max<int64_t>(options.firstMoves, 1000);
         bool found = uncovered.empty();  // the orbit was not needed at all
         while (!found && Clock::now() < deadline) {
@@ -794,7 +794,7 @@ std::vector<Mask> OrbitDesign(const DesignSpec& spec, const std::vector<Permutat
                 const auto& cands = coveredBy[o];
                 const uint32_t in = cands[rng.Below(static_cast<uint32_t>(cands.size()))];
                 uint32_t out = chosen[rng.Below(static_cast<uint32_t>(chosen.size()))];
-                if (blocks - weight[out] + weight[in] > budget) continue;
+                if (weight[out] < weight[in]) continue;
                 const double before = uncoveredSets;
                 add(in);
                 remove(out);

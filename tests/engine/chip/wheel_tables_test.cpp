@@ -59,8 +59,8 @@ std::vector<Table> ExpectedTables() {
 
 std::string WheelDir() { return vek::ProgramFolder::ResourceDir() + "wheels/"; }
 
-// Rows as masks (bit i-1 for index i); an empty optional-like result and a
-// message for the first malformed row.
+// Rows as masks (bit i-1 for index i); false and a message naming the first
+// malformed row.
 bool ParseRows(const std::string& text, const Table& t, std::vector<Mask>& rows, std::string& why) {
     rows.clear();
     size_t start = 0;
@@ -209,7 +209,7 @@ TEST(WheelTables, MeetTheKnownBestSizes) {
         {7, 5, 5, 6},    {8, 5, 5, 12},   {9, 5, 5, 30},   {10, 5, 5, 50},  {11, 5, 5, 100},
         {12, 5, 5, 132}, {13, 5, 5, 245}, {14, 5, 5, 371}, {16, 5, 5, 808},
         {7, 4, 4, 5},    {8, 4, 4, 7},    {10, 4, 4, 20},  {11, 4, 4, 32},  {12, 4, 4, 41},
-        {14, 4, 4, 80},
+        {14, 4, 4, 80},  {15, 4, 4, 117},
         {7, 3, 3, 4},    {8, 3, 3, 4},    {13, 3, 3, 21},  {15, 3, 3, 31},
     };
     for (const auto& f : figures) {

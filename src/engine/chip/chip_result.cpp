@@ -246,6 +246,10 @@ void TChipResult::ReadPage(TStrArrayChip& list, const std::string& file, int pag
 
 std::string TChipResult::ShownBetText(std::string_view record) const {
     if (m_lottery.BCount <= 0 || record.find('+') != std::string_view::npos) return std::string(record);
+    // Bet text ("01 02 03 04 05 06") without a second zone is a first-zone
+    // bet: a "+" after ACount characters would land among its numbers. Only
+    // the one-character-per-position notation is split by position.
+    if (record.find(' ') != std::string_view::npos) return std::string(record);
     const size_t cut = std::min(record.size(), static_cast<size_t>(std::max(m_lottery.ACount, 0)));
     return std::string(record.substr(0, cut)) + "+" + std::string(record.substr(cut));
 }

@@ -134,6 +134,8 @@ TEST_F(BetFileTest, ShownAndStoredTextWithSecondZone) {
     const std::string shown = ssq.ShownBetText("010203040506");
     EXPECT_EQ(shown, "010203+040506");
     EXPECT_EQ(TChipResult::StoredBetText(shown), "010203040506");
+    // A first-zone bet in bet text shows as stored, never split among its numbers.
+    EXPECT_EQ(ssq.ShownBetText("01 02 03 04 05 06"), "01 02 03 04 05 06");
 }
 
 TEST_F(BetFileTest, ImportExtensionMatrix) {

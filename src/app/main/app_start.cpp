@@ -1,7 +1,6 @@
 #include "main/app_start.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QMainWindow>
 
 #include "common/errors.h"
@@ -12,6 +11,9 @@
 #include "common/paths.h"
 #include "common/share_func.h"
 #include "common/share_func_ui.h"
+#include "data/product_services.h"
+#include "main/frm_main.h"
+#include "main/frm_splash.h"
 
 namespace vek {
 
@@ -40,26 +42,32 @@ bool TProgramRun::Start(const std::string& folder) {
     m_folder = folder;
     ProgramFolder::Set(folder);
 
+    // The stores and the ini file come first: every window reads them.
+    try {
+        OpenQvDB();
+    } catch (const std::exception& e) {
+        TShareFuncUi::ShowWarning(QStringLiteral("对不起，配置文件qv.cfg无法打开！\r\n") + QString::fromUtf8(e.what()));
+    }
     if (!OpenAppIni(GetExePath("vek.ini"))) TShareFuncUi::ShowWarning(QStringLiteral("INI创建出现异常!代码位置usv2119!"));
+
+    // The picture shows as early as possible, before the windows are made.
+    auto splash = std::make_unique<TfrmSplash>();
+    if (m_showSplash) {
+        splash->show();
+        splash->repaint();
+        QCoreApplication::processEvents();
+    }
 
     MakeWorkFileNamesAbsolute();
     ReadMainSettings(*AppIni);
 
-    // The full main window comes with the main window itself; until then an
-    // empty one with the program's caption.
-    m_mainWindow = std::make_unique<QMainWindow>();
-    m_mainWindow->setObjectName(QStringLiteral("frmMain"));
-    m_mainWindow->setWindowTitle(MainCaption());
-    m_mainWindow->setFont(DefaultFormFont());
-    auto* ready = new QLabel(QStringLiteral("就绪"), m_mainWindow.get());
-    ready->setAlignment(Qt::AlignCenter);
-    m_mainWindow->setCentralWidget(ready);
-    m_mainWindow->resize(1024, 700);
-
+    m_mainWindow = std::make_unique<TfrmMain>();
     frmInput = new TfrmInput(m_mainWindow.get());
     frmProgress = new TfrmProgress(m_mainWindow.get());
 
     m_mainWindow->show();
+    m_mainWindow->repaint();
+    splash.reset();
     return true;
 }
 
@@ -70,6 +78,7 @@ void TProgramRun::End() {
     frmProgress = nullptr;
     m_mainWindow.reset();
     CloseAppIni();
+    FreeProductServices();
     TShareFunc::DeleteFilesInDir(m_folder, "~*.*");
     m_lock.reset();
 }

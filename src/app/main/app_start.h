@@ -35,6 +35,8 @@ public:
     void End();
 
     const QString& Error() const { return m_error; }
+    // Whether Start shows the splash picture (tests switch it off).
+    void SetShowSplash(bool show) { m_showSplash = show; }
     QMainWindow* MainWindow() const { return m_mainWindow.get(); }
 
 private:
@@ -42,6 +44,7 @@ private:
     std::string m_folder;
     std::unique_ptr<InstanceLock> m_lock;
     std::unique_ptr<QMainWindow> m_mainWindow;
+    bool m_showSplash = true;
 };
 
 // Sets up the application (name, font), starts a run in the program folder,

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -11,7 +12,11 @@
 #include "common/globals.h"
 #include "common/paths.h"
 #include "common/share_func_ui.h"
+#include "data/dm_lottery.h"
 #include "main/app_start.h"
+#include "data/product_services.h"
+#include "main/frm_main.h"
+#include "main/frm_splash.h"
 
 using namespace vek;
 namespace fs = std::filesystem;
@@ -37,6 +42,7 @@ private slots:
     void startsShowsTheWindowAndEndsClean() {
         {
             TProgramRun run;
+            run.SetShowSplash(false);
             QVERIFY2(run.Start(m_folder), qPrintable(run.Error()));
             QVERIFY(m_messages.isEmpty());
             QMainWindow* main = run.MainWindow();
@@ -57,8 +63,12 @@ private slots:
             // Working files of this run.
             for (const char* name : {"~CurTZ.vek", "~undo1.int", "~FltCheck.htm"})
                 WriteFileAtomic(GetExePath(name), "x");
-            WriteFileAtomic(GetExePath("LastProj.tmp"), "keep");
-            AppIni->WriteInteger("SYSTEM", "CurLotteryID", 2);
+            // The lottery shown at the end is the next run's.
+            auto* frm = qobject_cast<TfrmMain*>(main);
+            QVERIFY(frm && dmLottery);
+            TLotteryInfo dlt;
+            dmLottery->GetLotteryInfo(2, dlt);
+            frm->ApplyLottery(dlt);
 
             main->close();
             QVERIFY(!main->isVisible());
@@ -71,10 +81,31 @@ private slots:
         QVERIFY(FileExists(m_folder + "/LastProj.tmp"));
         QCOMPARE(TExtIniFile(m_folder + "/vek.ini").ReadInteger("SYSTEM", "CurLotteryID", 0), 2);
 
-        // The folder is free for the next run.
+        // The folder is free for the next run, which shows that lottery.
         TProgramRun again;
+        again.SetShowSplash(false);
         QVERIFY(again.Start(m_folder));
-        QCOMPARE(AppIni->ReadInteger("SYSTEM", "CurLotteryID", 0), 2);
+        QCOMPARE(CurLottery.LotteryID, 2);
+        QCOMPARE(qobject_cast<TfrmMain*>(again.MainWindow())->lblLotteryName->text(), QStringLiteral("大乐透"));
+    }
+
+    void splashShowsThePictureOfTheStoreOrStaysBlank() {
+        ProgramFolder::Seed(m_folder, ProgramFolder::ResourceDir());
+        ProgramFolder::Set(m_folder);
+        OpenQvDB();
+        {
+            TfrmSplash splash;
+            QVERIFY(splash.HasPicture());
+            QVERIFY(!splash.Image1->pixmap().isNull());
+        }
+        // A store without the picture: an empty window, and the start goes on.
+        OpenQvDB(m_folder + "/empty.cfg", "pass");
+        {
+            TfrmSplash splash;
+            QVERIFY(!splash.HasPicture());
+            QVERIFY(splash.Image1->pixmap().isNull());
+        }
+        FreeProductServices();
     }
 
     void brokenIniIsReportedAndTheRunGoesOn() {

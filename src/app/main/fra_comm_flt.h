@@ -1,0 +1,94 @@
+#pragma once
+// The common-filter frame of the filter area's tab "常用过滤": sixteen number
+// indicators, each with a box that makes it take part, an inclusive range in
+// two combo boxes and a box that lets it fail as one unit of the total
+// tolerance. Its condition text is "name:min-max;" per ticked row, its
+// tolerance text "name|" per ticked row whose tolerance box is usable and
+// ticked.
+
+#include <QString>
+#include <array>
+#include <functional>
+
+#include "common/frm_base.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace vek {
+
+class TfrmCommFltBase : public TfraBase {
+    Q_OBJECT
+public:
+    static constexpr int kRows = 16;
+
+    explicit TfrmCommFltBase(QWidget* parent = nullptr);
+
+    // The indicator assistant a row label opens: returns a range "min-max"
+    // for the indicator, or empty. Until the statistics windows register
+    // one, the labels are plain text.
+    using TAssistant = std::function<QString(const QString& indicator, int helpContext)>;
+    static void SetAssistant(TAssistant assistant);
+    // The batch helper "↓批量过滤助手": recomputes the lines ("name:min-max"
+    // each) in place and returns how many changed, or -1 when the user
+    // cancelled. Until the batch-helper dialog registers one, the button is
+    // disabled.
+    using TBatchHelper = std::function<int(QWidget* parent, QStringList& lines)>;
+    static void SetBatchHelper(TBatchHelper helper);
+
+    // Finds the row controls by name and fills the range combos.
+    virtual void BindControls();
+
+    QString GetConditionText() const;
+    QString GetToleranceText() const;
+    // Ticks the rows named in the text and selects their ranges; every other
+    // row is unticked. A range value no item shows leaves its combo without
+    // a selection.
+    void SetConditionText(const QString& text);
+    void SetToleranceText(const QString& text);
+    void ClearRows();
+    void SetTotalTolOn(bool on);
+    bool TotalTolOn() const { return m_totalTolOn; }
+
+    // The Hint naming the frame's filter in a filter set.
+    static QString FilterName() { return QStringLiteral("常用过滤"); }
+
+    std::array<QCheckBox*, kRows + 1> chkComm{};
+    std::array<QComboBox*, kRows + 1> cbxMin{};
+    std::array<QComboBox*, kRows + 1> cbxMax{};
+    std::array<QLabel*, kRows + 1> lblCommFlt{};
+    std::array<QCheckBox*, kRows + 1> chkCanErr{};
+    QPushButton* btnSelectFltA = nullptr;
+    QPushButton* btnCanErrA = nullptr;
+    QPushButton* btnBatchHelper = nullptr;
+
+signals:
+    // A row box or a range changed (the plan is modified).
+    void Modified();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ApplyRowRule(int row);
+    void RowClicked(int row);
+    void LabelClicked(int row);
+    void SelectAllClick();
+    void CanErrClick();
+    void BatchHelperClick();
+    void UpdateHooks();
+    static void FillRangeCombo(QComboBox* combo, int low, int high, int def);
+
+    bool m_totalTolOn = false;
+    bool m_loading = false;
+};
+
+class TfrmCommFlt : public TfrmCommFltBase {
+    Q_OBJECT
+public:
+    explicit TfrmCommFlt(QWidget* parent = nullptr);
+};
+
+}  // namespace vek

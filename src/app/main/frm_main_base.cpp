@@ -1,0 +1,736 @@
+#include "main/frm_main_base.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "chip/chip_base.h"
+#include "chip/undo.h"
+#include "chip/vek_result.h"
+#include "common/errors.h"
+#include "common/ext_ini_file.h"
+#include "common/file_util.h"
+#include "common/frm_base.h"
+#include "common/frm_progress.h"
+#include "common/globals.h"
+#include "common/help_topics.h"
+#include "common/paths.h"
+#include "common/progress_runner.h"
+#include "common/share_func_ui.h"
+#include "data/ad_image.h"
+#include "data/ad_list.h"
+#include "data/db_ini.h"
+#include "data/dm_lottery.h"
+#include "data/product_services.h"
+#include "filter/draw_history.h"
+#include "filter/filter_factory.h"
+#include "main/app_start.h"
+#include "main/fra_comm_flt.h"
+#include "main/plan.h"
+#include "main/result_model.h"
+#include "main/system_settings.h"
+
+namespace vek {
+
+TfrmMainBase* frmMain = nullptr;
+TFilterFactory* FilterFactory = nullptr;
+TUnDoList* UnDoList = nullptr;
+TdmLottery* dmLottery = nullptr;
+
+namespace {
+
+const char* const kSystem = "SYSTEM";
+
+TfrmMainBase::TLoopRunner& LoopRunner() {
+    static TfrmMainBase::TLoopRunner runner;
+    return runner;
+}
+
+bool& EditorsAvailable() {
+    static bool available = false;
+    return available;
+}
+
+// The web service's base address when the installation names one ([Web]
+// ServerUrl of its settings); empty: the program works offline.
+std::string BuiltInServerUrl() {
+    std::string url;
+    ReadInstallSetting(ProgramFolder::ResourceDir() + kInstallSettingsFile, "Web", "ServerUrl", url);
+    return url;
+}
+
+bool HasServer() {
+    return ServerUrl.rfind("http://", 0) == 0 || ServerUrl.rfind("https://", 0) == 0;
+}
+
+QPushButton* PanelButton(const QString& caption, QWidget* parent, const char* name) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setMinimumHeight(26);
+    return b;
+}
+
+}  // namespace
+
+void TfrmMainBase::SetLoopRunner(TLoopRunner runner) { LoopRunner() = std::move(runner); }
+
+void TfrmMainBase::SetConditionEditorsAvailable(bool available) {
+    EditorsAvailable() = available;
+    if (!frmMain) return;
+    for (auto* rows : {&frmMain->SupRows, &frmMain->DllRows})
+        for (TFilterRow& row : *rows) {
+            row.RowButton->setEnabled(available);
+            row.RowButton->setToolTip(available ? row.RowButton->property("Hint").toString()
+                                                : QStringLiteral("过滤条件设置窗口尚未提供，可直接输入过滤条件"));
+        }
+}
+
+bool TfrmMainBase::ConditionEditorsAvailable() { return EditorsAvailable(); }
+
+// ---------------------------------------------------------------------------
+// Creation
+
+TfrmMainBase::TfrmMainBase(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setFont(DefaultFormFont());
+    frmMain = this;
+
+    // The per-product data folder with the user store (the banner's store).
+    try {
+        InitAppData("vek");
+    } catch (const std::exception& e) {
+        TShareFuncUi::ShowWarning(QStringLiteral("对不起，用户数据文件无法打开！\r\n") + QString::fromUtf8(e.what()));
+    }
+    setWindowTitle(MainCaption());
+    LoadServerList(AppIni->ReadString(kSystem, "daturl", ""), AppIni->ReadInteger(kSystem, "uslast", 0),
+                   BuiltInServerUrl());
+    MakeWorkFileNamesAbsolute();
+    ReadMainSettings(*AppIni);
+    m_undo = std::make_unique<TUnDoList>(GetExePath(), CurTZFile);
+    UnDoList = m_undo.get();
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    m_filterFactory = std::make_unique<TFilterFactory>();
+    m_filterFactory->SetPluginIni(AppIni);
+    FilterFactory = m_filterFactory.get();
+    m_dialogs = std::make_unique<TFileDialogs>(this);
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("splMain"));
+    split->setChildrenCollapsible(false);
+    split->setHandleWidth(5);
+    split->addWidget(CreateChipPanel());
+    split->addWidget(CreateFilterPanel());
+    split->addWidget(CreateResultPanel());
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setStretchFactor(2, 1);
+    auto* central = new QWidget(this);
+    auto* cl = new QVBoxLayout(central);
+    cl->setContentsMargins(4, 4, 4, 2);
+    cl->addWidget(split);
+    setCentralWidget(central);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setSingleShot(true);
+    m_timer1->setInterval(1000);
+    connect(m_timer1, &QTimer::timeout, this, Guarded([this] { Timer1Tick(); }));
+    m_timer2 = new QTimer(this);
+    m_timer2->setSingleShot(true);
+    m_timer2->setInterval(5000);
+    connect(m_timer2, &QTimer::timeout, this, Guarded([this] { Timer2Tick(); }));
+    resize(1180, 760);
+}
+
+TfrmMainBase::~TfrmMainBase() {
+    if (frmMain == this) frmMain = nullptr;
+    if (FilterFactory == m_filterFactory.get()) FilterFactory = nullptr;
+    if (UnDoList == m_undo.get()) UnDoList = nullptr;
+    if (m_dm && dmLottery == m_dm.get()) dmLottery = nullptr;
+}
+
+void TfrmMainBase::SetChip(std::unique_ptr<TChipBase> chip) { m_chip = std::move(chip); }
+
+void TfrmMainBase::SetResultLib(std::unique_ptr<TVekResult> lib) { m_resultLib = std::move(lib); }
+
+QAction* TfrmMainBase::AddAction(const QString& name, const QString& caption, const QKeySequence& shortcut, int tag) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+    a->setProperty("Tag", tag);
+    m_actions[name] = a;
+    return a;
+}
+
+QAction* TfrmMainBase::Action(const QString& name) const {
+    const auto it = m_actions.find(name);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void TfrmMainBase::MarkUnavailable(QAction* action) {
+    action->setEnabled(false);
+    action->setToolTip(action->text() + QStringLiteral("（尚未提供）"));
+    action->setStatusTip(QStringLiteral("该功能尚未提供"));
+    action->setProperty("Unavailable", true);
+}
+
+void TfrmMainBase::CreateActions() {
+    auto on = [this](QAction* a, auto f) { connect(a, &QAction::triggered, this, Guarded(f)); };
+    on(AddAction("actFileNewProj", QStringLiteral("新建投注方案")), [this] { NewPlanClick(); });
+    on(AddAction("actFileLoadProj", QStringLiteral("调出投注方案"), QKeySequence(QStringLiteral("Ctrl+O"))),
+       [this] { LoadPlanClick(); });
+    on(AddAction("actFileSaveProj", QStringLiteral("保存投注方案"), QKeySequence(QStringLiteral("Ctrl+S"))),
+       [this] { SavePlanClick(); });
+    on(AddAction("actFileLoadChipSet", QStringLiteral("调出投注设置")), [this] { FileLoadChipSetClick(); });
+    on(AddAction("actFileSaveChipSet", QStringLiteral("保存投注设置")), [this] { FileSaveChipSetClick(); });
+    on(AddAction("actFileLoadFltSet", QStringLiteral("调出过滤设置")), [this] { FileLoadFltSetClick(); });
+    on(AddAction("actFileSaveFltSet", QStringLiteral("保存过滤设置")), [this] { FileSaveFltSetClick(); });
+    AddAction("actFileLotteryType", QStringLiteral("选择彩票"));  // the concrete window connects it
+    on(AddAction("actFileExit", QStringLiteral("退出"), QKeySequence(QStringLiteral("Ctrl+X"))),
+       [this] { ExitClick(); });
+    on(AddAction("actChip", QStringLiteral("投注"), QKeySequence(Qt::Key_F5)), [this] { ChipClick(); });
+    on(AddAction("actFilter", QStringLiteral("过滤"), QKeySequence(Qt::Key_F6)), [this] { FilterClick(); });
+    on(AddAction("actUnDo", QStringLiteral("过滤恢复"), QKeySequence(QStringLiteral("Ctrl+Z"))),
+       [this] { UndoClick(); });
+    Action("actUnDo")->setEnabled(false);
+    MarkUnavailable(AddAction("actPrint", QStringLiteral("打印"), QKeySequence(Qt::Key_F7)));
+    on(AddAction("actLoadResult", QStringLiteral("调出投注结果")), [this] { LoadResultClick(false); });
+    on(AddAction("actAppendResult", QStringLiteral("追加")), [this] { LoadResultClick(true); });
+    on(AddAction("actSaveResult", QStringLiteral("保存投注结果"), QKeySequence(Qt::Key_F12)),
+       [this] { SaveResultClick(); });
+    on(AddAction("actChipEdit", QStringLiteral("投注编辑(&E)")), [this] { ChipEditClick(); });
+    on(AddAction("actChipDeleteSelect", QStringLiteral("删除选中注")), [this] { ChipDeleteClick(); });
+    on(AddAction("actChipAdd", QStringLiteral("添加投注")), [this] { ChipAddClick(); });
+    on(AddAction("actChipResultToFs", QStringLiteral("投注结果还原")), [this] { ResultToFsClick(); });
+    for (int tag = 1; tag <= 3; ++tag)
+        on(AddAction(QStringLiteral("actResultShrink%1").arg(tag), QStringLiteral("中N保N-%1缩水").arg(tag), {}, tag),
+           [this, tag] { ShrinkClick(tag); });
+    on(AddAction("actResultSort", QStringLiteral("投注结果排序")), [this] { SortClick(); });
+    on(AddAction("actResultChaos", QStringLiteral("乱序重排")), [this] { ChaosClick(); });
+    // A floppy drive "A:" has no meaning here; the action exists but shows nowhere.
+    MarkUnavailable(AddAction("actResultSaveToDisk", QStringLiteral("投注结果发送到软盘")));
+    MarkUnavailable(AddAction("actRandSelect", QStringLiteral("随机选注"), QKeySequence(QStringLiteral("Ctrl+Alt+R"))));
+    MarkUnavailable(AddAction("actResultUnite", QStringLiteral("合并投注")));
+    on(AddAction("actResultUnCombine", QStringLiteral("分解复式")), [this] { UnCombineClick(); });
+    on(AddAction("actCopyResult", QStringLiteral("复制")), [this] { CopyClick(); });
+    on(AddAction("actClearResult", QStringLiteral("全部清除")), [this] { ClearResultClick(); });
+    on(AddAction("actExtractTails", QStringLiteral("提取尾数")), [this] { ExtractTailsClick(); });
+    MarkUnavailable(AddAction("actQueryWinResult", QStringLiteral("中奖查询"), QKeySequence(Qt::Key_F3)));
+    MarkUnavailable(AddAction("actChipAssistant", QStringLiteral("投注助手")));
+    MarkUnavailable(AddAction("actDataStatView", QStringLiteral("数据统计图表")));
+    on(AddAction("actDataStat", QStringLiteral("历史数据统计")), [this] { DataStatClick(); });
+    MarkUnavailable(AddAction("actDataBouns", QStringLiteral("开奖记录维护"), {}, 0));
+    MarkUnavailable(AddAction("actBatchFilter", QStringLiteral("批量方案过滤")));
+    MarkUnavailable(AddAction("actBatchBatchFilter", QStringLiteral("批量批量方案过滤")));
+    MarkUnavailable(AddAction("actFltCallback", QStringLiteral("过滤回收")));
+    MarkUnavailable(AddAction("actFltValidateOne", QStringLiteral("单注校验"), {}, 0));
+    MarkUnavailable(AddAction("actFltValidateHistory", QStringLiteral("历史开奖校验"), {}, 3));
+    MarkUnavailable(AddAction("actFltValidateBefore", QStringLiteral("过滤前校验"), {}, 1));
+    MarkUnavailable(AddAction("actFltValidateRemoved", QStringLiteral("被滤除注校验"), {}, 2));
+    MarkUnavailable(AddAction("actTotalTolAssistant", QStringLiteral("总容错助手")));
+    MarkUnavailable(AddAction("actSysConfig", QStringLiteral("系统设置")));
+    MarkUnavailable(AddAction("actSysFilterDll", QStringLiteral("过滤插件管理")));
+    MarkUnavailable(AddAction("actDataDownloadIssue", QStringLiteral("最新数据下载")));
+    MarkUnavailable(AddAction("actDataDownloadHisKJ", QStringLiteral("历史数据下载")));
+    MarkUnavailable(AddAction("actSoftUpdate", QStringLiteral("软件在线升级")));
+    on(AddAction("actHelpGuestBook", QStringLiteral("意见反馈")), [this] { GuestBookClick(); });
+    MarkUnavailable(AddAction("actabout", QStringLiteral("关于")));
+    MarkUnavailable(AddAction("actSoftList", QStringLiteral("软件目录")));
+    on(AddAction("actHelp", QStringLiteral("帮助"), QKeySequence(Qt::Key_F1)), [this] { HelpClick(); });
+    // The concrete window connects the number-grid commands.
+    AddAction("actCodeSelectAll", QStringLiteral("全部选择"), {}, 0);
+    AddAction("actCodeClearAll", QStringLiteral("全部清除"), {}, 1);
+    AddAction("actCodeRandom", QStringLiteral("随机选号"));
+    AddAction("actCodeSmart", QStringLiteral("智能选号"));
+
+    const auto icon = [this](const char* name, QStyle::StandardPixmap pm) {
+        Action(QString::fromLatin1(name))->setIcon(style()->standardIcon(pm));
+    };
+    icon("actFileNewProj", QStyle::SP_FileIcon);
+    icon("actFileLoadProj", QStyle::SP_DialogOpenButton);
+    icon("actFileSaveProj", QStyle::SP_DialogSaveButton);
+    icon("actFileLoadFltSet", QStyle::SP_DirOpenIcon);
+    icon("actFileLotteryType", QStyle::SP_FileDialogDetailedView);
+    icon("actQueryWinResult", QStyle::SP_FileDialogContentsView);
+    icon("actDataBouns", QStyle::SP_DriveHDIcon);
+    icon("actabout", QStyle::SP_MessageBoxInformation);
+    icon("actHelp", QStyle::SP_DialogHelpButton);
+    icon("actChip", QStyle::SP_MediaPlay);
+    icon("actFilter", QStyle::SP_FileDialogListView);
+    icon("actUnDo", QStyle::SP_ArrowBack);
+    icon("actFileExit", QStyle::SP_DialogCloseButton);
+    for (auto& [name, action] : m_actions) addAction(action);
+}
+
+void TfrmMainBase::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("文件(&F)"));
+    file->addAction(Action("actFileNewProj"));
+    file->addAction(Action("actFileLoadProj"));
+    file->addAction(Action("actFileSaveProj"));
+    file->addSeparator();
+    file->addAction(Action("actLoadResult"));
+    file->addAction(Action("actSaveResult"));
+    file->addSeparator();
+    file->addAction(Action("actFileExit"));
+
+    QMenu* update = bar->addMenu(QStringLiteral("在线升级(&U)"));
+    update->addAction(Action("actDataDownloadIssue"));
+    update->addAction(Action("actDataDownloadHisKJ"));
+    update->addSeparator();
+    update->addAction(Action("actSoftUpdate"));
+
+    m_filterMenu = bar->addMenu(QStringLiteral("投注过滤(&T)"));
+    m_filterMenu->addAction(Action("actChip"));
+    m_filterMenu->addSeparator();
+    m_filterMenu->addAction(Action("actChipAssistant"));
+    m_filterMenu->addSeparator();
+    QAction* undo = m_filterMenu->addAction(Action("actUnDo")->text());
+    undo->setObjectName(QStringLiteral("menuFilter"));
+    undo->setShortcut(Action("actUnDo")->shortcut());
+    undo->setShortcutContext(Qt::WidgetShortcut);  // the action itself carries the window's Ctrl+Z
+    undo->setEnabled(false);
+    connect(undo, &QAction::triggered, Action("actUnDo"), &QAction::trigger);
+    connect(Action("actUnDo"), &QAction::changed, undo, [this, undo] { undo->setEnabled(Action("actUnDo")->isEnabled()); });
+    m_filterMenu->addAction(Action("actBatchFilter"));
+    m_filterMenu->addAction(Action("actBatchBatchFilter"));
+    m_filterMenu->addAction(Action("actFltCallback"));
+
+    QMenu* result = bar->addMenu(QStringLiteral("投注结果(&R)"));
+    result->addAction(Action("actPrint"));
+    result->addSeparator();
+    result->addAction(Action("actResultUnite"));
+    result->addAction(Action("actQueryWinResult"));
+    result->addSeparator();
+    result->addAction(Action("actRandSelect"));
+    result->addAction(Action("actResultSort"));
+
+    m_dataMenu = bar->addMenu(QStringLiteral("数据图表(&I)"));
+    m_dataMenu->addAction(Action("actDataStatView"));
+    m_dataMenu->addSeparator();
+    m_dataMenu->addAction(Action("actDataBouns"));
+
+    m_systemMenu = bar->addMenu(QStringLiteral("系统(&S)"));
+    m_systemMenu->addAction(Action("actSysFilterDll"));
+    menuFuncPlugins = m_systemMenu->addMenu(QStringLiteral("功能插件"));
+    menuFuncPlugins->setObjectName(QStringLiteral("menuFuncPlugins"));
+    menuFuncPlugins->menuAction()->setVisible(false);
+    m_systemMenu->addSeparator();
+    m_systemMenu->addAction(Action("actSysConfig"));
+    // 记事本 and 计算器 started Windows programs; they have no counterpart here.
+
+    QMenu* help = bar->addMenu(QStringLiteral("使用帮助(&H)"));
+    help->addAction(Action("actHelp"));
+    help->addSeparator();
+    help->addAction(Action("actHelpGuestBook"));
+    help->addSeparator();
+    help->addAction(Action("actabout"));
+    bar->addAction(Action("actSoftList"));
+
+    popChip = new QMenu(this);
+    popChip->setObjectName(QStringLiteral("popChip"));
+    popChip->addAction(Action("actFileLoadChipSet"));
+    popChip->addAction(Action("actFileSaveChipSet"));
+    popChip->addSeparator();
+    QMenu* codes = popChip->addMenu(QStringLiteral("投注复式"));
+    codes->addAction(Action("actCodeSelectAll"));
+    codes->addAction(Action("actCodeClearAll"));
+    popChip->addAction(Action("actCodeRandom"));
+    popChip->addAction(Action("actCodeSmart"));
+    popChip->addSeparator();
+    popChip->addAction(Action("actChipResultToFs"));
+
+    popFilter = new QMenu(this);
+    popFilter->setObjectName(QStringLiteral("popFilter"));
+    popFilter->addAction(Action("actFileLoadFltSet"));
+    popFilter->addAction(Action("actFileSaveFltSet"));
+    QAction* clear = popFilter->addAction(QStringLiteral("清空过滤条件"));
+    clear->setObjectName(QStringLiteral("mnuClearFilter"));
+    connect(clear, &QAction::triggered, this, Guarded([this] { ClearFilterClick(); }));
+    popFilter->addSeparator();
+    popFilter->addAction(Action("actBatchFilter"));
+    popFilter->addAction(Action("actBatchBatchFilter"));
+    popFilter->addAction(Action("actTotalTolAssistant"));
+    popFilter->addSeparator();
+    popFilter->addAction(Action("actFltValidateHistory"));
+    popFilter->addAction(Action("actFltValidateBefore"));
+    popFilter->addAction(Action("actFltValidateRemoved"));
+    popFilter->addAction(Action("actFltValidateOne"));
+    popFilter->addSeparator();
+    popFilter->addAction(Action("actFltCallback"));
+    popFilter->addAction(Action("actSysFilterDll"));
+
+    popResult = new QMenu(this);
+    popResult->setObjectName(QStringLiteral("popResult"));
+    QMenu* load = popResult->addMenu(QStringLiteral("调出投注结果"));
+    QAction* overwrite = load->addAction(QStringLiteral("覆盖"));
+    connect(overwrite, &QAction::triggered, Action("actLoadResult"), &QAction::trigger);
+    load->addAction(Action("actAppendResult"));
+    popResult->addAction(Action("actSaveResult"));
+    popResult->addAction(Action("actPrint"));
+    popResult->addSeparator();
+    QMenu* shrink = popResult->addMenu(QStringLiteral("投注结果缩水"));
+    for (int tag = 1; tag <= 3; ++tag) shrink->addAction(Action(QStringLiteral("actResultShrink%1").arg(tag)));
+    popResult->addSeparator();
+    popResult->addAction(Action("actCopyResult"));
+    popResult->addAction(Action("actChipEdit"));
+    popResult->addAction(Action("actChipDeleteSelect"));
+    popResult->addAction(Action("actClearResult"));
+    popResult->addAction(Action("actChipAdd"));
+    popResult->addSeparator();
+    popResult->addAction(Action("actRandSelect"));
+    QMenu* sort = popResult->addMenu(QStringLiteral("投注结果排序"));
+    sort->addAction(Action("actResultSort"));
+    sort->addAction(Action("actResultChaos"));
+    auto addUnavailable = [this](QMenu* menu, const QString& caption) {
+        QAction* a = menu->addAction(caption);
+        MarkUnavailable(a);
+    };
+    addUnavailable(popResult, QStringLiteral("号码分布统计"));
+    popResult->addAction(Action("actExtractTails"));
+    popResult->addAction(Action("actResultUnCombine"));
+    addUnavailable(popResult, QStringLiteral("二奖缩水校验(类似双色162)"));
+    addUnavailable(popResult, QStringLiteral("结果分布统计"));
+}
+
+void TfrmMainBase::CreateToolBar() {
+    m_toolBar = addToolBar(QStringLiteral("工具栏"));
+    m_toolBar->setObjectName(QStringLiteral("tbMain"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->addAction(Action("actFileLotteryType"));
+    QAction* loadSet = m_toolBar->addAction(Action("actFileLoadFltSet")->icon(), QStringLiteral("调出方案"));
+    loadSet->setObjectName(QStringLiteral("tbLoadFltSet"));
+    connect(loadSet, &QAction::triggered, Action("actFileLoadFltSet"), &QAction::trigger);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(Action("actQueryWinResult"));
+    QAction* maintain = m_toolBar->addAction(Action("actDataBouns")->icon(), QStringLiteral("数据维护"));
+    maintain->setObjectName(QStringLiteral("tbDataBouns"));
+    MarkUnavailable(maintain);
+    m_toolBar->addAction(Action("actabout"));
+    auto* spacer = new QWidget(m_toolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolBar->addWidget(spacer);
+    AdImage1 = new TAdImage(m_toolBar);
+    AdImage1->setObjectName(QStringLiteral("AdImage1"));
+    AdImage1->setFixedSize(468, 60);
+    AdImage1->setAlignment(Qt::AlignCenter);
+    AdImage1->setStyleSheet(QStringLiteral("QLabel { color: #2c5d9a; font-size: 15pt; font-weight: bold; }"));
+    AdImage1->setText(QStringLiteral("Quorva乐透彩"));
+    m_toolBar->addWidget(AdImage1);
+}
+
+void TfrmMainBase::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    stpInfo = new QLabel(QStringLiteral("就绪"), bar);
+    stpInfo->setObjectName(QStringLiteral("stpInfo"));
+    stpInfo->setMinimumWidth(160);
+    prgShare = new QProgressBar(bar);
+    prgShare->setObjectName(QStringLiteral("prgShare"));
+    prgShare->setMaximumWidth(160);
+    prgShare->setMaximumHeight(16);
+    prgShare->hide();
+    stpChip = new QLabel(bar);
+    stpChip->setObjectName(QStringLiteral("stpChip"));
+    stpClock = new QLabel(bar);
+    stpClock->setObjectName(QStringLiteral("stpClock"));
+    bar->addWidget(stpInfo);
+    bar->addWidget(prgShare);
+    bar->addWidget(stpChip, 1);
+    bar->addPermanentWidget(stpClock);
+    m_clock = new QTimer(this);
+    auto tick = [this] { stpClock->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))); };
+    connect(m_clock, &QTimer::timeout, this, tick);
+    tick();
+    m_clock->start(1000);
+}
+
+QWidget* TfrmMainBase::CreateChipPanel() {
+    auto* panel = new TWorkPanel(QStringLiteral("① 设置投注复式并投注"));
+    panel->setObjectName(QStringLiteral("pnlChip"));
+    m_chipContent = new QVBoxLayout;
+    m_chipContent->setSpacing(6);
+    panel->Content()->addLayout(m_chipContent, 1);
+    lblChipMod = new QLabel(panel);
+    lblChipMod->setObjectName(QStringLiteral("lblChipMod"));
+    lblChipMod->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    panel->Content()->addWidget(lblChipMod);
+    auto* row = new QHBoxLayout;
+    row->addWidget(MakeMenuButton(QStringLiteral("操作列表"), popChip, panel));
+    row->addStretch(1);
+    btnChip = PanelButton(QStringLiteral("投注 >>"), panel, "btnChip");
+    btnChip->setMinimumWidth(90);
+    btnChip->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    connect(btnChip, &QPushButton::clicked, Action("actChip"), &QAction::trigger);
+    row->addWidget(btnChip);
+    panel->Content()->addLayout(row);
+    panel->setMinimumWidth(290);
+    return panel;
+}
+
+QWidget* TfrmMainBase::CreateResultPanel() {
+    auto* panel = new TWorkPanel(QStringLiteral("③ 投注结果"));
+    panel->setObjectName(QStringLiteral("pnlResult"));
+    m_resultModel = new TResultPageModel(this);
+    lstResult = new QTableView(panel);
+    lstResult->setObjectName(QStringLiteral("lstResult"));
+    lstResult->setModel(m_resultModel);
+    lstResult->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstResult->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstResult->setAlternatingRowColors(true);
+    lstResult->verticalHeader()->hide();
+    lstResult->verticalHeader()->setDefaultSectionSize(20);
+    lstResult->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+    lstResult->horizontalHeader()->setStretchLastSection(true);
+    lstResult->setColumnWidth(0, 64);
+    lstResult->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lstResult, &QWidget::customContextMenuRequested, this,
+            Guarded([this](const QPoint& pos) { ResultContextMenu(pos); }));
+    connect(lstResult, &QAbstractItemView::doubleClicked, this, Guarded([this] { ChipEditClick(); }));
+    panel->Content()->addWidget(lstResult, 1);
+
+    auto* paging = new QHBoxLayout;
+    btnPriorPage = PanelButton(QStringLiteral("<<上页"), panel, "btnPriorPage");
+    btnPriorPage->setProperty("Tag", -1);
+    btnNextPage = PanelButton(QStringLiteral("下页>>"), panel, "btnNextPage");
+    btnNextPage->setProperty("Tag", 1);
+    btnJumpPage = PanelButton(QStringLiteral("跳到"), panel, "btnJumpPage");
+    btnJumpPage->setProperty("Tag", 0);
+    edtCurPage = new QLineEdit(QStringLiteral("1"), panel);
+    edtCurPage->setObjectName(QStringLiteral("edtCurPage"));
+    edtCurPage->setFixedWidth(48);
+    edtCurPage->setAlignment(Qt::AlignCenter);
+    edtCurPage->setValidator(new QIntValidator(0, 99999999, edtCurPage));
+    lblTotalPage = new QLabel(QStringLiteral("0"), panel);
+    lblTotalPage->setObjectName(QStringLiteral("lblTotalPage"));
+    for (QPushButton* b : {btnPriorPage, btnNextPage, btnJumpPage}) {
+        const int tag = b->property("Tag").toInt();
+        connect(b, &QPushButton::clicked, this, Guarded([this, tag] { PageClick(tag); }));
+        b->setEnabled(false);
+    }
+    connect(edtCurPage, &QLineEdit::returnPressed, this, Guarded([this] { PageClick(0); }));
+    paging->addWidget(btnPriorPage);
+    paging->addWidget(btnNextPage);
+    paging->addStretch(1);
+    paging->addWidget(btnJumpPage);
+    paging->addWidget(edtCurPage);
+    paging->addWidget(new QLabel(QStringLiteral("/"), panel));
+    paging->addWidget(lblTotalPage);
+    paging->addWidget(new QLabel(QStringLiteral("页"), panel));
+    panel->Content()->addLayout(paging);
+
+    auto* count = new QHBoxLayout;
+    count->addWidget(new QLabel(QStringLiteral("投注数："), panel));
+    lblResultCount = new QLabel(QStringLiteral("0"), panel);
+    lblResultCount->setObjectName(QStringLiteral("lblResultCount"));
+    lblResultCount->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    count->addWidget(lblResultCount);
+    count->addWidget(new QLabel(QStringLiteral("注"), panel));
+    count->addStretch(1);
+    count->addWidget(MakeMenuButton(QStringLiteral("操作列表"), popResult, panel));
+    btnPrint = PanelButton(QStringLiteral("打印"), panel, "btnPrint");
+    btnPrint->setEnabled(Action("actPrint")->isEnabled());
+    btnPrint->setToolTip(Action("actPrint")->toolTip());
+    connect(btnPrint, &QPushButton::clicked, Action("actPrint"), &QAction::trigger);
+    count->addWidget(btnPrint);
+    panel->Content()->addLayout(count);
+    panel->setMinimumWidth(260);
+    return panel;
+}
+
+// ---------------------------------------------------------------------------
+// Start and end
+
+void TfrmMainBase::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    RunGuarded([this] { FirstShow(); });
+    emit Started();
+}
+
+void TfrmMainBase::FirstShow() {
+    BindFilterRows();
+    BuildFilterPanel();
+    LoadCurLottery();
+    // The issue list is there before the last plan asks for its issue.
+    ApplyLottery(CurLottery);
+    TPlanTarget target = PlanTarget();
+    StorePanel(m_panel);
+    ReadFilterArea();
+    if (TPlanFile::LoadLastPlan(*AppIni, LastProjFile, target)) {
+        ShowPanel(m_panel);
+        ShowFilterArea();
+        ProjModified = false;
+    }
+    if (HasServer()) AdImage1->SetAdHostUrl(QString::fromStdString(AdListUrl(ServerUrl)));
+    m_timer1->start();
+    m_timer2->start();
+    ShowResultPage(std::string(), 1, true);
+}
+
+void TfrmMainBase::Timer1Tick() {
+    m_timer1->stop();
+    if (HasServer() && UserIni()) AdImage1->SetActive(true);
+}
+
+void TfrmMainBase::Timer2Tick() {
+    m_timer2->stop();
+    if (AppIni->ReadBool(kSystem, "chkAutoUpdateInfo", true) && Action("actSoftUpdate")->isEnabled())
+        Action("actSoftUpdate")->trigger();
+}
+
+bool TfrmMainBase::AskSavePlan() {
+    const auto answer = TShareFuncUi::AskQuestion(
+        QStringLiteral("当前投注方案被修改，是否需要将当前投注方案保存？\r\n\r\n[是] 保存当前投注方案，继续操作\r\n"
+                       "[否] 不保存当前投注方案，继续操作\r\n[取消] 取消当前操作\r\n"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton, this);
+    if (answer == QMessageBox::Cancel) return false;
+    if (answer == QMessageBox::Yes) RunGuarded([this] { SavePlanClick(); });
+    return true;
+}
+
+void TfrmMainBase::closeEvent(QCloseEvent* event) {
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (ProjModified && !AskSavePlan()) {
+        event->ignore();
+        return;
+    }
+    m_closed = true;
+    m_timer1->stop();
+    m_timer2->stop();
+    AdImage1->SetActive(false);
+    RunGuarded([this] {
+        SaveCurLottery();
+        TPlanTarget target = PlanTarget();
+        StorePanel(m_panel);
+        ReadFilterArea();
+        TPlanFile::SaveLastPlan(*AppIni, LastProjFile, target);
+    });
+    // The engine objects of the run end with the window's life.
+    m_chip.reset();
+    if (FilterFactory == m_filterFactory.get()) FilterFactory = nullptr;
+    m_filterFactory.reset();
+    if (UnDoList == m_undo.get()) UnDoList = nullptr;
+    m_undo.reset();
+    m_history.reset();
+    if (m_dm && dmLottery == m_dm.get()) dmLottery = nullptr;
+    m_dm.reset();
+    event->accept();
+}
+
+void TfrmMainBase::ExitClick() { close(); }
+
+// ---------------------------------------------------------------------------
+// Shared helpers
+
+bool TfrmMainBase::RunLoop(const std::function<void(IProgress&)>& task, const QString& info) {
+    if (LoopRunner()) return LoopRunner()(task, info);
+    return RunWithProgress(task, info, this);
+}
+
+void TfrmMainBase::ShowOutcome(bool ok, const std::string& message, bool asInfo) {
+    if (message.empty()) return;
+    if (ok && asInfo)
+        TShareFuncUi::ShowInfo(QString::fromStdString(message), this);
+    else
+        TShareFuncUi::ShowWarning(QString::fromStdString(message), this);
+}
+
+TFilterContext TfrmMainBase::MakeFilterContext() {
+    if (!m_history) m_history = std::make_unique<TDrawHistory>();
+    if (m_dm && m_dm->Connected() && CurLottery.LotteryID > 0) m_history->Load(*m_dm, CurLottery);
+    TFilterContext ctx;
+    ctx.Lottery = CurLottery;
+    ctx.Issue = CurIssue;
+    ctx.History = m_history.get();
+    return ctx;
+}
+
+TPlanTarget TfrmMainBase::PlanTarget() {
+    TPlanTarget t;
+    t.Panel = &m_panel;
+    t.Chip = m_chip.get();
+    t.Area = &m_area;
+    t.Set = m_filterFactory.get();
+    t.CurTZFile = CurTZFile;
+    return t;
+}
+
+std::string TfrmMainBase::StripPlus(const std::string& text) const { return TChipResult::StoredBetText(text); }
+
+void TfrmMainBase::HelpClick() {
+    int context = 0;
+    for (QWidget* w = QApplication::focusWidget(); w && context == 0; w = w->parentWidget())
+        context = w->property("HelpContext").toInt();
+    THelpFun::ShowTopic(context < 100 ? 101 : context);
+}
+
+void TfrmMainBase::GuestBookClick() {
+    std::string url;
+    ReadInstallSetting(ProgramFolder::ResourceDir() + kInstallSettingsFile, "Web", "FeedbackUrl", url);
+    if (url.empty() && HasServer()) url = ServerUrl + "guestbook/";
+    if (url.empty() || !TShareFuncUi::OpenUrl(QString::fromStdString(url)))
+        TShareFuncUi::ShowInfo(QStringLiteral("对不起，没有设置意见反馈的网址！"), this);
+}
+
+void TfrmMainBase::DataStatClick() {
+    if (TShareFuncUi::AskQuestion(QStringLiteral("系统将对历史数据进行重新统计分析，这可能需要几分钟。\r\n"
+                                                 "您确实需要继续执行该功能吗？"),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton,
+                                  this) != QMessageBox::Yes)
+        return;
+    if (!m_dm) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = false;
+    std::string error;
+    try {
+        ok = m_dm->RebuildMissStats(CurLottery.LotteryID, true);
+        if (!ok) error = m_dm->LastError();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    QApplication::restoreOverrideCursor();
+    if (frmProgress) frmProgress->close();
+    if (ok)
+        TShareFuncUi::ShowInfo(QStringLiteral("恭喜，本次历史数据统计完毕！"), this);
+    else
+        TShareFuncUi::ShowWarning(QString::fromStdString(error), this);
+}
+
+}  // namespace vek

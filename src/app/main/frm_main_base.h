@@ -1,0 +1,302 @@
+#pragma once
+// The main window's frame: the three working panels (① numbers and bet
+// modes, ② the filter area, ③ the paged bet result), every action with its
+// menu, toolbar and pop-up menus, the status bar and timers, and the start
+// and end of a run in the window (settings read, the last plan restored and
+// saved). What depends on the lottery's number entry — the panel ① content,
+// the bet modes, the issue box — is TfrmMain's (frm_main.h).
+//
+// The window shows and edits the engine's panel states (TChipPanel,
+// TFilterArea); the engine does the work: generation, the filter pass,
+// paging and edits of the bet file, plans.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/lottery_types.h"
+#include "main/chip_panel.h"
+#include "main/filter_area.h"
+#include "main/main_widgets.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vek {
+
+class IProgress;
+class TAdImage;
+class TChipBase;
+class TFileDialogs;
+class TFilterFactory;
+class TResultPageModel;
+class TUnDoList;
+class TVekResult;
+class TdmLottery;
+class TfrmCommFlt;
+struct TFilterContext;
+struct TPlanTarget;
+class TDrawHistory;
+
+class TfrmMainBase;
+// The single main window; subsystems that run the filter pass or show the
+// rewritten bet file reach it here (null outside a run).
+extern TfrmMainBase* frmMain;
+// The main window's filter set (null outside a run).
+extern TFilterFactory* FilterFactory;
+// Undo snapshots of the bet file (null outside a run).
+extern TUnDoList* UnDoList;
+// The draw data module (null outside a run).
+extern TdmLottery* dmLottery;
+
+class TfrmMainBase : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMainBase(QWidget* parent = nullptr);
+    ~TfrmMainBase() override;
+
+    // ---- for other subsystems ------------------------------------------------
+    // The filter pass over the current bet file with the current FilterFactory
+    // (guards, undo snapshot, page 1 refreshed). `message` receives what the
+    // pass says; showing it is the caller's.
+    void RunFilter(std::string& message);
+    // Shows page `page` of a bet file (empty: the current one); with recount
+    // the counters are read again from the current bet file.
+    void ShowResultPage(const std::string& file, int page, bool recount);
+    void RefreshCounts();
+
+    // ---- the filter area -----------------------------------------------------
+    bool BuildFilterSet();
+    // Filter-set file (or a plan's filter part) into the area; false and a
+    // warning when it cannot be read.
+    bool LoadFilterSet(const std::string& fileName);
+    bool SaveFilterSet(const std::string& fileName);
+    int FindFilterIndex(const std::string& name) const;
+    // The area as the window shows it (read from the controls).
+    const TFilterArea& FilterAreaState();
+
+    // ---- plans ---------------------------------------------------------------
+    bool SavePlan(const std::string& fileName);
+    bool LoadPlan(const std::string& fileName);
+    bool SaveChipPlan(const std::string& fileName);
+    bool LoadChipPlan(const std::string& fileName);
+    bool SavePlanParts(const std::string& fileName, bool withChip, bool withFilter);
+
+    // ---- lottery-specific operations of the concrete window ------------------
+    virtual void BindFilterRows();
+    virtual void BuildFilterPanel();
+    virtual void LoadCurLottery() {}
+    virtual void SaveCurLottery() {}
+    virtual void ApplyLottery(const TLotteryInfo& lottery) = 0;
+    virtual void SetCurrentChip(const std::string& text) = 0;
+    virtual std::string GetShrinkOptions(int kind) = 0;
+    virtual std::string GetCodes() = 0;
+    virtual void SetCodes(const std::string& text) = 0;
+    virtual std::string GetChipMode() = 0;
+    // The bet text with its first "+" removed (the stored form of a shown bet).
+    virtual std::string StripPlus(const std::string& text) const;
+    // Panel ① into the generator and its check.
+    virtual bool SaveToChip(TChipBase& chip) = 0;
+    // The generator's plan back into panel ①; false when it cannot be shown.
+    virtual bool LoadFromChip(const TChipBase& chip) = 0;
+    virtual void RefreshLotteryMenu() {}
+    // Panel ① read from and shown in the controls.
+    virtual void StorePanel(TChipPanel& panel) = 0;
+    virtual void ShowPanel(const TChipPanel& panel) = 0;
+    // Deselects every number of the entry (新建投注方案).
+    virtual void ClearEntry() {}
+
+    // ---- actions ---------------------------------------------------------------
+    QAction* Action(const QString& name) const;
+    // Runs an engine loop: on a worker thread behind the shared progress
+    // dialog. Returns false when the user cancelled. Tests replace the runner
+    // to cancel at a chosen poll.
+    using TLoopRunner = std::function<bool(const std::function<void(IProgress&)>& task, const QString& info)>;
+    static void SetLoopRunner(TLoopRunner runner);
+    // Whether the condition dialogs of the filter kinds exist (their part
+    // registers them); until then the rows' editor buttons are disabled and
+    // conditions are typed into the rows or come from plans.
+    static void SetConditionEditorsAvailable(bool available);
+    static bool ConditionEditorsAvailable();
+
+    // The controls (names as the forms name them).
+    QLabel* stpInfo = nullptr;
+    QProgressBar* prgShare = nullptr;
+    QLabel* stpChip = nullptr;
+    QLabel* stpClock = nullptr;
+    TAdImage* AdImage1 = nullptr;
+    QLabel* lblChipMod = nullptr;
+    QPushButton* btnChip = nullptr;
+    QTabWidget* pgcFilter = nullptr;
+    QCheckBox* chkTotalErr = nullptr;
+    QComboBox* cbxTotalErr1 = nullptr;
+    QComboBox* cbxTotalErr2 = nullptr;
+    QPushButton* btnFilter = nullptr;
+    QTableView* lstResult = nullptr;
+    QPushButton* btnPriorPage = nullptr;
+    QPushButton* btnNextPage = nullptr;
+    QPushButton* btnJumpPage = nullptr;
+    QLineEdit* edtCurPage = nullptr;
+    QLabel* lblTotalPage = nullptr;
+    QLabel* lblResultCount = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QMenu* popChip = nullptr;
+    QMenu* popFilter = nullptr;
+    QMenu* popResult = nullptr;
+    QMenu* menuFuncPlugins = nullptr;
+    QMenu* popChipSelect = nullptr;
+    TfrmCommFlt* CommFrame = nullptr;
+    std::vector<TFilterRow> SupRows;  // fixed row r at index r - 1
+    std::vector<TFilterRow> DllRows;
+    TResultPageModel* ResultModel() const { return m_resultModel; }
+    TVekResult& ResultLib() { return *m_resultLib; }
+    TChipBase& Chip() { return *m_chip; }
+
+    // ---- commands (also reachable by tests) ------------------------------------
+    void ChipClick();     // 投注
+    void FilterClick();   // 过滤
+    void UndoClick();     // 过滤恢复
+    void PageClick(int tag);  // <<上页 (-1), 下页>> (1), 跳到 (0)
+    void NewPlanClick();
+    void LoadPlanClick();
+    void SavePlanClick();
+    void ClearFilterClick();
+
+signals:
+    // The first show finished: the filter area is built and the last plan
+    // restored.
+    void Started();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    // Panel ①'s content area (the concrete window fills it above the
+    // generation row).
+    QVBoxLayout* ChipPanelContent() const { return m_chipContent; }
+    // The generator and the bet-file library, made by the concrete window.
+    void SetChip(std::unique_ptr<TChipBase> chip);
+    void SetResultLib(std::unique_ptr<TVekResult> lib);
+    TFilterContext MakeFilterContext();
+    TPlanTarget PlanTarget();
+    // Asks whether to save a modified plan; false when the user cancels.
+    bool AskSavePlan();
+    // Adds an action to the window's table.
+    QAction* AddAction(const QString& name, const QString& caption, const QKeySequence& shortcut = {},
+                       int tag = 0);
+    // An action whose window comes with another part of the program.
+    void MarkUnavailable(QAction* action);
+    // The 数据图表 and 系统 menus, for the concrete window's items.
+    QMenu* DataMenu() const { return m_dataMenu; }
+    QMenu* SystemMenu() const { return m_systemMenu; }
+    QMenu* FilterMenu() const { return m_filterMenu; }
+    QToolBar* MainToolBar() const { return m_toolBar; }
+    // The result view shows no bet (a single empty row).
+    bool ViewEmpty() const;
+    QString ShownCount() const;
+    void SetUndoEnabled(bool enabled);
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    QWidget* CreateChipPanel();
+    QWidget* CreateFilterPanel();
+    QWidget* CreateResultPanel();
+    QWidget* CreateRowTab(TFilterTab tab, QScrollArea** area);
+    void BuildDllRows();
+    void BuildFuncPluginMenu();
+    void FillToleranceCombos();
+    void ReadFilterArea();
+    void ShowFilterArea();
+    void RefreshToleranceBoxes();
+    void SetRowChecks(TFilterTab tab, bool tolerance);
+    void RowCheckClicked(TFilterRow& row);
+    void SupRowEditClick(int row);
+    void DllRowEditClick(int index);
+    void TotalTolAssistantClick();
+    void FuncPluginClick(QAction* item);
+    void FirstShow();
+    void Timer1Tick();
+    void Timer2Tick();
+    void HelpClick();
+    void ExitClick();
+    void DataStatClick();
+    void GuestBookClick();
+    void FileSaveFltSetClick();
+    void FileLoadFltSetClick();
+    void FileSaveChipSetClick();
+    void FileLoadChipSetClick();
+    bool RunLoop(const std::function<void(IProgress&)>& task, const QString& info);
+    void ShowOutcome(bool ok, const std::string& message, bool asInfo = true);
+
+    // Result panel commands.
+    void ResultContextMenu(const QPoint& pos);
+    void ChipEditClick();
+    void ChipDeleteClick();
+    void ChipAddClick();
+    void CopyClick();
+    void ClearResultClick();
+    void ShrinkClick(int tag);
+    void SortClick();
+    void ChaosClick();
+    void UnCombineClick();
+    void LoadResultClick(bool append);
+    void SaveResultClick();
+    void ExtractTailsClick();
+    void ResultToFsClick();
+    int CurrentPage() const;
+    std::vector<int64_t> SelectedOrdinals() const;
+    void UpdateResultButtons();
+
+    std::map<QString, QAction*> m_actions;
+    QVBoxLayout* m_chipContent = nullptr;
+    QMenu* m_dataMenu = nullptr;
+    QMenu* m_systemMenu = nullptr;
+    QMenu* m_filterMenu = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QScrollArea* m_scrollA = nullptr;
+    QScrollArea* m_scrollB = nullptr;
+    QScrollArea* m_scrollDll = nullptr;
+    QTimer* m_timer1 = nullptr;
+    QTimer* m_timer2 = nullptr;
+    QTimer* m_clock = nullptr;
+    bool m_shown = false;
+    bool m_closing = false;
+    bool m_closed = false;
+    TFilterArea m_area;
+    TChipPanel m_panel;
+    std::unique_ptr<TChipBase> m_chip;
+    std::unique_ptr<TVekResult> m_resultLib;
+    std::unique_ptr<TFilterFactory> m_filterFactory;
+    std::unique_ptr<TUnDoList> m_undo;
+    std::unique_ptr<TDrawHistory> m_history;
+    std::unique_ptr<TFileDialogs> m_dialogs;
+    TResultPageModel* m_resultModel = nullptr;
+    int m_totalPages = 0;
+
+protected:
+    std::unique_ptr<TdmLottery> m_dm;
+};
+
+}  // namespace vek

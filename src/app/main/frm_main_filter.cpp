@@ -1,0 +1,470 @@
+// Panel ② of the main window: the filter area and the filter pass.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "chip/undo.h"
+#include "chip/vek_result.h"
+#include "common/errors.h"
+#include "common/ext_ini_file.h"
+#include "common/file_util.h"
+#include "common/frm_progress.h"
+#include "common/globals.h"
+#include "common/progress.h"
+#include "common/share_func_ui.h"
+#include "filter/filter_factory.h"
+#include "main/filter_pass.h"
+#include "main/fra_comm_flt.h"
+#include "main/frm_main_base.h"
+#include "main/result_edit.h"
+#include "main/system_settings.h"
+
+namespace vek {
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QString TabTitle(TFilterTab tab) {
+    switch (tab) {
+        case TFilterTab::AdvancedA: return QStringLiteral("高级A");
+        case TFilterTab::AdvancedB: return QStringLiteral("高级B");
+        case TFilterTab::Plugins: return QStringLiteral("过滤插件");
+    }
+    return {};
+}
+
+}  // namespace
+
+QWidget* TfrmMainBase::CreateFilterPanel() {
+    auto* panel = new TWorkPanel(QStringLiteral("② 设置过滤条件并过滤"));
+    panel->setObjectName(QStringLiteral("pnlFilter"));
+    pgcFilter = new QTabWidget(panel);
+    pgcFilter->setObjectName(QStringLiteral("pgcFilter"));
+    auto* common = new QWidget;
+    common->setObjectName(QStringLiteral("tabCommon"));
+    auto* cv = new QVBoxLayout(common);
+    cv->setContentsMargins(0, 0, 0, 0);
+    pgcFilter->addTab(common, QStringLiteral("常用过滤"));
+    pgcFilter->addTab(CreateRowTab(TFilterTab::AdvancedA, &m_scrollA), TabTitle(TFilterTab::AdvancedA));
+    pgcFilter->addTab(CreateRowTab(TFilterTab::AdvancedB, &m_scrollB), TabTitle(TFilterTab::AdvancedB));
+    pgcFilter->addTab(CreateRowTab(TFilterTab::Plugins, &m_scrollDll), TabTitle(TFilterTab::Plugins));
+    panel->Content()->addWidget(pgcFilter, 1);
+
+    auto* tol = new QHBoxLayout;
+    chkTotalErr = new QCheckBox(panel);
+    chkTotalErr->setObjectName(QStringLiteral("chkTotalErr"));
+    chkTotalErr->setToolTip(QStringLiteral("启用总容错"));
+    cbxTotalErr1 = new QComboBox(panel);
+    cbxTotalErr1->setObjectName(QStringLiteral("cbxTotalErr1"));
+    cbxTotalErr2 = new QComboBox(panel);
+    cbxTotalErr2->setObjectName(QStringLiteral("cbxTotalErr2"));
+    for (QComboBox* c : {cbxTotalErr1, cbxTotalErr2}) {
+        c->setEnabled(false);
+        c->setMinimumWidth(56);
+        c->setMaxVisibleItems(20);
+    }
+    FillToleranceCombos();
+    connect(chkTotalErr, &QCheckBox::clicked, this, Guarded([this] {
+                cbxTotalErr1->setEnabled(chkTotalErr->isChecked());
+                cbxTotalErr2->setEnabled(chkTotalErr->isChecked());
+                RefreshToleranceBoxes();
+                ProjModified = true;
+            }));
+    auto* label = new QLabel(QStringLiteral("≤总容错≤"), panel);
+    tol->addWidget(chkTotalErr);
+    tol->addWidget(cbxTotalErr1);
+    tol->addWidget(label);
+    tol->addWidget(cbxTotalErr2);
+    tol->addStretch(1);
+    panel->Content()->addLayout(tol);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(MakeMenuButton(QStringLiteral("操作列表"), popFilter, panel));
+    row->addStretch(1);
+    btnFilter = new QPushButton(QStringLiteral("过滤 >>"), panel);
+    btnFilter->setObjectName(QStringLiteral("btnFilter"));
+    btnFilter->setAutoDefault(false);
+    btnFilter->setMinimumHeight(26);
+    btnFilter->setMinimumWidth(90);
+    btnFilter->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    connect(btnFilter, &QPushButton::clicked, Action("actFilter"), &QAction::trigger);
+    row->addWidget(btnFilter);
+    panel->Content()->addLayout(row);
+    panel->setMinimumWidth(330);
+    return panel;
+}
+
+QWidget* TfrmMainBase::CreateRowTab(TFilterTab tab, QScrollArea** area) {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(4, 4, 4, 4);
+    v->setSpacing(4);
+    auto* buttons = new QHBoxLayout;
+    auto* all = new QPushButton(QStringLiteral("全选"), page);
+    auto* tol = new QPushButton(QStringLiteral("容错"), page);
+    for (QPushButton* b : {all, tol}) {
+        b->setAutoDefault(false);
+        b->setFixedHeight(22);
+    }
+    const QString suffix = tab == TFilterTab::AdvancedA ? QStringLiteral("A")
+                           : tab == TFilterTab::AdvancedB ? QStringLiteral("B")
+                                                          : QStringLiteral("Dll");
+    all->setObjectName(QStringLiteral("btnSelectAll") + suffix);
+    tol->setObjectName(QStringLiteral("btnCanErr") + suffix);
+    connect(all, &QPushButton::clicked, this, Guarded([this, tab] { SetRowChecks(tab, false); }));
+    connect(tol, &QPushButton::clicked, this, Guarded([this, tab] { SetRowChecks(tab, true); }));
+    buttons->addWidget(new QLabel(tab == TFilterTab::Plugins ? QStringLiteral("已注册的过滤插件")
+                                                             : QStringLiteral("过滤条件"),
+                                  page));
+    buttons->addStretch(1);
+    buttons->addWidget(all);
+    buttons->addWidget(tol);
+    v->addLayout(buttons);
+
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("scb") + suffix);
+    scroll->setWidgetResizable(true);
+    auto* host = new QWidget;
+    auto* rows = new QVBoxLayout(host);
+    rows->setContentsMargins(4, 4, 4, 4);
+    rows->setSpacing(4);
+    if (tab != TFilterTab::Plugins) {
+        for (const TSupRowDef& def : kSupRows) {
+            if (def.Tab != tab) continue;
+            TFilterRow r = MakeFilterRow(Q(def.Caption), Q(def.FilterName), host);
+            r.RowCheck->setObjectName(QStringLiteral("chkSupFlt%1").arg(def.Row));
+            r.RowEdit->setObjectName(QStringLiteral("edtSupFlt%1").arg(def.Row));
+            r.RowButton->setObjectName(QStringLiteral("btnSupFlt%1").arg(def.Row));
+            r.TolCheck->setObjectName(QStringLiteral("chkSupErr%1").arg(def.Row));
+            rows->addWidget(r.Line);
+        }
+    }
+    rows->addStretch(1);
+    scroll->setWidget(host);
+    v->addWidget(scroll, 1);
+    *area = scroll;
+    return page;
+}
+
+void TfrmMainBase::BindFilterRows() {
+    SupRows.assign(kSupRowCount, TFilterRow{});
+    for (int r = 1; r <= kSupRowCount; ++r) {
+        TFilterRow& row = SupRows[r - 1];
+        row.RowCheck = findChild<QCheckBox*>(QStringLiteral("chkSupFlt%1").arg(r));
+        row.RowEdit = findChild<QLineEdit*>(QStringLiteral("edtSupFlt%1").arg(r));
+        row.RowButton = findChild<QToolButton*>(QStringLiteral("btnSupFlt%1").arg(r));
+        row.TolCheck = findChild<QCheckBox*>(QStringLiteral("chkSupErr%1").arg(r));
+        row.Line = row.RowCheck ? row.RowCheck->parentWidget() : nullptr;
+        if (!row.RowCheck || !row.RowEdit || !row.RowButton || !row.TolCheck) continue;
+        connect(row.RowCheck, &QCheckBox::clicked, this, Guarded([this, r] { RowCheckClicked(SupRows[r - 1]); }));
+        connect(row.RowButton, &QToolButton::clicked, this, Guarded([this, r] { SupRowEditClick(r); }));
+        if (r == 1) connect(row.RowEdit, &QLineEdit::textEdited, this, [] { ProjModified = true; });
+    }
+}
+
+void TfrmMainBase::BuildFilterPanel() {
+    auto* host = pgcFilter->widget(0);
+    CommFrame = new TfrmCommFlt(host);
+    host->layout()->addWidget(CommFrame);
+    m_area.BuildPluginRows(*AppIni);
+    BuildDllRows();
+    BuildFuncPluginMenu();
+    FillToleranceCombos();
+    SetConditionEditorsAvailable(ConditionEditorsAvailable());
+    RefreshToleranceBoxes();
+    if (!m_area.RegistrationErrors.empty()) {
+        QString text = QStringLiteral("以下插件注册信息有误，未能加载：");
+        for (const std::string& e : m_area.RegistrationErrors) text += QStringLiteral("\r\n") + QString::fromStdString(e);
+        stpInfo->setText(QStringLiteral("插件注册信息有误"));
+        stpInfo->setToolTip(text);
+    }
+}
+
+void TfrmMainBase::BuildDllRows() {
+    QWidget* host = m_scrollDll->widget();
+    auto* layout = static_cast<QVBoxLayout*>(host->layout());
+    for (TFilterRow& row : DllRows) delete row.Line;
+    DllRows.clear();
+    for (size_t i = 0; i < m_area.Dll.size(); ++i) {
+        const TDllRow& dll = m_area.Dll[i];
+        TFilterRow r = MakeFilterRow(QString::fromStdString(dll.Name), QString::fromStdString(dll.Name), host);
+        r.RowCheck->setObjectName(QStringLiteral("chkDllFlt%1").arg(i));
+        r.RowEdit->setObjectName(QStringLiteral("edtDllFlt%1").arg(i));
+        r.RowEdit->setReadOnly(true);
+        r.RowButton->setObjectName(QStringLiteral("btnDllFlt%1").arg(i));
+        r.RowButton->setProperty("Hint", QString::fromStdString(dll.ButtonHint()));
+        r.TolCheck->setObjectName(QStringLiteral("chkDllErr%1").arg(i));
+        r.RowCheck->setProperty("Hint", QString::fromStdString(dll.Name));
+        layout->insertWidget(layout->count() - 1, r.Line);
+        DllRows.push_back(r);
+        const int index = static_cast<int>(i);
+        connect(r.RowCheck, &QCheckBox::clicked, this, Guarded([this, index] { RowCheckClicked(DllRows[index]); }));
+        connect(r.RowButton, &QToolButton::clicked, this, Guarded([this, index] { DllRowEditClick(index); }));
+    }
+}
+
+void TfrmMainBase::BuildFuncPluginMenu() {
+    menuFuncPlugins->clear();
+    for (const TFuncPluginItem& item : m_area.FuncPlugins) {
+        QAction* a = menuFuncPlugins->addAction(QString::fromStdString(item.Caption));
+        a->setProperty("Hint", QString::fromStdString(item.DllPath));
+        a->setProperty("Tag", 0);
+        connect(a, &QAction::triggered, this, Guarded([this, a] { FuncPluginClick(a); }));
+    }
+    // Shown once something is registered: an empty submenu would be a dead end.
+    menuFuncPlugins->menuAction()->setVisible(!m_area.FuncPlugins.empty());
+}
+
+void TfrmMainBase::FillToleranceCombos() {
+    const std::vector<std::string> items = m_area.ToleranceItems();
+    for (QComboBox* c : {cbxTotalErr1, cbxTotalErr2}) {
+        const QSignalBlocker block(c);
+        c->clear();
+        for (const std::string& s : items) c->addItem(QString::fromStdString(s));
+    }
+    cbxTotalErr1->setCurrentIndex(0);
+    cbxTotalErr2->setCurrentIndex(std::min(4, cbxTotalErr2->count() - 1));
+}
+
+void TfrmMainBase::RefreshToleranceBoxes() {
+    const bool total = chkTotalErr->isChecked();
+    if (CommFrame) CommFrame->SetTotalTolOn(total);
+    for (auto* rows : {&SupRows, &DllRows})
+        for (TFilterRow& row : *rows)
+            if (row.RowCheck) row.TolCheck->setEnabled(row.RowCheck->isChecked() && total);
+}
+
+void TfrmMainBase::RowCheckClicked(TFilterRow& row) {
+    row.RowEdit->setEnabled(row.RowCheck->isChecked());
+    RefreshToleranceBoxes();
+    ProjModified = true;
+}
+
+void TfrmMainBase::SetRowChecks(TFilterTab tab, bool tolerance) {
+    ReadFilterArea();
+    m_area.ToggleTab(tab, tolerance);
+    ShowFilterArea();
+    ProjModified = true;
+}
+
+// The controls into the area's state.
+void TfrmMainBase::ReadFilterArea() {
+    for (int r = 1; r <= kSupRowCount && r <= static_cast<int>(SupRows.size()); ++r) {
+        const TFilterRow& row = SupRows[r - 1];
+        if (!row.RowCheck) continue;
+        TFilterRowState& s = m_area.Sup[r - 1];
+        s.Checked = row.RowCheck->isChecked();
+        s.Condition = row.RowEdit->text().toStdString();
+        s.Tolerant = row.TolCheck->isChecked();
+    }
+    for (size_t i = 0; i < DllRows.size() && i < m_area.Dll.size(); ++i) {
+        TFilterRowState& s = m_area.Dll[i].State;
+        s.Checked = DllRows[i].RowCheck->isChecked();
+        s.Condition = DllRows[i].RowEdit->text().toStdString();
+        s.Tolerant = DllRows[i].TolCheck->isChecked();
+    }
+    if (CommFrame) {
+        m_area.CommCondition = CommFrame->GetConditionText().toStdString();
+        m_area.CommTolNames = CommFrame->GetToleranceText().toStdString();
+    }
+    m_area.TotalChecked = chkTotalErr->isChecked();
+    bool ok = false;
+    const int mn = cbxTotalErr1->currentText().toInt(&ok);
+    if (ok) m_area.TotalMin = mn;
+    const int mx = cbxTotalErr2->currentText().toInt(&ok);
+    if (ok) m_area.TotalMax = mx;
+}
+
+// The area's state into the controls.
+void TfrmMainBase::ShowFilterArea() {
+    for (int r = 1; r <= kSupRowCount && r <= static_cast<int>(SupRows.size()); ++r) {
+        const TFilterRow& row = SupRows[r - 1];
+        if (!row.RowCheck) continue;
+        const TFilterRowState& s = m_area.Sup[r - 1];
+        row.RowCheck->setChecked(s.Checked);
+        row.RowEdit->setText(QString::fromStdString(s.Condition));
+        row.RowEdit->setEnabled(s.Checked);
+        row.TolCheck->setChecked(s.Tolerant);
+    }
+    for (size_t i = 0; i < DllRows.size() && i < m_area.Dll.size(); ++i) {
+        const TFilterRowState& s = m_area.Dll[i].State;
+        DllRows[i].RowCheck->setChecked(s.Checked);
+        DllRows[i].RowEdit->setText(QString::fromStdString(s.Condition));
+        DllRows[i].RowEdit->setEnabled(s.Checked);
+        DllRows[i].TolCheck->setChecked(s.Tolerant);
+    }
+    if (CommFrame) {
+        if (m_area.CommCondition.empty())
+            CommFrame->ClearRows();
+        else
+            CommFrame->SetConditionText(QString::fromStdString(m_area.CommCondition));
+        CommFrame->SetToleranceText(QString::fromStdString(m_area.CommTolNames));
+    }
+    chkTotalErr->setChecked(m_area.TotalChecked);
+    cbxTotalErr1->setEnabled(m_area.TotalChecked);
+    cbxTotalErr2->setEnabled(m_area.TotalChecked);
+    cbxTotalErr1->setCurrentIndex(cbxTotalErr1->findText(QString::number(m_area.TotalMin)));
+    cbxTotalErr2->setCurrentIndex(cbxTotalErr2->findText(QString::number(m_area.TotalMax)));
+    RefreshToleranceBoxes();
+}
+
+const TFilterArea& TfrmMainBase::FilterAreaState() {
+    ReadFilterArea();
+    return m_area;
+}
+
+bool TfrmMainBase::BuildFilterSet() {
+    if (!m_filterFactory) return false;
+    ReadFilterArea();
+    return m_area.BuildFilterSet(*m_filterFactory);
+}
+
+bool TfrmMainBase::LoadFilterSet(const std::string& fileName) {
+    if (!m_filterFactory) return false;
+    ReadFilterArea();
+    m_area.LoadFilterSet(fileName, *m_filterFactory);
+    ShowFilterArea();
+    return true;
+}
+
+bool TfrmMainBase::SaveFilterSet(const std::string& fileName) {
+    if (!m_filterFactory) return false;
+    ReadFilterArea();
+    std::string error;
+    const bool ok = m_area.SaveFilterSet(fileName, *m_filterFactory, &error);
+    if (!ok && !error.empty()) TShareFuncUi::ShowWarning(QString::fromStdString(error), this);
+    return ok;
+}
+
+int TfrmMainBase::FindFilterIndex(const std::string& name) const {
+    return m_filterFactory ? TFilterArea::FindFilterIndex(*m_filterFactory, name) : -1;
+}
+
+void TfrmMainBase::SupRowEditClick(int row) {
+    if (!ConditionEditorsAvailable() || !m_filterFactory) return;
+    TFilterRow& r = SupRows[row - 1];
+    CurChipCode = GetCodes();
+    const std::string name = r.RowButton->property("Hint").toString().toStdString();
+    TFilter* filter = m_filterFactory->FindOrCreate(name);
+    if (!filter) return;
+    filter->CondText = m_filterFactory->ExpandCondition(r.RowEdit->text().toStdString());
+    if (filter->EditCondition())
+        r.RowEdit->setText(QString::fromStdString(m_filterFactory->StoreLongCondition(filter->CondText, filter->Name)));
+}
+
+void TfrmMainBase::DllRowEditClick(int index) {
+    if (!ConditionEditorsAvailable() || !m_filterFactory || index >= static_cast<int>(m_area.Dll.size())) return;
+    CurChipCode = GetCodes();
+    const TDllRow& dll = m_area.Dll[index];
+    if (dll.DllPath.empty() || !FileExists(dll.DllPath)) return;
+    TFilter* filter = m_filterFactory->FindOrAddDll(dll.Name, dll.DllPath);
+    if (!filter) return;
+    TFilterRow& r = DllRows[index];
+    filter->CondText = m_filterFactory->ExpandCondition(r.RowEdit->text().toStdString());
+    if (filter->EditCondition())
+        r.RowEdit->setText(QString::fromStdString(m_filterFactory->StoreLongCondition(filter->CondText, filter->Name)));
+}
+
+void TfrmMainBase::ClearFilterClick() {
+    if (TShareFuncUi::AskQuestion(QStringLiteral("您确实要清空当前过滤设置么?"), QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::NoButton, this) != QMessageBox::Yes)
+        return;
+    ReadFilterArea();
+    m_area.Clear();
+    ShowFilterArea();
+    ProjModified = false;
+}
+
+void TfrmMainBase::FilterClick() {
+    std::string message;
+    if (BuildFilterSet()) {
+        RunFilter(message);
+        SetUndoEnabled(true);
+    } else {
+        message = "对不起，生成过滤对象时发生错误！";
+    }
+    if (ShowFltInfo && !message.empty()) TShareFuncUi::ShowInfo(QString::fromStdString(message), this);
+}
+
+void TfrmMainBase::RunFilter(std::string& message) {
+    message.clear();
+    if (!m_filterFactory) return;
+    if (!FileExists(CurTZFile) || ViewEmpty()) {
+        message = TFilterPass::kNoBetsRun;
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct CursorBack {
+        ~CursorBack() { QApplication::restoreOverrideCursor(); }
+    } back;
+    if (m_filterFactory->GetCount() == 0) {
+        message = TFilterPass::kNoFilters;
+    } else {
+        TFilterContext ctx = MakeFilterContext();
+        ctx.Warn = [this](const std::string& w) { TShareFuncUi::ShowWarning(QString::fromStdString(w), this); };
+        const auto ask = [this](const std::string& q) {
+            QApplication::restoreOverrideCursor();
+            const bool yes = TShareFuncUi::AskQuestion(QString::fromStdString(q), QMessageBox::Yes | QMessageBox::No,
+                                                       QMessageBox::NoButton, this) == QMessageBox::Yes;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            return yes;
+        };
+        if (!TFilterPass::PrepareSet(*m_filterFactory, ctx, ask, &message)) {
+            if (message.empty()) message = TFilterPass::kPrepareRefused;
+        } else {
+            ctx.Warn = nullptr;
+            TFilterPassOptions options;
+            options.CurTZFile = CurTZFile;
+            options.FltTZFile = FltTZFile;
+            options.TempTZFile = TempTZFile;
+            options.Lottery = CurLottery;
+            options.UncombineBeforeFlt = TSystemSettings::ReadUncombineBeforeFlt(*AppIni);
+            options.Undo = m_undo.get();
+            options.UndoDepth = TSystemSettings::UndoDepth(*AppIni);
+            options.ShownCount = ShownCount().toStdString();
+            options.Prepared = true;
+            TFilterPassResult result;
+            RunLoop(
+                [&](IProgress& progress) {
+                    TFilterPassOptions o = options;
+                    o.Progress = &progress;
+                    result = TFilterPass::FilterPass(*m_filterFactory, ctx, {}, o);
+                },
+                QString::fromUtf8(TFilterPass::kProgressInfo));
+            if (result.State == TFilterPassResult::Outcome::Failed) {
+                if (frmProgress) frmProgress->close();
+                TShareFuncUi::ShowWarning(QString::fromStdString(result.Message), this);
+            } else {
+                message = result.Message;
+            }
+            ShowResultPage(std::string(), 1, true);
+        }
+    }
+    if (frmProgress) frmProgress->close();
+    stpInfo->setText(QStringLiteral("过滤完毕"));
+}
+
+void TfrmMainBase::FuncPluginClick(QAction* item) {
+    if (item->property("Tag").toInt() != 0 || !m_resultLib) return;
+    const std::string path = item->property("Hint").toString().toStdString();
+    const TResultOutcome out = TResultEdit::RunFunctionPlugin(*m_resultLib, path, CurTZFile, m_undo.get(),
+                                                              reinterpret_cast<void*>(winId()));
+    if (frmProgress) frmProgress->close();
+    if (!out.Message.empty()) ShowOutcome(out.Ok, out.Message);
+    // The plug-in may have changed how many bets there are: the counters are
+    // read again.
+    ShowResultPage(std::string(), 1, true);
+}
+
+}  // namespace vek

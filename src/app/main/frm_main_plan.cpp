@@ -1,0 +1,137 @@
+// Plans of the main window: the whole of panels ① and ② in one file, or one
+// of its parts.
+
+#include "chip/chip_base.h"
+#include "common/errors.h"
+#include "common/frm_base.h"
+#include "common/globals.h"
+#include "common/share_func_ui.h"
+#include "filter/filter_factory.h"
+#include "main/frm_main_base.h"
+#include "main/plan.h"
+#include "main/result_model.h"
+
+#include <QLabel>
+
+namespace vek {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Filter() { return QString::fromUtf8(TPlanFile::kFileFilter); }
+QString Ext() { return QString::fromUtf8(TPlanFile::kExtension); }
+
+}  // namespace
+
+bool TfrmMainBase::SavePlan(const std::string& fileName) {
+    if (!m_chip || !m_filterFactory) return false;
+    StorePanel(m_panel);
+    ReadFilterArea();
+    TPlanTarget target = PlanTarget();
+    return TPlanFile::SavePlan(fileName, target);
+}
+
+bool TfrmMainBase::LoadPlan(const std::string& fileName) {
+    if (!m_chip || !m_filterFactory) return false;
+    StorePanel(m_panel);
+    ReadFilterArea();
+    TPlanTarget target = PlanTarget();
+    if (!TPlanFile::LoadPlan(fileName, target)) return false;
+    ShowPanel(m_panel);
+    ShowFilterArea();
+    ProjModified = false;
+    return true;
+}
+
+bool TfrmMainBase::SaveChipPlan(const std::string& fileName) {
+    if (!m_chip) return false;
+    StorePanel(m_panel);
+    TPlanTarget target = PlanTarget();
+    std::string error;
+    if (TPlanFile::SaveChipPlan(fileName, target, &error)) return true;
+    if (!error.empty()) TShareFuncUi::ShowWarning(Q(error), this);
+    return false;
+}
+
+bool TfrmMainBase::LoadChipPlan(const std::string& fileName) {
+    if (!m_chip) return false;
+    StorePanel(m_panel);
+    TPlanTarget target = PlanTarget();
+    if (!TPlanFile::LoadChipPlan(fileName, target)) return false;
+    ShowPanel(m_panel);
+    return true;
+}
+
+bool TfrmMainBase::SavePlanParts(const std::string& fileName, bool withChip, bool withFilter) {
+    if (!m_chip || !m_filterFactory) return false;
+    StorePanel(m_panel);
+    ReadFilterArea();
+    TPlanTarget target = PlanTarget();
+    return TPlanFile::SavePlanParts(fileName, target, withChip, withFilter);
+}
+
+void TfrmMainBase::NewPlanClick() {
+    ReadFilterArea();
+    m_area.Clear();
+    ShowFilterArea();
+    m_resultModel->Clear();
+    lblResultCount->setText(QStringLiteral("0"));
+    ProjModified = false;
+    ClearEntry();
+}
+
+void TfrmMainBase::LoadPlanClick() {
+    const QString file = m_dialogs->SelectOpenFile(Filter(), Q(DefaultChipDir));
+    if (file.isEmpty()) return;
+    if (LoadPlan(file.toStdString()))
+        ProjModified = false;
+    else
+        TShareFuncUi::ShowWarning(QString::fromUtf8(TPlanFile::kLoadFailed), this);
+}
+
+void TfrmMainBase::SavePlanClick() {
+    const QString file = m_dialogs->SelectSaveFile(
+        Filter(), Q(DefaultChipDir), Q(TPlanFile::ProposedName(CurIssue, CurLottery.LotteryName, false)), Ext());
+    if (file.isEmpty()) return;
+    if (SavePlan(file.toStdString())) {
+        TShareFuncUi::ShowInfo(QString::fromUtf8(TPlanFile::kSaved), this);
+        ProjModified = false;
+    } else {
+        TShareFuncUi::ShowWarning(QString::fromUtf8(TPlanFile::kSaveFailed), this);
+    }
+}
+
+void TfrmMainBase::FileLoadChipSetClick() {
+    const QString file = m_dialogs->SelectOpenFile(Filter(), QString());
+    if (file.isEmpty()) return;
+    if (!LoadChipPlan(file.toStdString())) TShareFuncUi::ShowWarning(QString::fromUtf8(TPlanFile::kLoadFailed), this);
+}
+
+void TfrmMainBase::FileSaveChipSetClick() {
+    const QString file = m_dialogs->SelectSaveFile(
+        Filter(), QString(), Q(TPlanFile::ProposedName(CurIssue, CurLottery.LotteryName, false)), Ext());
+    if (!file.isEmpty()) SaveChipPlan(file.toStdString());
+}
+
+void TfrmMainBase::FileLoadFltSetClick() {
+    const QString file = m_dialogs->SelectOpenFile(Filter(), QString());
+    if (file.isEmpty()) return;
+    try {
+        LoadFilterSet(file.toStdString());
+    } catch (const VekError&) {
+        TShareFuncUi::ShowWarning(QString::fromUtf8(TPlanFile::kLoadFailed), this);
+    }
+}
+
+void TfrmMainBase::FileSaveFltSetClick() {
+    const QString file = m_dialogs->SelectSaveFile(
+        Filter(), QString(), Q(TPlanFile::ProposedName(CurIssue, CurLottery.LotteryName, true)), Ext());
+    if (file.isEmpty() || !m_filterFactory) return;
+    ReadFilterArea();
+    TPlanTarget target = PlanTarget();
+    std::string error;
+    if (!TPlanFile::SaveFilterPlan(file.toStdString(), target, &error) && !error.empty())
+        TShareFuncUi::ShowWarning(Q(error), this);
+}
+
+}  // namespace vek

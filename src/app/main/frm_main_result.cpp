@@ -1,0 +1,376 @@
+// Panel ③ of the main window: generation, the paged bet result and the
+// commands of the result menu.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+#include <algorithm>
+
+#include "chip/chip_base.h"
+#include "chip/fra_chip_code.h"
+#include "chip/frm_chip_edit.h"
+#include "chip/undo.h"
+#include "chip/vek_result.h"
+#include "common/file_util.h"
+#include "common/frm_progress.h"
+#include "common/globals.h"
+#include "common/progress.h"
+#include "common/share_func_ui.h"
+#include "main/frm_main_base.h"
+#include "main/result_edit.h"
+#include "main/result_model.h"
+
+namespace vek {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+bool TfrmMainBase::ViewEmpty() const {
+    const TResultRow* first = m_resultModel->Row(0);
+    return !first || QString::fromStdString(first->Text).trimmed().isEmpty();
+}
+
+QString TfrmMainBase::ShownCount() const { return lblResultCount->text(); }
+
+int TfrmMainBase::CurrentPage() const {
+    const int page = m_resultModel->Page().Page;
+    return page > 0 ? page : 1;
+}
+
+void TfrmMainBase::SetUndoEnabled(bool enabled) { Action("actUnDo")->setEnabled(enabled); }
+
+void TfrmMainBase::ShowResultPage(const std::string& file, int page, bool recount) {
+    if (!m_resultLib) return;
+    const std::string name = file.empty() ? CurTZFile : file;
+    try {
+        if (!FileExists(name)) return;
+        TResultPage p = TResultEdit::ReadPage(*m_resultLib, name, page);
+        p.Page = page;
+        m_resultModel->SetPage(std::move(p));
+        lstResult->setCurrentIndex(m_resultModel->index(0, 1));
+        lstResult->scrollToTop();
+        edtCurPage->setText(QString::number(page));
+        if (recount) RefreshCounts();
+        for (QPushButton* b : {btnPriorPage, btnNextPage, btnJumpPage}) b->setEnabled(true);
+    } catch (const std::exception&) {
+        // A page that cannot be read leaves the view as it was.
+    }
+}
+
+void TfrmMainBase::RefreshCounts() {
+    if (!m_resultLib) return;
+    const TResultCounts c = TResultEdit::ReadCounts(*m_resultLib, CurTZFile);
+    lblResultCount->setText(QString::number(c.TotalBets));
+    lblTotalPage->setText(QString::number(c.PageCount));
+}
+
+void TfrmMainBase::PageClick(int tag) {
+    const auto page =
+        TResultEdit::NavigatePage(edtCurPage->text().toStdString(), tag, lblTotalPage->text().toInt());
+    if (!page) {
+        TShareFuncUi::ShowWarning(QString::fromUtf8(TResultEdit::kBadPage), this);
+        return;
+    }
+    edtCurPage->setText(QString::number(*page));
+    ShowResultPage(std::string(), *page, false);
+}
+
+// ---------------------------------------------------------------------------
+// Generation and undo
+
+void TfrmMainBase::ChipClick() {
+    if (!m_chip || !m_resultLib) return;
+    TChipPanel panel;
+    StorePanel(panel);
+    m_panel = panel;
+    CurChipCode = panel.Codes;
+    // The quick refusals are answered before the progress dialog shows.
+    if (panel.EntryKind == 1 && panel.Modes.Page == 1) {
+        TShareFuncUi::ShowWarning(QStringLiteral("对不起，位势选号不能跟缩水投注组合使用！"), this);
+        return;
+    }
+    if (!panel.SaveToChip(*m_chip, CurTZFile)) {
+        const std::string error = m_chip->GetLastError();
+        TShareFuncUi::ShowWarning(error.empty() ? QStringLiteral("对不起，投注条件设置错误！") : Q(error), this);
+        return;
+    }
+    TResultEdit::TGenerateOutcome out;
+    {
+        WaitCursor wait;
+        RunLoop(
+            [&](IProgress& progress) {
+                out = TResultEdit::Generate(panel, *m_chip, *m_resultLib, CurTZFile, m_undo.get(), &progress);
+            },
+            QStringLiteral("正在进行投注操作，请稍等..."));
+        if (out.ShowPage) ShowResultPage(std::string(), 1, true);
+        if (!out.Status.empty()) stpChip->setText(Q(out.Status));
+        SetUndoEnabled(out.UndoEnabled);
+        btnFilter->setEnabled(true);
+        if (frmProgress) frmProgress->close();
+    }
+    if (out.Refused) {
+        TShareFuncUi::ShowWarning(Q(out.Message), this);
+        return;
+    }
+    if (out.MessageAlways || ShowChipInfo) {
+        if (!out.Message.empty()) TShareFuncUi::ShowInfo(Q(out.Message), this);
+    }
+}
+
+void TfrmMainBase::UndoClick() {
+    if (!Action("actUnDo")->isEnabled() || !m_undo) return;
+    bool more = false;
+    try {
+        WaitCursor wait;
+        more = m_undo->Undo();
+        ShowResultPage(std::string(), 1, true);
+    } catch (const std::exception&) {
+        TShareFuncUi::ShowWarning(QStringLiteral("打开文件失败！\r\n文件格式错误或文件已损坏！"), this);
+    }
+    SetUndoEnabled(more);
+}
+
+// ---------------------------------------------------------------------------
+// The list and its menu
+
+std::vector<int64_t> TfrmMainBase::SelectedOrdinals() const {
+    std::vector<int64_t> out;
+    for (const QModelIndex& index : lstResult->selectionModel()->selectedRows())
+        if (const TResultRow* r = m_resultModel->Row(index.row())) out.push_back(r->Ordinal);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void TfrmMainBase::UpdateResultButtons() {
+    const QModelIndex cur = lstResult->currentIndex();
+    const TResultRow* r = cur.isValid() ? m_resultModel->Row(cur.row()) : nullptr;
+    const bool bet = r && r->Text.size() > 3;
+    Action("actChipEdit")->setEnabled(bet);
+    Action("actChipDeleteSelect")->setEnabled(bet);
+}
+
+void TfrmMainBase::ResultContextMenu(const QPoint& pos) {
+    const QModelIndex index = lstResult->indexAt(pos);
+    if (!index.isValid() || ViewEmpty()) return;
+    if (lstResult->selectionModel()->selectedRows().size() <= 1)
+        lstResult->setCurrentIndex(m_resultModel->index(index.row(), 1));
+    const TResultRow* r = m_resultModel->Row(index.row());
+    const bool bet = r && r->Text.size() > 3;
+    Action("actChipEdit")->setEnabled(bet);
+    Action("actChipDeleteSelect")->setEnabled(bet);
+    popResult->popup(lstResult->viewport()->mapToGlobal(pos));
+}
+
+void TfrmMainBase::ChipEditClick() {
+    const QModelIndex cur = lstResult->currentIndex();
+    const TResultRow* r = cur.isValid() ? m_resultModel->Row(cur.row()) : nullptr;
+    if (!r || r->Text.size() <= 3 || !m_resultLib) return;
+    const TResultRow row = *r;
+    const std::string stored = StripPlus(row.Text);
+    TfrmChipEdit dlg(this);
+    dlg.CheckHash = true;
+    dlg.SetChip(Q(stored));
+    dlg.exec();
+    if (dlg.Cancelled) return;
+    const TResultOutcome out = TResultEdit::EditBet(*m_resultLib, CurTZFile, row.Ordinal, dlg.GetChip().toStdString(),
+                                                    static_cast<int>(stored.size()));
+    if (!out.Ok) ShowOutcome(false, out.Message);
+    ShowResultPage(std::string(), CurrentPage(), true);
+}
+
+void TfrmMainBase::ChipDeleteClick() {
+    if (ViewEmpty()) return;
+    const std::vector<int64_t> ordinals = SelectedOrdinals();
+    if (ordinals.empty()) return;
+    const int page = CurrentPage();
+    const TResultOutcome out = TResultEdit::DeleteRange(CurTZFile, ordinals.front(), ordinals.back(), m_undo.get());
+    if (!out.Ok) ShowOutcome(false, out.Message);
+    SetUndoEnabled(true);
+    RefreshCounts();
+    ShowResultPage(std::string(), std::clamp(page, 1, std::max(1, lblTotalPage->text().toInt())), true);
+}
+
+void TfrmMainBase::ChipAddClick() {
+    if (!m_resultLib) return;
+    if (!FileExists(CurTZFile)) {
+        TShareFuncUi::ShowWarning(QString::fromUtf8(TResultEdit::kNoResult), this);
+        return;
+    }
+    const QModelIndex cur = lstResult->currentIndex();
+    const TResultRow* r = cur.isValid() ? m_resultModel->Row(cur.row()) : nullptr;
+    const std::string stored = r ? StripPlus(r->Text) : std::string();
+    TfrmChipEdit dlg(this);
+    dlg.CheckHash = true;
+    dlg.SetChip(Q(stored));
+    dlg.exec();
+    if (dlg.Cancelled) return;
+    const int length = stored.empty() ? m_resultLib->SingleBetLength() : static_cast<int>(stored.size());
+    const TResultOutcome out = TResultEdit::AddBets(*m_resultLib, CurTZFile, dlg.GetChip().toStdString(), length);
+    if (!out.Ok) {
+        ShowOutcome(false, out.Message);
+        return;
+    }
+    RefreshCounts();
+    ShowResultPage(std::string(), out.ShowPage > 0 ? out.ShowPage : lblTotalPage->text().toInt(), true);
+    const int last = m_resultModel->rowCount() - 1;
+    lstResult->setCurrentIndex(m_resultModel->index(last, 1));
+    lstResult->scrollTo(m_resultModel->index(last, 1));
+}
+
+void TfrmMainBase::CopyClick() {
+    if (ViewEmpty()) return;
+    QModelIndexList rows = lstResult->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::vector<std::string> texts;
+    for (const QModelIndex& i : rows)
+        if (const TResultRow* r = m_resultModel->Row(i.row())) texts.push_back(r->Text);
+    QApplication::clipboard()->setText(Q(TResultEdit::CopyText(texts)));
+}
+
+void TfrmMainBase::ClearResultClick() {
+    m_resultModel->Clear();
+    lblResultCount->setText(QStringLiteral("0"));
+    ProjModified = false;
+    if (m_chip && FileExists(CurTZFile)) {
+        m_chip->SetCurTZFile(CurTZFile);
+        m_chip->OutputFile = CurTZFile;
+        m_chip->ClearResultFile();
+    }
+    lblTotalPage->setText(QStringLiteral("0"));
+}
+
+void TfrmMainBase::ShrinkClick(int tag) {
+    if (!m_chip) return;
+    m_chip->SetCurTZFile(CurTZFile);
+    TResultOutcome out;
+    const std::string shown = ShownCount().toStdString();
+    const bool empty = ViewEmpty() || !FileExists(CurTZFile);
+    if (empty) {
+        out = TResultEdit::Shrink(*m_chip, tag, CurTZFile, true, shown, m_undo.get());
+    } else {
+        RunLoop([&](IProgress& progress) { out = TResultEdit::Shrink(*m_chip, tag, CurTZFile, false, shown, m_undo.get(), &progress); },
+                QStringLiteral("正在进行缩水处理，请稍等..."));
+    }
+    if (frmProgress) frmProgress->close();
+    if (out.ShowPage > 0) {
+        SetUndoEnabled(true);
+        ShowResultPage(std::string(), out.ShowPage, out.Recount);
+    }
+    if (!out.Message.empty() && (empty || ShowChipInfo)) TShareFuncUi::ShowInfo(Q(out.Message), this);
+}
+
+void TfrmMainBase::SortClick() {
+    if (!m_resultLib || !FileExists(CurTZFile)) return;
+    WaitCursor wait;
+    m_resultLib->SortResultFile(CurTZFile);
+    ShowResultPage(std::string(), 1, false);
+}
+
+void TfrmMainBase::ChaosClick() {
+    if (!m_resultLib || !FileExists(CurTZFile)) return;
+    WaitCursor wait;
+    m_resultLib->ShuffleResultFile(CurTZFile);
+    ShowResultPage(std::string(), 1, false);
+}
+
+void TfrmMainBase::UnCombineClick() {
+    if (!m_resultLib) return;
+    TResultOutcome out;
+    {
+        WaitCursor wait;
+        out = TResultEdit::ExpandCompounds(*m_resultLib, CurTZFile, CurLottery.ACount);
+    }
+    if (!out.Ok) ShowOutcome(false, out.Message);
+    ShowResultPage(std::string(), 1, true);
+}
+
+void TfrmMainBase::LoadResultClick(bool append) {
+    if (!m_resultLib) return;
+    const QString file = m_dialogs->SelectOpenFile(QString::fromUtf8(TResultEdit::kResultFilter), Q(DefaultChipDir));
+    if (file.isEmpty() || !FileExists(file.toStdString())) return;
+    TResultOutcome out;
+    if (append) {
+        const bool repeats = TShareFuncUi::AskQuestion(QStringLiteral("是否导入重复号码？"),
+                                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton,
+                                                       this) == QMessageBox::Yes;
+        WaitCursor wait;
+        RunLoop(
+            [&](IProgress& progress) {
+                out = TResultEdit::AppendResult(*m_resultLib, file.toStdString(), CurTZFile, repeats, m_undo.get(),
+                                                &progress);
+            },
+            QStringLiteral("正在导入投注结果，请稍等..."));
+    } else {
+        WaitCursor wait;
+        out = TResultEdit::LoadResult(*m_resultLib, file.toStdString(), CurTZFile, m_undo.get());
+    }
+    if (frmProgress) frmProgress->close();
+    ResultUncombined = false;
+    m_resultLib->SetResultUncombined(false);
+    if (!out.Ok) {
+        ShowOutcome(false, out.Message.empty() ? TResultEdit::kOpenFailed : out.Message);
+        return;
+    }
+    SetUndoEnabled(true);
+    ShowResultPage(std::string(), 1, true);
+}
+
+void TfrmMainBase::SaveResultClick() {
+    if (!m_resultLib) return;
+    if (!FileExists(CurTZFile)) {
+        TShareFuncUi::ShowWarning(QString::fromUtf8(TResultEdit::kNoResult), this);
+        return;
+    }
+    const QString file = m_dialogs->SelectSaveFile(QString::fromUtf8(TResultEdit::kResultFilter), Q(DefaultChipDir),
+                                                   Q(TResultEdit::ProposedResultName(CurLottery.LotteryName, CurIssue)),
+                                                   QStringLiteral("vek"));
+    if (file.isEmpty()) return;
+    const TResultOutcome out = TResultEdit::SaveResult(*m_resultLib, file.toStdString(), CurTZFile);
+    ShowOutcome(out.Ok, out.Message.empty() ? (out.Ok ? TResultEdit::kSaved : TResultEdit::kSaveFailed) : out.Message);
+}
+
+void TfrmMainBase::ExtractTailsClick() {
+    if (!m_resultLib || !FileExists(CurTZFile)) {
+        TShareFuncUi::ShowWarning(QString::fromUtf8(TResultEdit::kNoResult), this);
+        return;
+    }
+    const QString file =
+        m_dialogs->SelectSaveFile(QStringLiteral("投注结果文件(*.txt)|*.txt"), Q(DefaultChipDir),
+                                  Q(TResultEdit::ProposedTailName(CurIssue, CurLottery.LotteryName)),
+                                  QStringLiteral("txt"));
+    if (file.isEmpty()) return;
+    TResultOutcome out;
+    RunLoop([&](IProgress& progress) { out = TResultEdit::ExtractTails(*m_resultLib, CurTZFile, file.toStdString(), &progress); },
+            QStringLiteral("正在进行转换，请稍等 ..."));
+    if (frmProgress) frmProgress->close();
+    ShowOutcome(out.Ok, out.Message);
+}
+
+void TfrmMainBase::ResultToFsClick() {
+    if (!m_resultLib) return;
+    std::string codes;
+    const TResultOutcome out = TResultEdit::RestoreCompound(*m_resultLib, CurTZFile, codes);
+    if (codes.empty()) {
+        if (!out.Ok) ShowOutcome(false, out.Message);
+        return;
+    }
+    SetCodes(codes);
+    ShowOutcome(true, out.Message);
+}
+
+}  // namespace vek

@@ -1,0 +1,358 @@
+// The main road on the real program window, offscreen, in a program folder
+// of its own: numbers, a bet mode, generation, paging, a filter, undo, plans,
+// the end of a run and the next start.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "chip/chip_file.h"
+#include "chip/fra_chip_code.h"
+#include "common/ext_ini_file.h"
+#include "common/file_util.h"
+#include "common/globals.h"
+#include "common/paths.h"
+#include "common/progress.h"
+#include "common/share_func_ui.h"
+#include "main/app_start.h"
+#include "main/fra_comm_flt.h"
+#include "main/frm_main.h"
+#include "main/result_model.h"
+
+using namespace vek;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bets of `size` numbers from 1..n whose sum lies in [lo, hi], counted
+// without the program.
+int CountBySum(int n, int size, int lo, int hi) {
+    int count = 0;
+    std::vector<int> pick(size);
+    for (int i = 0; i < size; ++i) pick[i] = i + 1;
+    while (true) {
+        int sum = 0;
+        for (int v : pick) sum += v;
+        if (sum >= lo && sum <= hi) ++count;
+        int i = size - 1;
+        while (i >= 0 && pick[i] == n - size + i + 1) --i;
+        if (i < 0) break;
+        ++pick[i];
+        for (int j = i + 1; j < size; ++j) pick[j] = pick[j - 1] + 1;
+    }
+    return count;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TChipFileHeader Header(const std::string& path) {
+    const std::string bytes = ReadAll(path);
+    if (bytes.size() < TChipFileHeader::kSize) return {};
+    return TChipFileHeader::Decode(bytes.data());
+}
+
+void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_folder = m_dir->path().toStdString() + "/quorva-lotto";
+        m_messages.clear();
+        m_answer = QMessageBox::No;
+        TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
+            m_messages << r.text;
+            if (r.buttons & QMessageBox::Yes) return m_answer;
+            return QMessageBox::Ok;
+        });
+        ResetGlobals();
+        TfrmMainBase::SetLoopRunner({});
+    }
+    void cleanup() {
+        TfrmMainBase::SetLoopRunner({});
+        TShareFuncUi::SetMessageHook({});
+        ResetGlobals();
+    }
+
+    void mainRoad();
+    void cancelledFilterPassLeavesTheBetFile();
+    void refusalsWithoutBets();
+    void layoutHoldsEveryPanel();
+
+private:
+    TfrmMain* StartRun(TProgramRun& run) {
+        run.SetShowSplash(false);
+        if (!run.Start(m_folder)) return nullptr;
+        auto* main = qobject_cast<TfrmMain*>(run.MainWindow());
+        if (main) main->resize(1280, 800);
+        return main;
+    }
+    void PickNumbers(TfrmMain* w, int first, int last) {
+        for (int n = first; n <= last; ++n) Click(w->fraChipCode1->CodeLabels[n]);
+    }
+    void Shot(QWidget* w, const QString& name) {
+        const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        QDir().mkpath(QString::fromLocal8Bit(dir));
+        QApplication::processEvents();
+        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
+    }
+    static QString ResultText(TfrmMain* w, int row) {
+        return w->lstResult->model()->index(row, 1).data().toString();
+    }
+    static QString Ordinal(TfrmMain* w, int row) { return w->lstResult->model()->index(row, 0).data().toString(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::string m_folder;
+    QStringList m_messages;
+    QMessageBox::StandardButton m_answer = QMessageBox::No;
+};
+
+void MainWindowTest::mainRoad() {
+    const std::string condition = "K|YYYYYYY:号码和值:30-50";
+    const int expected = CountBySum(13, 6, 30, 50);
+    QVERIFY(expected > 0 && expected < 1716);
+    std::string planFile;
+    {
+        TProgramRun run;
+        TfrmMain* w = StartRun(run);
+        QVERIFY2(w, qPrintable(run.Error()));
+        QCOMPARE(w->lblLotteryName->text(), QStringLiteral("双色球"));
+        QVERIFY(w->cbxIssue->count() > 0);
+
+        // 01-13, 普通胆拖, 投注.
+        PickNumbers(w, 1, 13);
+        QCOMPARE(w->fraChipCode1->GetCodes(), QStringLiteral("01 02 03 04 05 06 07 08 09 10 11 12 13"));
+        w->pageChipMode->setCurrentIndex(0);
+        Click(w->rdbPTDT);
+        QVERIFY(w->rdbPTDT->isChecked());
+        QCOMPARE(w->lblChipMod->text(), QStringLiteral("普通胆拖(中N保N)"));
+        Click(w->btnChip);
+        const TChipFileHeader h = Header(CurTZFile);
+        QCOMPARE(h.TotalBets, 1716);
+        QCOMPARE(h.RecordCount, 1716);
+        QCOMPARE(h.RecordSize, 17);
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("1716"));
+        QCOMPARE(w->lblTotalPage->text(), QStringLiteral("2"));
+        QCOMPARE(ResultText(w, 0), QStringLiteral("01 02 03 04 05 06"));
+        QCOMPARE(w->lstResult->model()->rowCount(), 1000);
+        QVERIFY(w->stpChip->text().startsWith(QStringLiteral("原式：")));
+        QVERIFY(m_messages.last().contains(QStringLiteral("处理后为: 1716 注")));
+        Shot(w, QStringLiteral("main-window-generated.png"));
+
+        // Paging: forward to the last page and no further, then back.
+        Click(w->btnNextPage);
+        QCOMPARE(w->edtCurPage->text(), QStringLiteral("2"));
+        QCOMPARE(Ordinal(w, 0), QStringLiteral("1001"));
+        QCOMPARE(w->lstResult->model()->rowCount(), 716);
+        Click(w->btnNextPage);
+        QCOMPARE(w->edtCurPage->text(), QStringLiteral("2"));
+        Click(w->btnPriorPage);
+        QCOMPARE(w->edtCurPage->text(), QStringLiteral("1"));
+        QCOMPARE(Ordinal(w, 0), QStringLiteral("1"));
+        w->edtCurPage->setText(QStringLiteral("0"));
+        Click(w->btnJumpPage);
+        QCOMPARE(w->edtCurPage->text(), QStringLiteral("1"));
+
+        // 号码和值 with a range, then 过滤.
+        w->pgcFilter->setCurrentIndex(1);
+        auto* chk = w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt3"));
+        auto* edt = w->findChild<QLineEdit*>(QStringLiteral("edtSupFlt3"));
+        QVERIFY(chk && edt);
+        QCOMPARE(chk->text(), QStringLiteral("号码和值"));
+        Click(chk);
+        QVERIFY(chk->isChecked() && edt->isEnabled());
+        QVERIFY(ProjModified);
+        edt->setText(QString::fromStdString(condition));
+        m_messages.clear();
+        Click(w->btnFilter);
+        QCOMPARE(Header(CurTZFile).TotalBets, expected);
+        QCOMPARE(Header(CurTZFile).RecordCount, expected);
+        QCOMPARE(Header(FltTZFile).TotalBets, 1716 - expected);
+        QCOMPARE(w->lblResultCount->text(), QString::number(expected));
+        QCOMPARE(w->stpInfo->text(), QStringLiteral("过滤完毕"));
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages[0].startsWith(QStringLiteral("过滤前为：1716 注。")));
+        QVERIFY(m_messages[0].contains(QStringLiteral("过滤后为：%1 注。").arg(expected)));
+        Shot(w, QStringLiteral("main-window-filtered.png"));
+
+        // Undo brings the generation back.
+        QVERIFY(w->Action(QStringLiteral("actUnDo"))->isEnabled());
+        w->Action(QStringLiteral("actUnDo"))->trigger();
+        QCOMPARE(Header(CurTZFile).TotalBets, 1716);
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("1716"));
+
+        // A plan, a new plan, the plan back: the same filter result.
+        planFile = m_dir->path().toStdString() + "/road.chp";
+        QVERIFY(w->SavePlan(planFile));
+        Click(w->btnFilter);
+        const std::string filtered = ReadAll(CurTZFile);
+        w->NewPlanClick();
+        QVERIFY(!chk->isChecked());
+        QVERIFY(edt->text().isEmpty());
+        QCOMPARE(w->fraChipCode1->GetCodes(), QString());
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("0"));
+        QVERIFY(!ProjModified);
+        QVERIFY(w->LoadPlan(planFile));
+        QVERIFY(chk->isChecked());
+        QCOMPARE(edt->text().toStdString(), condition);
+        QCOMPARE(w->fraChipCode1->GetCodes(), QStringLiteral("01 02 03 04 05 06 07 08 09 10 11 12 13"));
+        Click(w->btnChip);
+        QCOMPARE(Header(CurTZFile).TotalBets, 1716);
+        Click(w->btnFilter);
+        QCOMPARE(ReadAll(CurTZFile), filtered);
+
+        // Closing: the last plan written, the run's "~" files gone.
+        ProjModified = true;
+        m_answer = QMessageBox::No;
+        QVERIFY(w->close());
+        run.End();
+        QVERIFY(FileExists(m_folder + "/LastProj.tmp"));
+        for (const auto& e : fs::directory_iterator(m_folder))
+            QVERIFY2(e.path().filename().string()[0] != '~', e.path().c_str());
+    }
+    // The next start restores the plan.
+    TProgramRun again;
+    TfrmMain* w = StartRun(again);
+    QVERIFY(w);
+    auto* chk = w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt3"));
+    QVERIFY(chk->isChecked());
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("edtSupFlt3"))->text().toStdString(), condition);
+    QCOMPARE(w->fraChipCode1->GetCodes(), QStringLiteral("01 02 03 04 05 06 07 08 09 10 11 12 13"));
+    QVERIFY(w->rdbPTDT->isChecked());
+    QVERIFY(!ProjModified);
+}
+
+void MainWindowTest::cancelledFilterPassLeavesTheBetFile() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    PickNumbers(w, 1, 13);
+    Click(w->btnChip);
+    const std::string before = ReadAll(CurTZFile);
+    QCOMPARE(Header(CurTZFile).TotalBets, 1716);
+
+    // The user cancels at the first poll of the pass.
+    TfrmMainBase::SetLoopRunner([](const std::function<void(IProgress&)>& task, const QString&) {
+        CancelAtPollProgress cancel(1);
+        task(cancel);
+        return !cancel.Cancelled();
+    });
+    auto* chk = w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt3"));
+    Click(chk);
+    w->findChild<QLineEdit*>(QStringLiteral("edtSupFlt3"))->setText(QStringLiteral("K|YYYYYYY:号码和值:30-50"));
+    m_messages.clear();
+    Click(w->btnFilter);
+    QCOMPARE(ReadAll(CurTZFile), before);
+    QCOMPARE(Header(FltTZFile).TotalBets, 0);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("过滤操作被取消！")});
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("1716"));
+}
+
+void MainWindowTest::refusalsWithoutBets() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    // 过滤 before any bet: the refusal, shown because ShowFltInfo is on.
+    Click(w->btnFilter);
+    QCOMPARE(m_messages.last(), QStringLiteral("对不起，请先进行投注操作！"));
+    // 投注 without numbers: the generator's refusal as a warning.
+    m_messages.clear();
+    Click(w->btnChip);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(!FileExists(CurTZFile));
+    // A page number that is no number.
+    w->edtCurPage->setText(QString());
+    w->PageClick(0);
+    QCOMPARE(m_messages.last(), QStringLiteral("对不起，请输入正确的页码！"));
+
+    // With ShowFltInfo off nothing is said after 过滤, not even a refusal.
+    AppIni->WriteBool("SYSTEM", "ShowFltInfo", false);
+    ShowFltInfo = false;
+    m_messages.clear();
+    Click(w->btnFilter);
+    QVERIFY(m_messages.isEmpty());
+
+    // 位势选号 with a shrink mode is refused before anything runs.
+    w->pageCode->setCurrentIndex(1);
+    w->pageChipMode->setCurrentIndex(1);
+    Click(w->btnChip);
+    QCOMPARE(m_messages.last(), QStringLiteral("对不起，位势选号不能跟缩水投注组合使用！"));
+}
+
+void MainWindowTest::layoutHoldsEveryPanel() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    // Every fixed row is bound, in the tab its kind belongs to.
+    QCOMPARE(static_cast<int>(w->SupRows.size()), 33);
+    for (const TSupRowDef& def : kSupRows) {
+        const TFilterRow& row = w->SupRows[def.Row - 1];
+        QVERIFY(row.RowCheck && row.RowEdit && row.RowButton && row.TolCheck);
+        QCOMPARE(row.RowCheck->text(), QString::fromUtf8(def.Caption.data(), def.Caption.size()));
+        QCOMPARE(row.RowCheck->property("Hint").toString(),
+                 QString::fromUtf8(def.FilterName.data(), def.FilterName.size()));
+    }
+    QCOMPARE(w->pgcFilter->count(), 4);
+    QCOMPARE(w->pgcFilter->tabText(0), QStringLiteral("常用过滤"));
+    QVERIFY(w->CommFrame);
+    QCOMPARE(w->cbxTotalErr1->currentText(), QStringLiteral("0"));
+    QCOMPARE(w->cbxTotalErr2->currentText(), QStringLiteral("4"));
+    QCOMPARE(w->cbxTotalErr2->count(), 50);
+    QVERIFY(!w->cbxTotalErr1->isEnabled());
+
+    // The total tolerance box drives the combos and the rows' tolerance boxes.
+    Click(w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt1")));
+    QVERIFY(!w->SupRows[0].TolCheck->isEnabled());
+    Click(w->chkTotalErr);
+    QVERIFY(w->cbxTotalErr1->isEnabled());
+    QVERIFY(w->SupRows[0].TolCheck->isEnabled());
+    QVERIFY(!w->SupRows[1].TolCheck->isEnabled());
+
+    // Shortcuts and captions of the main actions.
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* keys;
+    } actions[] = {
+        {"actChip", "投注", "F5"},         {"actFilter", "过滤", "F6"},
+        {"actUnDo", "过滤恢复", "Ctrl+Z"}, {"actFileLoadProj", "调出投注方案", "Ctrl+O"},
+        {"actFileSaveProj", "保存投注方案", "Ctrl+S"}, {"actSaveResult", "保存投注结果", "F12"},
+        {"actFileExit", "退出", "Ctrl+X"}, {"actHelp", "帮助", "F1"},
+    };
+    for (const auto& a : actions) {
+        QAction* act = w->Action(QString::fromLatin1(a.name));
+        QVERIFY2(act, a.name);
+        QCOMPARE(act->text(), QString::fromUtf8(a.caption));
+        QCOMPARE(act->shortcut(), QKeySequence(QString::fromLatin1(a.keys)));
+    }
+    // Windows of other parts are present but disabled, never a silent dead end.
+    for (const char* name : {"actPrint", "actQueryWinResult", "actBatchFilter", "actSysConfig", "actabout"}) {
+        QAction* act = w->Action(QString::fromLatin1(name));
+        QVERIFY2(act && !act->isEnabled(), name);
+    }
+    Shot(w, QStringLiteral("main-window-start.png"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -27,6 +27,7 @@
 #include "common/share_func_ui.h"
 #include "data/dm_lottery.h"
 #include "data/product_services.h"
+#include "filter/wrapper.h"
 #include "main/fra_bit_chip.h"
 #include "main/frm_chip_mode_set.h"
 #include "main/frm_lottery_select.h"
@@ -68,14 +69,16 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
     dmLottery = m_dm.get();
     if (!m_dm->OpenError().empty())
         TShareFuncUi::ShowWarning(QStringLiteral("对不起，开奖数据库无法打开！\r\n") + Q(m_dm->OpenError()));
+    // Plug-in filters reach the lottery, the issue and the draws through the
+    // host the program gives them.
+    InstallPluginHost(this, m_dm.get());
     auto chip = std::make_unique<TVekChip>(CurLottery, CurTZFile);
     if (QvDB()) chip->SetWheelSource(std::make_shared<TQvWheelSource>(*QvDB()));
     SetChip(std::move(chip));
     SetResultLib(std::make_unique<TVekResult>(CurLottery, CurTZFile));
 
     ChipPanelContent()->addWidget(CreateEntry());
-    ChipPanelContent()->addWidget(CreateModePages());
-    ChipPanelContent()->addStretch(1);
+    ChipPanelContent()->addWidget(CreateModePages(), 1);
     fraChipCode1->InitGrid();
 
     // Items of this window in the base's menus.

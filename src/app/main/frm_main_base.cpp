@@ -49,6 +49,7 @@
 #include "data/product_services.h"
 #include "filter/draw_history.h"
 #include "filter/filter_factory.h"
+#include "filter/frm_dll_flt_manage.h"
 #include "main/app_start.h"
 #include "main/fra_comm_flt.h"
 #include "main/plan.h"
@@ -259,7 +260,7 @@ void TfrmMainBase::CreateActions() {
     MarkUnavailable(AddAction("actFltValidateRemoved", QStringLiteral("被滤除注校验"), {}, 2));
     MarkUnavailable(AddAction("actTotalTolAssistant", QStringLiteral("总容错助手")));
     MarkUnavailable(AddAction("actSysConfig", QStringLiteral("系统设置")));
-    MarkUnavailable(AddAction("actSysFilterDll", QStringLiteral("过滤插件管理")));
+    on(AddAction("actSysFilterDll", QStringLiteral("过滤插件管理"), {}, 0), [this] { FilterDllClick(); });
     MarkUnavailable(AddAction("actDataDownloadIssue", QStringLiteral("最新数据下载")));
     MarkUnavailable(AddAction("actDataDownloadHisKJ", QStringLiteral("历史数据下载")));
     MarkUnavailable(AddAction("actSoftUpdate", QStringLiteral("软件在线升级")));
@@ -707,6 +708,12 @@ void TfrmMainBase::GuestBookClick() {
     if (url.empty() && HasServer()) url = ServerUrl + "guestbook/";
     if (url.empty() || !TShareFuncUi::OpenUrl(QString::fromStdString(url)))
         TShareFuncUi::ShowInfo(QStringLiteral("对不起，没有设置意见反馈的网址！"), this);
+}
+
+void TfrmMainBase::FilterDllClick() {
+    TfrmDllFltManage dlg(this);
+    dlg.SetMode(Action("actSysFilterDll")->property("Tag").toInt());
+    dlg.exec();
 }
 
 void TfrmMainBase::DataStatClick() {

@@ -242,6 +242,7 @@ private:
     void HelpClick();
     void ExitClick();
     void DataStatClick();
+    void FilterDllClick();
     void GuestBookClick();
     void FileSaveFltSetClick();
     void FileLoadFltSetClick();

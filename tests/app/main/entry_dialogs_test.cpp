@@ -1,6 +1,7 @@
 // The bet-mode settings dialogs, the entry by position and the common-filter
 // frame, driven offscreen.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -106,6 +107,7 @@ private slots:
         dlg.DeleteClick();
         QCOMPARE(dlg.lstFilter->count(), 2);
         QCOMPARE(dlg.lstFilter->currentRow(), 1);
+        Shot(&dlg, QStringLiteral("group-stacking-dialog.png"));
         dlg.ClearClick();
         QVERIFY(dlg.GetSettings().isEmpty());
         QVERIFY(!dlg.btnReplace->isEnabled());
@@ -185,6 +187,14 @@ private slots:
     }
 
 private:
+    static void Shot(QWidget* w, const QString& name) {
+        const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        w->show();
+        QApplication::processEvents();
+        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
+        w->hide();
+    }
     QStringList m_messages;
     QMessageBox::StandardButton m_answer = QMessageBox::No;
 };

@@ -31,7 +31,14 @@
 #include "main/app_start.h"
 #include "main/fra_comm_flt.h"
 #include "main/frm_main.h"
+#include "main/fra_bit_chip.h"
+#include "main/frm_lottery_select.h"
 #include "main/result_model.h"
+#include "chip/frm_chip_edit.h"
+#include <QClipboard>
+#include <QMenu>
+#include <QTimer>
+#include <QTreeWidget>
 
 using namespace vek;
 namespace fs = std::filesystem;
@@ -70,6 +77,21 @@ TChipFileHeader Header(const std::string& path) {
 
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
+// Answers the next modal dialog of type T: `act` works on it (and closes it).
+template <class T>
+void WhenModal(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(dlg);
+    });
+    timer->start();
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -98,6 +120,9 @@ private slots:
     void cancelledFilterPassLeavesTheBetFile();
     void refusalsWithoutBets();
     void layoutHoldsEveryPanel();
+    void resultCommandsWorkOnTheBetFile();
+    void lotteryChoiceAndQuickSwitch();
+    void closingAsksForAModifiedPlan();
 
 private:
     TfrmMain* StartRun(TProgramRun& run) {
@@ -352,6 +377,137 @@ void MainWindowTest::layoutHoldsEveryPanel() {
         QVERIFY2(act && !act->isEnabled(), name);
     }
     Shot(w, QStringLiteral("main-window-start.png"));
+}
+
+void MainWindowTest::resultCommandsWorkOnTheBetFile() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    PickNumbers(w, 1, 8);
+    Click(w->btnChip);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("28"));
+    auto* view = w->lstResult;
+    auto* model = view->model();
+
+    // Copy rows 3..5: the bottom one first.
+    view->selectionModel()->select(QItemSelection(model->index(2, 0), model->index(4, 1)),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    w->Action(QStringLiteral("actCopyResult"))->trigger();
+    QCOMPARE(QApplication::clipboard()->text(),
+             ResultText(w, 4) + QStringLiteral("\r\n") + ResultText(w, 3) + QStringLiteral("\r\n") + ResultText(w, 2) +
+                 QStringLiteral("\r\n"));
+
+    // Delete them: three bets fewer, undo possible.
+    const QString sixth = ResultText(w, 5);
+    w->Action(QStringLiteral("actChipDeleteSelect"))->trigger();
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("25"));
+    QCOMPARE(ResultText(w, 2), sixth);
+    QCOMPARE(Header(CurTZFile).RecordCount, 25);
+    QVERIFY(w->Action(QStringLiteral("actUnDo"))->isEnabled());
+
+    // Edit the last bet into a compound of seven numbers: its seven bets
+    // replace it.
+    view->setCurrentIndex(model->index(24, 1));
+    WhenModal<TfrmChipEdit>([](TfrmChipEdit* dlg) {
+        QCOMPARE(dlg->GetChip(), QStringLiteral("03 04 05 06 07 08"));
+        dlg->SetChip(QStringLiteral("10 11 12 13 14 15 16"));
+        dlg->btnOK()->click();
+    });
+    w->Action(QStringLiteral("actChipEdit"))->trigger();
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("31"));
+    QCOMPARE(Header(CurTZFile).TotalBets, 31);
+    QCOMPARE(Header(CurTZFile).RecordSize, 17);
+
+    // Shuffle, then sort: the smallest bet first again.
+    w->Action(QStringLiteral("actResultChaos"))->trigger();
+    w->Action(QStringLiteral("actResultSort"))->trigger();
+    QCOMPARE(ResultText(w, 0), QStringLiteral("01 02 03 04 05 06"));
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("31"));
+
+    // 投注结果还原 puts the numbers the bets use into the grid.
+    w->fraChipCode1->ClearCodes();
+    w->Action(QStringLiteral("actChipResultToFs"))->trigger();
+    QCOMPARE(w->fraChipCode1->GetCodes(),
+             QStringLiteral("01 02 03 04 05 06 07 08 10 11 12 13 14 15 16"));
+    QVERIFY(m_messages.last().startsWith(QStringLiteral("投注结果还原完毕，结果如下：")));
+
+    // Undo restores the file before the deletion.
+    w->Action(QStringLiteral("actUnDo"))->trigger();
+    QCOMPARE(Header(CurTZFile).TotalBets, 28);
+
+    // 全部清除: an empty view and a bet file without bets.
+    w->Action(QStringLiteral("actClearResult"))->trigger();
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("0"));
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(Header(CurTZFile).TotalBets, 0);
+    QVERIFY(!ProjModified);
+}
+
+void MainWindowTest::lotteryChoiceAndQuickSwitch() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QCOMPARE(w->fraChipCode1->CodeLabels[34]->isHidden(), true);
+
+    // 选择彩票 → 大乐透: the window shows its 35 numbers and five positions.
+    WhenModal<TfrmLotterySelect>([](TfrmLotterySelect* dlg) {
+        QTreeWidgetItem* national = dlg->tvwLottery->topLevelItem(0);
+        for (int i = 0; i < national->childCount(); ++i)
+            if (national->child(i)->text(0) == QStringLiteral("大乐透")) dlg->tvwLottery->setCurrentItem(national->child(i));
+        dlg->OkClick();
+    });
+    w->Action(QStringLiteral("actFileLotteryType"))->trigger();
+    QCOMPARE(CurLottery.LotteryID, 2);
+    QCOMPARE(w->lblLotteryName->text(), QStringLiteral("大乐透"));
+    QVERIFY(!w->fraChipCode1->CodeLabels[35]->isHidden());
+    QVERIFY(w->fraChipCode1->CodeLabels[36]->isHidden());
+    QVERIFY(w->fraBitChip1->edtCode[6]->isHidden());
+    QCOMPARE(BigCodeMin, 18);
+    QCOMPARE(w->cbxFSSSCount->itemText(0), QStringLiteral("复6式"));
+
+    // The quick-switch menu: a stored lottery switches, a deleted one warns.
+    AppIni->WriteInteger("玩法切换", "双色球", 1);
+    AppIni->WriteInteger("玩法切换", "旧玩法", 999);
+    w->RefreshLotteryMenu();
+    QCOMPARE(w->popChipSelect->actions().size(), 2);
+    w->SwitchLottery(QStringLiteral("双色球"));
+    QCOMPARE(CurLottery.LotteryID, 1);
+    QCOMPARE(w->lblLotteryName->text(), QStringLiteral("双色球"));
+    w->SwitchLottery(QStringLiteral("旧玩法"));
+    QCOMPARE(m_messages.last(), QStringLiteral("该玩法可能被删除,建议您删除此快捷或对玩法进行检测重新添加快捷！"));
+    QCOMPARE(CurLottery.LotteryID, 1);
+    w->DeleteQuickSwitch(QStringLiteral("旧玩法"));
+    QCOMPARE(w->popChipSelect->actions().size(), 1);
+}
+
+void MainWindowTest::closingAsksForAModifiedPlan() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    // Nothing changed: no question.
+    ProjModified = false;
+    Click(w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt3")));
+    QVERIFY(ProjModified);
+    m_messages.clear();
+    m_answer = QMessageBox::Cancel;
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].startsWith(QStringLiteral("当前投注方案被修改，是否需要将当前投注方案保存？")));
+    m_answer = QMessageBox::No;
+    QVERIFY(w->close());
+    // With AutoLoadProj off the last plan is not written.
+    run.End();
+    QVERIFY(FileExists(m_folder + "/LastProj.tmp"));
+    std::remove((m_folder + "/LastProj.tmp").c_str());
+    TExtIniFile(m_folder + "/vek.ini").WriteInteger("SYSTEM", "AutoLoadProj", 0);
+    TProgramRun again;
+    TfrmMain* w2 = StartRun(again);
+    QVERIFY(w2);
+    ProjModified = false;
+    QVERIFY(w2->close());
+    again.End();
+    QVERIFY(!FileExists(m_folder + "/LastProj.tmp"));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -267,7 +267,6 @@ void TfrmMain::ConnectCommands() {
     connect(Action("actCodeClearAll"), &QAction::triggered, this, [this] { fraChipCode1->SelectAll(false); });
     connect(Action("actCodeRandom"), &QAction::triggered, this, Guarded([this] { fraChipCode1->RandomSelect(); }));
     connect(Action("actCodeSmart"), &QAction::triggered, this, Guarded([this] { fraChipCode1->SmartSelect(); }));
-    if (!TfraChipCode::HasSmartChipRunner()) MarkUnavailable(Action("actCodeSmart"));
     connect(cbxIssue, &QComboBox::currentIndexChanged, this, Guarded([this] { IssueChanged(); }));
     connect(pageChipMode, &QTabWidget::currentChanged, this, [this] { ModeClick(); });
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(rdbPTDT), static_cast<QAbstractButton*>(rdbFZDJ),
@@ -288,6 +287,11 @@ void TfrmMain::ConnectCommands() {
 void TfrmMain::BuildFilterPanel() {
     TfrmMainBase::BuildFilterPanel();
     fraBitChip1->InitEntry(QString());
+    // Smart selection comes with the statistics windows; until they register
+    // it, its command is disabled like the grid's button.
+    QAction* smart = Action("actCodeSmart");
+    smart->setEnabled(TfraChipCode::HasSmartChipRunner());
+    smart->setToolTip(smart->isEnabled() ? smart->text() : smart->text() + QStringLiteral("（尚未提供）"));
 }
 
 // ---------------------------------------------------------------------------

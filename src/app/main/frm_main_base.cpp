@@ -50,6 +50,7 @@
 #include "filter/draw_history.h"
 #include "filter/filter_factory.h"
 #include "filter/frm_dll_flt_manage.h"
+#include "filter/wrapper.h"
 #include "main/app_start.h"
 #include "main/fra_comm_flt.h"
 #include "main/plan.h"
@@ -178,6 +179,7 @@ TfrmMainBase::~TfrmMainBase() {
     if (FilterFactory == m_filterFactory.get()) FilterFactory = nullptr;
     if (UnDoList == m_undo.get()) UnDoList = nullptr;
     if (m_dm && dmLottery == m_dm.get()) dmLottery = nullptr;
+    if (m_dm && Wrapper) Wrapper->SetDataModule(nullptr);
 }
 
 void TfrmMainBase::SetChip(std::unique_ptr<TChipBase> chip) { m_chip = std::move(chip); }
@@ -651,6 +653,7 @@ void TfrmMainBase::closeEvent(QCloseEvent* event) {
     m_undo.reset();
     m_history.reset();
     if (m_dm && dmLottery == m_dm.get()) dmLottery = nullptr;
+    if (Wrapper) Wrapper->SetDataModule(nullptr);
     m_dm.reset();
     event->accept();
 }

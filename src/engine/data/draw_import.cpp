@@ -142,7 +142,7 @@ bool SplitDrawResult(std::string_view text, const TLotteryInfo& lottery, std::st
         return false;
     }
 
-    const TLotBaseRule& spec = lottery.HasZoneB ? lottery.ZoneB : lottery.ZoneA;
+    const TLotBaseRule& special = lottery.HasZoneB ? lottery.ZoneB : lottery.ZoneA;
     const int bCount = !known ? 0 : lottery.HasZoneB ? lottery.ZoneB.KjBaseCodeCount : lottery.ZoneA.KjSpecCodeCount;
     bool ok;
     if (known && bCount == 0) {
@@ -150,7 +150,7 @@ bool SplitDrawResult(std::string_view text, const TLotteryInfo& lottery, std::st
     } else if (b.empty()) {
         ok = !known;  // a draw carries its special numbers where the lottery has them
     } else {
-        ok = NormalizeDrawNumbers(b, known ? spec.CodeMin : 1, known ? spec.CodeMax : 60, bCount, resultA2) &&
+        ok = NormalizeDrawNumbers(b, known ? special.CodeMin : 1, known ? special.CodeMax : 60, bCount, resultA2) &&
              !resultA2.empty();
     }
     if (!ok) {

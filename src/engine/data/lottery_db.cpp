@@ -204,7 +204,7 @@ bool ToInt64(std::string_view s, int64_t& v) {
 }
 
 struct RuleCounts {
-    int base = 0, spec = 0;
+    int base = 0, special = 0;
     TLotteryInfo info;
 };
 
@@ -231,7 +231,7 @@ RuleCounts ReadRule(SqliteDb& db, int lotteryId) {
         rc.info.ZoneB.KjBaseCodeCount = static_cast<int32_t>(st.Int(7));
     }
     rc.base = rc.info.ZoneA.KjBaseCodeCount;
-    rc.spec = rc.info.HasZoneB ? rc.info.ZoneB.KjBaseCodeCount : rc.info.ZoneA.KjSpecCodeCount;
+    rc.special = rc.info.HasZoneB ? rc.info.ZoneB.KjBaseCodeCount : rc.info.ZoneA.KjSpecCodeCount;
     return rc;
 }
 
@@ -249,7 +249,7 @@ std::string JoinNumbers(const std::vector<std::string_view>& f, size_t from, siz
 int TLotteryDb::ImportPublishedHistory(SqliteDb& db, int lotteryId, std::string_view text,
                                        int drawnOrderFields) {
     const RuleCounts rc = ReadRule(db, lotteryId);
-    const size_t numbers = static_cast<size_t>(rc.base + rc.spec);
+    const size_t numbers = static_cast<size_t>(rc.base + rc.special);
     // issue, date, the numbers ascending, the numbers in drawn order, sales, pool
     const size_t moneyAt = 2 + numbers + static_cast<size_t>(std::max(drawnOrderFields, 0));
     const size_t fixed = moneyAt + 2;
@@ -277,11 +277,11 @@ int TLotteryDb::ImportPublishedHistory(SqliteDb& db, int lotteryId, std::string_
         row.EndTime = NormalizeDateTime(f[1]);
         if (row.EndTime.empty()) throw bad("date " + std::string(f[1]));
         const std::string a = JoinNumbers(f, 2, static_cast<size_t>(rc.base));
-        const std::string b = JoinNumbers(f, 2 + static_cast<size_t>(rc.base), static_cast<size_t>(rc.spec));
-        const TLotBaseRule& specZone = rc.info.HasZoneB ? rc.info.ZoneB : rc.info.ZoneA;
+        const std::string b = JoinNumbers(f, 2 + static_cast<size_t>(rc.base), static_cast<size_t>(rc.special));
+        const TLotBaseRule& specialZone = rc.info.HasZoneB ? rc.info.ZoneB : rc.info.ZoneA;
         if (!NormalizeDrawNumbers(a, rc.info.ZoneA.CodeMin, rc.info.ZoneA.CodeMax, rc.base, row.ResultA1))
             throw bad("numbers " + a);
-        if (!NormalizeDrawNumbers(b, specZone.CodeMin, specZone.CodeMax, rc.spec, row.ResultA2))
+        if (!NormalizeDrawNumbers(b, specialZone.CodeMin, specialZone.CodeMax, rc.special, row.ResultA2))
             throw bad("special numbers " + b);
         std::vector<int64_t> money;
         for (size_t i = moneyAt; i < f.size(); ++i) {

@@ -247,7 +247,7 @@ TEST(ShippedLotteries, PrizePatternsAreWellFormed) {
     for (int id = 1; id <= 6; ++id) {
         TLotteryInfo info;
         dm.GetLotteryInfo(id, info);
-        const int spec = info.HasZoneB ? info.ZoneB.KjBaseCodeCount : info.ZoneA.KjSpecCodeCount;
+        const int special = info.HasZoneB ? info.ZoneB.KjBaseCodeCount : info.ZoneA.KjSpecCodeCount;
         std::set<std::string> seen;
         for (const Grade& g : GradesOf(dm, id)) {
             size_t pos = 0;
@@ -257,11 +257,11 @@ TEST(ShippedLotteries, PrizePatternsAreWellFormed) {
                 const std::string alt = g.pattern.substr(pos, bar - pos);
                 pos = bar + 1;
                 SCOPED_TRACE(info.LotteryName + " " + g.name + " " + alt);
-                ASSERT_EQ(alt.size(), spec > 0 ? 3u : 1u);
+                ASSERT_EQ(alt.size(), special > 0 ? 3u : 1u);
                 EXPECT_LE(alt[0] - '0', info.ZoneA.KjBaseCodeCount);
-                if (spec > 0) {
+                if (special > 0) {
                     EXPECT_EQ(alt[1], '+');
-                    EXPECT_LE(alt[2] - '0', spec);
+                    EXPECT_LE(alt[2] - '0', special);
                 }
                 // One hit belongs to one grade only.
                 EXPECT_TRUE(seen.insert(alt).second);

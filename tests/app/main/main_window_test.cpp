@@ -5,15 +5,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <filesystem>
@@ -22,6 +27,8 @@
 
 #include "chip/chip_file.h"
 #include "chip/fra_chip_code.h"
+#include "chip/frm_chip_edit.h"
+#include "chip/frm_select_ball.h"
 #include "common/ext_ini_file.h"
 #include "common/file_util.h"
 #include "common/globals.h"
@@ -29,16 +36,12 @@
 #include "common/progress.h"
 #include "common/share_func_ui.h"
 #include "main/app_start.h"
-#include "main/fra_comm_flt.h"
-#include "main/frm_main.h"
 #include "main/fra_bit_chip.h"
+#include "main/fra_comm_flt.h"
+#include "main/frm_chip_mode_set.h"
 #include "main/frm_lottery_select.h"
+#include "main/frm_main.h"
 #include "main/result_model.h"
-#include "chip/frm_chip_edit.h"
-#include <QClipboard>
-#include <QMenu>
-#include <QTimer>
-#include <QTreeWidget>
 
 using namespace vek;
 namespace fs = std::filesystem;
@@ -123,6 +126,8 @@ private slots:
     void resultCommandsWorkOnTheBetFile();
     void lotteryChoiceAndQuickSwitch();
     void closingAsksForAModifiedPlan();
+    void pluginRowsAndFunctionPlugins();
+    void modeDialogsFillTheModeEdits();
 
 private:
     TfrmMain* StartRun(TProgramRun& run) {
@@ -508,6 +513,89 @@ void MainWindowTest::closingAsksForAModifiedPlan() {
     QVERIFY(w2->close());
     again.End();
     QVERIFY(!FileExists(m_folder + "/LastProj.tmp"));
+}
+
+void MainWindowTest::pluginRowsAndFunctionPlugins() {
+    const std::string dir = VEK_TEST_PLUGIN_DIR;
+    fs::create_directories(m_folder);
+    WriteFileAtomic(m_folder + "/vek.ini", "[过滤插件]\r\nSumRange和值范围=1.0&_&Quorva Lotto&_&" + dir +
+                                               "/sum_range.so\r\n[功能插件]\r\n注码排序去重=1.0&_&Quorva Lotto&_&" +
+                                               dir + "/bet_sorter.so\r\n");
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QCOMPARE(static_cast<int>(w->DllRows.size()), 1);
+    QCOMPARE(w->DllRows[0].RowCheck->text(), QStringLiteral("SumRange和值范围"));
+    QCOMPARE(w->DllRows[0].RowCheck->objectName(), QStringLiteral("chkDllFlt0"));
+    QVERIFY(w->DllRows[0].RowEdit->isReadOnly());
+    QCOMPARE(w->cbxTotalErr2->count(), 51);
+    QVERIFY(w->menuFuncPlugins->menuAction()->isVisible());
+    QCOMPARE(w->menuFuncPlugins->actions().size(), 1);
+
+    PickNumbers(w, 1, 13);
+    Click(w->btnChip);
+    QCOMPARE(Header(CurTZFile).TotalBets, 1716);
+
+    // The plug-in row filters like a built-in row.
+    Click(w->DllRows[0].RowCheck);
+    w->DllRows[0].RowEdit->setText(QStringLiteral("K|30-50"));
+    Click(w->btnFilter);
+    QCOMPARE(Header(CurTZFile).TotalBets, CountBySum(13, 6, 30, 50));
+
+    // The function plug-in sorts the shuffled bets again, after a snapshot.
+    w->Action(QStringLiteral("actResultChaos"))->trigger();
+    w->menuFuncPlugins->actions().front()->trigger();
+    QCOMPARE(ResultText(w, 0), QStringLiteral("01 02 03 04 07 13"));  // the smallest bet of sum 30
+    QCOMPARE(w->lblResultCount->text(), QString::number(CountBySum(13, 6, 30, 50)));
+    QVERIFY(w->Action(QStringLiteral("actUnDo"))->isEnabled());
+}
+
+void MainWindowTest::modeDialogsFillTheModeEdits() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    PickNumbers(w, 1, 10);
+
+    // 分组叠加: groups only from the compound's numbers; the lines joined by ";".
+    Click(w->rdbFZDJ);
+    WhenModal<TfrmFZDJSet>([](TfrmFZDJSet* dlg) {
+        QVERIFY(dlg->fraChipCode1->CodeLabels[5]->isEnabled());
+        QVERIFY(!dlg->fraChipCode1->CodeLabels[11]->isEnabled());
+        dlg->fraChipCode1->SetCodes(QStringLiteral("01 02 03 11"));
+        dlg->AddClick();
+        dlg->fraChipCode1->SetCodes(QStringLiteral("04 05"));
+        dlg->cbxMin->setCurrentText(QStringLiteral("0"));
+        dlg->cbxMax->setCurrentText(QStringLiteral("1"));
+        dlg->AddClick();
+        dlg->btnOK->click();
+    });
+    Click(w->btnFZDJ);
+    QCOMPARE(w->edtFZDJ->text(), QStringLiteral("01 02 03:1-4;04 05:0-1"));
+    QVERIFY(w->rdbFZDJ->isChecked());
+    QCOMPARE(w->GetChipMode(), std::string("分组叠加"));
+    QCOMPARE(w->lblChipMod->text(), QStringLiteral("分组叠加(中N保N)"));
+
+    // 普通胆拖's picker offers the compound's numbers only.
+    Click(w->rdbPTDT);
+    WhenModal<TfrmSelectBall>([](TfrmSelectBall* dlg) {
+        dlg->SetCodes(QStringLiteral("02 05 12"));
+        dlg->btnOK()->click();
+    });
+    Click(w->btnPTDT);
+    QCOMPARE(w->edtPTDT->text(), QStringLiteral("02 05"));
+
+    // 冷号注水 picks outside the compound; the shrink page names its wheel.
+    w->pageChipMode->setCurrentIndex(2);
+    Click(w->rdbCoolImmit);
+    WhenModal<TfrmCoolImmit>([](TfrmCoolImmit* dlg) {
+        dlg->fraChipCode1->SetCodes(QStringLiteral("03 20 21"));
+        dlg->btnOK->click();
+    });
+    Click(w->btnCoolImmit);
+    QCOMPARE(w->edtCoolImmit->text(), QStringLiteral("20 21:0-2"));
+    QCOMPARE(w->GetChipMode(), std::string("冷号注水"));
+    w->pageChipMode->setCurrentIndex(1);
+    QCOMPARE(w->lblChipMod->text(), QStringLiteral("标准缩水(中7保6)"));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -50,7 +50,7 @@ struct Options {
     bool greedyOnly = false;
     bool verbose = false;
     uint64_t seed = 0;
-    DesignSpec spec;
+    DesignSpec shape;
     std::string generators;     // orbit search: the group, in cycle notation
     double shrinkSeconds = 0;   // orbit search: block-level shrinking afterwards
     double startTemperature = 1.0;
@@ -81,9 +81,9 @@ void Say(const char* fmt, auto... args) {
     std::fflush(stdout);
 }
 
-bool LoadTable(const std::string& dir, const DesignSpec& spec, std::vector<Mask>& blocks,
+bool LoadTable(const std::string& dir, const DesignSpec& shape, std::vector<Mask>& blocks,
                std::string* why) {
-    const std::string path = (fs::path(dir) / spec.RelativePath()).string();
+    const std::string path = (fs::path(dir) / shape.RelativePath()).string();
     if (!vek::FileExists(path)) {
         if (why) *why = "missing";
         return false;
@@ -95,8 +95,8 @@ bool LoadTable(const std::string& dir, const DesignSpec& spec, std::vector<Mask>
         if (why) *why = e.what();
         return false;
     }
-    if (!ParseTable(text, spec, blocks, why)) return false;
-    return VerifyDesign(spec, blocks, why);
+    if (!ParseTable(text, shape, blocks, why)) return false;
+    return VerifyDesign(shape, blocks, why);
 }
 
 std::atomic<uint64_t> g_stageCounter{0};
@@ -104,15 +104,15 @@ std::atomic<uint64_t> g_stageCounter{0};
 // The tables' folder is part of the source tree that builds glob, so a table is
 // written in the stage folder (same file system) and renamed into place: no
 // temporary file ever shows up beside the tables.
-void SaveTable(const Options& opt, const DesignSpec& spec, const std::vector<Mask>& blocks) {
-    const fs::path path = fs::path(opt.dir) / spec.RelativePath();
+void SaveTable(const Options& opt, const DesignSpec& shape, const std::vector<Mask>& blocks) {
+    const fs::path path = fs::path(opt.dir) / shape.RelativePath();
     fs::create_directories(path.parent_path());
     if (opt.stage.empty()) {
         vek::WriteFileAtomic(path.string(), FormatTable(blocks));
         return;
     }
     fs::create_directories(opt.stage);
-    const fs::path temp = fs::path(opt.stage) / (spec.Section() + "_" + spec.Key() + "." +
+    const fs::path temp = fs::path(opt.stage) / (shape.Section() + "_" + shape.Key() + "." +
                                                  std::to_string(g_stageCounter++) + ".txt");
     vek::WriteFileAtomic(temp.string(), FormatTable(blocks));
     std::error_code ec;
@@ -123,31 +123,31 @@ void SaveTable(const Options& opt, const DesignSpec& spec, const std::vector<Mas
     }
 }
 
-uint64_t SeedFor(const Options& opt, const DesignSpec& spec) {
+uint64_t SeedFor(const Options& opt, const DesignSpec& shape) {
     uint64_t base = opt.seed ? opt.seed
                              : static_cast<uint64_t>(
                                    std::chrono::steady_clock::now().time_since_epoch().count());
-    return base ^ (static_cast<uint64_t>(spec.k) << 48) ^ (static_cast<uint64_t>(spec.n) << 32) ^
-           (static_cast<uint64_t>(spec.p) << 16) ^ static_cast<uint64_t>(spec.q);
+    return base ^ (static_cast<uint64_t>(shape.k) << 48) ^ (static_cast<uint64_t>(shape.n) << 32) ^
+           (static_cast<uint64_t>(shape.p) << 16) ^ static_cast<uint64_t>(shape.q);
 }
 
 // Searches one table; returns its size after the run.
-size_t Improve(const Options& opt, const DesignSpec& spec) {
+size_t Improve(const Options& opt, const DesignSpec& shape) {
     std::vector<Mask> blocks;
     std::string why;
-    const bool had = LoadTable(opt.dir, spec, blocks, &why);
+    const bool had = LoadTable(opt.dir, shape, blocks, &why);
     if (!had) {
         if (why != "missing") Say("%s/%s: stored table rejected (%s), starting over\n",
-                                  spec.Section().c_str(), spec.Key().c_str(), why.c_str());
-        blocks = GreedyDesign(spec, SeedFor(opt, spec));
+                                  shape.Section().c_str(), shape.Key().c_str(), why.c_str());
+        blocks = GreedyDesign(shape, SeedFor(opt, shape));
     }
     const size_t before = had ? blocks.size() : SIZE_MAX;
     if (had && blocks.size() < opt.minRows) return before;
-    if (static_cast<int64_t>(blocks.size()) <= LowerBound(spec)) return before;
+    if (static_cast<int64_t>(blocks.size()) <= LowerBound(shape)) return before;
     if (!opt.greedyOnly) {
         SearchOptions so;
         so.seconds = opt.seconds;
-        so.seed = SeedFor(opt, spec) + 1;
+        so.seed = SeedFor(opt, shape) + 1;
         so.verbose = opt.verbose;
         so.startTemperature = opt.startTemperature;
         so.randomStart = opt.randomStart;
@@ -156,29 +156,29 @@ size_t Improve(const Options& opt, const DesignSpec& spec) {
             // Most of the time on designs the group keeps, then the rest on
             // shrinking whichever start is smaller.
             std::string gens = "(";
-            const int cycle = opt.group == "rotational" ? spec.n - 1 : spec.n;
+            const int cycle = opt.group == "rotational" ? shape.n - 1 : shape.n;
             for (int i = 1; i <= cycle; ++i) gens += std::to_string(i) + (i < cycle ? "," : ")");
             std::vector<Permutation> generators;
-            ParseGenerators(gens, spec.n, generators, nullptr);
+            ParseGenerators(gens, shape.n, generators, nullptr);
             SearchOptions orbit = so;
             orbit.seconds = opt.seconds * 0.6;
             so.seconds = opt.seconds - orbit.seconds;
-            auto invariant = OrbitDesign(spec, GroupElements(generators, spec.n), orbit);
+            auto invariant = OrbitDesign(shape, GroupElements(generators, shape.n), orbit);
             if (!invariant.empty() && invariant.size() < blocks.size()) blocks = std::move(invariant);
         }
-        blocks = ShrinkDesign(spec, std::move(blocks), so);
+        blocks = ShrinkDesign(shape, std::move(blocks), so);
     }
     if (blocks.size() < before) {
-        if (!VerifyDesign(spec, blocks, &why)) {
-            Say("%s/%s: search produced an invalid table (%s); not saved\n", spec.Section().c_str(),
-                spec.Key().c_str(), why.c_str());
+        if (!VerifyDesign(shape, blocks, &why)) {
+            Say("%s/%s: search produced an invalid table (%s); not saved\n", shape.Section().c_str(),
+                shape.Key().c_str(), why.c_str());
             return before;
         }
-        SaveTable(opt, spec, blocks);
+        SaveTable(opt, shape, blocks);
         if (had)
-            Say("%s/%s: %zu -> %zu\n", spec.Section().c_str(), spec.Key().c_str(), before, blocks.size());
+            Say("%s/%s: %zu -> %zu\n", shape.Section().c_str(), shape.Key().c_str(), before, blocks.size());
         else
-            Say("%s/%s: new, %zu\n", spec.Section().c_str(), spec.Key().c_str(), blocks.size());
+            Say("%s/%s: new, %zu\n", shape.Section().c_str(), shape.Key().c_str(), blocks.size());
         return blocks.size();
     }
     return before;
@@ -199,8 +199,8 @@ int CommandAll(const Options& opt) {
     std::vector<DesignSpec> specs;
     for (const auto& s : ShippedSpecs()) {
         if (opt.onlyK && s.k != opt.onlyK) continue;
-        if (opt.spec.n && s.n != opt.spec.n) continue;
-        if (opt.spec.p && (s.p != opt.spec.p || s.q != opt.spec.q)) continue;
+        if (opt.shape.n && s.n != opt.shape.n) continue;
+        if (opt.shape.p && (s.p != opt.shape.p || s.q != opt.shape.q)) continue;
         specs.push_back(s);
     }
     // Hardest first, so the long searches do not straggle at the end.
@@ -212,58 +212,58 @@ int CommandAll(const Options& opt) {
 }
 
 int CommandOne(const Options& opt) {
-    if (!opt.spec.Valid()) {
+    if (!opt.shape.Valid()) {
         std::fprintf(stderr, "invalid --k/--n/--p/--q\n");
         return 2;
     }
-    std::printf("%zu\n", Improve(opt, opt.spec));
+    std::printf("%zu\n", Improve(opt, opt.shape));
     return 0;
 }
 
 // Searches designs invariant under a group, then (optionally) shrinks the best
 // one block by block; keeps the result when it beats the stored table.
 int CommandOrbit(const Options& opt) {
-    const DesignSpec& spec = opt.spec;
-    if (!spec.Valid()) {
+    const DesignSpec& shape = opt.shape;
+    if (!shape.Valid()) {
         std::fprintf(stderr, "invalid --k/--n/--p/--q\n");
         return 2;
     }
     std::vector<Permutation> gens;
     std::string why;
-    if (!ParseGenerators(opt.generators, spec.n, gens, &why)) {
+    if (!ParseGenerators(opt.generators, shape.n, gens, &why)) {
         std::fprintf(stderr, "--gens: %s\n", why.c_str());
         return 2;
     }
-    const auto group = GroupElements(gens, spec.n);
+    const auto group = GroupElements(gens, shape.n);
     if (group.empty()) {
         std::fprintf(stderr, "group too large\n");
         return 2;
     }
     SearchOptions so;
     so.seconds = opt.seconds;
-    so.seed = SeedFor(opt, spec);
+    so.seed = SeedFor(opt, shape);
     so.verbose = opt.verbose;
     so.startTemperature = opt.startTemperature;
     so.firstMoves = opt.moves ? opt.moves : 20000;
     OrbitStats st;
-    std::vector<Mask> blocks = OrbitDesign(spec, group, so, &st);
+    std::vector<Mask> blocks = OrbitDesign(shape, group, so, &st);
     std::printf("group order %zu, %zu block orbits, %zu set orbits, %lld moves: %zu blocks\n", group.size(),
                 st.blockOrbits, st.setOrbits, static_cast<long long>(st.moves), blocks.size());
-    if (blocks.empty() || !VerifyDesign(spec, blocks, &why)) {
+    if (blocks.empty() || !VerifyDesign(shape, blocks, &why)) {
         std::printf("no valid design (%s)\n", why.c_str());
         return 1;
     }
     if (opt.shrinkSeconds > 0) {
         so.seconds = opt.shrinkSeconds;
         so.firstMoves = 20000;
-        blocks = ShrinkDesign(spec, std::move(blocks), so);
+        blocks = ShrinkDesign(shape, std::move(blocks), so);
         std::printf("after shrinking: %zu blocks\n", blocks.size());
     }
     std::vector<Mask> stored;
-    const bool had = LoadTable(opt.dir, spec, stored, nullptr);
-    if ((!had || blocks.size() < stored.size()) && VerifyDesign(spec, blocks, &why)) {
-        SaveTable(opt, spec, blocks);
-        std::printf("%s/%s: %zu -> %zu\n", spec.Section().c_str(), spec.Key().c_str(),
+    const bool had = LoadTable(opt.dir, shape, stored, nullptr);
+    if ((!had || blocks.size() < stored.size()) && VerifyDesign(shape, blocks, &why)) {
+        SaveTable(opt, shape, blocks);
+        std::printf("%s/%s: %zu -> %zu\n", shape.Section().c_str(), shape.Key().c_str(),
                     had ? stored.size() : size_t{0}, blocks.size());
     }
     return 0;
@@ -279,18 +279,18 @@ int CommandMerge(const Options& opt) {
     int taken = 0;
     for (const auto& entry : fs::recursive_directory_iterator(opt.from)) {
         if (!entry.is_regular_file()) continue;
-        DesignSpec spec;
+        DesignSpec shape;
         const std::string rel = fs::relative(entry.path(), opt.from).generic_string();
-        if (!ParseRelativePath(rel, spec)) continue;
+        if (!ParseRelativePath(rel, shape)) continue;
         std::vector<Mask> theirs, ours;
         std::string why;
-        if (!LoadTable(opt.from, spec, theirs, &why)) {
+        if (!LoadTable(opt.from, shape, theirs, &why)) {
             std::printf("%s: rejected (%s)\n", rel.c_str(), why.c_str());
             continue;
         }
-        const bool had = LoadTable(opt.dir, spec, ours, nullptr);
+        const bool had = LoadTable(opt.dir, shape, ours, nullptr);
         if (had && ours.size() <= theirs.size()) continue;
-        SaveTable(opt, spec, theirs);
+        SaveTable(opt, shape, theirs);
         ++taken;
         std::printf("%s: %zu -> %zu\n", rel.c_str(), had ? ours.size() : size_t{0}, theirs.size());
     }
@@ -428,10 +428,10 @@ bool ParseArgs(int argc, char** argv, Options& opt) {
         else if (a == "--stage") opt.stage = value();
         else if (a == "--threads") opt.threads = std::atoi(value());
         else if (a == "--seconds") opt.seconds = std::atof(value());
-        else if (a == "--k") opt.spec.k = opt.onlyK = std::atoi(value());
-        else if (a == "--n") opt.spec.n = std::atoi(value());
-        else if (a == "--p") opt.spec.p = std::atoi(value());
-        else if (a == "--q") opt.spec.q = std::atoi(value());
+        else if (a == "--k") opt.shape.k = opt.onlyK = std::atoi(value());
+        else if (a == "--n") opt.shape.n = std::atoi(value());
+        else if (a == "--p") opt.shape.p = std::atoi(value());
+        else if (a == "--q") opt.shape.q = std::atoi(value());
         else if (a == "--seed") opt.seed = std::strtoull(value(), nullptr, 10);
         else if (a == "--gens") opt.generators = value();
         else if (a == "--shrink-seconds") opt.shrinkSeconds = std::atof(value());

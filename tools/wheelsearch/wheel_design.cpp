@@ -73,12 +73,12 @@ Mask FullMask(int n) { return n >= 32 ? ~Mask{0} : (Mask{1} << n) - 1; }
 
 // Every effective-p-set that meets `block` in at least q points.
 template <typename F>
-void ForEachCovered(const DesignSpec& spec, Mask block, F&& f) {
-    const int p = spec.EffectiveP();
-    const Mask rest = FullMask(spec.n) & ~block;
+void ForEachCovered(const DesignSpec& shape, Mask block, F&& f) {
+    const int p = shape.EffectiveP();
+    const Mask rest = FullMask(shape.n) & ~block;
     std::vector<Mask> inner, outer;
-    for (int j = spec.q; j <= std::min(spec.k, p); ++j) {
-        if (p - j > spec.n - spec.k) continue;
+    for (int j = shape.q; j <= std::min(shape.k, p); ++j) {
+        if (p - j > shape.n - shape.k) continue;
         inner.clear();
         outer.clear();
         inner = SubsetsOf(block, j);
@@ -88,11 +88,11 @@ void ForEachCovered(const DesignSpec& spec, Mask block, F&& f) {
     }
 }
 
-uint64_t CoveredPerBlock(const DesignSpec& spec) {
-    const int p = spec.EffectiveP();
+uint64_t CoveredPerBlock(const DesignSpec& shape) {
+    const int p = shape.EffectiveP();
     uint64_t total = 0;
-    for (int j = spec.q; j <= std::min(spec.k, p); ++j)
-        total += Binomial(spec.k, j) * Binomial(spec.n - spec.k, p - j);
+    for (int j = shape.q; j <= std::min(shape.k, p); ++j)
+        total += Binomial(shape.k, j) * Binomial(shape.n - shape.k, p - j);
     return total;
 }
 
@@ -152,8 +152,8 @@ private:
 // same (p-q)-subset outside it, so one loop prices and applies a move.
 class Annealer {
 public:
-    Annealer(const DesignSpec& spec, uint64_t seed)
-        : m_spec(spec), m_p(spec.EffectiveP()), m_rng(seed) {}
+    Annealer(const DesignSpec& shape, uint64_t seed)
+        : m_spec(shape), m_p(shape.EffectiveP()), m_rng(seed) {}
 
     void Load(const std::vector<Mask>& blocks) {
         m_blocks = blocks;
@@ -284,7 +284,7 @@ std::string DesignSpec::Key() const {
 
 std::string DesignSpec::RelativePath() const { return Section() + "/" + Key() + ".txt"; }
 
-bool ParseRelativePath(std::string_view rel, DesignSpec& spec) {
+bool ParseRelativePath(std::string_view rel, DesignSpec& shape) {
     int k = 0, n = 0, p = 0, q = 0;
     char tail[8] = {};
     std::string s(rel);
@@ -292,7 +292,7 @@ bool ParseRelativePath(std::string_view rel, DesignSpec& spec) {
     if (std::string_view(tail) != ".txt") return false;
     DesignSpec d{n, k, p, q};
     if (d.RelativePath() != rel || !d.Valid()) return false;
-    spec = d;
+    shape = d;
     return true;
 }
 
@@ -353,7 +353,7 @@ std::string FormatTable(const std::vector<Mask>& blocks) {
     return out;
 }
 
-bool ParseTable(std::string_view text, const DesignSpec& spec, std::vector<Mask>& blocks,
+bool ParseTable(std::string_view text, const DesignSpec& shape, std::vector<Mask>& blocks,
                 std::string* error) {
     blocks.clear();
     size_t line = 0;
@@ -370,13 +370,13 @@ bool ParseTable(std::string_view text, const DesignSpec& spec, std::vector<Mask>
             if (error) *error = "row " + std::to_string(line) + " \"" + std::string(row) + "\": " + why;
             return false;
         };
-        if (row.size() != static_cast<size_t>(2 * spec.k)) return fail("wrong length");
+        if (row.size() != static_cast<size_t>(2 * shape.k)) return fail("wrong length");
         Mask b = 0;
         for (size_t i = 0; i < row.size(); i += 2) {
             char hi = row[i], lo = row[i + 1];
             if (hi < '0' || hi > '9' || lo < '0' || lo > '9') return fail("not a two-digit index");
             int v = (hi - '0') * 10 + (lo - '0');
-            if (v < 1 || v > spec.n) return fail("index out of range");
+            if (v < 1 || v > shape.n) return fail("index out of range");
             Mask bit = Mask{1} << (v - 1);
             if (b & bit) return fail("repeated index");
             b |= bit;
@@ -386,14 +386,14 @@ bool ParseTable(std::string_view text, const DesignSpec& spec, std::vector<Mask>
     return true;
 }
 
-bool VerifyDesign(const DesignSpec& spec, const std::vector<Mask>& blocks, std::string* error) {
-    if (!spec.Valid()) {
+bool VerifyDesign(const DesignSpec& shape, const std::vector<Mask>& blocks, std::string* error) {
+    if (!shape.Valid()) {
         if (error) *error = "invalid design parameters";
         return false;
     }
-    const Mask full = FullMask(spec.n);
+    const Mask full = FullMask(shape.n);
     for (size_t i = 0; i < blocks.size(); ++i) {
-        if (std::popcount(blocks[i]) != spec.k || (blocks[i] & ~full)) {
+        if (std::popcount(blocks[i]) != shape.k || (blocks[i] & ~full)) {
             if (error) *error = "block " + std::to_string(i + 1) + " is not a k-subset of the n points";
             return false;
         }
@@ -401,38 +401,38 @@ bool VerifyDesign(const DesignSpec& spec, const std::vector<Mask>& blocks, std::
     // A p-set meets some block in >= q points exactly when one of its
     // q-subsets lies inside a block: mark the q-subsets of every block, then
     // look the q-subsets of each p-set up.
-    std::vector<uint8_t> inBlock(size_t{1} << spec.n, 0);
+    std::vector<uint8_t> inBlock(size_t{1} << shape.n, 0);
     for (Mask b : blocks)
-        for (Mask s : SubsetsOf(b, spec.q)) inBlock[s] = 1;
-    const int p = spec.EffectiveP();
+        for (Mask s : SubsetsOf(b, shape.q)) inBlock[s] = 1;
+    const int p = shape.EffectiveP();
     bool ok = true;
-    ForEachSubsetOfSize(spec.n, p, [&](Mask set) {
+    ForEachSubsetOfSize(shape.n, p, [&](Mask set) {
         if (!ok) return;
-        for (Mask s : SubsetsOf(set, spec.q))
+        for (Mask s : SubsetsOf(set, shape.q))
             if (inBlock[s]) return;
         ok = false;
         if (error) {
             std::string text;
-            for (int i = 0; i < spec.n; ++i)
+            for (int i = 0; i < shape.n; ++i)
                 if (set & (Mask{1} << i)) text += (text.empty() ? "" : " ") + std::to_string(i + 1);
             *error = "the " + std::to_string(p) + "-set {" + text + "} meets no block in " +
-                     std::to_string(spec.q) + " points";
+                     std::to_string(shape.q) + " points";
         }
     });
     return ok;
 }
 
-int64_t LowerBound(const DesignSpec& spec) {
-    const int p = spec.EffectiveP();
-    const uint64_t all = Binomial(spec.n, p);
-    const uint64_t per = CoveredPerBlock(spec);
+int64_t LowerBound(const DesignSpec& shape) {
+    const int p = shape.EffectiveP();
+    const uint64_t all = Binomial(shape.n, p);
+    const uint64_t per = CoveredPerBlock(shape);
     int64_t bound = static_cast<int64_t>((all + per - 1) / per);
-    if (p == spec.q) {
+    if (p == shape.q) {
         // Schönheim: ceil(n/k * ceil((n-1)/(k-1) * ... ceil((n-t+1)/(k-t+1)))).
         int64_t s = 1;
         for (int i = p - 1; i >= 0; --i) {
-            const int64_t num = static_cast<int64_t>(spec.n - i) * s;
-            const int64_t den = spec.k - i;
+            const int64_t num = static_cast<int64_t>(shape.n - i) * s;
+            const int64_t den = shape.k - i;
             s = (num + den - 1) / den;
         }
         bound = std::max(bound, s);
@@ -440,22 +440,22 @@ int64_t LowerBound(const DesignSpec& spec) {
     return std::max<int64_t>(bound, 1);
 }
 
-std::vector<Mask> GreedyDesign(const DesignSpec& spec, uint64_t seed, int candidates) {
+std::vector<Mask> GreedyDesign(const DesignSpec& shape, uint64_t seed, int candidates) {
     Rng rng(seed);
-    const int p = spec.EffectiveP();
-    const uint64_t perBlock = CoveredPerBlock(spec);
-    std::vector<uint8_t> covered(size_t{1} << spec.n, 0);
+    const int p = shape.EffectiveP();
+    const uint64_t perBlock = CoveredPerBlock(shape);
+    std::vector<uint8_t> covered(size_t{1} << shape.n, 0);
     UncoveredSet uncovered;
-    uncovered.Reset(spec.n);
-    ForEachSubsetOfSize(spec.n, p, [&](Mask s) { uncovered.Insert(s); });
-    const Mask full = FullMask(spec.n);
+    uncovered.Reset(shape.n);
+    ForEachSubsetOfSize(shape.n, p, [&](Mask s) { uncovered.Insert(s); });
+    const Mask full = FullMask(shape.n);
 
     auto gain = [&](Mask b) -> uint64_t {
         uint64_t g = 0;
         if (uncovered.Size() < perBlock) {
-            for (Mask s : uncovered.Items()) g += std::popcount(s & b) >= spec.q;
+            for (Mask s : uncovered.Items()) g += std::popcount(s & b) >= shape.q;
         } else {
-            ForEachCovered(spec, b, [&](Mask s) { g += covered[s] == 0; });
+            ForEachCovered(shape, b, [&](Mask s) { g += covered[s] == 0; });
         }
         return g;
     };
@@ -468,11 +468,11 @@ std::vector<Mask> GreedyDesign(const DesignSpec& spec, uint64_t seed, int candid
             // Aim at an uncovered p-set: take between q and all of its points
             // (as many as fit), fill the block with other points at random.
             const Mask target = uncovered.At(rng.Below(static_cast<uint32_t>(uncovered.Size())));
-            const int most = std::min(p, spec.k);
-            const int take = spec.q + static_cast<int>(rng.Below(static_cast<uint32_t>(most - spec.q + 1)));
+            const int most = std::min(p, shape.k);
+            const int take = shape.q + static_cast<int>(rng.Below(static_cast<uint32_t>(most - shape.q + 1)));
             Mask b = RandomSubset(target, take, rng);
-            b |= RandomSubset(full & ~target, spec.k - take, rng);
-            if (std::popcount(b) != spec.k) b |= RandomSubset(full & ~b, spec.k - std::popcount(b), rng);
+            b |= RandomSubset(full & ~target, shape.k - take, rng);
+            if (std::popcount(b) != shape.k) b |= RandomSubset(full & ~b, shape.k - std::popcount(b), rng);
             const uint64_t g = gain(b);
             if (g > bestGain) {
                 bestGain = g;
@@ -480,7 +480,7 @@ std::vector<Mask> GreedyDesign(const DesignSpec& spec, uint64_t seed, int candid
             }
         }
         blocks.push_back(best);
-        ForEachCovered(spec, best, [&](Mask s) {
+        ForEachCovered(shape, best, [&](Mask s) {
             if (!covered[s]) {
                 covered[s] = 1;
                 uncovered.Erase(s);
@@ -490,16 +490,16 @@ std::vector<Mask> GreedyDesign(const DesignSpec& spec, uint64_t seed, int candid
     return blocks;
 }
 
-std::vector<Mask> ShrinkDesign(const DesignSpec& spec, std::vector<Mask> start,
+std::vector<Mask> ShrinkDesign(const DesignSpec& shape, std::vector<Mask> start,
                                const SearchOptions& options, SearchStats* stats) {
     using Clock = std::chrono::steady_clock;
     const auto deadline =
         Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(options.seconds * 1000.0));
-    const int64_t bound = LowerBound(spec);
+    const int64_t bound = LowerBound(shape);
     std::vector<Mask> best = std::move(start);
     if (static_cast<int64_t>(best.size()) <= bound) return best;
 
-    Annealer annealer(spec, options.seed);
+    Annealer annealer(shape, options.seed);
     annealer.Load(best);
     if (annealer.Cost() != 0) throw std::runtime_error("start design does not cover");
     SearchStats local;
@@ -509,7 +509,7 @@ std::vector<Mask> ShrinkDesign(const DesignSpec& spec, std::vector<Mask> start,
             // One block fewer, all placed at random: escapes the neighbourhood
             // of the design found so far.
             std::vector<Mask> blocks(best.size() - 1);
-            for (Mask& b : blocks) b = RandomSubset(FullMask(spec.n), spec.k, rng);
+            for (Mask& b : blocks) b = RandomSubset(FullMask(shape.n), shape.k, rng);
             annealer.Load(blocks);
         } else {
             annealer.RemoveLeastUseful();
@@ -528,8 +528,8 @@ std::vector<Mask> ShrinkDesign(const DesignSpec& spec, std::vector<Mask> start,
         if (!found) break;
         best = annealer.Blocks();
         if (options.verbose) {
-            std::fprintf(stderr, "%s %s: %zu blocks (%lld moves)\n", spec.Section().c_str(),
-                         spec.Key().c_str(), best.size(), static_cast<long long>(local.moves));
+            std::fprintf(stderr, "%s %s: %zu blocks (%lld moves)\n", shape.Section().c_str(),
+                         shape.Key().c_str(), best.size(), static_cast<long long>(local.moves));
         }
     }
     if (stats) *stats = local;
@@ -625,20 +625,20 @@ std::vector<Permutation> GroupElements(const std::vector<Permutation>& generator
     return elements;
 }
 
-std::vector<Mask> OrbitDesign(const DesignSpec& spec, const std::vector<Permutation>& group,
+std::vector<Mask> OrbitDesign(const DesignSpec& shape, const std::vector<Permutation>& group,
                               const SearchOptions& options, OrbitStats* stats) {
     using Clock = std::chrono::steady_clock;
     const auto deadline =
         Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(options.seconds * 1000.0));
-    const int n = spec.n;
-    const int p = spec.EffectiveP();
+    const int n = shape.n;
+    const int p = shape.EffectiveP();
     Rng rng(options.seed);
 
     // Orbits of k-sets (with their members, to expand a result) and of p-sets.
     std::vector<int32_t> blockOrbit(size_t{1} << n, -1), setOrbit(size_t{1} << n, -1);
     std::vector<Mask> members;
     std::vector<uint32_t> memberStart{0};
-    ForEachSubsetOfSize(n, spec.k, [&](Mask s) {
+    ForEachSubsetOfSize(n, shape.k, [&](Mask s) {
         if (blockOrbit[s] >= 0) return;
         const int32_t id = static_cast<int32_t>(memberStart.size() - 1);
         for (const auto& g : group) {
@@ -678,7 +678,7 @@ std::vector<Mask> OrbitDesign(const DesignSpec& spec, const std::vector<Permutat
         std::vector<uint32_t> mark(pCount, UINT32_MAX);
         for (size_t j = 0; j < kCount; ++j) {
             weight[j] = memberStart[j + 1] - memberStart[j];
-            ForEachCovered(spec, members[memberStart[j]], [&](Mask s) {
+            ForEachCovered(shape, members[memberStart[j]], [&](Mask s) {
                 const uint32_t o = static_cast<uint32_t>(setOrbit[s]);
                 if (mark[o] != j) {
                     mark[o] = static_cast<uint32_t>(j);
@@ -816,8 +816,8 @@ std::vector<Mask> OrbitDesign(const DesignSpec& spec, const std::vector<Permutat
         if (!found) break;
         bestChosen = chosen;
         if (options.verbose)
-            std::fprintf(stderr, "%s %s: invariant design of %lld blocks\n", spec.Section().c_str(),
-                         spec.Key().c_str(), static_cast<long long>(blocks));
+            std::fprintf(stderr, "%s %s: invariant design of %lld blocks\n", shape.Section().c_str(),
+                         shape.Key().c_str(), static_cast<long long>(blocks));
     }
     if (stats) stats->moves = moves;
 

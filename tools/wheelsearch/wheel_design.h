@@ -31,8 +31,8 @@ struct DesignSpec {
     std::string RelativePath() const;
 };
 
-// Reads "S6/C12S5E5.txt" back into its spec; false for any other name.
-bool ParseRelativePath(std::string_view rel, DesignSpec& spec);
+// Reads "S6/C12S5E5.txt" back into its shape; false for any other name.
+bool ParseRelativePath(std::string_view rel, DesignSpec& shape);
 
 // Every table the program ships: bet sizes 5..10, picked counts k+1..20, and
 // each "中p保q" the wheel modes offer with p <= 7 and q <= k; then the tables
@@ -43,16 +43,16 @@ std::vector<DesignSpec> ShippedSpecs();
 std::string FormatTable(const std::vector<Mask>& blocks);
 // Parses the stored text (LF or CR LF line ends). On a malformed row returns
 // false with a message naming the row.
-bool ParseTable(std::string_view text, const DesignSpec& spec, std::vector<Mask>& blocks,
+bool ParseTable(std::string_view text, const DesignSpec& shape, std::vector<Mask>& blocks,
                 std::string* error);
 
 // Exhaustive check: every block has k points in range and every p-subset
 // meets a block in >= q points. On failure names a row or an uncovered set.
-bool VerifyDesign(const DesignSpec& spec, const std::vector<Mask>& blocks, std::string* error);
+bool VerifyDesign(const DesignSpec& shape, const std::vector<Mask>& blocks, std::string* error);
 
 // A lower bound on the block count (Schönheim for coverings; trivial bounds
 // otherwise). A design of this size cannot be shrunk further.
-int64_t LowerBound(const DesignSpec& spec);
+int64_t LowerBound(const DesignSpec& shape);
 
 uint64_t Binomial(int n, int r);
 
@@ -72,7 +72,7 @@ private:
 // Greedy start: block by block, the best of a sample of candidate blocks
 // (each aimed at a still uncovered p-set) by the number of p-sets it newly
 // covers, until everything is covered.
-std::vector<Mask> GreedyDesign(const DesignSpec& spec, uint64_t seed, int candidates = 256);
+std::vector<Mask> GreedyDesign(const DesignSpec& shape, uint64_t seed, int candidates = 256);
 
 struct SearchOptions {
     double seconds = 10.0;       // wall-clock budget for shrinking
@@ -93,7 +93,7 @@ struct SearchStats {
 // until every p-set is covered again, repeatedly, until the budget is spent or
 // the lower bound is reached. Returns the smallest valid design seen (the
 // start when nothing smaller was found).
-std::vector<Mask> ShrinkDesign(const DesignSpec& spec, std::vector<Mask> start,
+std::vector<Mask> ShrinkDesign(const DesignSpec& shape, std::vector<Mask> start,
                                const SearchOptions& options, SearchStats* stats = nullptr);
 
 }  // namespace vek::wheels
@@ -123,7 +123,7 @@ struct OrbitStats {
 // it. That shrinks the search to a set cover over orbits, solved like the
 // block search one level up (greedy, then drop an orbit and anneal swaps).
 // Returns the smallest covering union found, as blocks.
-std::vector<Mask> OrbitDesign(const DesignSpec& spec, const std::vector<Permutation>& group,
+std::vector<Mask> OrbitDesign(const DesignSpec& shape, const std::vector<Permutation>& group,
                               const SearchOptions& options, OrbitStats* stats = nullptr);
 
 }  // namespace vek::wheels

@@ -6,6 +6,7 @@
 #include "common/globals.h"
 #include "common/help_topics.h"
 #include "common/share_func_ui.h"
+#include "common/window_hooks.h"
 #include "data/dm_lottery.h"
 #include "filter/dll_filter.h"
 
@@ -44,36 +45,36 @@ TDialogAnswer Run(const Hook& hook, Args&&... args) {
 
 }  // namespace
 
-TDialogAnswer TWrapper::PickDraw(std::string& draw) { return Run(OnPickDraw, draw); }
+TDialogAnswer TWrapper::PickDraw(std::string& draw) { return Run(WindowHooks().PickDraw, draw); }
 
 TDialogAnswer TWrapper::ErrAssistant(TFilter& filter, const std::string& title, int32_t helpContext, int32_t& min,
                                      int32_t& max) {
-    return Run(OnErrAssistant, filter, title, helpContext, min, max);
+    return Run(WindowHooks().ErrAssistant, filter, title, helpContext, min, max);
 }
 
 TDialogAnswer TWrapper::BatFltSetDialog(const TBatFltSet& in, TBatFltSet& out) {
-    return Run(OnBatFltSetDialog, in, out);
+    return Run(WindowHooks().BatFltSetDialog, in, out);
 }
 
 TDialogAnswer TWrapper::FltAssistantHtml(IHtml& cb, const std::string& caption, const std::string& condition,
                                          int32_t& min, int32_t& max) {
-    return Run(OnFltAssistantHtml, cb, caption, condition, min, max);
+    return Run(WindowHooks().FltAssistantHtml, cb, caption, condition, min, max);
 }
 
 TDialogAnswer TWrapper::FltAssistantHelp(IHelp& cb, const std::string& caption, const std::string& condition,
                                          int32_t& min, int32_t& max) {
-    return Run(OnFltAssistantHelp, cb, caption, condition, min, max);
+    return Run(WindowHooks().FltAssistantHelp, cb, caption, condition, min, max);
 }
 
 TDialogAnswer TWrapper::FltAssistant(const std::string& title, const std::string& param, int32_t helpContext,
                                      int32_t& min, int32_t& max) {
-    return Run(OnFltAssistant, title, param, helpContext, min, max);
+    return Run(WindowHooks().FltAssistant, title, param, helpContext, min, max);
 }
 
 TDialogAnswer TWrapper::HisCondDialog(IHisCond& cond, const std::string& title, int32_t helpContext,
                                       const std::string& indicators, const std::string& values, int32_t startPage,
                                       std::string& lines) {
-    return Run(OnHisCondDialog, cond, title, helpContext, indicators, values, startPage, lines);
+    return Run(WindowHooks().HisCondDialog, cond, title, helpContext, indicators, values, startPage, lines);
 }
 
 void InstallPluginHost(QWidget* mainWindow, TdmLotteryBase* dm) {

@@ -1,8 +1,9 @@
 #pragma once
 // TWrapper: the host services the program gives plug-ins — the current
 // lottery, issue and draws from the program's globals and data module, help
-// topics, and the dialogs. A dialog that the program has not connected (its
-// window lives in another part) answers "unavailable" to the plug-in.
+// topics, and the dialogs, which are the program's window hooks
+// (common/window_hooks.h). A dialog whose window has not registered answers
+// "unavailable" to the plug-in.
 //
 // InstallPluginHost() is called once at start-up: it makes a TWrapper the
 // host of every plug-in filter created from then on, makes filter sets
@@ -54,20 +55,6 @@ public:
     TDialogAnswer HisCondDialog(IHisCond& cond, const std::string& title, int32_t helpContext,
                                 const std::string& indicators, const std::string& values, int32_t startPage,
                                 std::string& lines) override;
-
-    // The dialogs, connected by the parts that own their windows.
-    std::function<TDialogAnswer(std::string& draw)> OnPickDraw;
-    std::function<TDialogAnswer(TFilter&, const std::string&, int32_t, int32_t&, int32_t&)> OnErrAssistant;
-    std::function<TDialogAnswer(const TBatFltSet&, TBatFltSet&)> OnBatFltSetDialog;
-    std::function<TDialogAnswer(IHtml&, const std::string&, const std::string&, int32_t&, int32_t&)>
-        OnFltAssistantHtml;
-    std::function<TDialogAnswer(IHelp&, const std::string&, const std::string&, int32_t&, int32_t&)>
-        OnFltAssistantHelp;
-    std::function<TDialogAnswer(const std::string&, const std::string&, int32_t, int32_t&, int32_t&)>
-        OnFltAssistant;
-    std::function<TDialogAnswer(IHisCond&, const std::string&, int32_t, const std::string&, const std::string&,
-                                int32_t, std::string&)>
-        OnHisCondDialog;
 
 private:
     TdmLotteryBase* m_dm = nullptr;

@@ -11,6 +11,7 @@
 #include "common/paths.h"
 #include "common/share_func.h"
 #include "common/share_func_ui.h"
+#include "common/window_hooks.h"
 #include "data/product_services.h"
 #include "main/frm_main.h"
 #include "main/frm_splash.h"
@@ -49,6 +50,9 @@ bool TProgramRun::Start(const std::string& folder) {
         TShareFuncUi::ShowWarning(QStringLiteral("对不起，配置文件qv.cfg无法打开！\r\n") + QString::fromUtf8(e.what()));
     }
     if (!OpenAppIni(GetExePath("vek.ini"))) TShareFuncUi::ShowWarning(QStringLiteral("INI创建出现异常!代码位置usv2119!"));
+
+    // Every part's windows are known before the main window binds its actions.
+    RegisterAppWindows();
 
     // The picture shows as early as possible, before the windows are made.
     auto splash = std::make_unique<TfrmSplash>();

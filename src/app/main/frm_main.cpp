@@ -85,17 +85,17 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
     QAction* mediaData = new QAction(QStringLiteral("历史媒体数据维护"), this);
     mediaData->setObjectName(QStringLiteral("actMediaData"));
     mediaData->setProperty("Tag", 1);
-    MarkUnavailable(mediaData);
+    BindWindow(mediaData);
     QAction* mediaStat = new QAction(QStringLiteral("历史媒体数据统计"), this);
     mediaStat->setObjectName(QStringLiteral("actMediaStat"));
-    MarkUnavailable(mediaStat);
+    BindWindow(mediaStat);
     DataMenu()->addAction(mediaData);
     DataMenu()->addAction(mediaStat);
     DataMenu()->addSeparator();
     DataMenu()->addAction(Action("actDataStat"));
     QAction* statSet = new QAction(QStringLiteral("统计参数设置"), this);
     statSet->setObjectName(QStringLiteral("actStatSetting"));
-    MarkUnavailable(statSet);
+    BindWindow(statSet);
     SystemMenu()->addSeparator();
     SystemMenu()->addAction(statSet);
 

@@ -42,6 +42,7 @@
 #include "common/paths.h"
 #include "common/progress_runner.h"
 #include "common/share_func_ui.h"
+#include "common/window_hooks.h"
 #include "data/ad_image.h"
 #include "data/ad_list.h"
 #include "data/db_ini.h"
@@ -207,6 +208,26 @@ void TfrmMainBase::MarkUnavailable(QAction* action) {
     action->setProperty("Unavailable", true);
 }
 
+void TfrmMainBase::BindWindow(QAction* action) {
+    if (TActionOpener opener = FindActionWindow(action->objectName())) {
+        connect(action, &QAction::triggered, this,
+                Guarded([this, action, opener] { opener(this, action->property("Tag").toInt()); }));
+        return;
+    }
+    MarkUnavailable(action);
+}
+
+void TfrmMainBase::MirrorAction(QAction* item, QAction* action) {
+    connect(item, &QAction::triggered, action, &QAction::trigger);
+    const auto sync = [item, action] {
+        item->setEnabled(action->isEnabled());
+        item->setToolTip(action->toolTip());
+        item->setStatusTip(action->statusTip());
+    };
+    connect(action, &QAction::changed, item, sync);
+    sync();
+}
+
 void TfrmMainBase::CreateActions() {
     auto on = [this](QAction* a, auto f) { connect(a, &QAction::triggered, this, Guarded(f)); };
     on(AddAction("actFileNewProj", QStringLiteral("新建投注方案")), [this] { NewPlanClick(); });
@@ -226,7 +247,7 @@ void TfrmMainBase::CreateActions() {
     on(AddAction("actUnDo", QStringLiteral("过滤恢复"), QKeySequence(QStringLiteral("Ctrl+Z"))),
        [this] { UndoClick(); });
     Action("actUnDo")->setEnabled(false);
-    MarkUnavailable(AddAction("actPrint", QStringLiteral("打印"), QKeySequence(Qt::Key_F7)));
+    BindWindow(AddAction("actPrint", QStringLiteral("打印"), QKeySequence(Qt::Key_F7)));
     on(AddAction("actLoadResult", QStringLiteral("调出投注结果")), [this] { LoadResultClick(false); });
     on(AddAction("actAppendResult", QStringLiteral("追加")), [this] { LoadResultClick(true); });
     on(AddAction("actSaveResult", QStringLiteral("保存投注结果"), QKeySequence(Qt::Key_F12)),
@@ -242,33 +263,37 @@ void TfrmMainBase::CreateActions() {
     on(AddAction("actResultChaos", QStringLiteral("乱序重排")), [this] { ChaosClick(); });
     // A floppy drive "A:" has no meaning here; the action exists but shows nowhere.
     MarkUnavailable(AddAction("actResultSaveToDisk", QStringLiteral("投注结果发送到软盘")));
-    MarkUnavailable(AddAction("actRandSelect", QStringLiteral("随机选注"), QKeySequence(QStringLiteral("Ctrl+Alt+R"))));
-    MarkUnavailable(AddAction("actResultUnite", QStringLiteral("合并投注")));
+    BindWindow(AddAction("actRandSelect", QStringLiteral("随机选注"), QKeySequence(QStringLiteral("Ctrl+Alt+R"))));
+    BindWindow(AddAction("actResultUnite", QStringLiteral("合并投注")));
     on(AddAction("actResultUnCombine", QStringLiteral("分解复式")), [this] { UnCombineClick(); });
     on(AddAction("actCopyResult", QStringLiteral("复制")), [this] { CopyClick(); });
     on(AddAction("actClearResult", QStringLiteral("全部清除")), [this] { ClearResultClick(); });
     on(AddAction("actExtractTails", QStringLiteral("提取尾数")), [this] { ExtractTailsClick(); });
-    MarkUnavailable(AddAction("actQueryWinResult", QStringLiteral("中奖查询"), QKeySequence(Qt::Key_F3)));
-    MarkUnavailable(AddAction("actChipAssistant", QStringLiteral("投注助手")));
-    MarkUnavailable(AddAction("actDataStatView", QStringLiteral("数据统计图表")));
+    BindWindow(AddAction("actQueryWinResult", QStringLiteral("中奖查询"), QKeySequence(Qt::Key_F3)));
+    BindWindow(AddAction("actChipAssistant", QStringLiteral("投注助手")));
+    BindWindow(AddAction("actDataStatView", QStringLiteral("数据统计图表")));
     on(AddAction("actDataStat", QStringLiteral("历史数据统计")), [this] { DataStatClick(); });
-    MarkUnavailable(AddAction("actDataBouns", QStringLiteral("开奖记录维护"), {}, 0));
-    MarkUnavailable(AddAction("actBatchFilter", QStringLiteral("批量方案过滤")));
-    MarkUnavailable(AddAction("actBatchBatchFilter", QStringLiteral("批量批量方案过滤")));
-    MarkUnavailable(AddAction("actFltCallback", QStringLiteral("过滤回收")));
-    MarkUnavailable(AddAction("actFltValidateOne", QStringLiteral("单注校验"), {}, 0));
-    MarkUnavailable(AddAction("actFltValidateHistory", QStringLiteral("历史开奖校验"), {}, 3));
-    MarkUnavailable(AddAction("actFltValidateBefore", QStringLiteral("过滤前校验"), {}, 1));
-    MarkUnavailable(AddAction("actFltValidateRemoved", QStringLiteral("被滤除注校验"), {}, 2));
-    MarkUnavailable(AddAction("actTotalTolAssistant", QStringLiteral("总容错助手")));
-    MarkUnavailable(AddAction("actSysConfig", QStringLiteral("系统设置")));
+    BindWindow(AddAction("actDataBouns", QStringLiteral("开奖记录维护"), {}, 0));
+    BindWindow(AddAction("actBatchFilter", QStringLiteral("批量方案过滤")));
+    BindWindow(AddAction("actBatchBatchFilter", QStringLiteral("批量批量方案过滤")));
+    BindWindow(AddAction("actFltCallback", QStringLiteral("过滤回收")));
+    BindWindow(AddAction("actFltValidateOne", QStringLiteral("单注校验"), {}, 0));
+    BindWindow(AddAction("actFltValidateHistory", QStringLiteral("历史开奖校验"), {}, 3));
+    BindWindow(AddAction("actFltValidateBefore", QStringLiteral("过滤前校验"), {}, 1));
+    BindWindow(AddAction("actFltValidateRemoved", QStringLiteral("被滤除注校验"), {}, 2));
+    BindWindow(AddAction("actTotalTolAssistant", QStringLiteral("总容错助手")));
+    BindWindow(AddAction("actSysConfig", QStringLiteral("系统设置")));
     on(AddAction("actSysFilterDll", QStringLiteral("过滤插件管理"), {}, 0), [this] { FilterDllClick(); });
-    MarkUnavailable(AddAction("actDataDownloadIssue", QStringLiteral("最新数据下载")));
-    MarkUnavailable(AddAction("actDataDownloadHisKJ", QStringLiteral("历史数据下载")));
-    MarkUnavailable(AddAction("actSoftUpdate", QStringLiteral("软件在线升级")));
+    BindWindow(AddAction("actDataDownloadIssue", QStringLiteral("最新数据下载")));
+    BindWindow(AddAction("actDataDownloadHisKJ", QStringLiteral("历史数据下载")));
+    BindWindow(AddAction("actSoftUpdate", QStringLiteral("软件在线升级")));
     on(AddAction("actHelpGuestBook", QStringLiteral("意见反馈")), [this] { GuestBookClick(); });
-    MarkUnavailable(AddAction("actabout", QStringLiteral("关于")));
-    MarkUnavailable(AddAction("actSoftList", QStringLiteral("软件目录")));
+    BindWindow(AddAction("actabout", QStringLiteral("关于")));
+    BindWindow(AddAction("actSoftList", QStringLiteral("软件目录")));
+    // Items of the result list's pop-up menu whose windows live in other parts.
+    BindWindow(AddAction("actCodeDistStat", QStringLiteral("号码分布统计")));
+    BindWindow(AddAction("actValidate26", QStringLiteral("二奖缩水校验(类似双色162)")));
+    BindWindow(AddAction("actResultDistStat", QStringLiteral("结果分布统计")));
     on(AddAction("actHelp", QStringLiteral("帮助"), QKeySequence(Qt::Key_F1)), [this] { HelpClick(); });
     // The concrete window connects the number-grid commands.
     AddAction("actCodeSelectAll", QStringLiteral("全部选择"), {}, 0);
@@ -415,15 +440,11 @@ void TfrmMainBase::CreateMenus() {
     QMenu* sort = popResult->addMenu(QStringLiteral("投注结果排序"));
     sort->addAction(Action("actResultSort"));
     sort->addAction(Action("actResultChaos"));
-    auto addUnavailable = [this](QMenu* menu, const QString& caption) {
-        QAction* a = menu->addAction(caption);
-        MarkUnavailable(a);
-    };
-    addUnavailable(popResult, QStringLiteral("号码分布统计"));
+    popResult->addAction(Action("actCodeDistStat"));
     popResult->addAction(Action("actExtractTails"));
     popResult->addAction(Action("actResultUnCombine"));
-    addUnavailable(popResult, QStringLiteral("二奖缩水校验(类似双色162)"));
-    addUnavailable(popResult, QStringLiteral("结果分布统计"));
+    popResult->addAction(Action("actValidate26"));
+    popResult->addAction(Action("actResultDistStat"));
 }
 
 void TfrmMainBase::CreateToolBar() {
@@ -440,7 +461,7 @@ void TfrmMainBase::CreateToolBar() {
     m_toolBar->addAction(Action("actQueryWinResult"));
     QAction* maintain = m_toolBar->addAction(Action("actDataBouns")->icon(), QStringLiteral("数据维护"));
     maintain->setObjectName(QStringLiteral("tbDataBouns"));
-    MarkUnavailable(maintain);
+    MirrorAction(maintain, Action("actDataBouns"));
     m_toolBar->addAction(Action("actabout"));
     auto* spacer = new QWidget(m_toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -203,8 +203,14 @@ protected:
     // Adds an action to the window's table.
     QAction* AddAction(const QString& name, const QString& caption, const QKeySequence& shortcut = {},
                        int tag = 0);
-    // An action whose window comes with another part of the program.
+    // Connects an action to the window registered under its object name
+    // (common/window_hooks.h); without one it is shown as not available.
+    void BindWindow(QAction* action);
+    // An action whose window the program does not have.
     void MarkUnavailable(QAction* action);
+    // A second menu or toolbar item that triggers `action` and follows its
+    // enabled state and tips.
+    void MirrorAction(QAction* item, QAction* action);
     // The 数据图表 and 系统 menus, for the concrete window's items.
     QMenu* DataMenu() const { return m_dataMenu; }
     QMenu* SystemMenu() const { return m_systemMenu; }

@@ -9,6 +9,7 @@
 #include "common/share_func_ui.h"
 #include "filter/dll_filter.h"
 #include "filter/filter_factory.h"
+#include "common/window_hooks.h"
 #include "filter/wrapper.h"
 
 using namespace vek;
@@ -69,7 +70,7 @@ private slots:
         InstallPluginHost(nullptr, nullptr);
         QStringList topics;
         THelpFun::SetViewer([&](const QString& topic) { topics << topic; });
-        Wrapper->OnFltAssistant = [](const std::string&, const std::string& param, int32_t, int32_t& lo,
+        WindowHooks().FltAssistant = [](const std::string&, const std::string& param, int32_t, int32_t& lo,
                                      int32_t& hi) {
             lo = static_cast<int32_t>(param.size());
             hi = 99;
@@ -78,6 +79,7 @@ private slots:
         TDllFilter probe("hostprobe", Plugin("host_probe"));
         QVERIFY(probe.Edit());
         THelpFun::SetViewer(nullptr);
+        WindowHooks().FltAssistant = nullptr;
         const std::string& m = probe.CondText;
         QCOMPARE(Field(m, "help"), QStringLiteral("1"));
         QCOMPARE(topics, QStringList{QStringLiteral("7")});

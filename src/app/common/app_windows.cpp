@@ -1,0 +1,8 @@
+#include "common/app_windows.h"
+
+namespace vek {
+
+void RegisterEachPartsWindows() {
+}
+
+}  // namespace vek

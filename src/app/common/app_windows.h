@@ -1,0 +1,10 @@
+#pragma once
+// The registration functions of the parts that own windows (see
+// window_hooks.h). Each part defines its own in its folder.
+
+namespace vek {
+
+// Calls each of the functions below.
+void RegisterEachPartsWindows();
+
+}  // namespace vek

@@ -178,7 +178,8 @@ public:
     void PageClick(int tag);  // <<上页 (-1), 下页>> (1), 跳到 (0)
     void NewPlanClick();
     void LoadPlanClick();
-    void SavePlanClick();
+    // False when nothing was saved (dialog cancelled or the save failed).
+    bool SavePlanClick();
     void ClearFilterClick();
 
 signals:
@@ -222,6 +223,8 @@ protected:
     void SetUndoEnabled(bool enabled);
 
 private:
+    // Size and place the window within the screen's free area.
+    void PlaceOnScreen();
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();

@@ -562,8 +562,8 @@ std::string TVekResult::DoGetBetInfo(const std::string& compound) const {
 
 int TVekResult::ReadTextBets(const std::string& file, TStrArrayChip& compounds, TStrArrayChip& singles) const {
     if (!FileExists(file)) return 0;
-    const int length = SingleBetLength();
     const std::vector<std::string> lines = SplitLines(ReadTextFile(file));
+    const int length = TextBetLength(lines);
     if (lines.empty() || lines.front().find("Quorva") == std::string::npos)
         return SplitLinesByLength(file, compounds, length, singles);
 

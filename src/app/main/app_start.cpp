@@ -25,7 +25,7 @@ QString MainCaption() { return QStringLiteral("Quorva乐透彩 1.0"); }
 
 QIcon ProgramIcon() {
     QIcon icon;
-    const QString dir = QString::fromStdString(ProgramFolder::ResourceDir()) + QStringLiteral("images/");
+    const QString dir = QString::fromStdString(ProgramFolder::ResourceDir()) + QStringLiteral("icons/");
     for (const char* size : {"16", "32", "48", "256"})
         icon.addFile(dir + QStringLiteral("quorva-lotto-%1.png").arg(QLatin1String(size)));
     return icon;

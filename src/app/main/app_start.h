@@ -18,7 +18,7 @@ class InstanceLock;
 
 // The caption of the main window and the name of the application.
 QString MainCaption();
-// The program's own icon (the installation's images), on every window.
+// The program's own icon (the installation's icons folder), on every window.
 QIcon ProgramIcon();
 // Qt's own Chinese texts for its standard dialogs and buttons, installed once
 // per process; false when the installation lacks them.

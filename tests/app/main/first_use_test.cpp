@@ -474,35 +474,42 @@ void FirstUseTest::lotteryEditorRefusesEmptyNamesAndReplacesADeletedCurrentLotte
 
     // 新 增 → 玩法编辑: an empty name is refused, a named lottery is saved and
     // chosen.
-    WhenModal<TfrmLotterySelect>([this](TfrmLotterySelect* dlg) {
-        WhenModal<TfrmEditLot>([this](TfrmEditLot* editor) {
+    // (The dialogs are closed whatever they show; the checks come after.)
+    QString blankRefusal;
+    int idAfterBlank = 0;
+    WhenModal<TfrmLotterySelect>([&](TfrmLotterySelect* dlg) {
+        WhenModal<TfrmEditLot>([&](TfrmEditLot* editor) {
             editor->edtLotName->setText(QStringLiteral("  "));
             Click(editor->btnSave);
-            QCOMPARE(m_messages.last(), QString::fromUtf8(TLotteryCatalog::kEmptyName));
-            QCOMPARE(editor->LotteryID(), -1);
+            blankRefusal = m_messages.value(m_messages.size() - 1);
+            idAfterBlank = editor->LotteryID();
             editor->edtLotName->setText(QStringLiteral("自选21"));
             Click(editor->btnSave);
-            QCOMPARE(m_messages.last(), QStringLiteral("保存成功!"));
             Click(editor->btnClose);
         });
         Click(dlg->btnAdd);
-        QCOMPARE(dlg->SelectedLotteryID(), 100001);
         dlg->OkClick();
     });
+    m_messages.clear();
     w->Action(QStringLiteral("actFileLotteryType"))->trigger();
+    QCOMPARE(blankRefusal, QString::fromUtf8(TLotteryCatalog::kEmptyName));
+    QCOMPARE(idAfterBlank, -1);
+    QCOMPARE(m_messages.last(), QStringLiteral("保存成功!"));
     QCOMPARE(CurLottery.LotteryID, 100001);
     QCOMPARE(w->lblLotteryName->text(), QStringLiteral("自选21"));
 
     // Deleting the lottery in use asks with its consequence, and the window
     // changes to another lottery even though the selector is cancelled.
     m_answer = QMessageBox::Yes;
-    WhenModal<TfrmLotterySelect>([](TfrmLotterySelect* dlg) {
-        QCOMPARE(dlg->SelectedLotteryID(), 100001);
+    int selected = 0;
+    WhenModal<TfrmLotterySelect>([&selected](TfrmLotterySelect* dlg) {
+        selected = dlg->SelectedLotteryID();
         Click(dlg->btnDelete);
         Click(dlg->btnCancel);
     });
     m_messages.clear();
     w->Action(QStringLiteral("actFileLotteryType"))->trigger();
+    QCOMPARE(selected, 100001);
     QVERIFY(m_messages.value(0).startsWith(QStringLiteral("该玩法正在使用中，删除后将改用“双色球”。")));
     QCOMPARE(m_messages.value(1), QStringLiteral("删除玩法成功!"));
     QCOMPARE(CurLottery.LotteryID, 1);
@@ -594,6 +601,7 @@ void FirstUseTest::helpNamesWhatTheWindowHas() {
                  qPrintable(m));
     }
     QCOMPARE(named, 9);
+    Shot(help, QStringLiteral("help-window.png"));
     help->close();
 }
 

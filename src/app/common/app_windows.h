@@ -7,4 +7,8 @@ namespace vek {
 // Calls each of the functions below.
 void RegisterEachPartsWindows();
 
+// The condition dialogs by filter name and TFilter's edit hook
+// (filter/condition_dialogs.cpp).
+void RegisterFilterDialogs();
+
 }  // namespace vek

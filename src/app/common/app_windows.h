@@ -7,4 +7,8 @@ namespace vek {
 // Calls each of the functions below.
 void RegisterEachPartsWindows();
 
+// src/app/stat: the draw analysis window, the statistics settings and the
+// ExecuteStat hook.
+void RegisterStatWindows();
+
 }  // namespace vek

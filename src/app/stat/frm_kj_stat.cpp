@@ -16,6 +16,7 @@
 #include "common/paths.h"
 #include "common/share_func_ui.h"
 #include "common/window_hooks.h"
+#include "stat/frm_stat_set.h"
 #include "stat/stat_chart.h"
 #include "stat/stat_html.h"
 
@@ -183,6 +184,10 @@ void TfrmKJStat::btnCreateWWWClick() {
 void RegisterStatWindows() {
     RegisterActionWindow(QStringLiteral("actDataStatView"),
                          [](QWidget* mainWindow, int) { TfrmKJStat::ShowInstance(mainWindow); });
+    RegisterActionWindow(QStringLiteral("actStatSetting"), [](QWidget* mainWindow, int) {
+        TfrmStatSet dialog(mainWindow);
+        dialog.exec();
+    });
     WindowHooks().ExecuteStat = [](int kind) { TfrmKJStat::ExecuteStat(kind, HookParent()); };
 }
 

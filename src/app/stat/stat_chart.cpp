@@ -20,6 +20,8 @@ namespace {
 // Beyond this many points the value marks and point markers would cover each
 // other and slow the drawing down; the line alone says more.
 constexpr int kMaxMarkedPoints = 150;
+// Beyond this many points Series2 is not dotted (see ApplyPens).
+constexpr int kMaxDottedPoints = 400;
 // At most this many captions under the line series.
 constexpr int kMaxAxisLabels = 15;
 
@@ -186,6 +188,7 @@ void TStatChart::Refit() {
     m_axisBars->setVisible(barsOnly);
     m_axisX->setVisible(!barsOnly);
     UpdatePointLabels();
+    ApplyPens();
 }
 
 void TStatChart::UpdatePointLabels() {
@@ -242,7 +245,13 @@ void TStatChart::ApplyPens() {
     const QColor* colors = m_colored ? kLineColors : kGreyColors;
     for (int i = 0; i < 8; ++i) {
         QPen pen(colors[i], m_depth ? 3 : 1.5);
-        if (i == 1) pen.setStyle(Qt::DotLine);  // Series2: the number under a feature line
+        // Series2 is the number under a feature line, dotted; over a long
+        // history the dots run together anyway and a dashed path costs the
+        // painter a second per thousand points, so it is drawn thin instead.
+        if (i == 1) {
+            if (m_lines[i]->count() <= kMaxDottedPoints) pen.setStyle(Qt::DotLine);
+            else pen.setWidthF(1);
+        }
         m_lines[i]->setPen(pen);
         m_lines[i]->setPointLabelsColor(colors[i]);
     }

@@ -23,7 +23,7 @@ constexpr int kMaxMarkedPoints = 150;
 // Beyond this many points Series2 is not dotted (see ApplyPens).
 constexpr int kMaxDottedPoints = 400;
 // At most this many captions under the line series.
-constexpr int kMaxAxisLabels = 15;
+constexpr int kMaxAxisLabels = 12;
 
 const QColor kLineColors[8] = {QColor(0xC0, 0x00, 0x00), QColor(0x00, 0x00, 0xFF), QColor(0x00, 0x80, 0x00),
                                QColor(0xFF, 0x80, 0x00), QColor(0x80, 0x00, 0x80), QColor(0x00, 0x80, 0x80),
@@ -46,8 +46,12 @@ TStatChart::TStatChart(QWidget* parent) : QChartView(parent) {
     m_axisX = new QCategoryAxis(this);
     m_axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_axisX->setGridLineVisible(false);
+    // A caption stands at one point; the room between two points says
+    // nothing about its width.
+    m_axisX->setTruncateLabels(false);
     m_axisBars = new QBarCategoryAxis(this);
     m_axisBars->setGridLineVisible(false);
+    m_axisBars->setTruncateLabels(false);
     m_axisY = new QValueAxis(this);
     m_axisY->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(m_axisX, Qt::AlignBottom);

@@ -125,11 +125,18 @@ int TfrmKJStat::ExportPages() {
         throw VekError("无法建立文件夹：" + (folder + QStringLiteral("pic")).toStdString());
     const QString pageTemplate = QString::fromStdString(GetExePath("Soft/qv.htm"));
     const std::string chartTemplate = LoadStatTemplate(GetExePath("Soft/KUV.htm"), false);
+    // Chart pages need a picture: in the 统计表 mode they are drawn as trends.
+    const int mode = Engine().ChartMode;
+    if (mode == ChartTable) Engine().ChartMode = ChartTrend;
     SetPagesQuiet(true);
     struct Restore {
         TfrmKJStat* w;
-        ~Restore() { w->SetPagesQuiet(false); }
-    } restore{this};
+        int mode;
+        ~Restore() {
+            w->SetPagesQuiet(false);
+            w->Engine().ChartMode = mode;
+        }
+    } restore{this, mode};
     const QList<QAction*>& actions = StatActions();
     for (int i = 0; i < actions.size(); ++i) {
         // The window commands refresh with the standard template; every
@@ -159,6 +166,7 @@ int TfrmKJStat::ExportPages() {
             throw VekError("无法写入网页：" + page.toStdString() + " " + error);
     }
     SetPagesQuiet(false);
+    Engine().ChartMode = mode;
     Refresh();
     return static_cast<int>(actions.size());
 }

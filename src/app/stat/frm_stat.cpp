@@ -71,10 +71,10 @@ void TfrmStat::BuildActions() {
         m_actions.append(act);
         addAction(act);
         if (a.Tag != 0) {
-            connect(act, &QAction::triggered, this, [this, act] {
+            connect(act, &QAction::triggered, this, Guarded([this, act] {
                 m_engine.StatTitle = act->text().toStdString();
                 ShowStat(act->property("Tag").toInt());
-            });
+            }));
         }
     }
     const auto command = [this](const char* name, const QString& text, Qt::Key key,

@@ -41,10 +41,17 @@ bool TStatHtmlView::ShowPageFile(const QString& fileName) {
         setHtml(html);
         return true;
     }
+    // The page file is rewritten by the next statistic; the browser gets a
+    // copy of its own (a working file, removed when the run ends).
+    static int copies = 0;
+    const QFileInfo info(fileName);
+    const QString copy = info.absolutePath() + QStringLiteral("/~page%1.htm").arg(++copies);
+    QFile::remove(copy);
+    const QString shown = QFile::copy(fileName, copy) ? copy : fileName;
     setHtml(QStringLiteral("<p>本页共有 %1 个表格单元，已在系统浏览器中打开：</p><p>%2</p>")
                 .arg(cells)
-                .arg(fileName.toHtmlEscaped()));
-    Opener()(QUrl::fromLocalFile(fileName));
+                .arg(shown.toHtmlEscaped()));
+    Opener()(QUrl::fromLocalFile(shown));
     return true;
 }
 

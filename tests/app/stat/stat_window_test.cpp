@@ -259,6 +259,20 @@ void StatWindowTest::historyTablesRender() {
     QCOMPARE(page.count(QStringLiteral("bgstyle(this);")), 33);
     QVERIFY(!w->ChartShown());
     QVERIFY(w->webStat->toPlainText().contains(QStringLiteral("33")));
+    QVERIFY(!w->webStat->OpenedOutside());
+
+    // The omission table over the whole history is too big for the pane: a
+    // copy goes to the desktop's browser and the pane says where it is.
+    QList<QUrl> opened;
+    const auto old = TStatHtmlView::SetUrlOpener([&](const QUrl& url) { opened << url; });
+    w->cbxIssueMin->setCurrentIndex(w->cbxIssueMin->count() - 1);
+    ClickGroupItem(w, "actCodeMiss");
+    TStatHtmlView::SetUrlOpener(old);
+    QVERIFY(w->webStat->OpenedOutside());
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(opened[0].isLocalFile());
+    QCOMPARE(ReadText(opened[0].toLocalFile()), ReadText(TfrmStat::PageFile()));
+    QVERIFY(w->webStat->toPlainText().contains(opened[0].toLocalFile()));
 }
 
 void StatWindowTest::countChartFollowsTheEngine() {
@@ -363,6 +377,14 @@ void StatWindowTest::chartSavesAsBitmapAndPrintsToPdf() {
     QTest::mouseClick(w->RzToolButton1, Qt::LeftButton);
     QVERIFY(ReadText(htm).contains(QStringLiteral("连号个数统计")));
     QVERIFY(m_messages.isEmpty());
+
+    // A printer that cannot start (a PDF in a missing folder) is reported.
+    ClickGroupItem(w, "actCommCodeCount");
+    w->RzGroupBar1->setCurrentIndex(2);
+    ClickGroupItem(w, "actZstOddCount");
+    AnswerPrintDialog(m_dir->filePath(QStringLiteral("missing/chart.pdf")));
+    QTest::mouseClick(w->btnPrint, Qt::LeftButton);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("对不起，打印失败！\r\n可能您没有正确安装打印机！")});
 }
 
 void StatWindowTest::webExportWritesEveryPage() {
@@ -373,6 +395,8 @@ void StatWindowTest::webExportWritesEveryPage() {
     w->cbxIssueMax->setCurrentIndex(w->cbxIssueMax->currentIndex() + 3);
     w->cbxIssueMin->setCurrentIndex(w->cbxIssueMax->currentIndex() + 29);
     const QString from = w->cbxIssueMin->currentText(), to = w->cbxIssueMax->currentText();
+    // In the 统计表 mode the chart pages still get their pictures.
+    QTest::mouseClick(w->btnHtmlTable, Qt::LeftButton);
 
     QElapsedTimer timer;
     timer.start();
@@ -388,7 +412,9 @@ void StatWindowTest::webExportWritesEveryPage() {
     QVERIFY(ReadText(folder + QStringLiteral("qv6.htm")).contains(QStringLiteral("号码和值统计")));
     QVERIFY(ReadText(folder + QStringLiteral("qv6.htm")).contains(QStringLiteral("Quorva开奖数据统计")));
     QVERIFY(ReadText(folder + QStringLiteral("qv8.htm")).contains(QStringLiteral("<img src=\"pic/qv8.png\">")));
-    QVERIFY(!QImage(folder + QStringLiteral("pic/qv8.png")).isNull());
+    const QImage picture(folder + QStringLiteral("pic/qv8.png"));
+    QVERIFY(!picture.isNull());
+    QCOMPARE(picture.size(), w->Chart1->size());
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("pic/qv47.png")));  // 除8余数表 is a table
     QVERIFY(ReadText(folder + QStringLiteral("qv55.htm")).contains(QStringLiteral("号码跟随统计")));
     // The window ends on the last kind, over the window it had.
@@ -396,6 +422,7 @@ void StatWindowTest::webExportWritesEveryPage() {
     QCOMPARE(w->cbxIssueMin->currentText(), from);
     QCOMPARE(w->cbxIssueMax->currentText(), to);
     QVERIFY(w->webStat->toPlainText().contains(QStringLiteral("号码跟随统计")));
+    QCOMPARE(w->Engine().ChartMode, static_cast<int>(ChartTable));
 }
 
 void StatWindowTest::settingsDialogAndModalLauncher() {

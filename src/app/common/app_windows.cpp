@@ -4,6 +4,7 @@ namespace vek {
 
 void RegisterEachPartsWindows() {
     RegisterFilterDialogs();
+    RegisterStatWindows();
 }
 
 }  // namespace vek

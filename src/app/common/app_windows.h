@@ -7,4 +7,7 @@ namespace vek {
 // Calls each of the functions below.
 void RegisterEachPartsWindows();
 
+// Draw maintenance and the draw picker (data/frm_lottery_data.h).
+void RegisterDataWindows();
+
 }  // namespace vek

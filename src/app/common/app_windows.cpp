@@ -5,6 +5,7 @@ namespace vek {
 void RegisterEachPartsWindows() {
     RegisterFilterDialogs();
     RegisterStatWindows();
+    RegisterDataWindows();
 }
 
 }  // namespace vek

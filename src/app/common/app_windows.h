@@ -13,5 +13,7 @@ void RegisterFilterDialogs();
 // src/app/stat: the draw analysis window, the statistics settings and the
 // ExecuteStat hook.
 void RegisterStatWindows();
+// Draw maintenance and the draw picker (data/frm_lottery_data.h).
+void RegisterDataWindows();
 
 }  // namespace vek

@@ -232,7 +232,10 @@ bool TqvDown::Request(const std::string& url, const std::vector<std::string>& he
     curl_slist* list = nullptr;
     for (const std::string& h : headers) list = curl_slist_append(list, h.c_str());
 
-    curl_easy_reset(c);  // keeps the cookies and the connection cache
+    // Keeps the cookies, the cookie engine switched on once in the
+    // constructor, and the connection cache. Switching the engine on again
+    // here would leak a cookie-file entry per request.
+    curl_easy_reset(c);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);  // each hop is checked below
@@ -248,7 +251,6 @@ bool TqvDown::Request(const std::string& url, const std::vector<std::string>& he
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Impl::Progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, m_impl.get());
     if (m_sharedCookies) curl_easy_setopt(c, CURLOPT_SHARE, SharedCookies::Instance().Handle());
-    curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");  // cookies of earlier replies are sent again
     if (m_decodeCompressed) curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
 
     m_impl->MaxBytes = m_options.MaxBodyBytes;

@@ -232,10 +232,9 @@ bool TqvDown::Request(const std::string& url, const std::vector<std::string>& he
     curl_slist* list = nullptr;
     for (const std::string& h : headers) list = curl_slist_append(list, h.c_str());
 
-    // Keeps the cookies, the cookie engine switched on once in the
-    // constructor, and the connection cache. Switching the engine on again
-    // here would leak a cookie-file entry per request.
-    curl_easy_reset(c);
+    // Every option of a request is set here, so the handle is not reset: a
+    // reset switches the cookie engine off, and switching it on again per
+    // request leaks. The engine is switched on once, in the constructor.
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);  // each hop is checked below
@@ -251,7 +250,7 @@ bool TqvDown::Request(const std::string& url, const std::vector<std::string>& he
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Impl::Progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, m_impl.get());
     if (m_sharedCookies) curl_easy_setopt(c, CURLOPT_SHARE, SharedCookies::Instance().Handle());
-    if (m_decodeCompressed) curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, m_decodeCompressed ? "" : nullptr);
 
     m_impl->MaxBytes = m_options.MaxBodyBytes;
     std::string current = url;

@@ -84,7 +84,8 @@ TEST(FileUtil, TemporariesOfKilledWritersAreRemovedByTheNextWrite) {
     const std::vector<std::string> kept = {
         "~CurTZ.vek", "a.vek.tmp" + std::to_string(::getppid()) + "_0", "notes.tmp12_x", "b.tmp_3", "c.temp99999_1"};
     for (size_t i = 1; i < kept.size(); ++i) std::ofstream(dir.File(kept[i])) << "x";
-    EXPECT_EQ(EntryCount(dir.path()), kept.size() + 3);
+    // Each killed writer removed its predecessor's leftover: one is left.
+    EXPECT_EQ(EntryCount(dir.path()), kept.size() + 1);
 
     WriteFileAtomic(dir.File("plan.chp"), "new");
     std::set<std::string> names;

@@ -72,6 +72,21 @@ private:
     std::unique_ptr<QTimer> m_timer;
 };
 
+// Answers the next modal dialog of type T: `act` works on it (and closes it).
+template <class T>
+void WhenModal(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(dlg);
+    });
+    timer->start();
+}
+
 // Types `text` into the input dialog's edit (through its key mapping) and
 // presses OK.
 inline std::function<void(TfrmInput*)> TypeAndOk(const QString& text) {

@@ -34,7 +34,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "../chip/widget_test_util.h"
 #include "chip/chip_file.h"
 #include "chip/fra_chip_code.h"
 #include "chip/frm_chip_edit.h"
@@ -50,38 +49,14 @@
 #include "main/lottery_catalog.h"
 #include "main/result_edit.h"
 
+#include "main_run_fixture.h"
+
 using namespace vek;
-using vek::test::Click;
-using vek::test::InputAnswer;
-using vek::test::TypeAndOk;
+using namespace vek::test;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-int64_t TotalBets(const std::string& path) {
-    const std::string bytes = ReadAll(path);
-    if (bytes.size() < TChipFileHeader::kSize) return -1;
-    return TChipFileHeader::Decode(bytes.data()).TotalBets;
-}
-
-// Answers the next modal dialog of type T: `act` works on it (and closes it).
-template <class T>
-void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(dlg);
-    });
-    timer->start();
-}
+int64_t TotalBets(const std::string& path) { return Header(path).TotalBets; }
 
 // The file dialog: picks the name filter at `filterIndex` (-1: keeps the one
 // shown), records the filters it offered and accepts `path` (empty: cancels).
@@ -145,25 +120,11 @@ private:
 
 }  // namespace
 
-class FirstUseTest : public QObject {
+class FirstUseTest : public QObject, private MainRunFixture {
     Q_OBJECT
 private slots:
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_folder = m_dir->path().toStdString() + "/quorva-lotto";
-        m_messages.clear();
-        m_answer = QMessageBox::No;
-        TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
-            m_messages << r.text;
-            if (r.buttons & QMessageBox::Yes) return m_answer;
-            return QMessageBox::Ok;
-        });
-        ResetGlobals();
-    }
-    void cleanup() {
-        TShareFuncUi::SetMessageHook({});
-        ResetGlobals();
-    }
+    void init() { InitRun(); }
+    void cleanup() { CleanupRun(); }
 
     void editingABetToNoWholeBetIsRefused();
     void cancellingTheSaveWhileClosingKeepsTheWindow();
@@ -180,27 +141,7 @@ private slots:
     void helpNamesWhatTheWindowHas();
 
 private:
-    TfrmMain* StartRun(TProgramRun& run) {
-        run.SetShowSplash(false);
-        if (!run.Start(m_folder)) return nullptr;
-        return qobject_cast<TfrmMain*>(run.MainWindow());
-    }
-    static void PickNumbers(TfrmMain* w, int first, int last) {
-        for (int n = first; n <= last; ++n) Click(w->fraChipCode1->CodeLabels[n]);
-    }
     static QCheckBox* SumRow(TfrmMain* w) { return w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt3")); }
-    void Shot(QWidget* w, const QString& name) {
-        const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(QString::fromLocal8Bit(dir));
-        QApplication::processEvents();
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
-    }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::string m_folder;
-    QStringList m_messages;
-    QMessageBox::StandardButton m_answer = QMessageBox::No;
 };
 
 void FirstUseTest::editingABetToNoWholeBetIsRefused() {

@@ -104,10 +104,10 @@ QStringList EngineExplanation(TFilter& filter, const QString& lines, const QStri
 
 // 01..13 as a compound of 普通胆拖: 1716 bets.
 void GenerateBets(TfrmMain* w) {
-    for (int n = 1; n <= 13; ++n) ClickWidget(w->fraChipCode1->CodeLabels[n]);
+    for (int n = 1; n <= 13; ++n) Click(w->fraChipCode1->CodeLabels[n]);
     w->pageChipMode->setCurrentIndex(0);
-    ClickWidget(w->rdbPTDT);
-    ClickWidget(w->btnChip);
+    Click(w->rdbPTDT);
+    Click(w->btnChip);
 }
 
 }  // namespace
@@ -298,7 +298,7 @@ void ConditionDialogsTest::sumParityDialogFromItsRow() {
     THzJoFilter engine;
     const int kept = EngineKept(engine, confirmed.toStdString(), 13);
     QVERIFY(kept > 0 && kept < 1716);
-    ClickWidget(w->btnFilter);
+    Click(w->btnFilter);
     QCOMPARE(TotalBets(CurTZFile), kept);
 }
 
@@ -456,7 +456,7 @@ void ConditionDialogsTest::tailTypeDialogFromItsRow() {
     TGwTypeFilter engine;
     const int kept = EngineKept(engine, oddOne.toStdString(), 13);
     QVERIFY(kept > 0 && kept < 1716);
-    ClickWidget(w->btnFilter);
+    Click(w->btnFilter);
     QCOMPARE(TotalBets(CurTZFile), kept);
 }
 
@@ -700,7 +700,7 @@ void ConditionDialogsTest::pluginRowKeepsItsOwnDialogsCondition() {
     QVERIFY(row.RowButton->isEnabled());
     GenerateBets(w);
     TickRow(row);
-    ClickWidget(row.RowButton);
+    Click(row.RowButton);
     QCOMPARE(row.RowEdit->text(), QStringLiteral("K|30-50"));
 
     // The condition goes through a plan and back.
@@ -720,7 +720,7 @@ void ConditionDialogsTest::pluginRowKeepsItsOwnDialogsCondition() {
         for (size_t i = 0; i < bet.size(); i += 3) sum += std::stoi(bet.substr(i, 2));
         if (sum >= 30 && sum <= 50) ++expected;
     }
-    ClickWidget(w->btnFilter);
+    Click(w->btnFilter);
     QCOMPARE(TotalBets(CurTZFile), expected);
 }
 

@@ -42,8 +42,10 @@
 #include "main/frm_lottery_select.h"
 #include "main/frm_main.h"
 #include "main/result_model.h"
+#include "../chip/widget_test_util.h"
 
 using namespace vek;
+using vek::test::WhenModal;
 namespace fs = std::filesystem;
 
 namespace {
@@ -79,21 +81,6 @@ TChipFileHeader Header(const std::string& path) {
 }
 
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-
-// Answers the next modal dialog of type T: `act` works on it (and closes it).
-template <class T>
-void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(dlg);
-    });
-    timer->start();
-}
 
 }  // namespace
 

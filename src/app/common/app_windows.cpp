@@ -4,6 +4,8 @@ namespace vek {
 
 void RegisterEachPartsWindows() {
     RegisterFilterDialogs();
+    RegisterStatWindows();
+    RegisterDataWindows();
 }
 
 }  // namespace vek

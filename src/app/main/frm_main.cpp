@@ -334,6 +334,20 @@ void TfrmMain::ApplyLottery(const TLotteryInfo& lottery) {
     BigCodeMin = info.BigCodeMin;
 }
 
+void TfrmMain::RefreshIssueList() {
+    if (!m_dm) return;
+    const QString kept = cbxIssue->currentText();
+    const TLotteryPanelInfo info = LotteryPanelInfo(*m_dm, CurLottery);
+    {
+        const QSignalBlocker block(cbxIssue);
+        cbxIssue->clear();
+        for (const std::string& issue : info.Issues) cbxIssue->addItem(Q(issue));
+        const int at = cbxIssue->findText(kept);
+        cbxIssue->setCurrentIndex(at >= 0 ? at : info.CurrentIssue);
+    }
+    IssueChanged();
+}
+
 void TfrmMain::IssueChanged() {
     const std::string issue = S(cbxIssue->currentText());
     if (!m_dm) return;

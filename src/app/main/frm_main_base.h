@@ -124,6 +124,9 @@ public:
     virtual void ShowPanel(const TChipPanel& panel) = 0;
     // Deselects every number of the entry (新建投注方案).
     virtual void ClearEntry() {}
+    // Reads the issue list of the current lottery again (after draws were
+    // added or deleted elsewhere), keeping the chosen issue while it exists.
+    virtual void RefreshIssueList() {}
 
     // ---- actions ---------------------------------------------------------------
     QAction* Action(const QString& name) const;

@@ -64,7 +64,9 @@ private:
 
 // Replaces WindowHooks() for the test and restores them afterwards. Assign
 // the members of Hooks() that the test needs before opening a dialog (the
-// dialogs enable their helper buttons when they are made).
+// dialogs enable their helper buttons when they are made). Call
+// RegisterAppWindows() in initTestCase(), so that the program's own
+// registration (at the first run's start) does not replace the fakes.
 class THookFakes {
 public:
     THookFakes() : m_saved(WindowHooks()) {}

@@ -115,6 +115,9 @@ void GenerateBets(TfrmMain* w) {
 class ConditionDialogsTest : public QObject {
     Q_OBJECT
 private slots:
+    // Every part registers its windows first, so that a test's fake hooks
+    // are not replaced by the first run's registration.
+    void initTestCase() { RegisterAppWindows(); }
     void init() { ResetGlobals(); }
     void cleanup() { ResetGlobals(); }
     void rowEditorsFollowTheRegistry();
@@ -138,18 +141,23 @@ void ConditionDialogsTest::rowEditorsFollowTheRegistry() {
     // Kinds with a dialog have their "…" enabled, the others not.
     QVERIFY(RowOf(w, QStringLiteral("和值奇偶过滤")).RowButton->isEnabled());
     QVERIFY(RowOf(w, QStringLiteral("尾数类型过滤")).RowButton->isEnabled());
-    TFilterRow& other = RowOf(w, QStringLiteral("号码和值过滤"));
+    QVERIFY(HasConditionDialog(" 和值奇偶过滤 "));
+    // A kind without a dialog (号码和值 made one for the test), then with one.
+    const QString name = QStringLiteral("号码和值过滤");
+    const TConditionDialogMaker saved = FindConditionDialog(name.toStdString());
+    RegisterConditionDialog(name.toStdString(), nullptr);
+    QVERIFY(!HasConditionDialog(name.toStdString()));
+    QVERIFY(MakeConditionDialog(name.toStdString()) == nullptr);
+    w->RefreshRowEditors();
+    TFilterRow& other = RowOf(w, name);
     QVERIFY(!other.RowButton->isEnabled());
     QVERIFY(!other.RowButton->toolTip().isEmpty());
-    QVERIFY(HasConditionDialog(" 和值奇偶过滤 "));
-    QVERIFY(!HasConditionDialog("号码和值过滤"));
-
-    // A kind registered later gets its "…" at the next refresh.
-    RegisterConditionDialog("号码和值过滤", [] { return new TfrmFltHzJo; });
+    RegisterConditionDialog(name.toStdString(), [] { return new TfrmFltHzJo; });
     w->RefreshRowEditors();
     QVERIFY(other.RowButton->isEnabled());
-    RegisterConditionDialog("号码和值过滤", nullptr);
-    QVERIFY(MakeConditionDialog("号码和值过滤") == nullptr);
+    RegisterConditionDialog(name.toStdString(), saved);
+    w->RefreshRowEditors();
+    QCOMPARE(other.RowButton->isEnabled(), static_cast<bool>(saved));
 }
 
 void ConditionDialogsTest::sumParityDialogFromItsRow() {
@@ -462,6 +470,8 @@ void ConditionDialogsTest::tailTypeDialogFromItsRow() {
 
 void ConditionDialogsTest::listEditorCommands() {
     TMessageLog log;
+    THookFakes fakes;
+    fakes.Hooks() = TWindowHooks{};  // no assistant windows
     CurLottery.ACount = 4;  // four positions in all
     TfrmFltHzJo dlg;
     QVERIFY(!dlg.chkTeam[3]->isHidden() && dlg.chkTeam[4]->isHidden());

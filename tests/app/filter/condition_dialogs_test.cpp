@@ -27,6 +27,7 @@
 #include "filter/condition_dialogs.h"
 #include "filter/filter_bet.h"
 #include "filter/frm_flt_hz_jo.h"
+#include "filter/frm_flt_line_shapes.h"
 #include "filter/frm_gw_type.h"
 #include "filter/gw_type_filter.h"
 #include "filter/hz_jo_filter.h"
@@ -112,6 +113,22 @@ void GenerateBets(TfrmMain* w) {
 
 }  // namespace
 
+// The two line shapes that no dialog of this issue uses, with a body or
+// part that is plain text.
+class TTextSupFlt : public TfrmSupFlt {
+public:
+    QString BuildBody() override { return Body; }
+    void ShowBody(const QString& body) override { Body = body; }
+    QString Body;
+};
+
+class TTextFzFlt : public TfrmFzFltBase {
+public:
+    QString BuildPart(int) override { return Part; }
+    void ShowPart(const QString& part) override { Part = part; }
+    QString Part;
+};
+
 class ConditionDialogsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -124,6 +141,7 @@ private slots:
     void sumParityDialogFromItsRow();
     void tailTypeDialogFromItsRow();
     void listEditorCommands();
+    void lineShapes();
     void settingsTextAndTolerance_data();
     void settingsTextAndTolerance();
     void rangesArriveByCaption();
@@ -523,6 +541,51 @@ void ConditionDialogsTest::listEditorCommands() {
     QVERIFY(!dlg.btnHisFlt->isEnabled());
     QVERIFY(!dlg.btnHisFlt->toolTip().isEmpty());
     QVERIFY(!dlg.ErrAssistantButton()->isEnabled());
+}
+
+void ConditionDialogsTest::lineShapes() {
+    TMessageLog log;
+    CurLottery.ACount = 3;
+    // Position groups: K|YnY:1-3 ticks boxes 1 and 3 and selects 1 and 3.
+    TfrmStdFzFltBase groups;
+    groups.ShowLine(QStringLiteral("K|YnY:1-3"));
+    QVERIFY(groups.radKeep->isChecked());
+    QVERIFY(groups.chkTeam[0]->isChecked() && !groups.chkTeam[1]->isChecked() && groups.chkTeam[2]->isChecked());
+    QCOMPARE(groups.GetRangeText(), QStringLiteral("1-3"));
+    QCOMPARE(groups.BuildLine(), QStringLiteral("K|YnY:1-3"));
+    // A range without "-" or with it first changes nothing.
+    groups.SetRangeText(QStringLiteral("-5"));
+    groups.SetRangeText(QStringLiteral("6"));
+    QCOMPARE(groups.GetRangeText(), QStringLiteral("1-3"));
+    groups.InvertPositions();  // the first was ticked: all off
+    QCOMPARE(groups.BuildLine(), QString());
+    QCOMPARE(log.Last(), QStringLiteral("对不起，请正确设置条件参数！"));
+
+    // "D-"/"K-" lines around the dialog's body.
+    TTextSupFlt sup;
+    sup.Body = QStringLiteral("0123");
+    sup.radDelete->setChecked(true);
+    QCOMPARE(sup.BuildLine(), QStringLiteral("D-0123"));
+    sup.ShowLine(QStringLiteral("K-789"));
+    QVERIFY(sup.radKeep->isChecked());
+    QCOMPARE(sup.Body, QStringLiteral("789"));
+    sup.Body.clear();  // an invalid body gives no line
+    QCOMPARE(sup.BuildLine(), QString());
+
+    // Group lines with a "~" range, the mark only while 保留 is shown.
+    TTextFzFlt fz;
+    fz.Part = QStringLiteral("01 02");
+    fz.cbxMin->setCurrentText(QStringLiteral("1"));
+    fz.cbxMax->setCurrentText(QStringLiteral("3"));
+    QCOMPARE(fz.BuildLine(), QStringLiteral("K-01 02:1~3"));
+    fz.ShowLine(QStringLiteral("d-05:2~12"));
+    QVERIFY(fz.rdbDelete->isChecked());
+    QCOMPARE(fz.Part, QStringLiteral("05"));
+    QCOMPARE(fz.GetRangeText(), QStringLiteral("2~12"));
+    fz.ShowLine(QStringLiteral(":1~2"));  // no part before ":": ignored
+    QCOMPARE(fz.Part, QStringLiteral("05"));
+    fz.rdbKeep->hide();
+    QCOMPARE(fz.BuildLine(), QStringLiteral("05:2~12"));
 }
 
 void ConditionDialogsTest::settingsTextAndTolerance_data() {

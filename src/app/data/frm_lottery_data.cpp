@@ -186,14 +186,18 @@ TfrmBaseLotteryData::TfrmBaseLotteryData(TdmLottery& dm, const TLotteryInfo& lot
     issueRow->addStretch();
     grid->addLayout(issueRow, 0, 1);
     label(QStringLiteral("开奖日期"), dtpEnd, 0, 2);
-    grid->addWidget(dtpEnd, 0, 3);
+    grid->addWidget(dtpEnd, 0, 3, Qt::AlignLeft);
     label(QStringLiteral("开奖结果"), edtResult, 1, 0);
     grid->addWidget(edtResult, 1, 1);
     label(QStringLiteral("特别号码"), edtResultA2, 1, 2);
     grid->addWidget(edtResultA2, 1, 3, Qt::AlignLeft);
     label(QStringLiteral("销售金额"), edtSale, 2, 0);
-    grid->addWidget(edtSale, 2, 1);
-    grid->setColumnStretch(1, 1);
+    grid->addWidget(edtSale, 2, 1, Qt::AlignLeft);
+    grid->setColumnStretch(4, 1);
+    grid->setColumnMinimumWidth(2, 70);
+    dtpEnd->setMinimumWidth(dtpEnd->fontMetrics().horizontalAdvance(QStringLiteral("2027-01-02")) + 48);
+    edtResult->setMinimumWidth(edtResult->fontMetrics().horizontalAdvance(QStringLiteral("00 00 00 00 00 00 00 00")) + 24);
+    edtSale->setMinimumWidth(edtResult->minimumWidth() / 2);
 
     btnAdd = Button(QStringLiteral("添 加"), page, "btnAdd");
     btnSave = Button(QStringLiteral("保 存"), page, "btnSave");

@@ -3,6 +3,8 @@
 namespace vek {
 
 void RegisterEachPartsWindows() {
+    RegisterFilterDialogs();
+    RegisterStatWindows();
     RegisterDataWindows();
 }
 

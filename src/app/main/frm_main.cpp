@@ -586,7 +586,7 @@ void TfrmMain::FZDJClick() {
     dlg.fraChipCode1->EnableCodes(Q(CurChipCode), true);
     dlg.exec();
     if (dlg.Cancelled) return;
-    edtFZDJ->setText(dlg.GetSettings().join(QLatin1Char(';')));
+    edtFZDJ->setText(dlg.Lines().join(QLatin1Char(';')));
     rdbFZDJ->setChecked(true);
 }
 
@@ -595,7 +595,7 @@ void TfrmMain::WHDJClick() {
     dlg.LoadSettings(edtWHDJ->text());
     dlg.exec();
     if (dlg.Cancelled) return;
-    edtWHDJ->setText(dlg.GetSettings().join(QLatin1Char(';')));
+    edtWHDJ->setText(dlg.Lines().join(QLatin1Char(';')));
     rdbWHDJ->setChecked(true);
 }
 

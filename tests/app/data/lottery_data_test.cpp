@@ -10,7 +10,6 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,8 +32,11 @@
 #include "data/dm_lottery.h"
 #include "data/frm_lottery_data.h"
 #include "filter/dll_filter.h"
+#include "filter/frm_flt_hz_jo.h"
 #include "main/app_start.h"
 #include "main/frm_main.h"
+
+#include "../filter/condition_dialog_test_util.h"
 
 using namespace vek;
 
@@ -407,50 +409,48 @@ void LotteryDataTest::pickerAnswersConditionDialogsAndPlugins() {
                                                   {issue}, "");
     QVERIFY(!a1.empty() && !a2.empty());
 
-    // A condition dialog's 历史 button puts the picked draw into its box.
-    QDialog cond(w);
-    cond.setWindowTitle(QStringLiteral("和值"));
-    auto* edit = new QLineEdit(&cond);
-    auto* his = new QPushButton(QStringLiteral("历史"), &cond);
-    auto* row = new QHBoxLayout(&cond);
-    row->addWidget(edit);
-    row->addWidget(his);
-    QObject::connect(his, &QPushButton::clicked, &cond, [edit] {
-        std::string draw;
-        if (WindowHooks().PickDraw(draw) == TDialogAnswer::Confirmed) edit->setText(QString::fromStdString(draw));
-    });
-    cond.show();
+    // A condition dialog's 历史 button (on its simulation page) opens the
+    // picker and puts the picked draw's first zone into the bet box.
+    QString boxAfterPick, boxAfterCancel, boxAfterDoubleClick, expected;
     bool sawPicker = false;
-    WhenModal<TfrmLotteryData>([&](TfrmLotteryData* f) {
-        sawPicker = true;
-        QVERIFY(f->btnOK->isVisible());
-        QVERIFY(f->SelectIssue(issue));
-        Shot(f, QStringLiteral("draw-picker.png"));
-        QCOMPARE(f->GetSelectedResult(), a1);
-        Click(f->btnOK);
+    WhenModal<TfrmFltHzJo>([&](TfrmFltHzJo* dlg) {
+        dlg->pgcFilter->setCurrentWidget(dlg->tabSimulate);
+        QVERIFY(dlg->btnPickDraw->isEnabled());
+        WhenModal<TfrmLotteryData>([&](TfrmLotteryData* f) {
+            sawPicker = true;
+            QVERIFY(f->btnOK->isVisible());
+            QVERIFY(f->SelectIssue(issue));
+            Shot(f, QStringLiteral("draw-picker.png"));
+            QCOMPARE(f->GetSelectedResult(), a1);
+            QCOMPARE(f->GetResultText(), a1 + " + " + a2);
+            Click(f->btnOK);
+        });
+        Click(dlg->btnPickDraw);
+        boxAfterPick = dlg->edtAChip->text();
+        // Closing the picker leaves the box as it was.
+        WhenModal<TfrmLotteryData>([](TfrmLotteryData* f) { Click(f->btnClose); });
+        Click(dlg->btnPickDraw);
+        boxAfterCancel = dlg->edtAChip->text();
+        // A double click on a row picks it too.
+        WhenModal<TfrmLotteryData>([&](TfrmLotteryData* f) {
+            const QModelIndex cell = f->dbgrdKjResult->model()->index(0, 2);
+            f->dbgrdKjResult->scrollTo(cell);
+            expected = Cell(f, 0, 2);
+            // A real double click: press and release, then the double click.
+            const QPoint at = f->dbgrdKjResult->visualRect(cell).center();
+            QTest::mouseClick(f->dbgrdKjResult->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(f->dbgrdKjResult->viewport(), Qt::LeftButton, {}, at);
+        });
+        Click(dlg->btnPickDraw);
+        boxAfterDoubleClick = dlg->edtAChip->text();
+        dlg->btnClose->click();
     });
-    Click(his);
+    Click(test::RowOf(w, QStringLiteral("和值奇偶过滤")).RowButton);
     QVERIFY(sawPicker);
-    QCOMPARE(edit->text().toStdString(), a1 + " + " + a2);
-    // Closing the picker leaves the box as it was.
-    WhenModal<TfrmLotteryData>([](TfrmLotteryData* f) { Click(f->btnClose); });
-    Click(his);
-    QCOMPARE(edit->text().toStdString(), a1 + " + " + a2);
-    // A double click on a row picks it too.
-    QString expected;
-    WhenModal<TfrmLotteryData>([&](TfrmLotteryData* f) {
-        const QModelIndex cell = f->dbgrdKjResult->model()->index(0, 2);
-        f->dbgrdKjResult->scrollTo(cell);
-        expected = Cell(f, 0, 2) + QStringLiteral(" + ") + Cell(f, 0, 3);
-        // A real double click: press and release, then the double click.
-        const QPoint at = f->dbgrdKjResult->visualRect(cell).center();
-        QTest::mouseClick(f->dbgrdKjResult->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(f->dbgrdKjResult->viewport(), Qt::LeftButton, {}, at);
-    });
-    Click(his);
+    QCOMPARE(boxAfterPick.toStdString(), a1);
+    QCOMPARE(boxAfterCancel.toStdString(), a1);
     QVERIFY(!expected.isEmpty());
-    QCOMPARE(edit->text(), expected);
-    cond.close();
+    QCOMPARE(boxAfterDoubleClick, expected);
 
     // A plug-in's pick-a-draw request gets the first zone of the chosen draw.
     // Only the picker answers here; the plug-in's other requests find no window.

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -42,31 +41,18 @@ using namespace vek;
 
 namespace {
 
-void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+using test::AnswerFileDialog;
+using test::ClickWidget;
+using test::Shot;
 
-// Answers the next modal dialog of type T: `act` works on it; a dialog still
-// open afterwards is closed, so a failed check never leaves the test waiting.
+// test::WhenModal, and a dialog still open afterwards is closed, so a failed
+// check never leaves the test waiting.
 template <class T>
 void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
+    test::WhenModal<T>([act](T* dlg) {
         QPointer<T> guard(dlg);
         act(dlg);
         if (guard && guard->isVisible()) guard->reject();
-    });
-    timer->start();
-}
-
-// Answers the next file dialog with `path`.
-void AnswerFileDialog(const QString& path) {
-    WhenModal<QFileDialog>([path](QFileDialog* dlg) {
-        dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-        static_cast<QDialog*>(dlg)->accept();
     });
 }
 
@@ -108,22 +94,8 @@ void TypeDraw(TfrmLotteryData* f, const QString& year, const QString& number, co
 class LotteryDataTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_folder = m_dir->path().toStdString() + "/quorva-lotto";
-        m_messages.clear();
-        m_answer = QMessageBox::No;
-        TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
-            m_messages << r.text;
-            if (r.buttons & QMessageBox::Yes) return m_answer;
-            return QMessageBox::Ok;
-        });
-        ResetGlobals();
-    }
-    void cleanup() {
-        TShareFuncUi::SetMessageHook({});
-        ResetGlobals();
-    }
+    void init() { m_log = std::make_unique<test::TMessageLog>(); }
+    void cleanup() { m_log.reset(); }
 
     void toolbarOpensTheDrawsPageAndAddedDrawsReachTheIssueBox();
     void exportThenImportIntoAnEmptyCustomLottery();
@@ -131,13 +103,6 @@ private slots:
     void pickerAnswersConditionDialogsAndPlugins();
 
 private:
-    TfrmMain* StartRun(TProgramRun& run) {
-        run.SetShowSplash(false);
-        if (!run.Start(m_folder)) return nullptr;
-        auto* main = qobject_cast<TfrmMain*>(run.MainWindow());
-        if (main) main->resize(1280, 800);
-        return main;
-    }
     // Opens the maintenance window through `action` and lets `act` work on it.
     void OnMaintenance(TfrmMain* w, const char* action, std::function<void(TfrmLotteryData*)> act) {
         bool opened = false;
@@ -151,24 +116,14 @@ private:
         a->trigger();
         QVERIFY(opened);
     }
-    void Shot(QWidget* w, const QString& name) {
-        const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(QString::fromLocal8Bit(dir));
-        QApplication::processEvents();
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
-    }
     QString NextYear() const { return QString::number(QDate::currentDate().year() + 1); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::string m_folder;
-    QStringList m_messages;
-    QMessageBox::StandardButton m_answer = QMessageBox::No;
+    std::unique_ptr<test::TMessageLog> m_log;
 };
 
 void LotteryDataTest::toolbarOpensTheDrawsPageAndAddedDrawsReachTheIssueBox() {
-    TProgramRun run;
-    TfrmMain* w = StartRun(run);
+    test::TMainRunFixture run;
+    TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
     const int stored = static_cast<int>(
         dmLottery->QueryInt("SELECT COUNT(*) FROM LotteryIssue WHERE LotteryID = ?", {CurLottery.LotteryID}, -1));
@@ -199,41 +154,41 @@ void LotteryDataTest::toolbarOpensTheDrawsPageAndAddedDrawsReachTheIssueBox() {
             {"1 2 3 4 5 6", "16", "12.5", "对不起，销售金额必须为一整数！"},
         };
         for (const auto& r : refused) {
-            m_messages.clear();
+            m_log->Texts.clear();
             TypeDraw(f, NextYear(), QStringLiteral("001"), QDate(2027, 1, 2), QString::fromUtf8(r.result),
                      QString::fromUtf8(r.special), QString::fromUtf8(r.sale));
-            Click(f->btnAdd);
-            QCOMPARE(m_messages, QStringList{QString::fromUtf8(r.message)});
+            ClickWidget(f->btnAdd);
+            QCOMPARE(m_log->Texts, QStringList{QString::fromUtf8(r.message)});
             QCOMPARE(Rows(f), stored);
         }
 
-        m_messages.clear();
+        m_log->Texts.clear();
         TypeDraw(f, NextYear(), QStringLiteral("001"), QDate(2027, 1, 2), QStringLiteral("6 5 4 3 2 1"),
                  QStringLiteral("16"), QStringLiteral("100"));
-        Click(f->btnAdd);
-        QCOMPARE(m_messages, QStringList());
+        ClickWidget(f->btnAdd);
+        QCOMPARE(m_log->Texts, QStringList());
         QCOMPARE(Rows(f), stored + 1);
         QCOMPARE(GridRows(f).first(), issue + QStringLiteral("|2027-01-02|01 02 03 04 05 06|16|100"));
         // The same issue again is refused with the window's message.
-        Click(f->btnAdd);
-        QCOMPARE(m_messages, QStringList{QStringLiteral("对不起，彩票期号信息添加失败！\n"
+        ClickWidget(f->btnAdd);
+        QCOMPARE(m_log->Texts, QStringList{QStringLiteral("对不起，彩票期号信息添加失败！\n"
                                                         "请检查是否该期数据已经存在，或者数据输入错误。")});
         // 保 存 changes the row of the issue in the lists.
-        m_messages.clear();
+        m_log->Texts.clear();
         f->edtResultA2->setText(QStringLiteral("15"));
         f->edtSale->setText(QStringLiteral("200"));
-        Click(f->btnSave);
-        QCOMPARE(m_messages, QStringList());
+        ClickWidget(f->btnSave);
+        QCOMPARE(m_log->Texts, QStringList());
         QCOMPARE(GridRows(f).first(), issue + QStringLiteral("|2027-01-02|01 02 03 04 05 06|15|200"));
         f->dbgrdKjResult->setCurrentIndex(f->dbgrdKjResult->model()->index(0, 0));
         Shot(f, QStringLiteral("draw-maintenance.png"));
 
         // 清 空 answered No deletes nothing.
-        m_answer = QMessageBox::No;
-        Click(f->btnClear);
-        QVERIFY(m_messages.last().startsWith(QStringLiteral("确实要删除 [双色球] 全部彩票期号和开奖数据吗？")));
+        m_log->Answer = QMessageBox::No;
+        ClickWidget(f->btnClear);
+        QVERIFY(m_log->Texts.last().startsWith(QStringLiteral("确实要删除 [双色球] 全部彩票期号和开奖数据吗？")));
         QCOMPARE(Rows(f), stored + 1);
-        Click(f->btnClose);
+        ClickWidget(f->btnClose);
     });
     // The main window's issue box lists the new draw.
     QVERIFY(w->cbxIssue->findText(issue) >= 0);
@@ -242,10 +197,10 @@ void LotteryDataTest::toolbarOpensTheDrawsPageAndAddedDrawsReachTheIssueBox() {
     OnMaintenance(w, "actDataBouns", [&](TfrmLotteryData* f) {
         QCOMPARE(f->pgcData->currentIndex(), 0);
         QVERIFY(f->SelectIssue(issue.toStdString()));
-        Click(f->btnDelete);
+        ClickWidget(f->btnDelete);
         QCOMPARE(Rows(f), stored);
         QVERIFY(!f->SelectIssue(issue.toStdString()));
-        Click(f->btnClose);
+        ClickWidget(f->btnClose);
     });
     QCOMPARE(w->cbxIssue->findText(issue), -1);
     // The omission cache stayed equal to a rebuild from scratch.
@@ -260,8 +215,8 @@ void LotteryDataTest::toolbarOpensTheDrawsPageAndAddedDrawsReachTheIssueBox() {
 }
 
 void LotteryDataTest::exportThenImportIntoAnEmptyCustomLottery() {
-    TProgramRun run;
-    TfrmMain* w = StartRun(run);
+    test::TMainRunFixture run;
+    TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
     // A custom lottery of the 双色球 rules, without draws.
     QVERIFY(dmLottery->ExecSQL("INSERT INTO LotteryInfo (LotteryID, LotteryName, TypeID, RuleIDA, RuleIDB, ResultID) "
@@ -269,28 +224,28 @@ void LotteryDataTest::exportThenImportIntoAnEmptyCustomLottery() {
     TLotteryInfo custom;
     dmLottery->GetLotteryInfo(100001, custom);
     w->ApplyLottery(custom);
-    const QString file = m_dir->path() + QStringLiteral("/draws.txt");
-    const QString tails = m_dir->path() + QStringLiteral("/tails.txt");
+    const QString file = run.TempPath(QStringLiteral("draws.txt"));
+    const QString tails = run.TempPath(QStringLiteral("tails.txt"));
 
     OnMaintenance(w, "tbDataBouns", [&](TfrmLotteryData* f) {
         QCOMPARE(f->lblLotteryName->text(), QStringLiteral("我的双色球"));
         QCOMPARE(Rows(f), 0);
         TypeDraw(f, QStringLiteral("2024"), QStringLiteral("001"), QDate(2024, 1, 2), QStringLiteral("03 11 16 28 30 33"),
                  QStringLiteral("07"), QStringLiteral("350000000"));
-        Click(f->btnAdd);
+        ClickWidget(f->btnAdd);
         TypeDraw(f, QStringLiteral("2024"), QStringLiteral("002"), QDate(2024, 1, 4), QStringLiteral("01 05 09 14 22 31"),
                  QStringLiteral("12"), QStringLiteral("0"));
-        Click(f->btnAdd);
+        ClickWidget(f->btnAdd);
         TypeDraw(f, QStringLiteral("2024"), QStringLiteral("003"), QDate(2024, 1, 7), QStringLiteral("02 08 10 19 25 32"),
                  QStringLiteral("03"), QStringLiteral("7"));
-        Click(f->btnAdd);
+        ClickWidget(f->btnAdd);
         const QStringList before = GridRows(f);
         QCOMPARE(before.size(), 3);
 
-        m_messages.clear();
+        m_log->Texts.clear();
         AnswerFileDialog(file);
         f->actExportResult->trigger();
-        QCOMPARE(m_messages, QStringList{QStringLiteral("开奖记录导出完毕，本次共成功保存 3 条记录！")});
+        QCOMPARE(m_log->Texts, QStringList{QStringLiteral("开奖记录导出完毕，本次共成功保存 3 条记录！")});
         QCOMPARE(QString::fromStdString(ReadAll(file)).split(QStringLiteral("\r\n")).mid(0, 2),
                  (QStringList{QStringLiteral("[我的双色球]"),
                               QStringLiteral("2024001  2024-01-02  03 11 16 28 30 33  07  350000000  0  0  0  0  0  0")}));
@@ -299,21 +254,21 @@ void LotteryDataTest::exportThenImportIntoAnEmptyCustomLottery() {
         QCOMPARE(QString::fromStdString(ReadAll(tails)).split(QStringLiteral("\r\n")).at(1),
                  QStringLiteral("2024001  2024-01-02  316803  350000000  0  0  0  0  0  0"));
 
-        m_answer = QMessageBox::Yes;
-        Click(f->btnClear);
+        m_log->Answer = QMessageBox::Yes;
+        ClickWidget(f->btnClear);
         QCOMPARE(Rows(f), 0);
-        m_messages.clear();
+        m_log->Texts.clear();
         AnswerFileDialog(file);
         f->actImportAll->trigger();
-        QCOMPARE(m_messages, QStringList{QStringLiteral("开奖记录导入完毕，本次共成功导入 3 条记录！")});
+        QCOMPARE(m_log->Texts, QStringList{QStringLiteral("开奖记录导入完毕，本次共成功导入 3 条记录！")});
         QCOMPARE(GridRows(f), before);
         // The same file again adds nothing.
-        m_messages.clear();
+        m_log->Texts.clear();
         AnswerFileDialog(file);
         f->actImportNoSpecial->trigger();
-        QCOMPARE(m_messages, QStringList{QStringLiteral("开奖记录导入完毕，本次共成功导入 0 条记录！")});
+        QCOMPARE(m_log->Texts, QStringList{QStringLiteral("开奖记录导入完毕，本次共成功导入 0 条记录！")});
         QCOMPARE(GridRows(f), before);
-        Click(f->btnClose);
+        ClickWidget(f->btnClose);
     });
     // The 双色球 draws were not touched by the custom lottery's clearing.
     QVERIFY(dmLottery->QueryInt("SELECT COUNT(*) FROM LotteryIssue WHERE LotteryID = 1", {}, 0) > 100);
@@ -321,8 +276,8 @@ void LotteryDataTest::exportThenImportIntoAnEmptyCustomLottery() {
 }
 
 void LotteryDataTest::mediaPageEditsTheTipsOfAnIssue() {
-    TProgramRun run;
-    TfrmMain* w = StartRun(run);
+    test::TMainRunFixture run;
+    TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
     QString issue;
     OnMaintenance(w, "actMediaData", [&](TfrmLotteryData* f) {
@@ -341,9 +296,9 @@ void LotteryDataTest::mediaPageEditsTheTipsOfAnIssue() {
                 dlg->cbxMTName()->setEditText(name);
                 dlg->chkAutoCount()->setChecked(autoCount);
                 dlg->SetChip(numbers);
-                Click(dlg->btnOK());
+                ClickWidget(dlg->btnOK());
             });
-            Click(f->sbtnMTAdd);
+            ClickWidget(f->sbtnMTAdd);
         };
         auto rows = [&] {
             QStringList out;
@@ -356,9 +311,9 @@ void LotteryDataTest::mediaPageEditsTheTipsOfAnIssue() {
         addTip(QStringLiteral("体坛导报"), QStringLiteral("11 12 13 14 15 16"), false);
         QCOMPARE(rows(), (QStringList{QStringLiteral("体坛导报=11 12 13 14 15 16"),
                                       QStringLiteral("北京晚报_7=01 02 03 04 05 06 07")}));
-        m_messages.clear();
+        m_log->Texts.clear();
         addTip(QStringLiteral("体坛导报"), QStringLiteral("21 22 23 24 25 26"), false);
-        QCOMPARE(m_messages, QStringList{QStringLiteral("添加失败，可能本期已经有同名媒体数据存在！")});
+        QCOMPARE(m_log->Texts, QStringList{QStringLiteral("添加失败，可能本期已经有同名媒体数据存在！")});
         QCOMPARE(rows().size(), 2);
         Shot(f, QStringLiteral("media-tips.png"));
 
@@ -369,9 +324,9 @@ void LotteryDataTest::mediaPageEditsTheTipsOfAnIssue() {
             QVERIFY(!dlg->cbxMTName()->isEnabled());
             QCOMPARE(dlg->GetChip(), QStringLiteral("01 02 03 04 05 06 07"));
             dlg->SetChip(QStringLiteral("01 02 03 04 05 06 07 08"));
-            Click(dlg->btnOK());
+            ClickWidget(dlg->btnOK());
         });
-        Click(f->sbtnMTEdit);
+        ClickWidget(f->sbtnMTEdit);
         QCOMPARE(rows().at(1), QStringLiteral("北京晚报_7=01 02 03 04 05 06 07 08"));
         QCOMPARE(dmLottery->QueryInt("SELECT FsCount FROM FL_MediaCommend WHERE LotteryID = 1 AND Issue = ? AND "
                                      "MediaName = '北京晚报_7'",
@@ -381,25 +336,25 @@ void LotteryDataTest::mediaPageEditsTheTipsOfAnIssue() {
         // 删除 takes every selected row; 清空 asks first.
         f->lvwMTData->topLevelItem(0)->setSelected(true);
         f->lvwMTData->topLevelItem(1)->setSelected(true);
-        Click(f->sbtnMTDelete);
+        ClickWidget(f->sbtnMTDelete);
         QCOMPARE(rows(), QStringList());
         addTip(QStringLiteral("彩民周刊"), QStringLiteral("01 02 03 04 05 06"), true);
-        m_answer = QMessageBox::No;
-        Click(f->sbtnMTClear);
-        QCOMPARE(m_messages.last(), QStringLiteral("确实要删除本期所有媒体数据吗？"));
+        m_log->Answer = QMessageBox::No;
+        ClickWidget(f->sbtnMTClear);
+        QCOMPARE(m_log->Texts.last(), QStringLiteral("确实要删除本期所有媒体数据吗？"));
         QCOMPARE(rows(), QStringList{QStringLiteral("彩民周刊_1=01 02 03 04 05 06")});
-        m_answer = QMessageBox::Yes;
-        Click(f->sbtnMTClear);
+        m_log->Answer = QMessageBox::Yes;
+        ClickWidget(f->sbtnMTClear);
         QCOMPARE(rows(), QStringList());
         QCOMPARE(dmLottery->QueryInt("SELECT COUNT(*) FROM FL_MediaCommend", {}, -1), 0);
-        Click(f->btnClose);
+        ClickWidget(f->btnClose);
     });
     QVERIFY(!issue.isEmpty());
 }
 
 void LotteryDataTest::pickerAnswersConditionDialogsAndPlugins() {
-    TProgramRun run;
-    TfrmMain* w = StartRun(run);
+    test::TMainRunFixture run;
+    TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
     QVERIFY(WindowHooks().PickDraw);
     const std::string issue = dmLottery->GetPrevIssue(1, dmLottery->GetIssueList(1).substr(0, 7));
@@ -423,13 +378,13 @@ void LotteryDataTest::pickerAnswersConditionDialogsAndPlugins() {
             Shot(f, QStringLiteral("draw-picker.png"));
             QCOMPARE(f->GetSelectedResult(), a1);
             QCOMPARE(f->GetResultText(), a1 + " + " + a2);
-            Click(f->btnOK);
+            ClickWidget(f->btnOK);
         });
-        Click(dlg->btnPickDraw);
+        ClickWidget(dlg->btnPickDraw);
         boxAfterPick = dlg->edtAChip->text();
         // Closing the picker leaves the box as it was.
-        WhenModal<TfrmLotteryData>([](TfrmLotteryData* f) { Click(f->btnClose); });
-        Click(dlg->btnPickDraw);
+        WhenModal<TfrmLotteryData>([](TfrmLotteryData* f) { ClickWidget(f->btnClose); });
+        ClickWidget(dlg->btnPickDraw);
         boxAfterCancel = dlg->edtAChip->text();
         // A double click on a row picks it too.
         WhenModal<TfrmLotteryData>([&](TfrmLotteryData* f) {
@@ -441,11 +396,11 @@ void LotteryDataTest::pickerAnswersConditionDialogsAndPlugins() {
             QTest::mouseClick(f->dbgrdKjResult->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(f->dbgrdKjResult->viewport(), Qt::LeftButton, {}, at);
         });
-        Click(dlg->btnPickDraw);
+        ClickWidget(dlg->btnPickDraw);
         boxAfterDoubleClick = dlg->edtAChip->text();
         dlg->btnClose->click();
     });
-    Click(test::RowOf(w, QStringLiteral("和值奇偶过滤")).RowButton);
+    ClickWidget(test::RowOf(w, QStringLiteral("和值奇偶过滤")).RowButton);
     QVERIFY(sawPicker);
     QCOMPARE(boxAfterPick.toStdString(), a1);
     QCOMPARE(boxAfterCancel.toStdString(), a1);
@@ -459,7 +414,7 @@ void LotteryDataTest::pickerAnswersConditionDialogsAndPlugins() {
     WindowHooks().PickDraw = saved.PickDraw;
     WhenModal<TfrmLotteryData>([&](TfrmLotteryData* f) {
         QVERIFY(f->SelectIssue(issue));
-        Click(f->btnOK);
+        ClickWidget(f->btnOK);
     });
     TDllFilter probe("hostprobe", std::string(VEK_TEST_PLUGIN_DIR "/host_probe.so"));
     const bool edited = probe.Edit();

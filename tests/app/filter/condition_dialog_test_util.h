@@ -40,6 +40,10 @@
 
 namespace vek::test {
 
+// The left button in the middle of a widget (Click of widget_test_util.h,
+// under the name the window tests use).
+inline void ClickWidget(QWidget* w) { Click(w); }
+
 // Answers every message box while it lives: questions with `Answer`
 // (No unless changed), the others with OK; keeps the texts.
 class TMessageLog {

@@ -72,7 +72,18 @@ private:
     std::unique_ptr<QTimer> m_timer;
 };
 
-// Answers the next modal dialog of type T: `act` works on it (and closes it).
+// Types `text` into the input dialog's edit (through its key mapping) and
+// presses OK.
+inline std::function<void(TfrmInput*)> TypeAndOk(const QString& text) {
+    return [text](TfrmInput* dlg) {
+        dlg->edtVal->clear();
+        QTest::keyClicks(dlg->edtVal, text);
+        Click(dlg->btnOK);
+    };
+}
+
+// Runs `act` on the next modal dialog of type T once it shows (its own
+// event loop is running then); `act` closes it.
 template <class T>
 void WhenModal(std::function<void(T*)> act) {
     auto* timer = new QTimer;
@@ -85,16 +96,6 @@ void WhenModal(std::function<void(T*)> act) {
         act(dlg);
     });
     timer->start();
-}
-
-// Types `text` into the input dialog's edit (through its key mapping) and
-// presses OK.
-inline std::function<void(TfrmInput*)> TypeAndOk(const QString& text) {
-    return [text](TfrmInput* dlg) {
-        dlg->edtVal->clear();
-        QTest::keyClicks(dlg->edtVal, text);
-        Click(dlg->btnOK);
-    };
 }
 
 }  // namespace vek::test

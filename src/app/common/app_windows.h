@@ -7,4 +7,7 @@ namespace vek {
 // Calls each of the functions below.
 void RegisterEachPartsWindows();
 
+// 中奖查询, 号码分布统计 and 结果分布统计 (src/app/stat).
+void RegisterResultStatWindows();
+
 }  // namespace vek

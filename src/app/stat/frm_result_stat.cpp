@@ -89,12 +89,16 @@ TfrmResultStat2::TfrmResultStat2(QWidget* parent) : TfrmFileBase(parent) {
     WebBrowser1 = new QTextBrowser(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->setOpenLinks(false);
+    // The table runs one column per value: scroll sideways rather than
+    // squeezing the cells to a character each.
+    WebBrowser1->setLineWrapMode(QTextEdit::NoWrap);
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(Chart1);
     split->addWidget(WebBrowser1);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     split->setChildrenCollapsible(false);
+    split->setSizes({360, 200});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pageStat);

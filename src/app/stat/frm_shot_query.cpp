@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "common/ext_ini_file.h"
 #include "common/file_util.h"
 #include "common/globals.h"
@@ -302,19 +304,10 @@ TfrmShotQuery::TfrmShotQuery(QWidget* parent) : TfrmBaseShotQuery(parent) {
     fraKjSingle1->ApplyNumberRange(CurLottery.ZoneA);
     FormCreate();
     // Keyboard order: the choices, the draw, then the buttons and the list.
-    QWidget* previous = cbxIssue;
-    setTabOrder(cbxFW, cbxIssue);
-    setTabOrder(cbxIssue, btnComplexInput);
-    previous = btnComplexInput;
-    for (QComboBox* combo : fraKjSingle1->ChipCombos) {
-        setTabOrder(previous, combo);
-        previous = combo;
-    }
-    for (QWidget* w : {static_cast<QWidget*>(btnQuery), static_cast<QWidget*>(btnSave), static_cast<QWidget*>(btnHelp),
-                       static_cast<QWidget*>(btnClose), static_cast<QWidget*>(DBGrid1)}) {
-        setTabOrder(previous, w);
-        previous = w;
-    }
+    std::vector<QWidget*> order = {cbxFW, cbxIssue, btnComplexInput};
+    order.insert(order.end(), fraKjSingle1->ChipCombos.begin(), fraKjSingle1->ChipCombos.end());
+    order.insert(order.end(), {btnQuery, btnSave, btnHelp, btnClose, DBGrid1});
+    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void TfrmShotQuery::GetDrawText(QString& text) { text = fraKjSingle1->GetChip(); }

@@ -24,6 +24,8 @@ TStatBarChart::TStatBarChart(QWidget* parent) : QChartView(parent) {
     m_axisX = new QBarCategoryAxis(chart);
     m_axisY = new QValueAxis(chart);
     m_axisY->setLabelFormat(QStringLiteral("%d"));
+    // A category label a little wider than its slot still reads best whole.
+    m_axisX->setTruncateLabels(false);
     chart->addAxis(m_axisX, Qt::AlignBottom);
     chart->addAxis(m_axisY, Qt::AlignLeft);
     m_series->attachAxis(m_axisX);
@@ -43,8 +45,13 @@ void TStatBarChart::SetBars(const QString& title, const QStringList& labels, con
     const qreal top = values.isEmpty() ? 1 : *std::max_element(values.begin(), values.end());
     m_axisY->setRange(0, std::max<qreal>(1, top * 1.1));
     m_axisY->applyNiceNumbers();
-    // Many bars: their value labels would overlap.
+    // Many bars: their value labels would overlap, and the category labels
+    // only fit standing upright.
     m_series->setLabelsVisible(labels.size() <= 40);
+    QFont font = m_axisX->labelsFont();
+    font.setPointSizeF(labels.size() > 24 ? 7 : 9);
+    m_axisX->setLabelsFont(font);
+    m_axisX->setLabelsAngle(labels.size() > 60 ? -90 : 0);
 }
 
 void TStatBarChart::Clear() {

@@ -161,7 +161,8 @@ private:
         const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
         if (dir.isEmpty()) return;
         QDir().mkpath(QString::fromLocal8Bit(dir));
-        QApplication::processEvents();
+        // Charts lay out their axes on later events.
+        QTest::qWait(200);
         w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
     }
 

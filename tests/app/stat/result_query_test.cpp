@@ -41,9 +41,9 @@
 #include "common/progress.h"
 #include "common/share_func_ui.h"
 #include "common/text_codec.h"
-#include "common/window_hooks.h"
 #include "common/zur_list_view.h"
 #include "data/dm_lottery.h"
+#include "data/frm_lottery_data.h"
 #include "main/app_start.h"
 #include "main/frm_main.h"
 #include "stat/frm_result_stat.h"
@@ -135,7 +135,6 @@ private slots:
     void cleanup() {
         TfrmMainBase::SetLoopRunner({});
         TShareFuncUi::SetMessageHook({});
-        WindowHooks().PickDraw = nullptr;
         ResetGlobals();
     }
 
@@ -196,9 +195,8 @@ void ResultQueryTest::winQueryListsWinnersPerGrade() {
         QCOMPARE(dlg->fraKjSingle1->BitLabels[6]->text(), QStringLiteral("特别码"));
         QCOMPARE(combos[6]->count(), 34);
         QCOMPARE(combos[0]->currentText(), QStringLiteral("**"));
-        // No draw picker yet.
-        QVERIFY(!dlg->btnComplexInput->isEnabled());
-        QVERIFY(!dlg->btnComplexInput->toolTip().isEmpty());
+        // The draw picker is there.
+        QVERIFY(dlg->btnComplexInput->isEnabled());
 
         // An issue whose draw holds at least five of 01-13: winners of two
         // grades at least.
@@ -325,21 +323,25 @@ void ResultQueryTest::winQueryRefusalsAndDrawSources() {
     auto* w = qobject_cast<TfrmMain*>(run.MainWindow());
     QVERIFY(w);
 
-    // The draw picker, once registered, fills the entry; a back position
-    // left at ** stays so.
-    WindowHooks().PickDraw = [](std::string& draw) {
-        draw = "01 02 03 04 05 06 **";
-        return TDialogAnswer::Confirmed;
-    };
+    // 历史记录: the draw picked in the draw maintenance window fills the entry.
+    const std::string issue = dmLottery->QueryString(
+        "SELECT max(Issue) FROM LotteryIssue WHERE LotteryID = 1 AND Issue < '2020000' AND ResultA1 <> ''", {}, "");
+    const std::string draw = TShotQuery::DrawOfIssue(*dmLottery, 1, issue);
+    QVERIFY(draw.find(" + ") != std::string::npos);
     bool seen = false;
     WhenModal<TfrmShotQuery>([&](TfrmShotQuery* dlg) {
         const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
         seen = true;
         QVERIFY(dlg->btnComplexInput->isEnabled());
+        WhenModal<TfrmLotteryData>([&](TfrmLotteryData* picker) {
+            QVERIFY(picker->btnOK->isVisible());
+            QVERIFY(picker->SelectIssue(issue));
+            Click(picker->btnOK);
+        });
         Click(dlg->btnComplexInput);
         QString shown;
         dlg->GetDrawText(shown);
-        QCOMPARE(shown, QStringLiteral("01 02 03 04 05 06 + **"));
+        QCOMPARE(shown.toStdString(), draw);
         // No bet file yet.
         m_messages.clear();
         Click(dlg->btnQuery);

@@ -1,5 +1,6 @@
 #include "stat/frm_result_stat.h"
 
+#include <QAbstractAxis>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,8 +30,9 @@
 #include "common/zur_list_view.h"
 #include "data/dm_lottery.h"
 #include "main/frm_main_base.h"
-#include "stat/stat_bar_chart.h"
+#include "stat/stat_chart.h"
 #include "stat/stat_html.h"
+#include "stat/stat_html_view.h"
 
 namespace vek {
 
@@ -44,6 +45,14 @@ public:
     TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// The bars of a chart: one per label, the chart's own series of bars.
+void ShowBars(TStatChart* chart, const QString& title, const std::vector<TChartPoint>& bars) {
+    chart->ClearSeries();
+    chart->SetTitle(title);
+    chart->SetPoints(TStatChart::kBars, bars);
+    chart->Refit();
+}
 
 QLineEdit* TotalEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
@@ -84,11 +93,10 @@ TfrmResultStat2::TfrmResultStat2(QWidget* parent) : TfrmFileBase(parent) {
     row->addWidget(btnQuery);
     row->addWidget(btnClose);
 
-    Chart1 = new TStatBarChart(this);
+    Chart1 = new TStatChart(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
-    WebBrowser1 = new QTextBrowser(this);
+    WebBrowser1 = new TStatHtmlView(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setOpenLinks(false);
     // The table runs one column per value: scroll sideways rather than
     // squeezing the cells to a character each.
     WebBrowser1->setLineWrapMode(QTextEdit::NoWrap);
@@ -153,17 +161,14 @@ void TfrmResultStat2::Refresh() {
     }
     m_last = d;
 
-    QStringList labels;
-    QList<qreal> values;
-    for (const auto& [v, c] : d.Values) {
-        labels << QString::number(v);
-        values << static_cast<qreal>(c);
-    }
-    Chart1->SetBars(Q(d.Name) + QStringLiteral("\n "), labels, values);
+    std::vector<TChartPoint> bars;
+    for (const auto& [v, c] : d.Values) bars.push_back({static_cast<double>(c), std::to_string(v)});
+    ShowBars(Chart1, Q(d.Name) + QStringLiteral("\n "), bars);
 
     const std::string page = TResultStat::DistributionPage(
         LoadStatTemplate(GetExePath("Soft/StatMod2.htm"), true), d, FormatLocalTime());
-    if (WriteStatPage(GetExePath("Soft/~temp.htm"), page)) WebBrowser1->setHtml(Q(page));
+    const std::string pageFile = GetExePath("Soft/~temp.htm");
+    if (WriteStatPage(pageFile, page)) WebBrowser1->ShowPageFile(QString::fromStdString(pageFile));
 }
 
 // ===========================================================================
@@ -230,9 +235,9 @@ TfrmResultStat::TfrmResultStat(QWidget* parent) : TfrmFileBase(parent) {
         totals->addSpacing(8);
     }
     totals->addStretch(1);
-    Chart1 = new TStatBarChart(single);
+    Chart1 = new TStatChart(single);
     Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->SetLeftAxisTitle(QStringLiteral("号码出现次数"));
+    for (QAbstractAxis* axis : Chart1->chart()->axes(Qt::Vertical)) axis->setTitleText(QStringLiteral("号码出现次数"));
     rdbSelectFW = new QRadioButton(QStringLiteral("从第："), single);
     rdbSelectFW->setObjectName(QStringLiteral("rdbSelectFW"));
     rdbSelectFW->setChecked(true);
@@ -413,13 +418,10 @@ void TfrmResultStat::CountSingles() {
         QStringLiteral("正在统计，请稍等 ..."));
     if (!finished) return;
 
-    QStringList labels;
-    QList<qreal> values;
-    for (int n = std::max(lottery.ZoneA.CodeMin, 0); n <= std::min(lottery.ZoneA.CodeMax, 60); ++n) {
-        labels << Q(Code2(n));
-        values << static_cast<qreal>(counts.Counts[static_cast<size_t>(n)]);
-    }
-    Chart1->SetBars(QString(), labels, values);
+    std::vector<TChartPoint> bars;
+    for (int n = std::max(lottery.ZoneA.CodeMin, 0); n <= std::min(lottery.ZoneA.CodeMax, 60); ++n)
+        bars.push_back({static_cast<double>(counts.Counts[static_cast<size_t>(n)]), Code2(n)});
+    ShowBars(Chart1, QString(), bars);
     edtTotalNum->setText(QString::number(counts.TotalNum));
     edtTotalMoney->setText(QString::number(counts.TotalMoney));
     edtTotalDS->setText(QString::number(counts.TotalDS));

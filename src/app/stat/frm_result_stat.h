@@ -26,12 +26,12 @@ class QPushButton;
 class QRadioButton;
 class QTabBar;
 class QTabWidget;
-class QTextBrowser;
 
 namespace vek {
 
 class TLocSelect;
-class TStatBarChart;
+class TStatChart;
+class TStatHtmlView;
 class TZurListView;
 
 class TfrmResultStat2 : public TfrmFileBase {
@@ -49,8 +49,8 @@ public:
     TLocSelect* fraLocSelect = nullptr;
     QPushButton* btnQuery = nullptr;
     QPushButton* btnClose = nullptr;
-    TStatBarChart* Chart1 = nullptr;
-    QTextBrowser* WebBrowser1 = nullptr;
+    TStatChart* Chart1 = nullptr;
+    TStatHtmlView* WebBrowser1 = nullptr;
 
     // The figures of the last run.
     const TResultDistribution& LastDistribution() const { return m_last; }
@@ -88,7 +88,7 @@ public:
     QLineEdit* edtTotalMoney = nullptr;
     QLineEdit* edtTotalDS = nullptr;
     QLineEdit* edtTotalFS = nullptr;
-    TStatBarChart* Chart1 = nullptr;
+    TStatChart* Chart1 = nullptr;
     QRadioButton* rdbSelectFW = nullptr;
     QRadioButton* rdbSelectAll = nullptr;
     QLineEdit* edtStart = nullptr;

@@ -48,7 +48,8 @@
 #include "main/frm_main.h"
 #include "stat/frm_result_stat.h"
 #include "stat/frm_shot_query.h"
-#include "stat/stat_bar_chart.h"
+#include "stat/stat_chart.h"
+#include "stat/stat_html_view.h"
 
 using namespace vek;
 
@@ -107,6 +108,18 @@ void CancelAtPoll(int poll) {
         task(cancel);
         return !cancel.Cancelled();
     });
+}
+
+// The bars of a chart: their labels and their values.
+QStringList Labels(const TStatChart* chart) {
+    QStringList out;
+    for (int i = 0; i < chart->PointCount(TStatChart::kBars); ++i) out << chart->PointLabel(TStatChart::kBars, i);
+    return out;
+}
+QList<qreal> Values(const TStatChart* chart) {
+    QList<qreal> out;
+    for (int i = 0; i < chart->PointCount(TStatChart::kBars); ++i) out << chart->PointValue(TStatChart::kBars, i);
+    return out;
 }
 
 QStringList Column(const QAbstractItemModel* m, int column) {
@@ -379,7 +392,7 @@ void ResultQueryTest::resultDistributionByFeatureAndPositions() {
         const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
             seen = true;
             QTRY_COMPARE(m_messages, QStringList{QStringLiteral("投注结果为空，请先进行投注操作！")});
-            QVERIFY(dlg->Chart1->Values().isEmpty());
+            QVERIFY(Values(dlg->Chart1).isEmpty());
             dlg->btnClose->click();
         });
         w->Action(QStringLiteral("actResultDistStat"))->trigger();
@@ -399,13 +412,13 @@ void ResultQueryTest::resultDistributionByFeatureAndPositions() {
         QCOMPARE(dlg->pageStat->tabText(0), QStringLiteral("号码和值"));
         QCOMPARE(dlg->pageStat->tabText(34), QStringLiteral("尾数组数"));
         // 号码和值 of every 6 of 01-13: 21 to 63, 1716 bets.
-        QTRY_VERIFY(!dlg->Chart1->Values().isEmpty());
-        QCOMPARE(dlg->Chart1->Labels().first(), QStringLiteral("21"));
-        QCOMPARE(dlg->Chart1->Labels().last(), QStringLiteral("63"));
+        QTRY_VERIFY(!Values(dlg->Chart1).isEmpty());
+        QCOMPARE(Labels(dlg->Chart1).first(), QStringLiteral("21"));
+        QCOMPARE(Labels(dlg->Chart1).last(), QStringLiteral("63"));
         qreal total = 0;
-        for (qreal v : dlg->Chart1->Values()) total += v;
+        for (qreal v : Values(dlg->Chart1)) total += v;
         QCOMPARE(total, 1716.0);
-        QCOMPARE(dlg->Chart1->Values().first(), 1.0);
+        QCOMPARE(Values(dlg->Chart1).first(), 1.0);
         QVERIFY(dlg->Chart1->Title().startsWith(QStringLiteral("号码和值")));
         const QString page = dlg->WebBrowser1->toPlainText();
         QVERIFY(page.contains(QStringLiteral("结果注数")));
@@ -419,15 +432,15 @@ void ResultQueryTest::resultDistributionByFeatureAndPositions() {
         for (int i = 2; i <= 7; ++i) Click(dlg->fraLocSelect->NumBall(i));
         QCOMPARE(dlg->fraLocSelect->GetPosMask(), QStringLiteral("Ynnnnnn"));
         Click(dlg->btnQuery);
-        QCOMPARE(dlg->Chart1->Labels(), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
-        QCOMPARE(dlg->Chart1->Values().first(), static_cast<qreal>(Choose(12, 5)));
+        QCOMPARE(Labels(dlg->Chart1), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+        QCOMPARE(Values(dlg->Chart1).first(), static_cast<qreal>(Choose(12, 5)));
         QCOMPARE(dlg->LastDistribution().RecordCount, 1716);
 
         // Another tab counts its feature at once: 奇号个数 of the first
         // position, 0 or 1.
         for (int i = 2; i <= 7; ++i) Click(dlg->fraLocSelect->NumBall(i));
         dlg->pageStat->setCurrentIndex(12);
-        QCOMPARE(dlg->Chart1->Labels(), (QStringList{"0", "1", "2", "3", "4", "5", "6"}));
+        QCOMPARE(Labels(dlg->Chart1), (QStringList{"0", "1", "2", "3", "4", "5", "6"}));
         QVERIFY(dlg->WebBrowser1->toPlainText().contains(QStringLiteral("奇号个数")));
         dlg->btnClose->click();
     });
@@ -457,9 +470,9 @@ void ResultQueryTest::codeCountsAndCombinations() {
 
         // 单码出号统计: each of 01-13 in C(12,5) bets, 14-33 in none.
         Click(dlg->btnQuery);
-        const QList<qreal> counts = dlg->Chart1->Values();
+        const QList<qreal> counts = Values(dlg->Chart1);
         QCOMPARE(counts.size(), 33);
-        QCOMPARE(dlg->Chart1->Labels().first(), QStringLiteral("01"));
+        QCOMPARE(Labels(dlg->Chart1).first(), QStringLiteral("01"));
         QCOMPARE(counts[0], static_cast<qreal>(Choose(12, 5)));
         QCOMPARE(counts[12], static_cast<qreal>(Choose(12, 5)));
         QCOMPARE(counts[13], 0.0);
@@ -487,7 +500,7 @@ void ResultQueryTest::codeCountsAndCombinations() {
         Click(dlg->btnQuery);
         QCOMPARE(dlg->edtTotalNum->text(), QString::number(DefaultIssues));
         qreal drawn = 0;
-        for (qreal v : dlg->Chart1->Values()) drawn += v;
+        for (qreal v : Values(dlg->Chart1)) drawn += v;
         QCOMPARE(drawn, 6.0 * DefaultIssues);
         dlg->RzComboBox1->setCurrentIndex(0);
 

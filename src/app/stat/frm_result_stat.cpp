@@ -26,6 +26,7 @@
 #include "common/paths.h"
 #include "common/progress.h"
 #include "common/share_func_ui.h"
+#include "common/wait_cursor.h"
 #include "common/text_codec.h"
 #include "common/zur_list_view.h"
 #include "data/dm_lottery.h"
@@ -40,11 +41,6 @@ namespace {
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The bars of a chart: one per label, the chart's own series of bars.
 void ShowBars(TStatChart* chart, const QString& title, const std::vector<TChartPoint>& bars) {
@@ -179,6 +175,15 @@ struct TfrmResultStat::TEntries {
     std::vector<std::string> Draws;  // or the draws of the window
     std::vector<std::string_view> Views;
     bool FromFile = true;
+
+    // The bets of the file, when they are what is counted (on the worker
+    // thread: a big file takes a moment).
+    void LoadFile(const std::string& betFile) {
+        if (!FromFile) return;
+        Records = LoadChipRecords(betFile);
+        Views.reserve(Records.Count());
+        for (size_t i = 0; i < Records.Count(); ++i) Views.push_back(Records.Text(i));
+    }
 };
 
 TfrmResultStat::TfrmResultStat(QWidget* parent) : TfrmFileBase(parent) {
@@ -404,15 +409,10 @@ void TfrmResultStat::CountSingles() {
     TSingleCount counts;
     const std::string betFile = CurTZFile;
     TWaitCursor wait;
-    // A big bet file is read on a worker thread.
     const bool finished = TfrmMainBase::RunWindowLoop(
         this,
         [&](IProgress&) {
-            if (entries.FromFile) {
-                entries.Records = LoadChipRecords(betFile);
-                entries.Views.reserve(entries.Records.Count());
-                for (size_t i = 0; i < entries.Records.Count(); ++i) entries.Views.push_back(entries.Records.Text(i));
-            }
+            entries.LoadFile(betFile);
             counts = TResultStat::CountSingles(entries.Views, start, end, lottery);
         },
         QStringLiteral("正在统计，请稍等 ..."));
@@ -440,11 +440,7 @@ void TfrmResultStat::CountCombinations() {
     TfrmMainBase::RunWindowLoop(
         this,
         [&](IProgress& p) {
-            if (entries.FromFile) {
-                entries.Records = LoadChipRecords(betFile);
-                entries.Views.reserve(entries.Records.Count());
-                for (size_t i = 0; i < entries.Records.Count(); ++i) entries.Views.push_back(entries.Records.Text(i));
-            }
+            entries.LoadFile(betFile);
             rows = TResultStat::CountCombinations(entries.Views, n, onlyShown, lottery, &p);
         },
         QStringLiteral("正在生成统计图表，请稍等 ..."));

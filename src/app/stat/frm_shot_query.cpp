@@ -19,6 +19,7 @@
 #include "common/help_topics.h"
 #include "common/progress.h"
 #include "common/share_func_ui.h"
+#include "common/wait_cursor.h"
 #include "common/text_codec.h"
 #include "common/window_hooks.h"
 #include "data/dm_lottery.h"
@@ -30,12 +31,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// Shows the hourglass while alive.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 

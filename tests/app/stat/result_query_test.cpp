@@ -51,7 +51,11 @@
 #include "stat/stat_chart.h"
 #include "stat/stat_html_view.h"
 
+#include "../filter/condition_dialog_test_util.h"
+
 using namespace vek;
+using vek::test::AnswerFileDialog;
+using vek::test::WhenModal;
 
 namespace {
 
@@ -67,38 +71,11 @@ int64_t Choose(int n, int k) {
     return r;
 }
 
-void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-
 // F3 on the main window, as the user presses it.
 void PressF3(QWidget* main) {
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
     QTest::keyClick(main, Qt::Key_F3);
-}
-
-// Answers the next modal dialog of type T: `act` works on it (and closes it).
-template <class T>
-void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(dlg);
-    });
-    timer->start();
-}
-
-// Types `path` into the next file dialog and confirms it.
-void AnswerFileDialog(const QString& path) {
-    WhenModal<QFileDialog>([path](QFileDialog* dlg) {
-        auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QVERIFY(edit);
-        edit->setText(path);
-        static_cast<QDialog*>(dlg)->accept();
-    });
 }
 
 // A loop runner that cancels at the loop's `poll`-th look at the cancel flag.
@@ -163,10 +140,10 @@ private:
         auto* w = qobject_cast<TfrmMain*>(run.MainWindow());
         if (!w) return nullptr;
         w->resize(1280, 800);
-        for (int n = 1; n <= 13; ++n) Click(w->fraChipCode1->CodeLabels[n]);
+        for (int n = 1; n <= 13; ++n) test::ClickWidget(w->fraChipCode1->CodeLabels[n]);
         w->pageChipMode->setCurrentIndex(0);
-        Click(w->rdbPTDT);
-        Click(w->btnChip);
+        test::ClickWidget(w->rdbPTDT);
+        test::ClickWidget(w->btnChip);
         return w;
     }
     void Shot(QWidget* w, const QString& name) {
@@ -231,7 +208,7 @@ void ResultQueryTest::winQueryListsWinnersPerGrade() {
         const int64_t six = Choose(m, 6), five = Choose(m, 5) * Choose(13 - m, 1),
                       four = Choose(m, 4) * Choose(13 - m, 2);
         m_messages.clear();
-        Click(dlg->btnQuery);
+        test::ClickWidget(dlg->btnQuery);
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_icons.last(), QMessageBox::Information);
         QString expected = QStringLiteral("本次查询结果如下：\r\n\r\n");
@@ -273,14 +250,14 @@ void ResultQueryTest::winQueryListsWinnersPerGrade() {
 
         // 保存结果: one line per row, fields separated by the character 7.
         AnswerFileDialog(saved);
-        Click(dlg->btnSave);
+        test::ClickWidget(dlg->btnSave);
         const std::string text = ReadAll(saved.toStdString());
         QCOMPARE(static_cast<int64_t>(std::count(text.begin(), text.end(), '\n')), six + five + four);
         QVERIFY(text.find("\x07五等奖\x07" "10\r\n") != std::string::npos);
 
         // One grade: only its winners.
         dlg->cbxFW->setCurrentText(QStringLiteral("五等奖"));
-        Click(dlg->btnQuery);
+        test::ClickWidget(dlg->btnQuery);
         QCOMPARE(m_messages.last(), QStringLiteral("本次查询结果如下：\r\n\r\n五等奖  %1 个，共 %2 元\r\n")
                                         .arg(four)
                                         .arg(four * 10));
@@ -290,18 +267,18 @@ void ResultQueryTest::winQueryListsWinnersPerGrade() {
 
         // 一等奖 needs the blue number, which no bet holds.
         dlg->cbxFW->setCurrentText(QStringLiteral("一等奖"));
-        Click(dlg->btnQuery);
+        test::ClickWidget(dlg->btnQuery);
         QCOMPARE(m_messages.last(), QStringLiteral("本次查询没有找到符合您的查询条件的投注！"));
         QCOMPARE(grid->rowCount(), 0);
         m_messages.clear();
-        Click(dlg->btnSave);
+        test::ClickWidget(dlg->btnSave);
         QCOMPARE(m_messages, QStringList{QStringLiteral("对不起，查询结果为空！")});
 
         // Cancelled at the second poll (bet 400): the winners found until
         // then are listed and summarised.
         dlg->cbxFW->setCurrentIndex(0);
         CancelAtPoll(2);
-        Click(dlg->btnQuery);
+        test::ClickWidget(dlg->btnQuery);
         TfrmMainBase::SetLoopRunner({});
         QVERIFY(grid->rowCount() > 0);
         QVERIFY(grid->rowCount() < static_cast<int>(six + five + four));
@@ -349,15 +326,15 @@ void ResultQueryTest::winQueryRefusalsAndDrawSources() {
         WhenModal<TfrmLotteryData>([&](TfrmLotteryData* picker) {
             QVERIFY(picker->btnOK->isVisible());
             QVERIFY(picker->SelectIssue(issue));
-            Click(picker->btnOK);
+            test::ClickWidget(picker->btnOK);
         });
-        Click(dlg->btnComplexInput);
+        test::ClickWidget(dlg->btnComplexInput);
         QString shown;
         dlg->GetDrawText(shown);
         QCOMPARE(shown.toStdString(), draw);
         // No bet file yet.
         m_messages.clear();
-        Click(dlg->btnQuery);
+        test::ClickWidget(dlg->btnQuery);
         QCOMPARE(m_messages, QStringList{QStringLiteral("对不起，请先进行投注操作！")});
         dlg->btnClose->click();
     });
@@ -429,16 +406,16 @@ void ResultQueryTest::resultDistributionByFeatureAndPositions() {
 
         // Only the first position: the smallest number, 1 to 8; 1 is in
         // C(12,5) bets.
-        for (int i = 2; i <= 7; ++i) Click(dlg->fraLocSelect->NumBall(i));
+        for (int i = 2; i <= 7; ++i) test::ClickWidget(dlg->fraLocSelect->NumBall(i));
         QCOMPARE(dlg->fraLocSelect->GetPosMask(), QStringLiteral("Ynnnnnn"));
-        Click(dlg->btnQuery);
+        test::ClickWidget(dlg->btnQuery);
         QCOMPARE(Labels(dlg->Chart1), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
         QCOMPARE(Values(dlg->Chart1).first(), static_cast<qreal>(Choose(12, 5)));
         QCOMPARE(dlg->LastDistribution().RecordCount, 1716);
 
         // Another tab counts its feature at once: 奇号个数 of the first
         // position, 0 or 1.
-        for (int i = 2; i <= 7; ++i) Click(dlg->fraLocSelect->NumBall(i));
+        for (int i = 2; i <= 7; ++i) test::ClickWidget(dlg->fraLocSelect->NumBall(i));
         dlg->pageStat->setCurrentIndex(12);
         QCOMPARE(Labels(dlg->Chart1), (QStringList{"0", "1", "2", "3", "4", "5", "6"}));
         QVERIFY(dlg->WebBrowser1->toPlainText().contains(QStringLiteral("奇号个数")));
@@ -469,7 +446,7 @@ void ResultQueryTest::codeCountsAndCombinations() {
         QCOMPARE(dlg->cbxIssueMin->currentIndex() - dlg->cbxIssueMax->currentIndex(), DefaultIssues - 1);
 
         // 单码出号统计: each of 01-13 in C(12,5) bets, 14-33 in none.
-        Click(dlg->btnQuery);
+        test::ClickWidget(dlg->btnQuery);
         const QList<qreal> counts = Values(dlg->Chart1);
         QCOMPARE(counts.size(), 33);
         QCOMPARE(Labels(dlg->Chart1).first(), QStringLiteral("01"));
@@ -486,18 +463,18 @@ void ResultQueryTest::codeCountsAndCombinations() {
         dlg->rdbSelectFW->setChecked(true);
         dlg->edtStart->setText(QStringLiteral("1"));
         dlg->edtEnd->setText(QStringLiteral("10"));
-        Click(dlg->btnQuery);
+        test::ClickWidget(dlg->btnQuery);
         QCOMPARE(dlg->edtTotalNum->text(), QStringLiteral("10"));
         QCOMPARE(dlg->edtTotalMoney->text(), QStringLiteral("20"));
         dlg->edtEnd->clear();
         m_messages.clear();
-        Click(dlg->btnQuery);
+        test::ClickWidget(dlg->btnQuery);
         QCOMPARE(m_messages, QStringList{QStringLiteral("请输入正确的统计范围！")});
         QCOMPARE(dlg->edtTotalNum->text(), QStringLiteral("10"));
 
         // The draws of the issue window: six numbers each.
         dlg->RzComboBox1->setCurrentIndex(1);
-        Click(dlg->btnQuery);
+        test::ClickWidget(dlg->btnQuery);
         QCOMPARE(dlg->edtTotalNum->text(), QString::number(DefaultIssues));
         qreal drawn = 0;
         for (qreal v : Values(dlg->Chart1)) drawn += v;
@@ -507,7 +484,7 @@ void ResultQueryTest::codeCountsAndCombinations() {
         // 多码组合统计, 二码: every pair of 01-13 is in C(11,4) = 330 bets,
         // 19.23%; the list starts with them.
         dlg->pageStat->setCurrentIndex(1);
-        Click(dlg->btnQuery);
+        test::ClickWidget(dlg->btnQuery);
         TZurListView* list = dlg->lvwChip;
         QCOMPARE(list->topLevelItemCount(), 528);
         QVERIFY(list->isColumnHidden(TfrmResultStat::colHidden));
@@ -521,8 +498,8 @@ void ResultQueryTest::codeCountsAndCombinations() {
         Shot(dlg, QStringLiteral("result-stat-pairs.png"));
 
         // Only combinations that occur.
-        Click(dlg->chkOnlyShow);
-        Click(dlg->btnQuery);
+        test::ClickWidget(dlg->chkOnlyShow);
+        test::ClickWidget(dlg->btnQuery);
         QCOMPARE(list->topLevelItemCount(), 78);
 
         // 序号重排 numbers the rows in their order.
@@ -541,10 +518,10 @@ void ResultQueryTest::codeCountsAndCombinations() {
         QCOMPARE(want.size(), size_t{3 * 7});
 
         // 三码 cancelled at its third poll keeps the first 21 combinations.
-        Click(dlg->chkOnlyShow);
+        test::ClickWidget(dlg->chkOnlyShow);
         dlg->rdbCode3->setChecked(true);
         CancelAtPoll(3);
-        Click(dlg->btnQuery);
+        test::ClickWidget(dlg->btnQuery);
         TfrmMainBase::SetLoopRunner({});
         QCOMPARE(list->topLevelItemCount(), 21);
         dlg->btnClose->click();
@@ -563,7 +540,7 @@ void ResultQueryTest::codeCountsAndCombinations() {
         QVERIFY(dlg->rdbSelectFW->isChecked());
         QCOMPARE(dlg->edtStart->text(), QStringLiteral("5"));
         QCOMPARE(dlg->edtEnd->text(), QStringLiteral("10"));
-        Click(dlg->btnQuery);
+        test::ClickWidget(dlg->btnQuery);
         QCOMPARE(dlg->edtTotalNum->text(), QStringLiteral("6"));
         dlg->btnClose->click();
     });
@@ -578,9 +555,9 @@ void ResultQueryTest::codeCountsAndCombinations() {
     WhenModal<TfrmResultStat>([&](TfrmResultStat* dlg) {
         const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
         seen = true;
-        Click(dlg->btnQuery);
+        test::ClickWidget(dlg->btnQuery);
         dlg->pageStat->setCurrentIndex(1);
-        Click(dlg->btnQuery);
+        test::ClickWidget(dlg->btnQuery);
         dlg->btnClose->click();
     });
     w->Action(QStringLiteral("actCodeDistStat"))->trigger();

@@ -193,6 +193,13 @@ void StatWindowTest::opensOnTheIssuesBeforeTheCurrentOne() {
     qobject_cast<TfrmMain*>(run.MainWindow())->Action(QStringLiteral("actDataStatView"))->trigger();
     QCOMPARE(TfrmKJStat::Instance(), w);
     QCOMPARE(w->StatKind(), 3);
+
+    // Shown again after the issue moved on, the window follows it.
+    CurIssue = w->cbxIssueMax->itemText(cur + 5).toStdString();
+    qobject_cast<TfrmMain*>(run.MainWindow())->Action(QStringLiteral("actDataStatView"))->trigger();
+    QCOMPARE(w->cbxIssueMax->currentIndex(), cur + 6);
+    QCOMPARE(RowsWithIssues(ReadText(TfrmStat::PageFile()), WindowIssues(w)), 30);
+    QVERIFY(ReadText(TfrmStat::PageFile()).contains(w->cbxIssueMax->currentText()));
 }
 
 void StatWindowTest::issueKeysNarrowWidenAndMove() {

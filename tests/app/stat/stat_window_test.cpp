@@ -92,6 +92,13 @@ void AnswerPrintDialog(const QString& pdf) {
     });
 }
 
+bool HasColour(const QImage& image, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour) return true;
+    return false;
+}
+
 void ClickGroupItem(TfrmStat* w, const char* action) {
     auto* b = w->findChild<QToolButton*>(QStringLiteral("btn_") + QLatin1String(action));
     QVERIFY2(b, action);
@@ -365,6 +372,7 @@ void StatWindowTest::chartSavesAsBitmapAndPrintsToPdf() {
     const QImage image(bmp + QStringLiteral(".bmp"));
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), w->Chart1->size());
+    QVERIFY(HasColour(image, QColor(0xC0, 0x00, 0x00)));
 
     const QString pdf = m_dir->filePath(QStringLiteral("chart.pdf"));
     AnswerPrintDialog(pdf);
@@ -422,6 +430,7 @@ void StatWindowTest::webExportWritesEveryPage() {
     const QImage picture(folder + QStringLiteral("pic/qv8.png"));
     QVERIFY(!picture.isNull());
     QCOMPARE(picture.size(), w->Chart1->size());
+    QVERIFY(HasColour(picture, QColor(0xC0, 0x00, 0x00)));  // Series1 is drawn
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("pic/qv47.png")));  // 除8余数表 is a table
     QVERIFY(ReadText(folder + QStringLiteral("qv55.htm")).contains(QStringLiteral("号码跟随统计")));
     // The window ends on the last kind, over the window it had.

@@ -3,7 +3,9 @@
 namespace vek {
 
 void RegisterEachPartsWindows() {
+    RegisterFilterDialogs();
     RegisterStatWindows();
+    RegisterDataWindows();
 }
 
 }  // namespace vek

@@ -30,6 +30,8 @@
 #include <memory>
 
 #include "common/globals.h"
+#include "data/dm_lottery.h"
+#include "data/sqlite_db.h"
 #include "common/share_func_ui.h"
 #include "common/window_hooks.h"
 #include "main/app_start.h"
@@ -207,6 +209,15 @@ void StatWindowTest::opensOnTheIssuesBeforeTheCurrentOne() {
     QCOMPARE(w->cbxIssueMax->currentIndex(), cur + 6);
     QCOMPARE(RowsWithIssues(ReadText(TfrmStat::PageFile()), WindowIssues(w)), 30);
     QVERIFY(ReadText(TfrmStat::PageFile()).contains(w->cbxIssueMax->currentText()));
+
+    // A draw edited while the window is open shows when it is shown again.
+    auto st = dmLottery->conShare().Prepare("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?");
+    st.Bind(1, "01 02 03 04 05 33");
+    st.Bind(2, CurLottery.LotteryID);
+    st.Bind(3, w->cbxIssueMax->currentText().toStdString());
+    st.Step();
+    qobject_cast<TfrmMain*>(run.MainWindow())->Action(QStringLiteral("actDataStatView"))->trigger();
+    QVERIFY(ReadText(TfrmStat::PageFile()).contains(QStringLiteral("01 02 03 04 05 33")));
 }
 
 void StatWindowTest::issueKeysNarrowWidenAndMove() {

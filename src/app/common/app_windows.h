@@ -7,4 +7,7 @@ namespace vek {
 // Calls each of the functions below.
 void RegisterEachPartsWindows();
 
+// 批量方案过滤 and 批量批量方案过滤 (filter/frm_base_batch_flt.cpp).
+void RegisterBatchWindows();
+
 }  // namespace vek

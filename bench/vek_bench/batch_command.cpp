@@ -6,7 +6,8 @@
 // The schemes of the batch list (plans or filter sets) are prepared against
 // the lottery's whole draw history from the program folder's database, for
 // the issue given or the one after the newest draw, and the list's own
-// tolerance line is the batch tolerance. The input file is left as it is:
+// tolerance line is the batch tolerance; its relative entries are taken
+// against the program folder, as the program takes them. The input file is left as it is:
 // it is copied to the kept file, which the run then replaces by the kept
 // bets; the removed bets go to the removed file. Prints
 // "before=N after=M seconds=S" (S from preparing the schemes to both files in
@@ -14,7 +15,6 @@
 // prints the message on stderr and exits with 1.
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "bench_command.h"
@@ -28,28 +28,13 @@
 namespace vek::bench {
 namespace {
 
-std::string Absolute(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::absolute(path, ec).lexically_normal().string();
-}
-
-std::string IssueAfterNewest(const TDrawHistory& history) {
-    const auto& rows = history.Rows();
-    if (rows.empty()) return {};
-    try {
-        return std::to_string(std::stoll(rows.back().Issue) + 1);
-    } catch (const std::exception&) {
-        return rows.back().Issue;
-    }
-}
-
 int RunBatch(const TArgs& args) {
     // Relative paths of the command line are taken against the caller's
     // folder, before the program folder becomes the base of relative paths.
-    const std::string input = Absolute(args.Require("in"));
-    const std::string listFile = Absolute(args.Require("list"));
-    const std::string kept = Absolute(args.Require("kept"));
-    const std::string removed = Absolute(args.Require("removed"));
+    const std::string input = AbsolutePath(args.Require("in"));
+    const std::string listFile = AbsolutePath(args.Require("list"));
+    const std::string kept = AbsolutePath(args.Require("kept"));
+    const std::string removed = AbsolutePath(args.Require("removed"));
     TProgramFolderData folder(args.Require("db"));
     const TLotteryInfo lottery = folder.Lottery(args.RequireInt("lottery"));
 

@@ -8,6 +8,7 @@
 #include "data/db_ini.h"
 #include "data/dm_lottery.h"
 #include "data/qv_db.h"
+#include "filter/draw_history.h"
 
 namespace vek::bench {
 
@@ -97,6 +98,21 @@ TLotteryInfo TProgramFolderData::Lottery(int id) {
 double NowSeconds() {
     using clock = std::chrono::steady_clock;
     return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+}
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::absolute(path, ec).lexically_normal().string();
+}
+
+std::string IssueAfterNewest(const TDrawHistory& history) {
+    const auto& rows = history.Rows();
+    if (rows.empty()) return {};
+    try {
+        return std::to_string(std::stoll(rows.back().Issue) + 1);
+    } catch (const std::exception&) {
+        return rows.back().Issue;
+    }
 }
 
 }  // namespace vek::bench

@@ -13,6 +13,7 @@
 #include "common/lottery_types.h"
 
 namespace vek {
+class TDrawHistory;
 class TdmLottery;
 class TQvDB;
 }  // namespace vek
@@ -76,5 +77,11 @@ private:
 
 // Seconds since an arbitrary start, for timing.
 double NowSeconds();
+
+// A path of the command line made absolute against the current folder.
+std::string AbsolutePath(const std::string& path);
+// The issue after the newest draw, counted on within its year's numbering:
+// the issue a run over the whole history bets on.
+std::string IssueAfterNewest(const TDrawHistory& history);
 
 }  // namespace vek::bench

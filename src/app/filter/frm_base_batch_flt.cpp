@@ -276,6 +276,12 @@ TBatchRunOptions TfrmBaseBatchFlt::RunOptions() const {
     return options;
 }
 
+void TfrmBaseBatchFlt::ShowValidation(TfrmBatchFltValidate& report) {
+    report.SetProjects(Projects);
+    report.SetTolerance(GetCanErr(), GetCanErrMin(), GetCanErrMax());
+    report.exec();
+}
+
 void TfrmBaseBatchFlt::ShowRunMessage(const std::string& msg) {
     SelectEntryNamedIn(msg);
     TShareFuncUi::ShowInfo(QString::fromStdString(msg), this);
@@ -400,9 +406,7 @@ void TfrmBatchFlt::RunBatch(std::string& Msg) {
 
 void TfrmBatchFlt::OpenValidation() {
     TfrmBatchFltValidate report(this);
-    report.SetProjects(Projects);
-    report.SetTolerance(GetCanErr(), GetCanErrMin(), GetCanErrMax());
-    report.exec();
+    ShowValidation(report);
 }
 
 TfrmBatBatFlt::TfrmBatBatFlt(QWidget* parent) : TfrmBaseBatchFlt(parent) {
@@ -423,9 +427,7 @@ void TfrmBatBatFlt::RunBatch(std::string& Msg) {
 
 void TfrmBatBatFlt::OpenValidation() {
     TfrmBatBatFltValidate report(this);
-    report.SetProjects(Projects);
-    report.SetTolerance(GetCanErr(), GetCanErrMin(), GetCanErrMax());
-    report.exec();
+    ShowValidation(report);
 }
 
 // ---------------------------------------------------------------------------

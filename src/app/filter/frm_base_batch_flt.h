@@ -25,6 +25,8 @@ class QSpinBox;
 
 namespace vek {
 
+class TfrmBatchFltValidate;
+
 class TfrmBaseBatchFlt : public TfrmFileBase {
     Q_OBJECT
 public:
@@ -85,6 +87,8 @@ protected:
     virtual std::string LastListFile() const = 0;
     // 过滤校验 once CheckReady passed: the report window over Projects.
     virtual void OpenValidation() = 0;
+    // The report window over Projects with the list's tolerance, modal.
+    void ShowValidation(TfrmBatchFltValidate& report);
     // Shows the run's message and selects the entry it names, if any.
     void ShowRunMessage(const std::string& msg);
     // The run's settings common to both lists.

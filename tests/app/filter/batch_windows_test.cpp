@@ -37,15 +37,12 @@
 #include "filter/recovery.h"
 #include "main/app_start.h"
 #include "main/frm_main.h"
+#include "../main/program_test_util.h"
 
 using namespace vek;
+using namespace vek::test;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -57,23 +54,6 @@ std::vector<std::string> Bets(const std::string& path) {
     const TChipRecords r = LoadChipRecords(path);
     for (size_t i = 0; i < r.Count(); ++i) out.emplace_back(r.Text(i));
     return out;
-}
-
-void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-
-// Runs `act` on the next visible modal dialog of type T.
-template <class T>
-void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(dlg);
-    });
-    timer->start();
 }
 
 // Types `name` into the next file dialog and accepts it.
@@ -112,31 +92,15 @@ std::pair<std::vector<std::string>, std::vector<std::string>> EngineRun(const st
 
 }  // namespace
 
-class BatchWindowsTest : public QObject {
+class BatchWindowsTest : public QObject, private TProgramTestFixture {
     Q_OBJECT
 public slots:
     // Stands in for the desktop's browser.
     void ignoreUrl(const QUrl&) {}
 
 private slots:
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_folder = m_dir->path().toStdString() + "/quorva-lotto";
-        m_messages.clear();
-        m_answer = QMessageBox::Yes;
-        TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
-            m_messages << r.text;
-            if (r.buttons & QMessageBox::Yes) return m_answer;
-            return QMessageBox::Ok;
-        });
-        ResetGlobals();
-        TfrmMainBase::SetLoopRunner({});
-    }
-    void cleanup() {
-        TfrmMainBase::SetLoopRunner({});
-        TShareFuncUi::SetMessageHook({});
-        ResetGlobals();
-    }
+    void init() { BeginTest(QMessageBox::Yes); }
+    void cleanup() { EndTest(); }
 
     void batchOfPlansKeepsWhatTheEngineKeeps();
     void batchReportShowsEachPlansVerdict();
@@ -146,13 +110,6 @@ private slots:
     void preparationQuestionsAreAskedOnce();
 
 private:
-    TfrmMain* StartRun(TProgramRun& run) {
-        run.SetShowSplash(false);
-        if (!run.Start(m_folder)) return nullptr;
-        auto* main = qobject_cast<TfrmMain*>(run.MainWindow());
-        if (main) main->resize(1280, 800);
-        return main;
-    }
     // 01 to `last`, 普通胆拖: every bet of six (1,716 of 01-13).
     void Generate(TfrmMain* w, int last = 13) {
         for (int n = 1; n <= last; ++n) Click(w->fraChipCode1->CodeLabels[n]);
@@ -168,23 +125,11 @@ private:
         return {Scheme("odd.flt", "奇号个数:2-4"), Scheme("sum.flt", "号码和值:35-55"),
                 Scheme("min.flt", "最小号码:1-3")};
     }
-    void Shot(QWidget* w, const QString& name) {
-        const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(QString::fromLocal8Bit(dir));
-        QApplication::processEvents();
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
-    }
     static QStringList Paths(const std::vector<std::string>& files) {
         QStringList out;
         for (const auto& f : files) out << QString::fromStdString(f);
         return out;
     }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::string m_folder;
-    QStringList m_messages;
-    QMessageBox::StandardButton m_answer = QMessageBox::Yes;
 };
 
 void BatchWindowsTest::batchOfPlansKeepsWhatTheEngineKeeps() {

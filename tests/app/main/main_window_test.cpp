@@ -42,8 +42,10 @@
 #include "main/frm_lottery_select.h"
 #include "main/frm_main.h"
 #include "main/result_model.h"
+#include "program_test_util.h"
 
 using namespace vek;
+using namespace vek::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -67,57 +69,19 @@ int CountBySum(int n, int size, int lo, int hi) {
     return count;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TChipFileHeader Header(const std::string& path) {
     const std::string bytes = ReadAll(path);
     if (bytes.size() < TChipFileHeader::kSize) return {};
     return TChipFileHeader::Decode(bytes.data());
 }
 
-void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-
-// Answers the next modal dialog of type T: `act` works on it (and closes it).
-template <class T>
-void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(dlg);
-    });
-    timer->start();
-}
-
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private TProgramTestFixture {
     Q_OBJECT
 private slots:
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_folder = m_dir->path().toStdString() + "/quorva-lotto";
-        m_messages.clear();
-        m_answer = QMessageBox::No;
-        TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
-            m_messages << r.text;
-            if (r.buttons & QMessageBox::Yes) return m_answer;
-            return QMessageBox::Ok;
-        });
-        ResetGlobals();
-        TfrmMainBase::SetLoopRunner({});
-    }
-    void cleanup() {
-        TfrmMainBase::SetLoopRunner({});
-        TShareFuncUi::SetMessageHook({});
-        ResetGlobals();
-    }
+    void init() { BeginTest(QMessageBox::No); }
+    void cleanup() { EndTest(); }
 
     void mainRoad();
     void cancelledFilterPassLeavesTheBetFile();
@@ -130,32 +94,13 @@ private slots:
     void modeDialogsFillTheModeEdits();
 
 private:
-    TfrmMain* StartRun(TProgramRun& run) {
-        run.SetShowSplash(false);
-        if (!run.Start(m_folder)) return nullptr;
-        auto* main = qobject_cast<TfrmMain*>(run.MainWindow());
-        if (main) main->resize(1280, 800);
-        return main;
-    }
     void PickNumbers(TfrmMain* w, int first, int last) {
         for (int n = first; n <= last; ++n) Click(w->fraChipCode1->CodeLabels[n]);
-    }
-    void Shot(QWidget* w, const QString& name) {
-        const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(QString::fromLocal8Bit(dir));
-        QApplication::processEvents();
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
     }
     static QString ResultText(TfrmMain* w, int row) {
         return w->lstResult->model()->index(row, 1).data().toString();
     }
     static QString Ordinal(TfrmMain* w, int row) { return w->lstResult->model()->index(row, 0).data().toString(); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::string m_folder;
-    QStringList m_messages;
-    QMessageBox::StandardButton m_answer = QMessageBox::No;
 };
 
 void MainWindowTest::mainRoad() {

@@ -69,14 +69,7 @@ int RunBatch(const TArgs& args) {
 
     const double start = NowSeconds();
     const TBatchRunResult r = TBatchFlt::Run(list.Entries, env, options);
-    const double seconds = NowSeconds() - start;
-    if (r.State != TBatchRunResult::Outcome::Done) {
-        std::fprintf(stderr, "%s\n", r.Msg.c_str());
-        return 1;
-    }
-    std::printf("before=%lld after=%lld seconds=%.3f\n", static_cast<long long>(r.Before),
-                static_cast<long long>(r.Kept), seconds);
-    return 0;
+    return PrintRunFigures(r.State == TBatchRunResult::Outcome::Done, r.Msg, r.Before, r.Kept, NowSeconds() - start);
 }
 
 const TRegisterCommand kBatch{

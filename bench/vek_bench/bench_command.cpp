@@ -1,6 +1,7 @@
 #include "bench_command.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -98,6 +99,16 @@ TLotteryInfo TProgramFolderData::Lottery(int id) {
 double NowSeconds() {
     using clock = std::chrono::steady_clock;
     return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+}
+
+int PrintRunFigures(bool finished, const std::string& message, int64_t before, int64_t after, double seconds) {
+    if (!finished) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return 1;
+    }
+    std::printf("before=%lld after=%lld seconds=%.3f\n", static_cast<long long>(before),
+                static_cast<long long>(after), seconds);
+    return 0;
 }
 
 std::string AbsolutePath(const std::string& path) {

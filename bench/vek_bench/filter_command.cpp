@@ -58,14 +58,8 @@ int RunFilter(const TArgs& args) {
     };
     const double start = NowSeconds();
     const TFilterPassResult r = TFilterPass::FilterPass(set, ctx, refuse, options);
-    const double seconds = NowSeconds() - start;
-    if (r.State != TFilterPassResult::Outcome::Done) {
-        std::fprintf(stderr, "%s\n", r.Message.c_str());
-        return 1;
-    }
-    std::printf("before=%lld after=%lld seconds=%.3f\n", static_cast<long long>(r.Before),
-                static_cast<long long>(r.Kept), seconds);
-    return 0;
+    return PrintRunFigures(r.State == TFilterPassResult::Outcome::Done, r.Message, r.Before, r.Kept,
+                           NowSeconds() - start);
 }
 
 const TRegisterCommand kFilter{

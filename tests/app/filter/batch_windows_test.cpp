@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -249,6 +251,15 @@ void BatchWindowsTest::batchReportShowsEachPlansVerdict() {
             QVERIFY(report->web1->toPlainText().contains(QStringLiteral("滤除")));
             QVERIFY(report->web1->toPlainText().contains(QStringLiteral("×")));
             Shot(report, QStringLiteral("batch-filter-validate.png"));
+            // 打印 to a PDF file.
+            const QString pdf = m_dir->path() + QStringLiteral("/report.pdf");
+            WhenModal<QPrintDialog>([pdf](QPrintDialog* dlg) {
+                dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+                dlg->printer()->setOutputFileName(pdf);
+                dlg->done(QDialog::Accepted);
+            });
+            Click(report->btnPrint);
+            QVERIFY(ReadAll(pdf.toStdString()).rfind("%PDF", 0) == 0);
             // An incomplete bet is refused.
             m_messages.clear();
             report->edtAChip->setText(QStringLiteral("02 04"));

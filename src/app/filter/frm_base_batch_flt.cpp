@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 #include "chip/undo.h"
 #include "common/app_windows.h"
 #include "common/errors.h"
@@ -114,6 +116,12 @@ TfrmBaseBatchFlt::TfrmBaseBatchFlt(QWidget* parent) : TfrmFileBase(parent) {
     lay->addLayout(bottom);
     SetCancelButton(btnClose);
     btnBatchFilter->setDefault(true);
+    // The keyboard goes from the list to its buttons, then the tolerance,
+    // then the commands below.
+    QWidget* order[] = {lstFileList, btnAddFile, btnDelFile,  btnDelAll,   btnUp,          btnDown,
+                        btnSelectAll, chkCanErr, edtCanErr1, edtCanErr2, btnLoadSet,     btnSaveSet,
+                        btnValidate,  btnBatchFilter, btnHelp, btnClose};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(chkCanErr, &QCheckBox::toggled, this, [this](bool on) {
         edtCanErr1->setEnabled(on);
@@ -130,7 +138,8 @@ TfrmBaseBatchFlt::TfrmBaseBatchFlt(QWidget* parent) : TfrmFileBase(parent) {
     connect(btnSaveSet, &QPushButton::clicked, this, Guarded([this] { SaveSetClick(); }));
     connect(btnValidate, &QPushButton::clicked, this, Guarded([this] { ValidateClick(); }));
     connect(btnBatchFilter, &QPushButton::clicked, this, Guarded([this] { BatchFilterClick(); }));
-    connect(btnHelp, &QPushButton::clicked, this, [this] { THelpFun::ShowTopic(btnHelp->property("HelpContext").toInt()); });
+    connect(btnHelp, &QPushButton::clicked, this,
+            [this] { THelpFun::ShowTopic(btnHelp->property("HelpContext").toInt()); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -388,6 +397,8 @@ TfrmBatchFlt::TfrmBatchFlt(QWidget* parent) : TfrmBaseBatchFlt(parent) {
     btnCheckInvert = Button(QStringLiteral("反选"), m_extraButtons, "btnCheckInvert");
     m_extraButtons->layout()->addWidget(btnCheckAll);
     m_extraButtons->layout()->addWidget(btnCheckInvert);
+    setTabOrder(btnSelectAll, btnCheckAll);
+    setTabOrder(btnCheckAll, btnCheckInvert);
     connect(btnCheckAll, &QPushButton::clicked, this, [this] { TickAll(true); });
     connect(btnCheckInvert, &QPushButton::clicked, this, [this] { InvertTicks(); });
 }

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -260,6 +261,22 @@ void BatchWindowsTest::batchReportShowsEachPlansVerdict() {
             });
             Click(report->btnPrint);
             QVERIFY(ReadAll(pdf.toStdString()).rfind("%PDF", 0) == 0);
+            // The draws of the issue range, one row each.
+            QVERIFY(report->cbxFrom->count() > 30);
+            Click(report->btnValidate[3]);
+            QCOMPARE(report->pageValidate->currentIndex(), 3);
+            QCOMPARE(report->Chips().size(), size_t(30));
+            const std::string draws = ReadAll(FltCheckFile);
+            size_t rows = 0;
+            for (size_t at = draws.find("<td width=\"160\">"); at != std::string::npos;
+                 at = draws.find("<td width=\"160\">", at + 1))
+                ++rows;
+            QCOMPARE(rows, size_t(30));
+            // No removed-bets file yet: said, and no report.
+            QVERIFY(!FileExists(FltTZFile));
+            m_messages.clear();
+            Click(report->btnValidate[2]);
+            QCOMPARE(m_messages, QStringList{QStringLiteral("过滤结果为空，请先进行投注和过滤操作！")});
             // An incomplete bet is refused.
             m_messages.clear();
             report->edtAChip->setText(QStringLiteral("02 04"));

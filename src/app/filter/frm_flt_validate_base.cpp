@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,8 +12,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTextBrowser>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "common/errors.h"
@@ -27,6 +24,7 @@
 #include "data/dm_lottery.h"
 #include "filter/flt_validate.h"
 #include "main/frm_main_base.h"
+#include "stat/stat_html_view.h"
 
 namespace vek {
 
@@ -36,13 +34,6 @@ QPushButton* Button(const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setAutoDefault(false);
     return b;
-}
-
-// Cells of a report page: every table cell it opens.
-int CountCells(const std::string& page) {
-    int cells = 0;
-    for (size_t at = page.find("<td"); at != std::string::npos; at = page.find("<td", at + 3)) ++cells;
-    return cells;
 }
 
 }  // namespace
@@ -109,8 +100,8 @@ TfrmFltValidateBase::TfrmFltValidateBase(const QString& name, QWidget* parent) :
     }
     pageValidate->setMaximumHeight(pageValidate->sizeHint().height());
 
-    web1 = new QTextBrowser(this);
-    web1->setOpenLinks(false);
+    web1 = new TStatHtmlView(this);
+    web1->setObjectName(QStringLiteral("web1"));
     web1->setMinimumSize(720, 360);
 
     btnSave = Button(QStringLiteral("保存"), this);
@@ -198,19 +189,15 @@ void TfrmFltValidateBase::RunValidate(int kind) {
 }
 
 void TfrmFltValidateBase::ShowReport(const QString& path) {
-    const std::string page = ReadFileBytes(path.toStdString());
-    m_shownReport = path;
-    m_inBrowser = CountCells(page) > kMaxViewCells;
-    if (m_inBrowser) {
-        // The view would take many seconds to lay this page out.
-        web1->setHtml(QStringLiteral("<p>校验结果较大，已在浏览器中打开：</p><p>%1</p>").arg(path.toHtmlEscaped()));
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-        TShareFuncUi::ShowInfo(QStringLiteral("校验结果较大，已在浏览器中打开：\r\n") + path, this);
-    } else {
-        web1->setHtml(QString::fromUtf8(page.data(), static_cast<int>(page.size())));
+    if (!web1->ShowPageFile(path)) {
+        TShareFuncUi::ShowWarning(QString::fromStdString(TFltValidate::FailureText(path.toStdString())), this);
+        return;
     }
+    m_shownReport = path;
     for (QPushButton* b : {btnSave, btnPrint, btnPreview}) b->setEnabled(true);
 }
+
+bool TfrmFltValidateBase::ReportInBrowser() const { return web1->OpenedOutside(); }
 
 void TfrmFltValidateBase::HistoryClick() {
     if (!WindowHooks().PickDraw) return;

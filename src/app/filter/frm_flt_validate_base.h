@@ -6,7 +6,7 @@
 // validation supplies only Validate, which writes the report for Chips.
 //
 // A report of more cells than the page view lays out quickly is opened in
-// the desktop's browser instead, and the view says so.
+// the desktop's browser instead, and the view says so (TStatHtmlView).
 
 #include <QString>
 #include <memory>
@@ -23,9 +23,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QTextBrowser;
 
 namespace vek {
+
+class TStatHtmlView;
 
 class TfrmFltValidateBase : public TfrmFileBase {
     Q_OBJECT
@@ -50,9 +51,7 @@ public:
     // The page shown last (empty: none).
     const QString& ShownReport() const { return m_shownReport; }
     // Opened in the desktop's browser because it was too big for the view.
-    bool ReportInBrowser() const { return m_inBrowser; }
-    // Pages of more cells than this go to the desktop's browser.
-    static constexpr int kMaxViewCells = 20000;
+    bool ReportInBrowser() const;
 
     QTabWidget* pageValidate;
     QLineEdit* edtAChip;
@@ -61,7 +60,7 @@ public:
     QPushButton* btnValidate[4];
     QComboBox* cbxFrom;
     QComboBox* cbxTo;
-    QTextBrowser* web1;
+    TStatHtmlView* web1;
     QPushButton* btnSave;
     QPushButton* btnPrint;
     QPushButton* btnPreview;
@@ -85,7 +84,6 @@ private:
     TStatHistory m_history;
     TIssueWindow m_window;
     QString m_shownReport;
-    bool m_inBrowser = false;
 };
 
 }  // namespace vek

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -40,6 +39,7 @@
 #include "filter/recovery.h"
 #include "main/app_start.h"
 #include "main/frm_main.h"
+#include "stat/stat_html_view.h"
 #include "../main/program_test_util.h"
 
 using namespace vek;
@@ -97,10 +97,6 @@ std::pair<std::vector<std::string>, std::vector<std::string>> EngineRun(const st
 
 class BatchWindowsTest : public QObject, private TProgramTestFixture {
     Q_OBJECT
-public slots:
-    // Stands in for the desktop's browser.
-    void ignoreUrl(const QUrl&) {}
-
 private slots:
     void init() { BeginTest(QMessageBox::Yes); }
     void cleanup() { EndTest(); }
@@ -341,9 +337,10 @@ void BatchWindowsTest::batchOfBatchesAndRecovery() {
         ran = true;
         Click(dlg->btnClose);
     });
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "ignoreUrl");
+    // The desktop's browser is not started.
+    const auto opener = TStatHtmlView::SetUrlOpener([](const QUrl&) {});
     w->Action(QStringLiteral("actBatchBatchFilter"))->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    TStatHtmlView::SetUrlOpener(opener);
     QVERIFY(ran);
     QCOMPARE(Bets(CurTZFile), expected.first);
     QCOMPARE(Bets(FltTZFile), expected.second);

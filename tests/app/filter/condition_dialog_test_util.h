@@ -35,6 +35,7 @@
 #include "filter/frm_flt_base.h"
 #include "main/app_start.h"
 #include "main/frm_main.h"
+#include "../main/program_test_util.h"  // WhenModal, Shot
 
 namespace vek::test {
 
@@ -76,22 +77,6 @@ public:
 private:
     TWindowHooks m_saved;
 };
-
-// Runs `act` on the next modal dialog of type T once it shows (the dialog's
-// own event loop is running then). `act` must close it.
-template <class T>
-void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(dlg);
-    });
-    timer->start();
-}
 
 // Answers the next file dialog with `path` (open or save).
 inline void AnswerFileDialog(const QString& path) {
@@ -162,15 +147,6 @@ inline QStringList Simulate(TfrmFltBase* dlg, const QString& bet) {
     QStringList lines;
     for (int i = 0; i < dlg->lstFltValidate->count(); ++i) lines << dlg->lstFltValidate->item(i)->text();
     return lines;
-}
-
-// Saves a picture of `w` when VEK_SCREENSHOT_DIR is set.
-inline void Shot(QWidget* w, const QString& name) {
-    const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(QString::fromLocal8Bit(dir));
-    QApplication::processEvents();
-    w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
 }
 
 }  // namespace vek::test

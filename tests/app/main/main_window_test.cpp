@@ -50,6 +50,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // Bets of `size` numbers from 1..n whose sum lies in [lo, hi], counted
 // without the program.
 int CountBySum(int n, int size, int lo, int hi) {

@@ -12,9 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -24,11 +22,6 @@
 #include "main/frm_main.h"
 
 namespace vek::test {
-
-inline std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Clicks the left button in the middle of a widget.
 inline void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }

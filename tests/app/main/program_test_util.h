@@ -1,8 +1,9 @@
 #pragma once
 // Helpers of the tests that drive the real program window offscreen, each
 // run in a program folder of its own: starting the run, recording and
-// answering the program's message boxes, answering modal dialogs, and the
-// screenshots of the gallery page (taken when VEK_SCREENSHOT_DIR is set).
+// answering the program's message boxes, and the screenshots of the gallery
+// page (taken when VEK_SCREENSHOT_DIR is set). Clicks and modal dialogs are
+// answered with the helpers of widget_test_util.h.
 
 #include <QApplication>
 #include <QDir>
@@ -20,26 +21,9 @@
 #include "common/share_func_ui.h"
 #include "main/app_start.h"
 #include "main/frm_main.h"
+#include "../chip/widget_test_util.h"  // Click, WhenModal
 
 namespace vek::test {
-
-// Clicks the left button in the middle of a widget.
-inline void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-
-// Answers the next modal dialog of type T: `act` works on it (and closes it).
-template <class T>
-void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(dlg);
-    });
-    timer->start();
-}
 
 // Saves the widget's picture as `name` in VEK_SCREENSHOT_DIR, when it is set.
 inline void Shot(QWidget* w, const QString& name) {

@@ -7,6 +7,7 @@ void RegisterEachPartsWindows() {
     RegisterStatWindows();
     RegisterDataWindows();
     RegisterBatchWindows();
+    RegisterResultStatWindows();
 }
 
 }  // namespace vek

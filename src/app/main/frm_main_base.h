@@ -91,6 +91,12 @@ public:
     TFilterContext FilterContext();
     bool RunEngineLoop(const std::function<void(IProgress&)>& task, const QString& info);
     void BetFileReplaced();
+    // The bet-file ordinals of the rows selected in the result list, ascending.
+    std::vector<int64_t> SelectedResultOrdinals() const { return SelectedOrdinals(); }
+    // Runs an engine loop of another part's window the way the window runs its
+    // own (the runner tests set, else the progress dialog over `owner`).
+    // Returns false when the user cancelled.
+    static bool RunWindowLoop(QWidget* owner, const std::function<void(IProgress&)>& task, const QString& info);
 
     // ---- the filter area -----------------------------------------------------
     bool BuildFilterSet();

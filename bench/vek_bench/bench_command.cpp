@@ -1,6 +1,7 @@
 #include "bench_command.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -8,6 +9,7 @@
 #include "data/db_ini.h"
 #include "data/dm_lottery.h"
 #include "data/qv_db.h"
+#include "filter/draw_history.h"
 
 namespace vek::bench {
 
@@ -97,6 +99,31 @@ TLotteryInfo TProgramFolderData::Lottery(int id) {
 double NowSeconds() {
     using clock = std::chrono::steady_clock;
     return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+}
+
+int PrintRunFigures(bool finished, const std::string& message, int64_t before, int64_t after, double seconds) {
+    if (!finished) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return 1;
+    }
+    std::printf("before=%lld after=%lld seconds=%.3f\n", static_cast<long long>(before),
+                static_cast<long long>(after), seconds);
+    return 0;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::absolute(path, ec).lexically_normal().string();
+}
+
+std::string IssueAfterNewest(const TDrawHistory& history) {
+    const auto& rows = history.Rows();
+    if (rows.empty()) return {};
+    try {
+        return std::to_string(std::stoll(rows.back().Issue) + 1);
+    } catch (const std::exception&) {
+        return rows.back().Issue;
+    }
 }
 
 }  // namespace vek::bench

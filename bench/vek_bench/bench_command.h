@@ -5,6 +5,7 @@
 //   namespace { int RunFilter(const vek::bench::TArgs& args) { ... }
 //   const vek::bench::TRegisterCommand reg{{"filter", "--db DIR ...", RunFilter}}; }
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "common/lottery_types.h"
 
 namespace vek {
+class TDrawHistory;
 class TdmLottery;
 class TQvDB;
 }  // namespace vek
@@ -76,5 +78,15 @@ private:
 
 // Seconds since an arbitrary start, for timing.
 double NowSeconds();
+
+// The end of a run over a bet file: "before=N after=M seconds=S" and 0
+// when it finished, else its message on stderr and 1.
+int PrintRunFigures(bool finished, const std::string& message, int64_t before, int64_t after, double seconds);
+
+// A path of the command line made absolute against the current folder.
+std::string AbsolutePath(const std::string& path);
+// The issue after the newest draw, counted on within its year's numbering:
+// the issue a run over the whole history bets on.
+std::string IssueAfterNewest(const TDrawHistory& history);
 
 }  // namespace vek::bench

@@ -12,7 +12,6 @@
 // that cannot be read, prints the message on stderr and exits with 1.
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "bench_command.h"
@@ -26,33 +25,17 @@
 namespace vek::bench {
 namespace {
 
-std::string Absolute(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::absolute(path, ec).lexically_normal().string();
-}
-
-// The issue after the newest draw, counted on within its year's numbering.
-std::string NextIssue(const TDrawHistory& history) {
-    const auto& rows = history.Rows();
-    if (rows.empty()) return {};
-    try {
-        return std::to_string(std::stoll(rows.back().Issue) + 1);
-    } catch (const std::exception&) {
-        return rows.back().Issue;
-    }
-}
-
 int RunFilter(const TArgs& args) {
     TProgramFolderData folder(args.Require("db"));
     const TLotteryInfo lottery = folder.Lottery(args.RequireInt("lottery"));
-    const std::string input = Absolute(args.Require("in"));
-    const std::string setFile = Absolute(args.Require("set"));
+    const std::string input = AbsolutePath(args.Require("in"));
+    const std::string setFile = AbsolutePath(args.Require("set"));
 
     TDrawHistory history;
     history.Load(folder.Data(), lottery);
     TFilterContext ctx;
     ctx.Lottery = lottery;
-    ctx.Issue = args.Has("issue") ? args.Get("issue") : NextIssue(history);
+    ctx.Issue = args.Has("issue") ? args.Get("issue") : IssueAfterNewest(history);
     ctx.History = &history;
     ctx.Warn = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
 
@@ -64,8 +47,8 @@ int RunFilter(const TArgs& args) {
 
     TFilterPassOptions options;
     options.InputFile = input;
-    options.CurTZFile = Absolute(args.Require("kept"));
-    options.FltTZFile = Absolute(args.Require("removed"));
+    options.CurTZFile = AbsolutePath(args.Require("kept"));
+    options.FltTZFile = AbsolutePath(args.Require("removed"));
     options.Lottery = lottery;
     options.Threads = args.Has("threads") ? args.RequireInt("threads") : 0;
 
@@ -75,14 +58,8 @@ int RunFilter(const TArgs& args) {
     };
     const double start = NowSeconds();
     const TFilterPassResult r = TFilterPass::FilterPass(set, ctx, refuse, options);
-    const double seconds = NowSeconds() - start;
-    if (r.State != TFilterPassResult::Outcome::Done) {
-        std::fprintf(stderr, "%s\n", r.Message.c_str());
-        return 1;
-    }
-    std::printf("before=%lld after=%lld seconds=%.3f\n", static_cast<long long>(r.Before),
-                static_cast<long long>(r.Kept), seconds);
-    return 0;
+    return PrintRunFigures(r.State == TFilterPassResult::Outcome::Done, r.Message, r.Before, r.Kept,
+                           NowSeconds() - start);
 }
 
 const TRegisterCommand kFilter{

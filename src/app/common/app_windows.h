@@ -15,6 +15,8 @@ void RegisterFilterDialogs();
 void RegisterStatWindows();
 // Draw maintenance and the draw picker (data/frm_lottery_data.h).
 void RegisterDataWindows();
+// 批量方案过滤 and 批量批量方案过滤 (filter/frm_base_batch_flt.cpp).
+void RegisterBatchWindows();
 // 中奖查询, 号码分布统计 and 结果分布统计 (src/app/stat).
 void RegisterResultStatWindows();
 

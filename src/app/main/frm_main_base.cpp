@@ -746,6 +746,17 @@ TFilterContext TfrmMainBase::MakeFilterContext() {
     return ctx;
 }
 
+TFilterContext TfrmMainBase::FilterContext() { return MakeFilterContext(); }
+
+bool TfrmMainBase::RunEngineLoop(const std::function<void(IProgress&)>& task, const QString& info) {
+    return RunLoop(task, info);
+}
+
+void TfrmMainBase::BetFileReplaced() {
+    SetUndoEnabled(true);
+    ShowResultPage(std::string(), 1, true);
+}
+
 TPlanTarget TfrmMainBase::PlanTarget() {
     TPlanTarget t;
     t.Panel = &m_panel;

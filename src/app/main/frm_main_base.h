@@ -83,6 +83,14 @@ public:
     // the counters are read again from the current bet file.
     void ShowResultPage(const std::string& file, int page, bool recount);
     void RefreshCounts();
+    // For windows of other parts that run engine loops over the bet file (the
+    // batch runs): the filter context of the current lottery and issue, with
+    // the draw history loaded; the runner of the window's own loops (tests
+    // may replace it); and the view after such a run replaced the bet file
+    // behind an undo snapshot (page 1, fresh counts, 过滤恢复 enabled).
+    TFilterContext FilterContext();
+    bool RunEngineLoop(const std::function<void(IProgress&)>& task, const QString& info);
+    void BetFileReplaced();
     // The bet-file ordinals of the rows selected in the result list, ascending.
     std::vector<int64_t> SelectedResultOrdinals() const { return SelectedOrdinals(); }
     // Runs an engine loop of another part's window the way the window runs its

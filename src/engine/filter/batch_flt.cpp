@@ -232,34 +232,43 @@ TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& 
         std::vector<int32_t> kills(n, 0);
         prog.SetMax(static_cast<int64_t>(n) * static_cast<int64_t>(projects.size()));
 
-        for (size_t i = 0; i < projects.size(); ++i) {
-            prog.SetInfo("正在进行批量过滤处理，请稍等 ...\r\n>> " + projects[i].FileName);
-            const TFilterFactory& set = *sets[i];
-            const bool ticked = projects[i].CanErr;
-            const int threads = RunThreadCount(set.IsThreadSafe(), options.Threads, n);
-            for (size_t first = 0; first < n; first += kParallelStep) {
-                const size_t last = std::min(n, first + kParallelStep);
+        // A bet removed by one scheme is offered to none after it, and a
+        // bet's count depends on its own verdicts alone; so each block of
+        // bets goes through every scheme in list order at once. The result is
+        // that of one scheme after another over the whole set, with one
+        // meeting point of the threads per block instead of one per scheme
+        // and block, and each bet's numbers read once per block.
+        bool safe = true;
+        for (const auto& set : sets) safe = safe && set->IsThreadSafe();
+        const int threads = RunThreadCount(safe, options.Threads, n);
+        const size_t schemes = projects.size();
+        for (size_t first = 0; first < n; first += kParallelStep) {
+            const size_t last = std::min(n, first + kParallelStep);
+            // Every scheme's polls of the block (every 500 bets of each).
+            for (size_t i = 0; i < schemes; ++i) {
+                if (first == 0) prog.SetInfo("正在进行批量过滤处理，请稍等 ...\r\n>> " + projects[i].FileName);
                 for (size_t j = first; j < last; j += kPollEvery) {
-                    prog.SetPos(static_cast<int64_t>(j + i * n));
+                    prog.SetPos(static_cast<int64_t>(j * schemes + i));
                     if (prog.Cancelled()) {
                         res.State = TBatchRunResult::Outcome::Cancelled;
                         res.Msg = kCancelled;
                         return res;
                     }
                 }
-                // Each bet's flag and count are its own, so parts of the
-                // range are judged side by side.
-                ParallelRanges(first, last, threads, [&](size_t a, size_t b) {
-                    TChipView view;
-                    for (size_t j = a; j < b; ++j) {
-                        if (removed[j]) continue;
-                        table.View(j, view);
-                        if (!set.IsChipRejected(view)) continue;
-                        ++kills[j];
-                        if (kills[j] > max || !ticked) removed[j] = 1;
-                    }
-                });
             }
+            // Each bet's flag and count are its own, so parts of the block
+            // are judged side by side.
+            ParallelRanges(first, last, threads, [&](size_t a, size_t b) {
+                TChipView view;
+                for (size_t j = a; j < b; ++j) {
+                    table.View(j, view);
+                    for (size_t i = 0; i < schemes && !removed[j]; ++i) {
+                        if (!sets[i]->IsChipRejected(view)) continue;
+                        ++kills[j];
+                        if (kills[j] > max || !projects[i].CanErr) removed[j] = 1;
+                    }
+                }
+            });
         }
         for (size_t j = 0; j < n; ++j)
             if (!removed[j] && kills[j] < min) removed[j] = 1;

@@ -1,0 +1,81 @@
+// vek-bench batch: one batch run over a bet file, timed.
+//
+//   vek-bench batch --db DIR --lottery ID --in FILE --list FILE.xwb
+//                   --kept FILE --removed FILE [--threads N] [--issue ISSUE]
+//
+// The schemes of the batch list (plans or filter sets) are prepared against
+// the lottery's whole draw history from the program folder's database, for
+// the issue given or the one after the newest draw, and the list's own
+// tolerance line is the batch tolerance; its relative entries are taken
+// against the program folder, as the program takes them. The input file is left as it is:
+// it is copied to the kept file, which the run then replaces by the kept
+// bets; the removed bets go to the removed file. Prints
+// "before=N after=M seconds=S" (S from preparing the schemes to both files in
+// place). A scheme that does not prepare, or a file that cannot be read,
+// prints the message on stderr and exits with 1.
+
+#include <cstdio>
+#include <string>
+
+#include "bench_command.h"
+#include "common/ext_ini_file.h"
+#include "common/file_util.h"
+#include "common/paths.h"
+#include "data/dm_lottery.h"
+#include "filter/batch_flt.h"
+#include "filter/draw_history.h"
+
+namespace vek::bench {
+namespace {
+
+int RunBatch(const TArgs& args) {
+    // Relative paths of the command line are taken against the caller's
+    // folder, before the program folder becomes the base of relative paths.
+    const std::string input = AbsolutePath(args.Require("in"));
+    const std::string listFile = AbsolutePath(args.Require("list"));
+    const std::string kept = AbsolutePath(args.Require("kept"));
+    const std::string removed = AbsolutePath(args.Require("removed"));
+    TProgramFolderData folder(args.Require("db"));
+    const TLotteryInfo lottery = folder.Lottery(args.RequireInt("lottery"));
+
+    TBatchList list;
+    if (!list.Load(listFile)) {
+        std::fprintf(stderr, "batch list not found: %s\n", listFile.c_str());
+        return 1;
+    }
+    TDrawHistory history;
+    history.Load(folder.Data(), lottery);
+    TExtIniFile ini(GetExePath("vek.ini"));
+    TBatchEnv env;
+    env.Context.Lottery = lottery;
+    env.Context.Issue = args.Has("issue") ? args.Get("issue") : IssueAfterNewest(history);
+    env.Context.History = &history;
+    env.Context.Warn = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
+    env.Ask = [](const std::string& question) {
+        std::fprintf(stderr, "%s\n", question.c_str());
+        return false;
+    };
+    env.PluginIni = &ini;
+
+    WriteFileAtomic(kept, ReadFileBytes(input));
+    TBatchRunOptions options;
+    options.CurTZFile = kept;
+    options.FltTZFile = removed;
+    options.CanErr = list.CanErr;
+    options.CanErrMin = list.CanErrMin;
+    options.CanErrMax = list.CanErrMax;
+    options.Lottery = lottery;
+    options.Threads = args.Has("threads") ? args.RequireInt("threads") : 0;
+
+    const double start = NowSeconds();
+    const TBatchRunResult r = TBatchFlt::Run(list.Entries, env, options);
+    return PrintRunFigures(r.State == TBatchRunResult::Outcome::Done, r.Msg, r.Before, r.Kept, NowSeconds() - start);
+}
+
+const TRegisterCommand kBatch{
+    {"batch",
+     "--db DIR --lottery ID --in FILE --list FILE.xwb --kept FILE --removed FILE [--threads N] [--issue ISSUE]",
+     RunBatch}};
+
+}  // namespace
+}  // namespace vek::bench

@@ -1,0 +1,244 @@
+#include "filter/frm_flt_validate_base.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "common/errors.h"
+#include "common/ext_ini_file.h"
+#include "common/file_util.h"
+#include "common/globals.h"
+#include "common/help_topics.h"
+#include "common/share_func_ui.h"
+#include "common/window_hooks.h"
+#include "data/dm_lottery.h"
+#include "filter/flt_validate.h"
+#include "main/frm_main_base.h"
+#include "stat/stat_html_view.h"
+
+namespace vek {
+
+namespace {
+
+QPushButton* Button(const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+TfrmFltValidateBase::TfrmFltValidateBase(const QString& name, QWidget* parent) : TfrmFileBase(parent) {
+    setObjectName(name);
+    setWindowTitle(QStringLiteral("过滤校验"));
+    setSizeGripEnabled(true);
+
+    pageValidate = new QTabWidget(this);
+    // 单注校验
+    auto* one = new QWidget;
+    auto* oneLay = new QGridLayout(one);
+    edtAChip = new QLineEdit(one);
+    edtAChip->setObjectName(QStringLiteral("edtAChip"));
+    chkValidateAll = new QCheckBox(QStringLiteral("显示全部校验结果"), one);
+    chkValidateAll->setChecked(true);
+    btnHistory = Button(QStringLiteral("历史"), one);
+    auto* label = new QLabel(QStringLiteral("单式投注："), one);
+    label->setBuddy(edtAChip);
+    oneLay->addWidget(label, 0, 0);
+    oneLay->addWidget(edtAChip, 0, 1);
+    oneLay->addWidget(btnHistory, 0, 2);
+    oneLay->addWidget(chkValidateAll, 1, 1);
+    oneLay->setColumnStretch(1, 1);
+    pageValidate->addTab(one, QStringLiteral(" 单注校验 "));
+    // 过滤前校验 and 被滤除注校验
+    for (const QString& text : {QStringLiteral("过滤前校验：对当前投注结果进行过滤校验。"),
+                                QStringLiteral("被滤除注校验：对最近一次被滤除的投注结果进行过滤校验。")}) {
+        auto* page = new QWidget;
+        auto* lay = new QVBoxLayout(page);
+        lay->addWidget(new QLabel(text, page));
+        lay->addStretch();
+        pageValidate->addTab(page, pageValidate->count() == 1 ? QStringLiteral(" 过滤前校验 ")
+                                                              : QStringLiteral(" 被滤除注校验 "));
+    }
+    // 历史开奖校验
+    auto* his = new QWidget;
+    auto* hisLay = new QGridLayout(his);
+    cbxFrom = new QComboBox(his);
+    cbxTo = new QComboBox(his);
+    cbxFrom->setObjectName(QStringLiteral("cbxFrom"));
+    cbxTo->setObjectName(QStringLiteral("cbxTo"));
+    hisLay->addWidget(new QLabel(QStringLiteral("从"), his), 0, 0);
+    hisLay->addWidget(cbxFrom, 0, 1);
+    hisLay->addWidget(new QLabel(QStringLiteral("期"), his), 0, 2);
+    hisLay->addWidget(new QLabel(QStringLiteral("到"), his), 0, 3);
+    hisLay->addWidget(cbxTo, 0, 4);
+    hisLay->addWidget(new QLabel(QStringLiteral("期"), his), 0, 5);
+    hisLay->addWidget(new QLabel(QStringLiteral("以下开奖数据从上到下由最小期开始排列"), his), 1, 0, 1, 6);
+    hisLay->setColumnStretch(6, 1);
+    pageValidate->addTab(his, QStringLiteral("历史开奖校验"));
+    // One 开始校验 per tab, its kind the tab.
+    for (int kind = 0; kind < 4; ++kind) {
+        btnValidate[kind] = Button(QStringLiteral("开始校验"), pageValidate->widget(kind));
+        btnValidate[kind]->setProperty("Tag", kind);
+        btnValidate[kind]->setObjectName(QStringLiteral("btnValidate%1").arg(kind));
+        if (auto* grid = qobject_cast<QGridLayout*>(pageValidate->widget(kind)->layout()))
+            grid->addWidget(btnValidate[kind], kind == 0 ? 1 : 0, kind == 0 ? 2 : 7);
+        else
+            static_cast<QVBoxLayout*>(pageValidate->widget(kind)->layout())->insertWidget(1, btnValidate[kind], 0,
+                                                                                          Qt::AlignLeft);
+        connect(btnValidate[kind], &QPushButton::clicked, this, Guarded([this, kind] { RunValidate(kind); }));
+    }
+    pageValidate->setMaximumHeight(pageValidate->sizeHint().height());
+
+    web1 = new TStatHtmlView(this);
+    web1->setObjectName(QStringLiteral("web1"));
+    web1->setMinimumSize(720, 360);
+
+    btnSave = Button(QStringLiteral("保存"), this);
+    btnPrint = Button(QStringLiteral("打印"), this);
+    btnPreview = Button(QStringLiteral("预览"), this);
+    btnClose = Button(QStringLiteral("关闭"), this);
+    btnHelp = Button(QStringLiteral("帮助"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {btnSave, btnPrint, btnPreview, btnClose, btnHelp}) buttons->addWidget(b);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(pageValidate);
+    lay->addWidget(web1, 1);
+    lay->addLayout(buttons);
+    SetCancelButton(btnClose);
+
+    connect(btnHistory, &QPushButton::clicked, this, Guarded([this] { HistoryClick(); }));
+    connect(btnSave, &QPushButton::clicked, this, Guarded([this] { SaveClick(); }));
+    connect(btnPrint, &QPushButton::clicked, this, Guarded([this] { PrintClick(); }));
+    connect(btnPreview, &QPushButton::clicked, this, Guarded([this] { PreviewClick(); }));
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, [this] { THelpFun::ShowTopic(property("HelpContext").toInt()); });
+    EnableByHook(btnHistory, static_cast<bool>(WindowHooks().PickDraw), QStringLiteral("开奖号码选择窗口尚未提供"));
+
+    FillIssueRange();
+    const std::string stored = AppIni->ReadString(name.toStdString(), "edtAChip", TFltValidate::kDefaultSingleChip);
+    edtAChip->setMaxLength(TFltValidate::SingleChipMaxLength(CurLottery));
+    edtAChip->setText(QString::fromStdString(TFltValidate::InitialSingleChip(stored, CurLottery)));
+    for (QPushButton* b : {btnSave, btnPrint, btnPreview}) b->setEnabled(false);
+}
+
+TfrmFltValidateBase::~TfrmFltValidateBase() = default;
+
+void TfrmFltValidateBase::FillIssueRange() {
+    try {
+        if (dmLottery && dmLottery->Connected() && CurLottery.LotteryID > 0) m_history.Load(*dmLottery, CurLottery);
+    } catch (const VekError&) {
+        // Without the draw history 历史开奖校验 has no issues to offer.
+    }
+    m_window.SetIssues(m_history.IssueList());
+    m_window.FillIssueRange(CurIssue, DefaultIssues);
+    for (QComboBox* c : {cbxFrom, cbxTo}) {
+        c->clear();
+        for (const std::string& issue : m_window.Issues()) c->addItem(QString::fromStdString(issue));
+    }
+    cbxFrom->setCurrentIndex(m_window.FromIndex());
+    cbxTo->setCurrentIndex(m_window.ToIndex());
+}
+
+std::string TfrmFltValidateBase::GetSingleChip() const {
+    return TFltValidate::GetSingleChip(edtAChip->text().toStdString(), CurLottery);
+}
+
+void TfrmFltValidateBase::SetSingleChip(const QString& value) { edtAChip->setText(value); }
+
+void TfrmFltValidateBase::RunValidate(int kind) {
+    if (kind < 0 || kind > 3) return;
+    pageValidate->setCurrentIndex(kind);
+    TValidateRequest request;
+    request.Kind = static_cast<TValidateKind>(kind);
+    request.Lottery = CurLottery;
+    request.SingleBet = edtAChip->text().toStdString();
+    request.ShowAllTicked = chkValidateAll->isChecked();
+    request.CurTZFile = CurTZFile;
+    request.FltTZFile = FltTZFile;
+    request.History = &m_history;
+    request.FromIssue = cbxFrom->currentText().toStdString();
+    request.ToIssue = cbxTo->currentText().toStdString();
+    bool showAll = true;
+    TValidateNotice notice;
+    if (!TFltValidate::GatherBets(request, m_chips, showAll, notice)) {
+        if (notice.Kind == TValidateNotice::Box::Information)
+            TShareFuncUi::ShowInfo(QString::fromStdString(notice.Text), this);
+        else if (notice.Kind == TValidateNotice::Box::Warning && isVisible())
+            TShareFuncUi::ShowWarning(QString::fromStdString(notice.Text), this);
+        if (notice.FocusSingleBet) edtAChip->setFocus();
+        return;
+    }
+    std::string result;
+    if (Validate(showAll, result) && FileExists(result))
+        ShowReport(QString::fromStdString(result));
+    else
+        TShareFuncUi::ShowWarning(QString::fromStdString(TFltValidate::FailureText(result)), this);
+}
+
+void TfrmFltValidateBase::ShowReport(const QString& path) {
+    if (!web1->ShowPageFile(path)) {
+        TShareFuncUi::ShowWarning(QString::fromStdString(TFltValidate::FailureText(path.toStdString())), this);
+        return;
+    }
+    m_shownReport = path;
+    for (QPushButton* b : {btnSave, btnPrint, btnPreview}) b->setEnabled(true);
+}
+
+bool TfrmFltValidateBase::ReportInBrowser() const { return web1->OpenedOutside(); }
+
+void TfrmFltValidateBase::HistoryClick() {
+    if (!WindowHooks().PickDraw) return;
+    std::string draw;
+    if (WindowHooks().PickDraw(draw) != TDialogAnswer::Confirmed) return;
+    edtAChip->setText(QString::fromStdString(TFltValidate::CutToSingleChip(draw, CurLottery)));
+}
+
+void TfrmFltValidateBase::SaveClick() {
+    if (m_shownReport.isEmpty()) return;
+    const QString file = SelectSaveFile(QStringLiteral("网页文件(*.htm)|*.htm"), QString::fromStdString(DefaultChipDir),
+                                        QFileInfo(m_shownReport).fileName().remove(QLatin1Char('~')),
+                                        QStringLiteral("htm"));
+    if (file.isEmpty()) return;
+    try {
+        WriteFileAtomic(file.toStdString(), ReadFileBytes(m_shownReport.toStdString()));
+    } catch (const VekError&) {
+        TShareFuncUi::ShowInfo(QStringLiteral("对不起，执行保存操作时出现未知错误！"), this);
+    }
+}
+
+void TfrmFltValidateBase::PrintClick() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (!printer.isValid()) {
+        TShareFuncUi::ShowInfo(QStringLiteral("对不起，打印失败！\r\n可能您没有正确安装打印机！"), this);
+        return;
+    }
+    web1->print(&printer);
+}
+
+void TfrmFltValidateBase::PreviewClick() {
+    QPrintPreviewDialog dialog(this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, web1, [this](QPrinter* printer) { web1->print(printer); });
+    dialog.exec();
+}
+
+void TfrmFltValidateBase::done(int r) {
+    AppIni->WriteString(objectName().toStdString(), "edtAChip", edtAChip->text().toStdString());
+    TfrmFileBase::done(r);
+}
+
+}  // namespace vek

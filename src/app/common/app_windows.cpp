@@ -3,6 +3,8 @@
 namespace vek {
 
 void RegisterEachPartsWindows() {
+    RegisterSettingsWindows();
+    RegisterOnlineUpdateWindows();
 }
 
 }  // namespace vek

@@ -7,4 +7,9 @@ namespace vek {
 // Calls each of the functions below.
 void RegisterEachPartsWindows();
 
+// 系统设置, 软件目录 and 关于 (src/app/main/system_windows.cpp).
+void RegisterSettingsWindows();
+// 最新数据下载, 历史数据下载 and 软件在线升级 (src/app/main/system_windows.cpp).
+void RegisterOnlineUpdateWindows();
+
 }  // namespace vek

@@ -132,6 +132,11 @@ public:
     // to cancel at a chosen poll.
     using TLoopRunner = std::function<bool(const std::function<void(IProgress&)>& task, const QString& info)>;
     static void SetLoopRunner(TLoopRunner runner);
+    // Runs a long task of another part's window the same way (downloads,
+    // imports); false when the user cancelled.
+    bool RunTask(const std::function<void(IProgress&)>& task, const QString& info) { return RunLoop(task, info); }
+    // The draw database of the run (null when it could not be opened).
+    TdmLottery* DataModule() const { return m_dm.get(); }
     // Whether the condition dialogs of the filter kinds exist (their part
     // registers them); until then the rows' editor buttons are disabled and
     // conditions are typed into the rows or come from plans.

@@ -248,7 +248,8 @@ TEST(OmissionCache, IncrementalEqualsFullRebuildOnTheRealHistory) {
     full.ExecSQL("PRAGMA synchronous = OFF");  // scratch files: no need to wait for the disk
     ASSERT_TRUE(full.RebuildMissStats(1, true));
     const std::string reference = DumpStats(full, 1);
-    ASSERT_EQ(full.QueryInt("SELECT count(*) FROM LotteryStat WHERE LotteryID = 1", {}, -1), 3180);
+    ASSERT_EQ(full.QueryInt("SELECT count(*) FROM LotteryStat WHERE LotteryID = 1", {}, -1),
+              drawdb_test::ShippedDraws("ssq.txt"));
 
     // The rows agree with the omissions counted directly over the draws.
     TArrInteger counted, stored;

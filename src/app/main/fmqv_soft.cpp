@@ -45,7 +45,9 @@ TfmqvSoft::TfmqvSoft(const std::string& updateServer, QWidget* parent)
     // The list from the server replaces the built-in one when it arrives; a
     // slow server never holds the window up.
     m_watcher = new QFutureWatcher<std::string>(this);
+    m_loading = true;
     connect(m_watcher, &QFutureWatcher<std::string>::finished, this, [this] {
+        m_loading = false;
         const std::string reply = m_watcher->result();
         if (!ParseSoftList(reply).empty()) BuildPanels(CatalogEntries(reply));
     });
@@ -68,7 +70,7 @@ TfmqvSoft::~TfmqvSoft() {
     if (m_watcher) m_watcher->waitForFinished();
 }
 
-bool TfmqvSoft::Loading() const { return m_watcher && !m_watcher->isFinished(); }
+bool TfmqvSoft::Loading() const { return m_loading; }
 
 void TfmqvSoft::BuildPanels(const std::vector<TSoftEntry>& entries) {
     while (QLayoutItem* item = m_grid->takeAt(0)) {

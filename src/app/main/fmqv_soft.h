@@ -48,6 +48,7 @@ private:
     QGridLayout* m_grid = nullptr;
     QFutureWatcher<std::string>* m_watcher = nullptr;
     std::shared_ptr<std::atomic<bool>> m_cancel;
+    bool m_loading = false;
 };
 
 class TfrmAbout : public TfrmBase {

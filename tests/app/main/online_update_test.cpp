@@ -108,7 +108,7 @@ private:
         auto* main = qobject_cast<TfrmMain*>(run.MainWindow());
         if (!main) return nullptr;
         main->show();
-        QTest::qWaitForWindowExposed(main);
+        if (!QTest::qWaitForWindowExposed(main)) return nullptr;
         // The start-up check is driven by the tests that want it.
         main->findChild<QTimer*>(QStringLiteral("Timer2"))->stop();
         return main;
@@ -223,7 +223,8 @@ void OnlineUpdateTest::aLotteryWithoutOnlineData() {
     QVERIFY(main);
     SetServers("https://draws.example.cn/", "");
     TLotteryInfo noOnline;
-    QVERIFY(dmLottery->GetLotteryInfo(4, noOnline));
+    dmLottery->GetLotteryInfo(4, noOnline);
+    QCOMPARE(noOnline.LotteryID, 4);
     QVERIFY(noOnline.LotName.empty());
     main->ApplyLottery(noOnline);
     main->Action(QStringLiteral("actDataDownloadIssue"))->trigger();

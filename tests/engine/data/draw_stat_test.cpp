@@ -264,7 +264,7 @@ TEST(OmissionCache, IncrementalEqualsFullRebuildOnTheRealHistory) {
     inc.ExecSQL("PRAGMA synchronous = OFF");
     TArrIssue tail;
     inc.LoadIssues(1, "2023057", "9999999", tail);
-    ASSERT_EQ(tail.size(), 180u);
+    ASSERT_EQ(static_cast<int64_t>(tail.size()), drawdb_test::ShippedDraws("ssq.txt") - 3000);
     inc.ExecSQL("DELETE FROM LotteryIssue WHERE LotteryID = 1 AND Issue >= '2023057'");
     ASSERT_TRUE(inc.RebuildMissStats(1, false));
     for (size_t i = tail.size(); i-- > 0;) {

@@ -80,7 +80,7 @@ TEST_F(DrawTextFile, ImportingTheFileJustExportedAddsNothing) {
     r = TDrawTextFile::Import(*dm, file, true);
     EXPECT_EQ(r.Imported, draws);
     EXPECT_EQ(r.Invalid + r.Unassigned, 0);
-    for (const std::string issue : {std::string("2003001"), std::string("2010083"), std::string("2024085"),
+    for (const std::string& issue : {std::string("2003001"), std::string("2010083"), std::string("2024085"),
                                     drawdb_test::ShippedLastIssue("ssq.txt")})
         EXPECT_EQ(Row(1, issue), RowOf(full, 1, issue)) << issue;
 }

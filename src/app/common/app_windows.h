@@ -7,6 +7,14 @@ namespace vek {
 // Calls each of the functions below.
 void RegisterEachPartsWindows();
 
+// The condition dialogs by filter name and TFilter's edit hook
+// (filter/condition_dialogs.cpp).
+void RegisterFilterDialogs();
+// src/app/stat: the draw analysis window, the statistics settings and the
+// ExecuteStat hook.
+void RegisterStatWindows();
+// Draw maintenance and the draw picker (data/frm_lottery_data.h).
+void RegisterDataWindows();
 // 系统设置, 软件目录 and 关于 (src/app/main/system_windows.cpp).
 void RegisterSettingsWindows();
 // 最新数据下载, 历史数据下载 and 软件在线升级 (src/app/main/system_windows.cpp).

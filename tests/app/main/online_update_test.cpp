@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "../../engine/data/http_test_server.h"
+#include "program_run_test_util.h"
 #include "common/ext_ini_file.h"
 #include "common/globals.h"
 #include "common/share_func_ui.h"
@@ -31,31 +32,10 @@
 #include "main/system_settings.h"
 
 using namespace vek;
+using namespace vek::runtest;
 namespace fs = std::filesystem;
 
 namespace {
-
-void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-
-// Answers the next modal dialog of type T: `act` works on it (and closes it).
-template <class T>
-void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(dlg);
-    });
-    timer->start();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string Draw(const std::string& issue, const std::string& numbers, const std::string& day) {
     return R"({"i":")" + issue + R"(","c":")" + numbers + R"(","d":")" + day + R"(T21:15:00+08:00","s":1000})";
@@ -102,17 +82,7 @@ private slots:
     void startUpCheckFollowsTheSetting();
 
 private:
-    TfrmMain* Start(TProgramRun& run) {
-        run.SetShowSplash(false);
-        if (!run.Start(m_folder)) return nullptr;
-        auto* main = qobject_cast<TfrmMain*>(run.MainWindow());
-        if (!main) return nullptr;
-        main->show();
-        if (!QTest::qWaitForWindowExposed(main)) return nullptr;
-        // The start-up check is driven by the tests that want it.
-        main->findChild<QTimer*>(QStringLiteral("Timer2"))->stop();
-        return main;
-    }
+    TfrmMain* Start(TProgramRun& run) { return StartShown(run, m_folder); }
     void SetServers(const std::string& data, const std::string& update) {
         AppIni->WriteString("SYSTEM", "edtDataServer", data);
         AppIni->WriteString("SYSTEM", "edtUpdateServer", update);
@@ -123,12 +93,6 @@ private:
     std::string Mark() {
         TQvDBMarkStore marks(*QvDB());
         return marks.ReadMark("ssq");
-    }
-    void Shot(QWidget* w, const QString& name) {
-        const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
-        if (dir.isEmpty()) return;
-        QApplication::processEvents();
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

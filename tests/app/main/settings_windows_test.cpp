@@ -26,6 +26,7 @@
 #include <set>
 
 #include "../../engine/data/http_test_server.h"
+#include "program_run_test_util.h"
 #include "common/ext_ini_file.h"
 #include "common/globals.h"
 #include "common/help_topics.h"
@@ -39,37 +40,8 @@
 #include "main/frm_main.h"
 
 using namespace vek;
+using namespace vek::runtest;
 namespace fs = std::filesystem;
-
-namespace {
-
-void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-
-template <class T>
-void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(dlg);
-    });
-    timer->start();
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-}  // namespace
 
 class SettingsWindowsTest : public QObject {
     Q_OBJECT
@@ -109,22 +81,7 @@ private slots:
     void everyEnabledActionOpensAndCloses();
 
 private:
-    TfrmMain* Start(TProgramRun& run) {
-        run.SetShowSplash(false);
-        if (!run.Start(m_folder)) return nullptr;
-        auto* main = qobject_cast<TfrmMain*>(run.MainWindow());
-        if (!main) return nullptr;
-        main->show();
-        if (!QTest::qWaitForWindowExposed(main)) return nullptr;
-        main->findChild<QTimer*>(QStringLiteral("Timer2"))->stop();
-        return main;
-    }
-    void Shot(QWidget* w, const QString& name) {
-        const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
-        if (dir.isEmpty()) return;
-        QApplication::processEvents();
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
-    }
+    TfrmMain* Start(TProgramRun& run) { return StartShown(run, m_folder); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::string m_folder;
@@ -435,6 +392,7 @@ void SettingsWindowsTest::everyEnabledActionOpensAndCloses() {
         QVERIFY2(main->isVisible(), qPrintable(name));
     }
     closer.stop();
+    qInfo("actions skipped as not available: %s", qPrintable(skipped.join(QLatin1Char(' '))));
     // This part's windows are among those opened.
     for (const char* cls : {"vek::TfrmBaseConfig", "vek::TfmqvSoft", "vek::TfrmAbout"})
         QVERIFY2(opened.contains(QString::fromLatin1(cls)), cls);

@@ -1,39 +1,24 @@
 #pragma once
 // Helpers of the tests that drive the program window in a program folder of
-// their own: starting a run, answering modal dialogs, fixture files and
-// screenshots.
+// their own, on top of the shared window-test helpers: starting a shown run,
+// fixture files.
 
-#include <QApplication>
+#include <QCheckBox>
 #include <QTest>
 #include <QTimer>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 
-#include "main/app_start.h"
-#include "main/frm_main.h"
+#include "../filter/condition_dialog_test_util.h"
 
 namespace vek::runtest {
 
-inline void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-
-// Runs `act` on the next modal dialog of type T once it shows; `act` closes it.
-template <class T>
-void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(dlg);
-    });
-    timer->start();
-}
+using test::Shot;
+using test::WhenModal;
+inline void Click(QWidget* w) { test::ClickWidget(w); }
 
 inline std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -56,14 +41,6 @@ inline TfrmMain* StartShown(TProgramRun& run, const std::string& folder) {
     if (!QTest::qWaitForWindowExposed(main)) return nullptr;
     main->findChild<QTimer*>(QStringLiteral("Timer2"))->stop();
     return main;
-}
-
-// Saves the window's picture when VEK_SCREENSHOT_DIR is set.
-inline void Shot(QWidget* w, const QString& name) {
-    const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QApplication::processEvents();
-    w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
 }
 
 }  // namespace vek::runtest

@@ -8,6 +8,7 @@ void RegisterEachPartsWindows() {
     RegisterDataWindows();
     RegisterSettingsWindows();
     RegisterOnlineUpdateWindows();
+    RegisterResultStatWindows();
 }
 
 }  // namespace vek

@@ -19,5 +19,7 @@ void RegisterDataWindows();
 void RegisterSettingsWindows();
 // 最新数据下载, 历史数据下载 and 软件在线升级 (src/app/main/system_windows.cpp).
 void RegisterOnlineUpdateWindows();
+// 中奖查询, 号码分布统计 and 结果分布统计 (src/app/stat).
+void RegisterResultStatWindows();
 
 }  // namespace vek

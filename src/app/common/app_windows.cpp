@@ -7,6 +7,8 @@ void RegisterEachPartsWindows() {
     RegisterStatWindows();
     RegisterDataWindows();
     RegisterBatchWindows();
+    RegisterSettingsWindows();
+    RegisterOnlineUpdateWindows();
     RegisterResultStatWindows();
 }
 

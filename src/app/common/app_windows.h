@@ -17,6 +17,10 @@ void RegisterStatWindows();
 void RegisterDataWindows();
 // 批量方案过滤 and 批量批量方案过滤 (filter/frm_base_batch_flt.cpp).
 void RegisterBatchWindows();
+// 系统设置, 软件目录 and 关于 (src/app/main/system_windows.cpp).
+void RegisterSettingsWindows();
+// 最新数据下载, 历史数据下载 and 软件在线升级 (src/app/main/system_windows.cpp).
+void RegisterOnlineUpdateWindows();
 // 中奖查询, 号码分布统计 and 结果分布统计 (src/app/stat).
 void RegisterResultStatWindows();
 

@@ -81,12 +81,28 @@ void TShareFuncUi::InstallNumericKeyFilter(QLineEdit* edit) {
     edit->installEventFilter(new NumericKeyFilter(edit));
 }
 
+namespace {
+
+TShareFuncUi::UrlHook& UrlOpener() {
+    static TShareFuncUi::UrlHook hook;
+    return hook;
+}
+
+}  // namespace
+
 bool TShareFuncUi::OpenUrl(const QString& url) {
     const QUrl u(url.trimmed(), QUrl::StrictMode);
     const QString scheme = u.scheme().toLower();
     if (!u.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || u.host().isEmpty())
         return false;
+    if (UrlOpener()) return UrlOpener()(u.toString());
     return QDesktopServices::openUrl(u);
+}
+
+TShareFuncUi::UrlHook TShareFuncUi::SetUrlHook(UrlHook hook) {
+    UrlHook previous = std::move(UrlOpener());
+    UrlOpener() = std::move(hook);
+    return previous;
 }
 
 bool TShareFuncUi::CheckOnline(const QString& msg, bool doCheck) {

@@ -51,6 +51,10 @@ public:
     // addresses are opened (addresses come from settings and the web
     // service, and must never start a program); false otherwise.
     static bool OpenUrl(const QString& url);
+    // Tests install a hook that receives the addresses OpenUrl would open
+    // (empty: the desktop's browser again); returns the previous one.
+    using UrlHook = std::function<bool(const QString& url)>;
+    static UrlHook SetUrlHook(UrlHook hook);
 
     // True at once unless doCheck; otherwise whether a network connection
     // exists, showing msg by ShowWarning when there is none and msg is not

@@ -171,6 +171,7 @@ TfrmMainBase::TfrmMainBase(QWidget* parent) : QMainWindow(parent) {
     m_timer1->setInterval(1000);
     connect(m_timer1, &QTimer::timeout, this, Guarded([this] { Timer1Tick(); }));
     m_timer2 = new QTimer(this);
+    m_timer2->setObjectName(QStringLiteral("Timer2"));
     m_timer2->setSingleShot(true);
     m_timer2->setInterval(5000);
     connect(m_timer2, &QTimer::timeout, this, Guarded([this] { Timer2Tick(); }));
@@ -657,8 +658,13 @@ void TfrmMainBase::Timer1Tick() {
 
 void TfrmMainBase::Timer2Tick() {
     m_timer2->stop();
-    if (AppIni->ReadBool(kSystem, "chkAutoUpdateInfo", true) && Action("actSoftUpdate")->isEnabled())
-        Action("actSoftUpdate")->trigger();
+    // Tagged as the timer's, so the check keeps quiet unless there is news.
+    QAction* update = Action("actSoftUpdate");
+    if (AppIni->ReadBool(kSystem, "chkAutoUpdateInfo", true) && update->isEnabled()) {
+        update->setProperty("FromTimer", true);
+        update->trigger();
+        update->setProperty("FromTimer", false);
+    }
 }
 
 bool TfrmMainBase::AskSavePlan() {

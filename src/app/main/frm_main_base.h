@@ -149,6 +149,11 @@ public:
     // to cancel at a chosen poll.
     using TLoopRunner = std::function<bool(const std::function<void(IProgress&)>& task, const QString& info)>;
     static void SetLoopRunner(TLoopRunner runner);
+    // Runs a long task of another part's window the same way (downloads,
+    // imports); false when the user cancelled.
+    bool RunTask(const std::function<void(IProgress&)>& task, const QString& info) { return RunLoop(task, info); }
+    // The draw database of the run (null when it could not be opened).
+    TdmLottery* DataModule() const { return m_dm.get(); }
     // Enables each row's "…" exactly when its kind has a condition dialog
     // (filter/condition_dialogs.h); plug-in rows always (their own dialog).
     // Rows of kinds without one take typed conditions or those of plans.

@@ -147,7 +147,36 @@ std::string TExtIniFile::LastError() const {
     return m_lastError;
 }
 
+bool TExtIniFile::WriteTogether(const std::function<void()>& writes) {
+    std::vector<std::string> before;
+    {
+        std::lock_guard guard(m_lock);
+        before = m_lines;
+        m_deferSave = true;
+        m_deferredChange = false;
+        m_lastError.clear();
+    }
+    try {
+        writes();
+    } catch (...) {
+        std::lock_guard guard(m_lock);
+        m_deferSave = false;
+        m_lines = std::move(before);
+        throw;
+    }
+    std::lock_guard guard(m_lock);
+    m_deferSave = false;
+    // A refused write (a line break) cancels the whole set as well.
+    if (m_lastError.empty() && (!m_deferredChange || Save())) return true;
+    m_lines = std::move(before);
+    return false;
+}
+
 bool TExtIniFile::Save() {
+    if (m_deferSave) {
+        m_deferredChange = true;
+        return true;
+    }
     if (m_fileName.empty()) {
         m_lastError = "the settings are kept in memory only";
         return false;

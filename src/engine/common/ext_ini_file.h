@@ -13,6 +13,7 @@
 //   the first such line counts;
 // - lines end in CR LF when written.
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -58,6 +59,11 @@ public:
     // Removes the header and every following line up to the next non-empty
     // line starting with "[" (empty lines in between go too).
     bool EraseSection(std::string_view section);
+    // Runs `writes` (writes of this store) and saves once at the end, so a
+    // dialog's keys reach the file together or not at all: when that save
+    // fails, the lines go back to what they were before, and the file and
+    // the store still agree. False when the save failed (LastError()).
+    bool WriteTogether(const std::function<void()>& writes);
 
     const std::vector<std::string>& Lines() const { return m_lines; }
     std::string LastError() const;
@@ -76,6 +82,9 @@ private:
     mutable std::mutex m_lock;
     std::string m_lastError;
     bool m_loadFailed = false;
+    // Inside WriteTogether: writes only mark the lines as changed.
+    bool m_deferSave = false;
+    bool m_deferredChange = false;
 };
 
 }  // namespace vek

@@ -265,7 +265,7 @@ bool TqvDown::Request(const std::string& url, const std::vector<std::string>& he
         if (!m_options.ProxyHost.empty()) {
             curl_easy_setopt(c, CURLOPT_PROXY, m_options.ProxyHost.c_str());
             curl_easy_setopt(c, CURLOPT_PROXYPORT, static_cast<long>(m_options.ProxyPort));
-        } else if (IsLoopbackHost(parts.Host)) {
+        } else if (m_options.NoProxy || IsLoopbackHost(parts.Host)) {
             curl_easy_setopt(c, CURLOPT_PROXY, "");  // this computer is never reached through a proxy
         }
         m_impl->Body.clear();

@@ -39,6 +39,8 @@ struct THttpOptions {
     // (never for loopback hosts).
     std::string ProxyHost;
     int ProxyPort = 0;
+    // With an empty host: no proxy at all, whatever the environment says.
+    bool NoProxy = false;
     // Checked while the transfer runs; true ends it as cancelled.
     const std::atomic<bool>* CancelFlag = nullptr;
     // Bytes received so far and the announced total (0 when unknown).

@@ -9,6 +9,7 @@
 #include "common/ext_ini_file.h"
 #include "common/paths.h"
 #include "common/text_codec.h"
+#include "data/download.h"
 
 namespace vek {
 
@@ -40,26 +41,98 @@ void TSystemSettings::Load(const TExtIniFile& ini) {
     NotUseProxy = ini.ReadBool(kSection, "rdbNotUseProxy", false);
     ProxyIP = ini.ReadString(kSection, "edtProxyIP", "");
     ProxyPort = ini.ReadString(kSection, "edtProxyPort", "");
+    DataServer = ini.ReadString(kSection, "edtDataServer", "");
+    UpdateServer = ini.ReadString(kSection, "edtUpdateServer", "");
 }
 
 std::string TSystemSettings::Apply(TExtIniFile& ini) const {
-    bool ok = ini.WriteInteger(kSection, "pageConfig", PageConfig);
-    ok = ini.WriteBool(kSection, "chkShowExceed", ShowExceed) && ok;
-    ok = ini.WriteBool(kSection, "chkAutoUpdateInfo", AutoUpdateInfo) && ok;
-    ok = ini.WriteString(kSection, "DefaultChipDir", DefaultChipDir) && ok;
-    ok = ini.WriteBool(kSection, "ShowChipInfo", ShowChipInfo) && ok;
-    ok = ini.WriteBool(kSection, "ShowFltInfo", ShowFltInfo) && ok;
-    ok = ini.WriteBool(kSection, "UncombineBeforeFlt", UncombineBeforeFlt) && ok;
-    ok = ini.WriteBool(kSection, "AutoLoadProj", AutoLoadProj) && ok;
     const int restores = std::clamp(Restores, 0, kMaxRestores);
-    if (restores > 0) ok = ini.WriteInteger(kSection, "RecordEdit", restores + 1) && ok;
-    ok = ini.WriteBool(kSection, "rdbUseProxy", UseProxy) && ok;
-    ok = ini.WriteBool(kSection, "rdbUseSysProxy", UseSysProxy) && ok;
-    ok = ini.WriteBool(kSection, "rdbNotUseProxy", NotUseProxy) && ok;
-    ok = ini.WriteString(kSection, "edtProxyIP", ProxyIP) && ok;
-    ok = ini.WriteString(kSection, "edtProxyPort", ProxyPort) && ok;
-    if (!ok) return ini.LastError();
+    // All keys reach vek.ini in one save, or none does.
+    const bool saved = ini.WriteTogether([&] {
+        ini.WriteInteger(kSection, "pageConfig", PageConfig);
+        ini.WriteBool(kSection, "chkShowExceed", ShowExceed);
+        ini.WriteBool(kSection, "chkAutoUpdateInfo", AutoUpdateInfo);
+        ini.WriteString(kSection, "DefaultChipDir", DefaultChipDir);
+        ini.WriteBool(kSection, "ShowChipInfo", ShowChipInfo);
+        ini.WriteBool(kSection, "ShowFltInfo", ShowFltInfo);
+        ini.WriteBool(kSection, "UncombineBeforeFlt", UncombineBeforeFlt);
+        ini.WriteBool(kSection, "AutoLoadProj", AutoLoadProj);
+        if (restores > 0) ini.WriteInteger(kSection, "RecordEdit", restores + 1);
+        ini.WriteBool(kSection, "rdbUseProxy", UseProxy);
+        ini.WriteBool(kSection, "rdbUseSysProxy", UseSysProxy);
+        ini.WriteBool(kSection, "rdbNotUseProxy", NotUseProxy);
+        ini.WriteString(kSection, "edtProxyIP", Trim(ProxyIP));
+        ini.WriteString(kSection, "edtProxyPort", Trim(ProxyPort));
+        ini.WriteString(kSection, "edtDataServer", NormalizeServer(DataServer));
+        ini.WriteString(kSection, "edtUpdateServer", NormalizeServer(UpdateServer));
+    });
+    if (!saved) return ini.LastError();
     return restores == 0 ? kTooFewRestores : std::string();
+}
+
+namespace {
+
+bool ReadPort(std::string_view text, int& port) {
+    const std::string t = Trim(text);
+    if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string::npos) return false;
+    port = std::stoi(t);
+    return port >= 1 && port <= 65535;
+}
+
+}  // namespace
+
+std::string TSystemSettings::NormalizeServer(std::string_view url) {
+    std::string u = Trim(url);
+    if (!u.empty() && u.back() != '/') u += '/';
+    return u;
+}
+
+std::string TSystemSettings::Validate() const {
+    const auto check = [](const std::string& url, const char* what) -> std::string {
+        const std::string u = NormalizeServer(url);
+        if (u.empty() || IsAllowedUrl(u)) return {};
+        return std::string(what) + "“" + Trim(url) + "”不能使用：只接受 https:// 开头的地址（本机测试可用 http://127.0.0.1）。";
+    };
+    if (std::string e = check(DataServer, "数据服务地址"); !e.empty()) return e;
+    if (std::string e = check(UpdateServer, "升级服务器地址"); !e.empty()) return e;
+    if (UseProxy) {
+        int port = 0;
+        if (Trim(ProxyIP).empty()) return "请填写代理服务器的地址！";
+        if (!ReadPort(ProxyPort, port)) return "代理服务器的端口号应为 1 到 65535 之间的整数！";
+    }
+    return {};
+}
+
+TNetworkSettings TNetworkSettings::Read(const TExtIniFile& ini) {
+    TSystemSettings s;
+    s.Load(ini);
+    TNetworkSettings n;
+    n.DataServer = TSystemSettings::NormalizeServer(s.DataServer);
+    n.UpdateServer = TSystemSettings::NormalizeServer(s.UpdateServer);
+    // A hand-edited address that may not be used counts as none.
+    if (!IsAllowedUrl(n.DataServer)) n.DataServer.clear();
+    if (!IsAllowedUrl(n.UpdateServer)) n.UpdateServer.clear();
+    int port = 0;
+    if (s.UseProxy && !Trim(s.ProxyIP).empty() && ReadPort(s.ProxyPort, port)) {
+        n.ProxyMode = Proxy::Explicit;
+        n.ProxyHost = Trim(s.ProxyIP);
+        n.ProxyPort = port;
+    } else if (s.NotUseProxy && !s.UseProxy) {
+        n.ProxyMode = Proxy::None;
+    }
+    return n;
+}
+
+void TNetworkSettings::ApplyTo(THttpOptions& options) const {
+    options.ProxyHost.clear();
+    options.ProxyPort = 0;
+    options.NoProxy = false;
+    if (ProxyMode == Proxy::Explicit) {
+        options.ProxyHost = ProxyHost;
+        options.ProxyPort = ProxyPort;
+    } else if (ProxyMode == Proxy::None) {
+        options.NoProxy = true;
+    }
 }
 
 int TSystemSettings::UndoDepth(const TExtIniFile& ini) {

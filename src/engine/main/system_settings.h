@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vek {
 
 class TExtIniFile;
+struct THttpOptions;
 
 struct TSystemSettings {
     static constexpr const char* kSection = "SYSTEM";
@@ -32,6 +34,10 @@ struct TSystemSettings {
     bool NotUseProxy = false;      // "rdbNotUseProxy"
     std::string ProxyIP;           // "edtProxyIP"
     std::string ProxyPort;         // "edtProxyPort"
+    // The web services the program talks to; both ship empty (nothing is
+    // asked over the network until the user names a service).
+    std::string DataServer;        // "edtDataServer": the draw service's base address
+    std::string UpdateServer;      // "edtUpdateServer": the update server's base address
 
     bool operator==(const TSystemSettings&) const = default;
 
@@ -44,6 +50,15 @@ struct TSystemSettings {
     // written). Empty when all went well; the store's error when it could
     // not save.
     std::string Apply(TExtIniFile& ini) const;
+    // What keeps the dialog's values from being stored: a server address that
+    // is neither empty nor an https address (plain http only towards this
+    // computer), or a proxy without a host or a port 1..65535 while the
+    // explicit proxy is chosen. Empty when they can be stored.
+    std::string Validate() const;
+
+    // An address as it is stored and used: trimmed, with a trailing "/".
+    // Empty stays empty.
+    static std::string NormalizeServer(std::string_view url);
 
     // What the filter pass and the window read between dialog visits.
     // The undo depth: the stored RecordEdit, at least 1 (a missing key: 1).
@@ -56,5 +71,30 @@ struct TSystemSettings {
     static int64_t PhysicalMemoryMB();
     static int64_t AvailableMemoryMB();
 };
+
+// What the download code reads from the network page: the two service
+// addresses (normalised, empty when not set) and how requests reach them.
+struct TNetworkSettings {
+    enum class Proxy { Explicit, System, None };
+    std::string DataServer;
+    std::string UpdateServer;
+    Proxy ProxyMode = Proxy::System;
+    std::string ProxyHost;
+    int ProxyPort = 0;
+
+    static TNetworkSettings Read(const TExtIniFile& ini);
+    // The proxy choice into a request's options. An explicit proxy without a
+    // usable host or port falls back to the system's settings.
+    void ApplyTo(THttpOptions& options) const;
+};
+
+// The messages shown instead of a request when no address is set.
+inline constexpr const char* kNoDataServer =
+    "对不起，尚未设置数据服务地址，无法在线下载开奖数据！\r\n"
+    "请在“系统 → 系统设置 → 网络配置”中填写数据服务地址（https://…）；"
+    "也可以在“数据维护”中从文本文件导入开奖数据。";
+inline constexpr const char* kNoUpdateServer =
+    "对不起，尚未设置升级服务器地址！\r\n"
+    "请在“系统 → 系统设置 → 网络配置”中填写升级服务器地址（https://…）。";
 
 }  // namespace vek

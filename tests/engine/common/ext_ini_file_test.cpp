@@ -258,3 +258,35 @@ TEST_F(IniTest, UnreadableFileIsNeverOverwritten) {
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
     EXPECT_EQ(Raw(), "[S]\r\nk=precious\r\n");
 }
+
+TEST_F(IniTest, WritesMadeTogetherReachTheFileTogetherOrNotAtAll) {
+    WriteRaw("[A]\r\nx=1\r\n");
+    TExtIniFile ini(path);
+    // One save for the whole set.
+    EXPECT_TRUE(ini.WriteTogether([&] {
+        ini.WriteString("A", "x", "2");
+        ini.WriteString("B", "y", "3");
+        EXPECT_EQ(Raw(), "[A]\r\nx=1\r\n");  // nothing saved yet
+    }));
+    EXPECT_EQ(Raw(), "[A]\r\nx=2\r\n[B]\r\ny=3\r\n");
+
+    // A refused write cancels the set: file and store stay as they were.
+    EXPECT_FALSE(ini.WriteTogether([&] {
+        ini.WriteString("A", "x", "4");
+        ini.WriteString("A", "z", "line\r\nbreak");
+    }));
+    EXPECT_EQ(ini.ReadString("A", "x", ""), "2");
+    EXPECT_EQ(Raw(), "[A]\r\nx=2\r\n[B]\r\ny=3\r\n");
+
+    // An exception thrown by the writes leaves both as they were too.
+    EXPECT_THROW(ini.WriteTogether([&] {
+        ini.WriteString("A", "x", "5");
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(ini.ReadString("A", "x", ""), "2");
+
+    // Writes after a set save at once again.
+    EXPECT_TRUE(ini.WriteString("A", "x", "6"));
+    EXPECT_EQ(TExtIniFile(path).ReadString("A", "x", ""), "6");
+}

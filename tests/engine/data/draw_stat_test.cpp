@@ -250,7 +250,8 @@ TEST(OmissionCache, IncrementalEqualsFullRebuildOnTheRealHistory) {
     full.ExecSQL("PRAGMA synchronous = OFF");  // scratch files: no need to wait for the disk
     ASSERT_TRUE(full.RebuildMissStats(1, true));
     const std::string reference = DumpStats(full, 1);
-    ASSERT_EQ(full.QueryInt("SELECT count(*) FROM LotteryStat WHERE LotteryID = 1", {}, -1), 3180);
+    ASSERT_EQ(full.QueryInt("SELECT count(*) FROM LotteryStat WHERE LotteryID = 1", {}, -1),
+              drawdb_test::ShippedDraws("ssq.txt"));
 
     // The rows agree with the omissions counted directly over the draws.
     TArrInteger counted, stored;
@@ -265,7 +266,7 @@ TEST(OmissionCache, IncrementalEqualsFullRebuildOnTheRealHistory) {
     inc.ExecSQL("PRAGMA synchronous = OFF");
     TArrIssue tail;
     inc.LoadIssues(1, "2023057", "9999999", tail);
-    ASSERT_EQ(tail.size(), 180u);
+    ASSERT_EQ(static_cast<int64_t>(tail.size()), drawdb_test::ShippedDraws("ssq.txt") - 3000);
     inc.ExecSQL("DELETE FROM LotteryIssue WHERE LotteryID = 1 AND Issue >= '2023057'");
     ASSERT_TRUE(inc.RebuildMissStats(1, false));
     for (size_t i = tail.size(); i-- > 0;) {

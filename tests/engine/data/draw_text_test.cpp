@@ -69,17 +69,19 @@ TEST_F(DrawTextFile, ExportWritesTheFixedLayout) {
 TEST_F(DrawTextFile, ImportingTheFileJustExportedAddsNothing) {
     TdmLottery full(drawdb_test::MakeFullDb(dir, "full.db"));
     const std::string file = dir / "ssq.txt";
-    EXPECT_EQ(TDrawTextFile::Export(full, 1, "双色球", file, false), 3180);
+    const int64_t draws = drawdb_test::ShippedDraws("ssq.txt");
+    EXPECT_EQ(TDrawTextFile::Export(full, 1, "双色球", file, false), draws);
     TDrawTextImport r = TDrawTextFile::Import(full, file, true);
     EXPECT_EQ(r.Imported, 0);
-    EXPECT_EQ(r.Existing, 3180);
+    EXPECT_EQ(r.Existing, draws);
     EXPECT_EQ(TDrawTextFile::ImportMessage(r), "开奖记录导入完毕，本次共成功导入 0 条记录！");
 
     // Into an empty database the same file brings back every draw as it was.
     r = TDrawTextFile::Import(*dm, file, true);
-    EXPECT_EQ(r.Imported, 3180);
+    EXPECT_EQ(r.Imported, draws);
     EXPECT_EQ(r.Invalid + r.Unassigned, 0);
-    for (const char* issue : {"2003001", "2010083", "2024085"})
+    for (const std::string& issue : {std::string("2003001"), std::string("2010083"), std::string("2024085"),
+                                    drawdb_test::ShippedLastIssue("ssq.txt")})
         EXPECT_EQ(Row(1, issue), RowOf(full, 1, issue)) << issue;
 }
 

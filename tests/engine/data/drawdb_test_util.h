@@ -44,6 +44,26 @@ private:
 
 inline std::string DbResources() { return vek::ProgramFolder::ResourceDir() + "db/"; }
 
+// The draws a shipped history file holds (its non-empty lines), so that tests
+// follow the data as it is brought up to date.
+inline int64_t ShippedDraws(const std::string& fileName) {
+    std::ifstream in(DbResources() + fileName);
+    int64_t n = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find_first_not_of(" \t\r") != std::string::npos) ++n;
+    return n;
+}
+// The issue of the last line of a shipped history file, widened to the
+// database's seven digits.
+inline std::string ShippedLastIssue(const std::string& fileName) {
+    std::ifstream in(DbResources() + fileName);
+    std::string last;
+    for (std::string line; std::getline(in, line);)
+        if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
+    std::string issue = last.substr(0, last.find(' '));
+    return issue.size() == 5 ? "20" + issue : issue;
+}
+
 // A database with the shipped lotteries and no draws.
 inline std::string MakeEmptyDb(const ScratchDir& dir, const std::string& name = "vek.db") {
     const std::string res = dir / "res";

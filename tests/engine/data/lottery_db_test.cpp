@@ -58,8 +58,11 @@ TEST(DrawDatabase, ShipsTheRealHistories) {
     ScratchDir dir;
     TdmLottery dm(drawdb_test::MakeFullDb(dir));
     ASSERT_TRUE(dm.Connected()) << dm.OpenError();
-    EXPECT_EQ(dm.QueryInt("SELECT count(*) FROM LotteryIssue WHERE LotteryID = 1", {}, -1), 3180);
-    EXPECT_EQ(dm.QueryInt("SELECT count(*) FROM LotteryIssue WHERE LotteryID = 2", {}, -1), 2601);
+    EXPECT_EQ(dm.QueryInt("SELECT count(*) FROM LotteryIssue WHERE LotteryID = 1", {}, -1),
+              drawdb_test::ShippedDraws("ssq.txt"));
+    EXPECT_EQ(dm.QueryInt("SELECT count(*) FROM LotteryIssue WHERE LotteryID = 2", {}, -1),
+              drawdb_test::ShippedDraws("dlt.txt"));
+    EXPECT_GE(drawdb_test::ShippedDraws("ssq.txt"), 3180);
 
     // 双色球 2024085: sales, a pool beyond 32 bits, the first three grades.
     auto st = dm.conShare().Prepare(
@@ -79,7 +82,7 @@ TEST(DrawDatabase, ShipsTheRealHistories) {
     EXPECT_EQ(st.Int(10), 3000);
 
     // 大乐透 issues carry the four-digit year like every other issue.
-    EXPECT_EQ(dm.GetIssueList(2).substr(0, 7), "2024085");
+    EXPECT_EQ(dm.GetIssueList(2).substr(0, 7), drawdb_test::ShippedLastIssue("dlt.txt"));
     EXPECT_EQ(dm.GetDrawResult(2, "2007001", 0, true), "22 24 29 31 35 04 11");
     EXPECT_EQ(dm.GetPrevIssue(2, "2008001"), "2007093");
     EXPECT_EQ(dm.QueryInt("SELECT Count1 * 10000000 + Bonus1 FROM LotteryIssue WHERE LotteryID = 2 AND "
@@ -153,12 +156,13 @@ TEST(DrawDatabase, TheModuleBuildsAMissingDatabaseOnFirstOpen) {
     {
         TdmLottery dm(path, drawdb_test::DbResources());
         ASSERT_TRUE(dm.Connected()) << dm.OpenError();
-        EXPECT_EQ(dm.QueryInt("SELECT count(*) FROM LotteryIssue", {}, -1), 3180 + 2601);
+        EXPECT_EQ(dm.QueryInt("SELECT count(*) FROM LotteryIssue", {}, -1),
+                  drawdb_test::ShippedDraws("ssq.txt") + drawdb_test::ShippedDraws("dlt.txt"));
         dm.ExecSQL("DELETE FROM LotteryIssue WHERE LotteryID = 2");
     }
     // A later start keeps what the user has.
     TdmLottery dm(path, drawdb_test::DbResources());
-    EXPECT_EQ(dm.QueryInt("SELECT count(*) FROM LotteryIssue", {}, -1), 3180);
+    EXPECT_EQ(dm.QueryInt("SELECT count(*) FROM LotteryIssue", {}, -1), drawdb_test::ShippedDraws("ssq.txt"));
 }
 
 TEST(DrawDatabase, AFileThatIsNoDrawDatabaseIsReportedNotUsed) {
@@ -177,5 +181,6 @@ TEST(DrawDatabase, TheProgramFolderGetsItsDatabaseOnFirstStart) {
     TdmLottery dm;
     ASSERT_TRUE(dm.Connected()) << dm.OpenError();
     EXPECT_TRUE(drawdb_test::fs::exists(dir / "Data/vek.db"));
-    EXPECT_EQ(dm.QueryInt("SELECT count(*) FROM LotteryIssue WHERE LotteryID = 1", {}, -1), 3180);
+    EXPECT_EQ(dm.QueryInt("SELECT count(*) FROM LotteryIssue WHERE LotteryID = 1", {}, -1),
+              drawdb_test::ShippedDraws("ssq.txt"));
 }

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/ext_ini_file.h"
+#include "common/text_codec.h"
+#include "data/download.h"
 #include "main_test_util.h"
 
 namespace vek {
@@ -76,6 +80,8 @@ TEST(SystemSettings, EveryKeyComesBack) {
     s.UseSysProxy = false;
     s.ProxyIP = "10.0.0.1";
     s.ProxyPort = "8080";
+    s.DataServer = "https://draws.example.cn/";
+    s.UpdateServer = "https://update.example.cn/vek/";
     ASSERT_EQ(s.Apply(ini), "");
     TExtIniFile again(dir.File("vek.ini"));
     TSystemSettings back;
@@ -83,6 +89,123 @@ TEST(SystemSettings, EveryKeyComesBack) {
     EXPECT_EQ(back, s);
     EXPECT_TRUE(TSystemSettings::ReadUncombineBeforeFlt(again));
     EXPECT_FALSE(TSystemSettings::ReadAutoLoadProj(again));
+}
+
+TEST(SystemSettings, AFailedSaveLeavesTheFileAndTheStoreAsTheyWere) {
+    ProgramDir dir;
+    const std::filesystem::path folder = dir.File("conf");
+    std::filesystem::create_directories(folder);
+    TExtIniFile ini((folder / "vek.ini").string());
+    TSystemSettings s;
+    s.Load(ini);
+    s.Restores = 2;
+    ASSERT_EQ(s.Apply(ini), "");
+    const std::string before = ReadTextFile((folder / "vek.ini").string());
+
+    // The folder goes away under the store: no key can be saved.
+    const std::filesystem::path moved = dir.File("moved");
+    std::filesystem::rename(folder, moved);
+    s.ShowChipInfo = false;
+    s.DataServer = "https://draws.example.cn";
+    EXPECT_FALSE(s.Apply(ini).empty());
+    std::filesystem::rename(moved, folder);
+    EXPECT_EQ(ReadTextFile((folder / "vek.ini").string()), before);
+    TSystemSettings inMemory;
+    inMemory.Load(ini);
+    EXPECT_TRUE(inMemory.ShowChipInfo);
+    EXPECT_EQ(inMemory.DataServer, "");
+
+    // A later write of another key does not bring the refused ones in.
+    ASSERT_TRUE(ini.WriteString("Other", "Key", "1"));
+    TExtIniFile again((folder / "vek.ini").string());
+    TSystemSettings back;
+    back.Load(again);
+    EXPECT_TRUE(back.ShowChipInfo);
+    EXPECT_EQ(back.DataServer, "");
+}
+
+TEST(SystemSettings, ServerAddressesAndProxyAreCheckedBeforeTheyAreStored) {
+    struct Case {
+        const char* data;
+        const char* update;
+        bool useProxy;
+        const char* host;
+        const char* port;
+        bool ok;
+    } cases[] = {
+        {"", "", false, "", "", true},
+        {"https://draws.example.cn", "https://u.example.cn/x/", false, "", "", true},
+        {"http://127.0.0.1:8080/", "", false, "", "", true},
+        {"http://draws.example.cn/", "", false, "", "", false},
+        {"", "ftp://u.example.cn/", false, "", "", false},
+        {"draws.example.cn", "", false, "", "", false},
+        {"", "", true, "proxy.lan", "3128", true},
+        {"", "", true, "", "3128", false},
+        {"", "", true, "proxy.lan", "0", false},
+        {"", "", true, "proxy.lan", "70000", false},
+        {"", "", true, "proxy.lan", "31x", false},
+        {"", "", false, "", "junk", true},  // not used: not checked
+    };
+    for (const auto& c : cases) {
+        TSystemSettings s;
+        s.DataServer = c.data;
+        s.UpdateServer = c.update;
+        s.UseProxy = c.useProxy;
+        s.UseSysProxy = !c.useProxy;
+        s.ProxyIP = c.host;
+        s.ProxyPort = c.port;
+        EXPECT_EQ(s.Validate().empty(), c.ok) << c.data << " " << c.update << " " << c.host << ":" << c.port;
+    }
+    EXPECT_EQ(TSystemSettings::NormalizeServer("  https://a.cn "), "https://a.cn/");
+    EXPECT_EQ(TSystemSettings::NormalizeServer(" "), "");
+}
+
+TEST(SystemSettings, TheDownloadsReadTheNetworkPage) {
+    ProgramDir dir;
+    TExtIniFile ini(dir.File("vek.ini"));
+    TNetworkSettings fresh = TNetworkSettings::Read(ini);
+    EXPECT_EQ(fresh.DataServer, "");
+    EXPECT_EQ(fresh.UpdateServer, "");
+    EXPECT_EQ(fresh.ProxyMode, TNetworkSettings::Proxy::System);
+
+    struct Case {
+        bool use, sys, none;
+        const char* host;
+        const char* port;
+        TNetworkSettings::Proxy mode;
+        const char* optionHost;
+        int optionPort;
+        bool noProxy;
+    } cases[] = {
+        {true, false, false, "proxy.lan", "3128", TNetworkSettings::Proxy::Explicit, "proxy.lan", 3128, false},
+        {false, true, false, "proxy.lan", "3128", TNetworkSettings::Proxy::System, "", 0, false},
+        {false, false, true, "", "", TNetworkSettings::Proxy::None, "", 0, true},
+        // A hand-edited explicit proxy without a port: the system's settings.
+        {true, false, false, "proxy.lan", "", TNetworkSettings::Proxy::System, "", 0, false},
+    };
+    for (const auto& c : cases) {
+        ini.WriteBool("SYSTEM", "rdbUseProxy", c.use);
+        ini.WriteBool("SYSTEM", "rdbUseSysProxy", c.sys);
+        ini.WriteBool("SYSTEM", "rdbNotUseProxy", c.none);
+        ini.WriteString("SYSTEM", "edtProxyIP", c.host);
+        ini.WriteString("SYSTEM", "edtProxyPort", c.port);
+        const TNetworkSettings n = TNetworkSettings::Read(ini);
+        EXPECT_EQ(n.ProxyMode, c.mode) << c.host << ":" << c.port;
+        THttpOptions options;
+        options.ProxyHost = "left.over";
+        n.ApplyTo(options);
+        EXPECT_EQ(options.ProxyHost, c.optionHost);
+        EXPECT_EQ(options.ProxyPort, c.optionPort);
+        EXPECT_EQ(options.NoProxy, c.noProxy);
+    }
+
+    // Addresses come back with their "/", and one that may not be used (a
+    // hand-edited plain http address of another computer) counts as none.
+    ini.WriteString("SYSTEM", "edtDataServer", "https://draws.example.cn");
+    ini.WriteString("SYSTEM", "edtUpdateServer", "http://update.example.cn/");
+    const TNetworkSettings n = TNetworkSettings::Read(ini);
+    EXPECT_EQ(n.DataServer, "https://draws.example.cn/");
+    EXPECT_EQ(n.UpdateServer, "");
 }
 
 TEST(SystemSettings, AFolderOfTheOldSystemBecomesTheUserFolder) {

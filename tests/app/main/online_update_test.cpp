@@ -1,0 +1,314 @@
+// 最新数据下载, 历史数据下载 and 软件在线升级 on the real program window,
+// offscreen, against a draw service and an update server on 127.0.0.1.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFutureWatcherBase>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "../../engine/data/http_test_server.h"
+#include "program_run_test_util.h"
+#include "common/ext_ini_file.h"
+#include "common/globals.h"
+#include "common/share_func_ui.h"
+#include "data/dm_lottery.h"
+#include "data/history_update.h"
+#include "data/product_services.h"
+#include "main/app_start.h"
+#include "main/frm_main.h"
+#include "main/qvfm_his_update.h"
+#include "main/system_settings.h"
+
+using namespace vek;
+using namespace vek::runtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Draw(const std::string& issue, const std::string& numbers, const std::string& day) {
+    return R"({"i":")" + issue + R"(","c":")" + numbers + R"(","d":")" + day + R"(T21:15:00+08:00","s":1000})";
+}
+
+const int kYear = QDate::currentDate().year();
+const std::string kYearText = std::to_string(kYear);
+
+}  // namespace
+
+class OnlineUpdateTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_folder = m_dir->path().toStdString() + "/quorva-lotto";
+        m_www = m_dir->path().toStdString() + "/www";
+        fs::create_directories(m_www);
+        m_messages.clear();
+        m_urls.clear();
+        TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
+            m_messages << r.text;
+            return QMessageBox::Ok;
+        });
+        TShareFuncUi::SetUrlHook([this](const QString& url) {
+            m_urls << url;
+            return true;
+        });
+        ResetGlobals();
+        TfrmMainBase::SetLoopRunner({});
+    }
+    void cleanup() {
+        TShareFuncUi::SetMessageHook({});
+        TShareFuncUi::SetUrlHook({});
+        ResetGlobals();
+    }
+
+    void withoutAddressesTheActionsSaySoAtOnce();
+    void latestDrawsMoveTheMarkToTheReplysTag();
+    void noUsableReplyStoresNothing();
+    void aLotteryWithoutOnlineData();
+    void historyYearsWithOneFailing();
+    void upgradeCheckFromTheMenu();
+    void startUpCheckFollowsTheSetting();
+
+private:
+    TfrmMain* Start(TProgramRun& run) { return StartShown(run, m_folder); }
+    void SetServers(const std::string& data, const std::string& update) {
+        AppIni->WriteString("SYSTEM", "edtDataServer", data);
+        AppIni->WriteString("SYSTEM", "edtUpdateServer", update);
+    }
+    int64_t Draws(int lottery) {
+        return dmLottery->QueryInt("SELECT count(*) FROM LotteryIssue WHERE LotteryID = ?", {lottery}, -1);
+    }
+    std::string Mark() {
+        TQvDBMarkStore marks(*QvDB());
+        return marks.ReadMark("ssq");
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::string m_folder;
+    std::string m_www;
+    QStringList m_messages;
+    QStringList m_urls;
+};
+
+void OnlineUpdateTest::withoutAddressesTheActionsSaySoAtOnce() {
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    for (const char* name : {"actDataDownloadIssue", "actDataDownloadHisKJ", "actSoftUpdate"})
+        QVERIFY2(main->Action(QString::fromLatin1(name))->isEnabled(), name);
+    QElapsedTimer clock;
+    clock.start();
+    main->Action(QStringLiteral("actDataDownloadIssue"))->trigger();
+    main->Action(QStringLiteral("actDataDownloadHisKJ"))->trigger();
+    main->Action(QStringLiteral("actSoftUpdate"))->trigger();
+    QVERIFY(clock.elapsed() < 2000);
+    QCOMPARE(m_messages.size(), 3);
+    QCOMPARE(m_messages[0], QString::fromUtf8(kNoDataServer));
+    QVERIFY(m_messages[0].contains(QStringLiteral("数据维护")));
+    QCOMPARE(m_messages[1], QString::fromUtf8(kNoDataServer));
+    QCOMPARE(m_messages[2], QString::fromUtf8(kNoUpdateServer));
+    // A plain http address of another computer is no address.
+    SetServers("http://draws.example.cn/", "");
+    main->Action(QStringLiteral("actDataDownloadIssue"))->trigger();
+    QCOMPARE(m_messages.last(), QString::fromUtf8(kNoDataServer));
+}
+
+void OnlineUpdateTest::latestDrawsMoveTheMarkToTheReplysTag() {
+    WriteFile(m_www + "/kj/ssq/" + kYearText,
+              "[" + Draw(kYearText + "150", "01 02 03 04 05 06+07", kYearText + "-12-01") + "," +
+                  Draw(kYearText + "151", "08 09 10 11 12 13+14", kYearText + "-12-03") + "]");
+    WriteFile(m_www + "/kj/ssq/" + kYearText + ".headers", "ETag: W/\"" + kYearText + "151\"\n");
+    // The next request asks from the mark on; this reply has no tag.
+    WriteFile(m_www + "/kj/ssq/" + kYearText + "151",
+              "[" + Draw(kYearText + "152", "02 04 06 08 10 12+01", kYearText + "-12-06") + "]");
+    TestHttpServer server(m_www);
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    QCOMPARE(QString::fromStdString(CurLottery.LotName), QStringLiteral("ssq"));
+    SetServers(server.Url("/"), "");
+    const int64_t before = Draws(1);
+    QCOMPARE(Mark(), std::string());
+
+    main->Action(QStringLiteral("actDataDownloadIssue"))->trigger();
+    QCOMPARE(m_messages, QStringList{QStringLiteral("恭喜，数据更新成功！")});
+    QCOMPARE(Draws(1), before + 2);
+    QCOMPARE(Mark(), kYearText + "151");
+    // The issue list of the window shows the new draws.
+    QVERIFY(main->cbxIssue->findText(QString::fromStdString(kYearText + "151")) >= 0);
+
+    main->Action(QStringLiteral("actDataDownloadIssue"))->trigger();
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(Draws(1), before + 3);
+    QCOMPARE(Mark(), kYearText + "151");  // no tag: the mark stays
+    QVERIFY(main->cbxIssue->findText(QString::fromStdString(kYearText + "152")) >= 0);
+}
+
+void OnlineUpdateTest::noUsableReplyStoresNothing() {
+    TestHttpServer server(m_www);
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    SetServers(server.Url("/"), "");
+    const int64_t before = Draws(1);
+    const std::string feed = m_www + "/kj/ssq/" + kYearText;
+    struct Reply {
+        const char* body;
+        bool present;
+    } replies[] = {{"", true}, {"<html>busy</html>", true}, {"null", true}, {"", false}};
+    for (const Reply& r : replies) {
+        std::error_code ec;
+        fs::remove(feed, ec);
+        if (r.present) WriteFile(feed, r.body);
+        WriteFile(feed + ".headers", "ETag: \"should-not-stick\"\n");
+        m_messages.clear();
+        main->Action(QStringLiteral("actDataDownloadIssue"))->trigger();
+        QCOMPARE(m_messages, QStringList{QStringLiteral("对不起，暂时无最新数据！")});
+        QCOMPARE(Draws(1), before);
+        QCOMPARE(Mark(), std::string());
+    }
+}
+
+void OnlineUpdateTest::aLotteryWithoutOnlineData() {
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    SetServers("https://draws.example.cn/", "");
+    TLotteryInfo noOnline;
+    dmLottery->GetLotteryInfo(4, noOnline);
+    QCOMPARE(noOnline.LotteryID, 4);
+    QVERIFY(noOnline.LotName.empty());
+    main->ApplyLottery(noOnline);
+    main->Action(QStringLiteral("actDataDownloadIssue"))->trigger();
+    main->Action(QStringLiteral("actDataDownloadHisKJ"))->trigger();
+    QCOMPARE(m_messages, (QStringList{QStringLiteral("对不起， 尚未提供此玩法数据！"),
+                                      QStringLiteral("对不起， 尚未提供此玩法数据！")}));
+}
+
+void OnlineUpdateTest::historyYearsWithOneFailing() {
+    const int y0 = kYear - 2, y1 = kYear - 1, y2 = kYear;
+    const auto year = [](int y) { return std::to_string(y); };
+    WriteFile(m_www + "/kj/ssq/" + year(y0), "[" + Draw(year(y0) + "201", "01 02 03 04 05 06+07", year(y0) + "-12-30") + "]");
+    WriteFile(m_www + "/kj/ssq/" + year(y1), "<html>502 Bad Gateway</html>");
+    WriteFile(m_www + "/kj/ssq/" + year(y2), "[" + Draw(year(y2) + "201", "03 05 07 09 11 13+15", year(y2) + "-12-30") + "]");
+    TestHttpServer server(m_www);
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    SetServers(server.Url("/"), "");
+    const int64_t before = Draws(1);
+    const std::string mark = Mark();
+
+    bool checked = false;
+    WhenModal<TqvfmHisUpdate>([&](TqvfmHisUpdate* dlg) {
+        checked = true;
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("历史数据更新"));
+        QCOMPARE(dlg->RzSpinEdit1->value(), kYear - 1);
+        QCOMPARE(dlg->RzSpinEdit2->value(), kYear);
+        QCOMPARE(dlg->RzSpinEdit2->maximum(), kYear);
+        QVERIFY(!dlg->ProgressBar1->isVisible());
+        Shot(dlg, QStringLiteral("history-update.png"));
+        dlg->RzSpinEdit1->setValue(y0);
+        Click(dlg->RzButton1);
+        // The failed year is named; the dialog stays for another try.
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages[0].startsWith(QStringLiteral("对不起，更新数据失败！")));
+        QVERIFY2(m_messages[0].contains(QString::number(y1)), qPrintable(m_messages[0]));
+        QVERIFY(!m_messages[0].contains(QString::number(y0)));
+        QVERIFY(dlg->isVisible());
+        QVERIFY(dlg->RzButton1->isEnabled());
+        QCOMPARE(Draws(1), before + 2);
+
+        // The missing year arrives: the run succeeds and the dialog closes.
+        WriteFile(m_www + "/kj/ssq/" + std::to_string(y1), "[]");
+        Click(dlg->RzButton1);
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(m_messages[1], QStringLiteral("恭喜，更新成功！"));
+        QVERIFY(!dlg->isVisible());
+    });
+    main->Action(QStringLiteral("actDataDownloadHisKJ"))->trigger();
+    QVERIFY(checked);
+    QCOMPARE(Draws(1), before + 2);
+    QCOMPARE(Mark(), mark);  // the latest-data mark is not touched
+    QVERIFY(main->cbxIssue->findText(QString::number(y2) + QStringLiteral("201")) >= 0);
+}
+
+void OnlineUpdateTest::upgradeCheckFromTheMenu() {
+    WriteFile(m_www + "/newer/inf/vek.txt", "Version=1.1\r\nPage=https://q.example.cn/vek/\r\n");
+    WriteFile(m_www + "/same/inf/vek.txt", "Version=1.0\r\n");
+    TestHttpServer server(m_www);
+    int deadPort = 0;
+    {
+        TestHttpServer gone(m_www);
+        deadPort = gone.Port();
+    }
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    QAction* update = main->Action(QStringLiteral("actSoftUpdate"));
+
+    SetServers("", server.Url("/newer/"));
+    update->trigger();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].contains(QStringLiteral("V1.1")));
+    QCOMPARE(m_urls, QStringList{QStringLiteral("https://q.example.cn/vek/")});
+
+    SetServers("", server.Url("/same/"));
+    update->trigger();
+    QCOMPARE(m_messages.last(), QStringLiteral("暂时无可用更新！"));
+
+    SetServers("", "http://127.0.0.1:" + std::to_string(deadPort) + "/");
+    update->trigger();
+    QCOMPARE(m_messages.size(), 3);
+    QVERIFY(m_messages.last().startsWith(QStringLiteral("对不起，无法取得升级信息")));
+    QCOMPARE(m_urls.size(), 1);
+}
+
+void OnlineUpdateTest::startUpCheckFollowsTheSetting() {
+    WriteFile(m_www + "/newer/inf/vek.txt", "Version=9.0\r\n");
+    WriteFile(m_www + "/same/inf/vek.txt", "Version=1.0\r\n");
+    TestHttpServer server(m_www);
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    auto* timer2 = main->findChild<QTimer*>(QStringLiteral("Timer2"));
+    QVERIFY(timer2);
+    const auto tick = [&] {
+        timer2->start(0);
+        QTRY_VERIFY(!timer2->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!main->findChild<QFutureWatcherBase*>(QStringLiteral("UpgradeCheck")), 10000);
+    };
+
+    SetServers("", server.Url("/newer/"));
+    AppIni->WriteBool("SYSTEM", "chkAutoUpdateInfo", false);
+    tick();
+    QCOMPARE(m_messages.size(), 0);
+
+    AppIni->WriteBool("SYSTEM", "chkAutoUpdateInfo", true);
+    tick();
+    QTRY_COMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].contains(QStringLiteral("V9.0")));
+    QCOMPARE(m_urls, QStringList{QString::fromStdString(server.Url("/newer/"))});
+
+    // Nothing new, or no server: the timer's check says nothing.
+    SetServers("", server.Url("/same/"));
+    tick();
+    SetServers("", "");
+    tick();
+    QCOMPARE(m_messages.size(), 1);
+}
+
+QTEST_MAIN(OnlineUpdateTest)
+#include "online_update_test.moc"

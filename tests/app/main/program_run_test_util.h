@@ -1,0 +1,46 @@
+#pragma once
+// Helpers of the tests that drive the program window in a program folder of
+// their own, on top of the shared window-test helpers: starting a shown run,
+// fixture files.
+
+#include <QCheckBox>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "../filter/condition_dialog_test_util.h"
+
+namespace vek::runtest {
+
+using test::Shot;
+using test::WhenModal;
+inline void Click(QWidget* w) { test::ClickWidget(w); }
+
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Starts a run in `folder` and shows its window; the start-up upgrade check
+// is left to the tests that want it. Null when the run did not start.
+inline TfrmMain* StartShown(TProgramRun& run, const std::string& folder) {
+    run.SetShowSplash(false);
+    if (!run.Start(folder)) return nullptr;
+    auto* main = qobject_cast<TfrmMain*>(run.MainWindow());
+    if (!main) return nullptr;
+    main->show();
+    if (!QTest::qWaitForWindowExposed(main)) return nullptr;
+    main->findChild<QTimer*>(QStringLiteral("Timer2"))->stop();
+    return main;
+}
+
+}  // namespace vek::runtest

@@ -3,6 +3,7 @@
 namespace vek {
 
 void RegisterEachPartsWindows() {
+    RegisterOutputWindows();
 }
 
 }  // namespace vek

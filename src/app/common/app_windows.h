@@ -7,4 +7,7 @@ namespace vek {
 // Calls each of the functions below.
 void RegisterEachPartsWindows();
 
+// 打印, 合并投注 and 随机选注 of the main window (src/app/main).
+void RegisterOutputWindows();
+
 }  // namespace vek

@@ -685,8 +685,12 @@ void TfrmMainBase::ExitClick() { close(); }
 // Shared helpers
 
 bool TfrmMainBase::RunLoop(const std::function<void(IProgress&)>& task, const QString& info) {
+    return RunEngineLoop(task, info, this);
+}
+
+bool TfrmMainBase::RunEngineLoop(const std::function<void(IProgress&)>& task, const QString& info, QWidget* owner) {
     if (LoopRunner()) return LoopRunner()(task, info);
-    return RunWithProgress(task, info, this);
+    return RunWithProgress(task, info, owner);
 }
 
 void TfrmMainBase::ShowOutcome(bool ok, const std::string& message, bool asInfo) {
@@ -705,6 +709,12 @@ TFilterContext TfrmMainBase::MakeFilterContext() {
     ctx.Issue = CurIssue;
     ctx.History = m_history.get();
     return ctx;
+}
+
+TPlanTarget TfrmMainBase::CurrentPlanTarget() {
+    StorePanel(m_panel);
+    ReadFilterArea();
+    return PlanTarget();
 }
 
 TPlanTarget TfrmMainBase::PlanTarget() {

@@ -83,6 +83,12 @@ public:
     // the counters are read again from the current bet file.
     void ShowResultPage(const std::string& file, int page, bool recount);
     void RefreshCounts();
+    // A window of another part replaced the bet file after taking an undo
+    // snapshot: undo becomes available and page 1 shows the new count.
+    void BetFileReplaced();
+    // The panels and the filter area as a plan sees them now (read from the
+    // controls), for windows that write plan parts.
+    TPlanTarget CurrentPlanTarget();
 
     // ---- the filter area -----------------------------------------------------
     bool BuildFilterSet();
@@ -132,6 +138,9 @@ public:
     // to cancel at a chosen poll.
     using TLoopRunner = std::function<bool(const std::function<void(IProgress&)>& task, const QString& info)>;
     static void SetLoopRunner(TLoopRunner runner);
+    // The same for the main window's dialogs: the runner tests installed, else
+    // the shared progress dialog over `owner`.
+    static bool RunEngineLoop(const std::function<void(IProgress&)>& task, const QString& info, QWidget* owner);
     // Whether the condition dialogs of the filter kinds exist (their part
     // registers them); until then the rows' editor buttons are disabled and
     // conditions are typed into the rows or come from plans.

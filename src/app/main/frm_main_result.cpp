@@ -79,6 +79,11 @@ void TfrmMainBase::RefreshCounts() {
     lblTotalPage->setText(QString::number(c.PageCount));
 }
 
+void TfrmMainBase::BetFileReplaced() {
+    SetUndoEnabled(true);
+    ShowResultPage(std::string(), 1, true);
+}
+
 void TfrmMainBase::PageClick(int tag) {
     const auto page =
         TResultEdit::NavigatePage(edtCurPage->text().toStdString(), tag, lblTotalPage->text().toInt());

@@ -129,7 +129,7 @@ TfrmBaseAllInOne::TfrmBaseAllInOne(const TChipResult& lib, std::string curTZFile
     // Left: the collected bets and their commands.
     auto* left = new QGroupBox(QStringLiteral("投注结果："), this);
     lstResult = Grid("lstResult", m_entriesModel, left);
-    lstResult->setColumnWidth(0, 70);
+    lstResult->setColumnWidth(0, 60);
     btnAdd = Button(QStringLiteral("添加"), "btnAdd", left);
     btnAddCurrent = Button(QStringLiteral("投注结果"), "btnAddCurrent", left);
     btnClear = Button(QStringLiteral("清除"), "btnClear", left);
@@ -144,7 +144,7 @@ TfrmBaseAllInOne::TfrmBaseAllInOne(const TChipResult& lib, std::string curTZFile
     // Right: the merge result, the count range and the way back.
     auto* right = new QGroupBox(QStringLiteral("合并结果："), this);
     sgrdResult = Grid("sgrdResult", m_groupsModel, right);
-    sgrdResult->setColumnWidth(0, 60);
+    sgrdResult->setColumnWidth(0, 50);
     sgrdResult->setColumnWidth(1, 140);
     edtMin = CountBox("edtMin", 1, right);
     edtMax = CountBox("edtMax", 9, right);
@@ -177,7 +177,7 @@ TfrmBaseAllInOne::TfrmBaseAllInOne(const TChipResult& lib, std::string curTZFile
     connect(btnSave, &QPushButton::clicked, this, Guarded([this] { SaveClick(); }));
     connect(btnReturn, &QPushButton::clicked, this, Guarded([this] { ReturnClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    resize(760, 480);
+    resize(840, 480);
 }
 
 TfrmBaseAllInOne::~TfrmBaseAllInOne() = default;

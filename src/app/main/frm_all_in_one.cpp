@@ -19,6 +19,7 @@
 #include "common/globals.h"
 #include "common/progress.h"
 #include "common/share_func_ui.h"
+#include "common/wait_cursor.h"
 #include "main/frm_main_base.h"
 
 namespace vek {
@@ -67,11 +68,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 struct TScopeExit {
     std::function<void()> f;
     ~TScopeExit() { f(); }
-};
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
@@ -223,7 +219,7 @@ void TfrmBaseAllInOne::MergeClick() {
     }
     m_groupsModel->SetRows(0);
     const TScopeExit restore{[this] { Refresh(); }};
-    WaitCursor wait;
+    TWaitCursor wait;
     TfrmMainBase::RunEngineLoop([&](IProgress& progress) { m_merger.Merge(&progress); },
                                 QString::fromUtf8(TBetMerger::kProgressInfo), this);
 }

@@ -17,16 +17,12 @@
 #include "common/help_topics.h"
 #include "common/progress.h"
 #include "common/share_func_ui.h"
+#include "common/wait_cursor.h"
 #include "main/frm_main_base.h"
 
 namespace vek {
 
 namespace {
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QRadioButton* Radio(const QString& caption, const char* name, QWidget* parent) {
     auto* r = new QRadioButton(caption, parent);
@@ -141,7 +137,7 @@ void TfrmRandSelectBase::StartClick() {
     }
     TRandSelectResult out;
     {
-        WaitCursor wait;
+        TWaitCursor wait;
         TfrmMainBase::RunEngineLoop(
             [&](IProgress& progress) {
                 out = TRandSelect::Run(m_lib, m_curTZFile, settings, random, &progress, m_undo);

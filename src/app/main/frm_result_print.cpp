@@ -28,6 +28,7 @@
 #include "common/globals.h"
 #include "common/paths.h"
 #include "common/share_func_ui.h"
+#include "common/wait_cursor.h"
 #include "common/text_codec.h"
 #include "data/picture_store.h"
 #include "data/product_services.h"
@@ -45,11 +46,6 @@ constexpr const char* kNoBets = "对不起，投注结果为空，请先进行�
 // The spreadsheet stands where the old program left an unsaved workbook: in
 // the program folder, beside the text output, for the user to save elsewhere.
 constexpr const char* kSheetFileName = "TempFile.xlsx";
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 void OpenInDesktop(const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }
 
@@ -281,8 +277,9 @@ TPrintContext TfrmPrintBase::Context() const {
     return c;
 }
 
-TOutputResult TfrmPrintBase::WriteOutput(const std::string& file) {
-    return TPrintOutput::WriteTextOutput(m_lib, m_betFile, file, Settings(), Context());
+TOutputResult TfrmPrintBase::WriteOutput(const std::string& file, const TPrintSettings& settings,
+                                         const TPrintContext& context) {
+    return TPrintOutput::WriteTextOutput(m_lib, m_betFile, file, settings, context);
 }
 
 void TfrmPrintBase::Finish(const TOutputResult& out, bool open) {
@@ -298,16 +295,19 @@ void TfrmPrintBase::Finish(const TOutputResult& out, bool open) {
 // The commands
 
 void TfrmPrintBase::TextClick() {
+    const TPrintSettings settings = Settings();
+    const TPrintContext context = Context();
     TOutputResult out;
-    TfrmMainBase::RunEngineLoop([&](IProgress&) { out = WriteOutput(GetExePath(TPrintOutput::kTextFileName)); },
-                                QStringLiteral("正在输出投注结果，请稍等..."), this);
+    TfrmMainBase::RunEngineLoop(
+        [&](IProgress&) { out = WriteOutput(GetExePath(TPrintOutput::kTextFileName), settings, context); },
+        QStringLiteral("正在输出投注结果，请稍等..."), this);
     Finish(out, true);
 }
 
 void TfrmPrintBase::SettingsClick() {
     TOutputResult out;
     {
-        WaitCursor wait;
+        TWaitCursor wait;
         out = WriteSettings(GetDataFilePath(TPrintOutput::kSettingsFileName), Settings());
     }
     Finish(out, true);
@@ -337,7 +337,7 @@ void TfrmPrintBase::TicketClick() {
 void TfrmPrintBase::SlipClick() {
     TOutputResult out;
     {
-        WaitCursor wait;
+        TWaitCursor wait;
         out = TPrintOutput::PrintSlips(GetExePath(TPrintOutput::kSlipLibraryName), m_lib, m_betFile);
     }
     if (!out.Ok) {
@@ -369,7 +369,7 @@ bool TfrmPrintBase::BuildReport(QTextDocument& doc) {
         return false;
     }
     const std::string file = GetExePath(TPrintOutput::kTextFileName);
-    const TOutputResult out = WriteOutput(file);
+    const TOutputResult out = WriteOutput(file, Settings(), Context());
     if (!out.Ok) {
         Finish(out, false);
         return false;
@@ -383,7 +383,7 @@ bool TfrmPrintBase::BuildReport(QTextDocument& doc) {
 }
 
 bool TfrmPrintBase::PrintReport(QPrinter& printer) {
-    WaitCursor wait;
+    TWaitCursor wait;
     QTextDocument doc;
     if (!BuildReport(doc)) return false;
     doc.print(&printer);
@@ -393,7 +393,7 @@ bool TfrmPrintBase::PrintReport(QPrinter& printer) {
 void TfrmPrintBase::PreviewClick() {
     QTextDocument doc;
     {
-        WaitCursor wait;
+        TWaitCursor wait;
         if (!BuildReport(doc)) return;
     }
     QPrinter printer(QPrinter::HighResolution);

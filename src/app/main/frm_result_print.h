@@ -92,8 +92,10 @@ public:
 protected:
     // What the outputs print about the bets: the lottery, issue, compound.
     virtual TPrintContext Context() const;
-    // The printable report of the bet file written into `file`.
-    virtual TOutputResult WriteOutput(const std::string& file);
+    // The printable report of the bet file written into `file`. It may run
+    // on a worker thread: it reads nothing but its arguments and the files.
+    virtual TOutputResult WriteOutput(const std::string& file, const TPrintSettings& settings,
+                                      const TPrintContext& context);
     // 打印投注设置: the chosen parts of the plan written into `file`, the
     // information lines in front when SetTeam is ticked.
     virtual TOutputResult WriteSettings(const std::string& file, const TPrintSettings& settings) = 0;

@@ -3,6 +3,9 @@
 namespace vek {
 
 void RegisterEachPartsWindows() {
+    RegisterFilterDialogs();
+    RegisterStatWindows();
+    RegisterDataWindows();
     RegisterOutputWindows();
 }
 

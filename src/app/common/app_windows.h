@@ -7,6 +7,14 @@ namespace vek {
 // Calls each of the functions below.
 void RegisterEachPartsWindows();
 
+// The condition dialogs by filter name and TFilter's edit hook
+// (filter/condition_dialogs.cpp).
+void RegisterFilterDialogs();
+// src/app/stat: the draw analysis window, the statistics settings and the
+// ExecuteStat hook.
+void RegisterStatWindows();
+// Draw maintenance and the draw picker (data/frm_lottery_data.h).
+void RegisterDataWindows();
 // 打印, 合并投注 and 随机选注 of the main window (src/app/main).
 void RegisterOutputWindows();
 

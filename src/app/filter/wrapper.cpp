@@ -8,6 +8,7 @@
 #include "common/share_func_ui.h"
 #include "common/window_hooks.h"
 #include "data/dm_lottery.h"
+#include "data/draw_maintain.h"
 #include "filter/dll_filter.h"
 
 namespace vek {
@@ -45,7 +46,12 @@ TDialogAnswer Run(const Hook& hook, Args&&... args) {
 
 }  // namespace
 
-TDialogAnswer TWrapper::PickDraw(std::string& draw) { return Run(WindowHooks().PickDraw, draw); }
+// Plug-ins receive the picked draw's first-zone numbers only.
+TDialogAnswer TWrapper::PickDraw(std::string& draw) {
+    const TDialogAnswer answer = Run(WindowHooks().PickDraw, draw);
+    if (answer == TDialogAnswer::Confirmed) draw = FirstZoneOf(draw);
+    return answer;
+}
 
 TDialogAnswer TWrapper::ErrAssistant(TFilter& filter, const std::string& title, int32_t helpContext, int32_t& min,
                                      int32_t& max) {

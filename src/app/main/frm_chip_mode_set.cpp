@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -48,13 +47,17 @@ void SelectRange(QComboBox* mn, QComboBox* mx, const QString& range) {
 
 // ---------------------------------------------------------------------------
 
-TfrmChipLineSetBase::TfrmChipLineSetBase(QWidget* parent) : TfrmBase(parent) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+TfrmChipLineSetBase::TfrmChipLineSetBase(QWidget* parent) : TfrmSupFltBase(parent) {
+    // A settings text of condition lines only: no tolerance, no helpers.
+    SetToleranceVisible(false);
+    btnHisFlt->hide();
+    btnBatFlt->hide();
+    ErrAssistantButton()->hide();
+    lblNote->hide();
 
-    auto* left = new QVBoxLayout;
     m_memberArea = new QVBoxLayout;
-    left->addLayout(m_memberArea);
-    auto* settings = new QGroupBox(QStringLiteral("[设置]"), this);
+    ControlArea()->addLayout(m_memberArea);
+    auto* settings = new QGroupBox(QStringLiteral("[设置]"), tabSettings);
     auto* sv = new QVBoxLayout(settings);
     m_rangeAbove = new QLabel(settings);
     m_rangeAbove->hide();
@@ -68,63 +71,7 @@ TfrmChipLineSetBase::TfrmChipLineSetBase(QWidget* parent) : TfrmBase(parent) {
     range->addWidget(m_rangeLabel, 1);
     range->addWidget(cbxMax);
     sv->addLayout(range);
-    left->addWidget(settings);
-    left->addStretch(1);
-
-    auto* mid = new QVBoxLayout;
-    btnReplace = Button(QStringLiteral("替换 >= "), this, "btnReplace");
-    btnAdd = Button(QStringLiteral("添加 =>"), this, "btnAdd");
-    btnDelete = Button(QStringLiteral("删除 <="), this, "btnDelete");
-    btnClear = Button(QStringLiteral("全删 <<"), this, "btnClear");
-    btnReplace->setEnabled(false);
-    mid->addStretch(1);
-    for (QPushButton* b : {btnReplace, btnAdd, btnDelete, btnClear}) mid->addWidget(b);
-    mid->addStretch(1);
-
-    auto* right = new QVBoxLayout;
-    lstFilter = new QListWidget(this);
-    lstFilter->setObjectName(QStringLiteral("lstFilter"));
-    lstFilter->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lstFilter->setMinimumWidth(220);
-    lblFltCountInfo = new QLabel(this);
-    lblFltCountInfo->setObjectName(QStringLiteral("lblFltCountInfo"));
-    right->addWidget(lstFilter, 1);
-    right->addWidget(lblFltCountInfo);
-
-    auto* body = new QHBoxLayout;
-    body->addLayout(left);
-    body->addLayout(mid);
-    body->addLayout(right, 1);
-
-    btnHelp = Button(QStringLiteral("帮 助"), this, "btnHelp");
-    btnOK = Button(QStringLiteral("确 定"), this, "btnOK");
-    btnClose = Button(QStringLiteral("关 闭"), this, "btnClose");
-    btnOK->setDefault(true);
-    SetCancelButton(btnClose);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(btnHelp);
-    bottom->addStretch(1);
-    bottom->addWidget(btnOK);
-    bottom->addWidget(btnClose);
-
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(10, 10, 10, 10);
-    v->addLayout(body, 1);
-    v->addLayout(bottom);
-
-    connect(btnAdd, &QPushButton::clicked, this, Guarded([this] { AddClick(); }));
-    connect(btnReplace, &QPushButton::clicked, this, Guarded([this] { ReplaceClick(); }));
-    connect(btnDelete, &QPushButton::clicked, this, Guarded([this] { DeleteClick(); }));
-    connect(btnClear, &QPushButton::clicked, this, Guarded([this] { ClearClick(); }));
-    connect(lstFilter, &QListWidget::itemDoubleClicked, this, Guarded([this] { DeleteClick(); }));
-    connect(lstFilter, &QListWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
-    connect(btnHelp, &QPushButton::clicked, this, [] { THelpFun::ShowContents(); });
-    connect(btnOK, &QPushButton::clicked, this, [this] {
-        Cancelled = false;
-        accept();
-    });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    RefreshCount();
+    ControlArea()->addWidget(settings);
 }
 
 void TfrmChipLineSetBase::SetRangeLabel(const QString& label, int min, int max, const QString& above) {
@@ -136,92 +83,11 @@ void TfrmChipLineSetBase::SetRangeLabel(const QString& label, int min, int max, 
 }
 
 QString TfrmChipLineSetBase::RangeText() {
-    const int mn = cbxMin->currentText().toInt();
-    const int mx = cbxMax->currentText().toInt();
-    if (mn > mx) {
-        TShareFuncUi::ShowWarning(QStringLiteral("对不起，最小范围值不能最大范围值，请重新设置！"));
-        return {};
-    }
+    if (!CheckRange(cbxMin->currentText().toInt(), cbxMax->currentText().toInt(), true)) return {};
     return cbxMin->currentText() + QLatin1Char('-') + cbxMax->currentText();
 }
 
 void TfrmChipLineSetBase::SetRangeText(const QString& text) { SelectRange(cbxMin, cbxMax, text); }
-
-void TfrmChipLineSetBase::LoadSettings(const QString& text) {
-    if (text.trimmed().isEmpty()) return;
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral(";"));
-    lstFilter->clear();
-    for (const QString& line : t.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        if (!line.trimmed().isEmpty()) lstFilter->addItem(line.trimmed());
-    RefreshCount();
-}
-
-QStringList TfrmChipLineSetBase::GetSettings() const {
-    QStringList lines;
-    for (int i = 0; i < lstFilter->count(); ++i) lines << lstFilter->item(i)->text();
-    return lines;
-}
-
-void TfrmChipLineSetBase::AddClick() {
-    const QString line = GetLineText();
-    if (line.isEmpty()) return;
-    if (!lstFilter->findItems(line, Qt::MatchExactly).isEmpty() &&
-        TShareFuncUi::AskQuestion(QStringLiteral("该过滤条件已经存在，确实需要再次添加?")) != QMessageBox::Yes)
-        return;
-    lstFilter->addItem(line);
-    lstFilter->clearSelection();
-    lstFilter->setCurrentRow(lstFilter->count() - 1);
-    RefreshCount();
-}
-
-void TfrmChipLineSetBase::ReplaceClick() {
-    const QString line = GetLineText();
-    if (line.isEmpty()) return;
-    const int row = lstFilter->currentRow();
-    if (row >= 0 && lstFilter->currentItem()->isSelected()) {
-        lstFilter->currentItem()->setText(line);
-    } else {
-        lstFilter->addItem(line);
-        lstFilter->clearSelection();
-        lstFilter->setCurrentRow(lstFilter->count() - 1);
-    }
-    RefreshCount();
-}
-
-void TfrmChipLineSetBase::DeleteClick() {
-    QList<int> rows;
-    for (QListWidgetItem* item : lstFilter->selectedItems()) rows << lstFilter->row(item);
-    if (rows.isEmpty()) return;
-    std::sort(rows.begin(), rows.end());
-    const int first = rows.front();
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) delete lstFilter->takeItem(*it);
-    if (lstFilter->count() > 0) {
-        lstFilter->clearSelection();
-        lstFilter->setCurrentRow(std::min(first, lstFilter->count() - 1));
-    }
-    RefreshCount();
-}
-
-void TfrmChipLineSetBase::ClearClick() {
-    lstFilter->clear();
-    btnReplace->setEnabled(false);
-    RefreshCount();
-}
-
-void TfrmChipLineSetBase::SelectionChanged() {
-    QListWidgetItem* item = lstFilter->currentItem();
-    const bool selected = item && item->isSelected();
-    btnReplace->setEnabled(selected);
-    RefreshCount();
-    if (selected) SetLineText(item->text());
-}
-
-void TfrmChipLineSetBase::RefreshCount() {
-    QListWidgetItem* item = lstFilter->currentItem();
-    const int index = item && item->isSelected() ? lstFilter->currentRow() + 1 : 0;
-    lblFltCountInfo->setText(QStringLiteral("当前序号/总数：%1/%2").arg(index).arg(lstFilter->count()));
-}
 
 // ---------------------------------------------------------------------------
 

@@ -2,20 +2,21 @@
 // The settings dialogs of three bet modes: 分组叠加 (groups of numbers, each
 // with how many of them a bet must hold), 尾号叠加 (groups of tail digits with
 // a range) and 冷号注水 (cold numbers with a range). Every condition is one
-// line "members:min-max"; the stacking dialogs keep a list of lines, which
-// the main window joins with ";" into its settings edit.
+// line "members:min-max"; the stacking dialogs keep a list of lines (the
+// condition list editor), which the main window joins with ";" into its
+// settings edit.
 
 #include <QString>
 #include <QStringList>
 
 #include "common/frm_base.h"
+#include "filter/frm_sup_flt_base.h"
 
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QVBoxLayout;
 
@@ -23,21 +24,14 @@ namespace vek {
 
 class TfraChipCode;
 
-// The line-list editor the stacking dialogs share: the dialog's own
-// controls describe one line, which is added to, or replaces a line of, the
-// list on the right.
-class TfrmChipLineSetBase : public TfrmBase {
+// The stacking dialogs are condition list editors whose lines are
+// "members:min-max": the dialog's own controls describe one line, which is
+// added to, or replaces a line of, the list on the right. They have no
+// tolerance, no simulation and no assistants.
+class TfrmChipLineSetBase : public TfrmSupFltBase {
     Q_OBJECT
 public:
     explicit TfrmChipLineSetBase(QWidget* parent = nullptr);
-
-    // True until "确 定".
-    bool Cancelled = true;
-
-    // The main window's settings text (lines separated by ";") into the list.
-    void LoadSettings(const QString& text);
-    // The lines of the list.
-    QStringList GetSettings() const;
 
     // The line the controls describe; empty (after a warning) when they do
     // not describe a valid one.
@@ -48,22 +42,11 @@ public:
     // 号码全选 / 号码全清.
     virtual void SelectAllMembers(bool select) = 0;
 
-    QListWidget* lstFilter = nullptr;
-    QLabel* lblFltCountInfo = nullptr;
-    QPushButton* btnReplace = nullptr;
-    QPushButton* btnAdd = nullptr;
-    QPushButton* btnDelete = nullptr;
-    QPushButton* btnClear = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnClose = nullptr;
-    QPushButton* btnHelp = nullptr;
+    QString BuildLine() override { return GetLineText(); }
+    void ShowLine(const QString& line) override { SetLineText(line); }
+
     QComboBox* cbxMin = nullptr;
     QComboBox* cbxMax = nullptr;
-
-    void AddClick();
-    void ReplaceClick();
-    void DeleteClick();
-    void ClearClick();
 
 protected:
     // Where the concrete dialog puts its member controls.
@@ -76,9 +59,6 @@ protected:
     void SetRangeText(const QString& text);
 
 private:
-    void SelectionChanged();
-    void RefreshCount();
-
     QVBoxLayout* m_memberArea = nullptr;
     QLabel* m_rangeLabel = nullptr;
     QLabel* m_rangeAbove = nullptr;

@@ -334,6 +334,20 @@ void TfrmMain::ApplyLottery(const TLotteryInfo& lottery) {
     BigCodeMin = info.BigCodeMin;
 }
 
+void TfrmMain::RefreshIssueList() {
+    if (!m_dm) return;
+    const QString kept = cbxIssue->currentText();
+    const TLotteryPanelInfo info = LotteryPanelInfo(*m_dm, CurLottery);
+    {
+        const QSignalBlocker block(cbxIssue);
+        cbxIssue->clear();
+        for (const std::string& issue : info.Issues) cbxIssue->addItem(Q(issue));
+        const int at = cbxIssue->findText(kept);
+        cbxIssue->setCurrentIndex(at >= 0 ? at : info.CurrentIssue);
+    }
+    IssueChanged();
+}
+
 void TfrmMain::IssueChanged() {
     const std::string issue = S(cbxIssue->currentText());
     if (!m_dm) return;
@@ -572,7 +586,7 @@ void TfrmMain::FZDJClick() {
     dlg.fraChipCode1->EnableCodes(Q(CurChipCode), true);
     dlg.exec();
     if (dlg.Cancelled) return;
-    edtFZDJ->setText(dlg.GetSettings().join(QLatin1Char(';')));
+    edtFZDJ->setText(dlg.Lines().join(QLatin1Char(';')));
     rdbFZDJ->setChecked(true);
 }
 
@@ -581,7 +595,7 @@ void TfrmMain::WHDJClick() {
     dlg.LoadSettings(edtWHDJ->text());
     dlg.exec();
     if (dlg.Cancelled) return;
-    edtWHDJ->setText(dlg.GetSettings().join(QLatin1Char(';')));
+    edtWHDJ->setText(dlg.Lines().join(QLatin1Char(';')));
     rdbWHDJ->setChecked(true);
 }
 

@@ -38,6 +38,7 @@ public:
     void StorePanel(TChipPanel& panel) override;
     void ShowPanel(const TChipPanel& panel) override;
     void ClearEntry() override;
+    void RefreshIssueList() override;
 
     // Commands.
     void LotteryTypeClick();

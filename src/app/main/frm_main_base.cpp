@@ -48,6 +48,7 @@
 #include "data/db_ini.h"
 #include "data/dm_lottery.h"
 #include "data/product_services.h"
+#include "filter/condition_dialogs.h"
 #include "filter/draw_history.h"
 #include "filter/filter_factory.h"
 #include "filter/frm_dll_flt_manage.h"
@@ -74,10 +75,6 @@ TfrmMainBase::TLoopRunner& LoopRunner() {
     return runner;
 }
 
-bool& EditorsAvailable() {
-    static bool available = false;
-    return available;
-}
 
 // The web service's base address when the installation names one ([Web]
 // ServerUrl of its settings); empty: the program works offline.
@@ -103,18 +100,21 @@ QPushButton* PanelButton(const QString& caption, QWidget* parent, const char* na
 
 void TfrmMainBase::SetLoopRunner(TLoopRunner runner) { LoopRunner() = std::move(runner); }
 
-void TfrmMainBase::SetConditionEditorsAvailable(bool available) {
-    EditorsAvailable() = available;
-    if (!frmMain) return;
-    for (auto* rows : {&frmMain->SupRows, &frmMain->DllRows})
-        for (TFilterRow& row : *rows) {
-            row.RowButton->setEnabled(available);
-            row.RowButton->setToolTip(available ? row.RowButton->property("Hint").toString()
-                                                : QStringLiteral("过滤条件设置窗口尚未提供，可直接输入过滤条件"));
-        }
+void TfrmMainBase::RefreshRowEditors() {
+    // A built-in kind is edited in its registered dialog; a plug-in in its
+    // own dialog, always offered.
+    for (TFilterRow& row : SupRows) {
+        if (!row.RowButton) continue;
+        const QString hint = row.RowButton->property("Hint").toString();
+        const bool has = HasConditionDialog(hint.toStdString());
+        row.RowButton->setEnabled(has);
+        row.RowButton->setToolTip(has ? hint : QStringLiteral("过滤条件设置窗口尚未提供，可直接输入过滤条件"));
+    }
+    for (TFilterRow& row : DllRows) {
+        row.RowButton->setEnabled(true);
+        row.RowButton->setToolTip(row.RowButton->property("Hint").toString());
+    }
 }
-
-bool TfrmMainBase::ConditionEditorsAvailable() { return EditorsAvailable(); }
 
 // ---------------------------------------------------------------------------
 // Creation

@@ -130,6 +130,9 @@ public:
     virtual void ShowPanel(const TChipPanel& panel) = 0;
     // Deselects every number of the entry (新建投注方案).
     virtual void ClearEntry() {}
+    // Reads the issue list of the current lottery again (after draws were
+    // added or deleted elsewhere), keeping the chosen issue while it exists.
+    virtual void RefreshIssueList() {}
 
     // ---- actions ---------------------------------------------------------------
     QAction* Action(const QString& name) const;
@@ -141,11 +144,13 @@ public:
     // The same for the main window's dialogs: the runner tests installed, else
     // the shared progress dialog over `owner`.
     static bool RunEngineLoop(const std::function<void(IProgress&)>& task, const QString& info, QWidget* owner);
-    // Whether the condition dialogs of the filter kinds exist (their part
-    // registers them); until then the rows' editor buttons are disabled and
-    // conditions are typed into the rows or come from plans.
-    static void SetConditionEditorsAvailable(bool available);
-    static bool ConditionEditorsAvailable();
+    // Enables each row's "…" exactly when its kind has a condition dialog
+    // (filter/condition_dialogs.h); plug-in rows always (their own dialog).
+    // Rows of kinds without one take typed conditions or those of plans.
+    void RefreshRowEditors();
+    // What the filters prepare against: the lottery, the issue and the draw
+    // history (loaded on first use).
+    TFilterContext MakeFilterContext();
 
     // The controls (names as the forms name them).
     QLabel* stpInfo = nullptr;
@@ -205,7 +210,6 @@ protected:
     // The generator and the bet-file library, made by the concrete window.
     void SetChip(std::unique_ptr<TChipBase> chip);
     void SetResultLib(std::unique_ptr<TVekResult> lib);
-    TFilterContext MakeFilterContext();
     TPlanTarget PlanTarget();
     // Asks whether to save a modified plan; false when the user cancels.
     bool AskSavePlan();

@@ -181,7 +181,7 @@ void TfrmMainBase::BuildFilterPanel() {
     BuildDllRows();
     BuildFuncPluginMenu();
     FillToleranceCombos();
-    SetConditionEditorsAvailable(ConditionEditorsAvailable());
+    RefreshRowEditors();
     RefreshToleranceBoxes();
     if (!m_area.RegistrationErrors.empty()) {
         QString text = QStringLiteral("以下插件注册信息有误，未能加载：");
@@ -352,7 +352,7 @@ int TfrmMainBase::FindFilterIndex(const std::string& name) const {
 }
 
 void TfrmMainBase::SupRowEditClick(int row) {
-    if (!ConditionEditorsAvailable() || !m_filterFactory) return;
+    if (!m_filterFactory) return;
     TFilterRow& r = SupRows[row - 1];
     CurChipCode = GetCodes();
     const std::string name = r.RowButton->property("Hint").toString().toStdString();
@@ -364,7 +364,7 @@ void TfrmMainBase::SupRowEditClick(int row) {
 }
 
 void TfrmMainBase::DllRowEditClick(int index) {
-    if (!ConditionEditorsAvailable() || !m_filterFactory || index >= static_cast<int>(m_area.Dll.size())) return;
+    if (!m_filterFactory || index >= static_cast<int>(m_area.Dll.size())) return;
     CurChipCode = GetCodes();
     const TDllRow& dll = m_area.Dll[index];
     if (dll.DllPath.empty() || !FileExists(dll.DllPath)) return;

@@ -140,6 +140,31 @@ void TBetFileWriter::Commit() {
 
 void TBetFileWriter::Discard() { m_file.Discard(); }
 
+namespace {
+
+std::function<void()>& BetweenRenamesHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+}  // namespace
+
+void TBetFileWriter::SetBetweenRenamesHook(std::function<void()> hook) { BetweenRenamesHook() = std::move(hook); }
+
+void TBetFileWriter::FinishPassPair(TBetFileWriter& removed, TBetFileWriter& kept) {
+    const uint64_t stamp = NextPassStamp(PassStampOf(kept.m_template), kept.m_count, removed.m_count);
+    for (TBetFileWriter* w : {&removed, &kept}) {
+        SetPassStamp(w->m_template, stamp);
+        w->Finish();
+    }
+}
+
+void TBetFileWriter::CommitPassPair(TBetFileWriter& removed, TBetFileWriter& kept) {
+    removed.Commit();
+    if (BetweenRenamesHook()) BetweenRenamesHook()();
+    kept.Commit();
+}
+
 // ---------------------------------------------------------------------------
 // TChipBase
 

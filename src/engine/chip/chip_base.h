@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,16 @@ public:
     // Finish (when not done) and rename over the target. Throws FileError.
     void Commit();
     void Discard();
+    // The two outputs of a pass whose header template is the input's: both
+    // get the pass's stamp (chip_file.h) and are finished.
+    static void FinishPassPair(TBetFileWriter& removed, TBetFileWriter& kept);
+    // Then the removed bets are renamed over their target before the kept
+    // ones, so a rename that fails leaves the bet file as it was, and a
+    // process that dies in between leaves a removed-bets file that is
+    // recognised as not belonging to the bet file.
+    static void CommitPassPair(TBetFileWriter& removed, TBetFileWriter& kept);
+    // Tests stop a pass between the two renames, as a killed process would.
+    static void SetBetweenRenamesHook(std::function<void()> hook);
     const std::string& TempPath() const { return m_file.TempPath(); }
     const std::string& Target() const { return m_file.Target(); }
 

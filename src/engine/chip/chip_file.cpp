@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -112,6 +113,49 @@ TChipFileHeader TChipFileHeader::Decode(const char* in) {
     h.CompoundCount = GetLe32(in + 12);
     std::memcpy(h.Reserved, in + 16, sizeof h.Reserved);
     return h;
+}
+
+uint64_t PassStampOf(const TChipFileHeader& header) {
+    uint64_t stamp = 0;
+    for (int i = 15; i >= 8; --i) stamp = (stamp << 8) | header.Reserved[i];
+    return stamp;
+}
+
+void SetPassStamp(TChipFileHeader& header, uint64_t stamp) {
+    for (int i = 0; i < 8; ++i) header.Reserved[8 + i] = static_cast<uint8_t>(stamp >> (8 * i));
+}
+
+uint64_t NextPassStamp(uint64_t previous, int64_t kept, int64_t removed) {
+    // splitmix64 over the three values
+    uint64_t x = previous;
+    for (uint64_t v : {static_cast<uint64_t>(kept), static_cast<uint64_t>(removed)}) {
+        x += 0x9E3779B97F4A7C15ull ^ v;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+        x ^= x >> 31;
+    }
+    if (x == previous) x ^= 1;
+    return x == 0 ? 2 : x;
+}
+
+namespace {
+
+bool ReadHeaderOf(const std::string& file, TChipFileHeader& header) {
+    std::ifstream in(file, std::ios::binary);
+    char raw[TChipFileHeader::kSize];
+    if (!in.read(raw, sizeof raw)) return false;
+    header = TChipFileHeader::Decode(raw);
+    return true;
+}
+
+}  // namespace
+
+bool RemovedBetsBelong(const std::string& betFile, const std::string& removedFile) {
+    TChipFileHeader bets, removed;
+    if (!ReadHeaderOf(removedFile, removed)) return true;
+    const uint64_t stamp = PassStampOf(removed);
+    if (stamp == 0) return true;
+    return !ReadHeaderOf(betFile, bets) || PassStampOf(bets) == stamp;
 }
 
 std::string_view TChipRecords::Text(size_t i) const {

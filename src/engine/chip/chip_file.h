@@ -27,6 +27,24 @@ struct TChipFileHeader {
     static TChipFileHeader Decode(const char* in);
 };
 
+// The bet file and the removed-bets file written by one pass carry the same
+// stamp in the last eight reserved header bytes. A process that dies between the two
+// renames leaves a removed-bets file whose stamp the bet file does not have:
+// it is then recognised as belonging to a pass that never finished, instead
+// of offering bets for recovery that are still in the bet file.
+uint64_t PassStampOf(const TChipFileHeader& header);
+void SetPassStamp(TChipFileHeader& header, uint64_t stamp);
+// The stamp of a pass over a file stamped `previous` that kept and removed
+// so many bets: never 0 (0: written before stamps, or by another program) and
+// never `previous`. It depends on nothing else, so a pass writes the same
+// bytes every time.
+uint64_t NextPassStamp(uint64_t previous, int64_t kept, int64_t removed);
+// Whether `removedFile` holds the bets removed from `betFile` as it is now:
+// false only when the removed-bets file carries a stamp that the bet file
+// does not. A file whose header cannot be read is left to its reader's
+// error.
+bool RemovedBetsBelong(const std::string& betFile, const std::string& removedFile);
+
 // Records per page of the result list.
 constexpr int kChipPageSize = 1000;
 // A 60-number compound with both zones is under 400 characters; a header

@@ -1,6 +1,8 @@
 #include "common/file_util.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,10 +21,60 @@ std::string ErrnoText(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
 }
 
-std::string TempNameFor(const std::string& target) {
-    static std::atomic<unsigned> counter{0};
-    return target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+// The tags of TemporaryNameBeside in use; a name with another tag is never
+// swept.
+constexpr std::string_view kTempTags[] = {"tmp", "save"};
+
+// The process id in a temporary name made by TemporaryNameBeside, or 0.
+pid_t PidOfTemporary(std::string_view name) {
+    const size_t under = name.rfind('_');
+    if (under == std::string_view::npos || under + 1 == name.size()) return 0;
+    for (size_t i = under + 1; i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9') return 0;
+    size_t p = under;
+    while (p > 0 && name[p - 1] >= '0' && name[p - 1] <= '9') --p;
+    if (p == under || under - p > 9) return 0;
+    for (std::string_view tag : kTempTags) {
+        if (p < tag.size() + 1) continue;
+        if (name[p - tag.size() - 1] == '.' && name.substr(p - tag.size(), tag.size()) == tag)
+            return static_cast<pid_t>(std::stol(std::string(name.substr(p, under - p))));
+    }
+    return 0;
 }
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+}  // namespace
+
+std::string TemporaryNameBeside(const std::string& target, std::string_view tag) {
+    SweepDeadTemporaries(FolderOf(target));
+    static std::atomic<unsigned> counter{0};
+    return target + "." + std::string(tag) + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+}
+
+int SweepDeadTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const pid_t pid = PidOfTemporary(e->d_name);
+        // A process that still runs (or that we may not signal) keeps its
+        // files; only a process that is gone for certain loses them.
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        const std::string path = folder + "/" + e->d_name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+namespace {
+
+std::string TempNameFor(const std::string& target) { return TemporaryNameBeside(target, "tmp"); }
 
 // Replacing a link by rename would turn it into a plain file; write where it
 // points instead. A dangling or unreadable link is replaced as it is.
@@ -39,8 +91,7 @@ std::string FollowLink(const std::string& target) {
 // Makes the rename itself durable; a failure here loses nothing that was
 // already written, so it is not reported.
 void SyncFolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string dir = FolderOf(path);
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);

@@ -26,6 +26,15 @@ int64_t FileSize(const std::string& path);
 // False when the permission could not be changed.
 bool MakeUserWritable(const std::string& path);
 
+// A name beside `target` for a file being written: target + "." + tag + the
+// process id + "_" + a counter. Such names left by a process that died are
+// removed by the next write into their folder (SweepDeadTemporaries).
+std::string TemporaryNameBeside(const std::string& target, std::string_view tag);
+// Removes the temporaries of processes that are no longer running from
+// `folder` (a look through one folder: cheap beside any write). Returns how
+// many files were removed.
+int SweepDeadTemporaries(const std::string& folder);
+
 // A file being written under a temporary name beside its target. Commit()
 // flushes it and renames it over the target; destroying it uncommitted removes
 // the temporary file and leaves the target as it was. A target that is a

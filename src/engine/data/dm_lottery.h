@@ -221,6 +221,9 @@ public:
     // holds the message naming the issue; the rows before it are kept.
     // Throws VekError on database errors.
     bool RebuildMissStats(int LotteryID, bool DeleteFirst) override;
+    // Makes the next RebuildMissStats compare the cache with the draws again
+    // (after a transaction that had brought it up to date was rolled back).
+    void ForgetMissStatsFresh() { m_missFresh = {}; }
 
 private:
     void OpenFile(const std::string& path, const std::string& dbResourceDir);

@@ -232,7 +232,9 @@ bool TqvDown::Request(const std::string& url, const std::vector<std::string>& he
     curl_slist* list = nullptr;
     for (const std::string& h : headers) list = curl_slist_append(list, h.c_str());
 
-    curl_easy_reset(c);  // keeps the cookies and the connection cache
+    // Every option of a request is set here, so the handle is not reset: a
+    // reset switches the cookie engine off, and switching it on again per
+    // request leaks. The engine is switched on once, in the constructor.
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);  // each hop is checked below
@@ -248,8 +250,7 @@ bool TqvDown::Request(const std::string& url, const std::vector<std::string>& he
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Impl::Progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, m_impl.get());
     if (m_sharedCookies) curl_easy_setopt(c, CURLOPT_SHARE, SharedCookies::Instance().Handle());
-    curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");  // cookies of earlier replies are sent again
-    if (m_decodeCompressed) curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, m_decodeCompressed ? "" : nullptr);
 
     m_impl->MaxBytes = m_options.MaxBodyBytes;
     std::string current = url;

@@ -152,6 +152,15 @@ bool SplitDrawResult(std::string_view text, const TLotteryInfo& lottery, std::st
     } else {
         ok = NormalizeDrawNumbers(b, known ? special.CodeMin : 1, known ? special.CodeMax : 60, bCount, resultA2) &&
              !resultA2.empty();
+        // A special number drawn from the same numbers is one the base draw left.
+        if (ok && known && !lottery.HasZoneB) {
+            const auto mask = [](const std::string& codes) {
+                uint64_t m = 0;
+                for (size_t p = 0; p + 1 < codes.size(); p += 3) m |= uint64_t{1} << ((codes[p] - '0') * 10 + codes[p + 1] - '0');
+                return m;
+            };
+            ok = (mask(resultA1) & mask(resultA2)) == 0;
+        }
     }
     if (!ok) {
         resultA1.clear();

@@ -44,7 +44,7 @@ uint64_t DrawNumberMask(std::string_view text) {
         bool digits = true;
         while (i < text.size() && !IsBlank(text[i])) {
             if (text[i] < '0' || text[i] > '9') digits = false;
-            else v = v * 10 + (text[i] - '0');
+            else if (i - b < 3) v = v * 10 + (text[i] - '0');  // longer is no number anyway
             ++i;
         }
         // A number is its two-digit form; anything else is no number.

@@ -50,34 +50,24 @@ bool ToInt64(const std::string& s, int64_t& v) {
     return true;
 }
 
-// A draw's numbers in any order, duplicates merged, written back ascending.
-bool NormalizeMerged(const std::string& text, std::string& out) {
-    std::vector<int> nums;
-    uint64_t mask = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ' ' || text[i] == '\t' || text[i] == ',') {
-            ++i;
-            continue;
-        }
-        int v = 0;
-        size_t digits = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            v = v * 10 + (text[i] - '0');
-            ++i;
-            ++digits;
-        }
-        if (digits == 0 || digits > 2 || v < 1 || v > 60) return false;
-        mask |= uint64_t{1} << v;
+// A line's numbers checked as the draw feed checks them: the count the
+// lottery draws, each number within its zone, none twice, and the special
+// numbers present exactly where the lottery has them. Without `withSpecial`
+// the special field is not read (and not stored).
+bool CheckDrawLine(const TLotteryInfo& lottery, const std::string& base, const std::string& special,
+                   bool withSpecial, std::string& resultA1, std::string& resultA2) {
+    if (!withSpecial) {
+        const bool known = lottery.ZoneA.CodeMax > 0;
+        resultA2.clear();
+        return NormalizeDrawNumbers(base, known ? lottery.ZoneA.CodeMin : 1, known ? lottery.ZoneA.CodeMax : 60,
+                                    known ? lottery.ZoneA.KjBaseCodeCount : 0, resultA1) &&
+               !resultA1.empty();
     }
-    out.clear();
-    for (int n = 1; n <= 60; ++n) {
-        if (!(mask & (uint64_t{1} << n))) continue;
-        if (!out.empty()) out += ' ';
-        out += static_cast<char>('0' + n / 10);
-        out += static_cast<char>('0' + n % 10);
-    }
-    return true;
+    // The Windows program wrote "0" for a draw without special numbers.
+    const bool noSpecial = special.empty() || special == "0";
+    if (base.find('+') != std::string::npos || special.find('+') != std::string::npos) return false;
+    return SplitDrawResult(noSpecial ? base : base + " + " + special, lottery, resultA1, resultA2) &&
+           !resultA1.empty();
 }
 
 }  // namespace
@@ -120,12 +110,15 @@ TDrawTextImport TDrawTextFile::Import(TdmLottery& dm, const std::string& FileNam
         "INSERT OR IGNORE INTO LotteryIssue (LotteryID, Issue, EndTime, ResultA1, ResultA2, Sale, Count1, Bonus1, "
         "Count2, Bonus2, Count3, Bonus3) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     int lottery = 0;
+    TLotteryInfo info;  // the rules of `lottery`
     for (const std::string& raw : SplitLines(text)) {
         const std::string line = Trim(raw);
         if (line.empty()) continue;
         if (line[0] == '[') {
             const std::string name = Trim(std::string_view(line).substr(1, line.size() >= 2 ? line.size() - 2 : 0));
             lottery = name.empty() ? 0 : dm.GetLotteryID(name);
+            info = TLotteryInfo();
+            if (lottery > 0) dm.GetLotteryInfo(lottery, info);
             continue;
         }
         // A draw line that names no lottery of its own is not stored under
@@ -138,11 +131,10 @@ TDrawTextImport TDrawTextFile::Import(TdmLottery& dm, const std::string& FileNam
         while (f.size() < 12) f.emplace_back();
         std::string resultA1, resultA2;
         const std::string endTime = NormalizeDateTime(f[1]);
-        bool ok = !f[0].empty() && f[0].size() <= 32 && !endTime.empty() && NormalizeMerged(f[2], resultA1) &&
-                  !resultA1.empty();
-        // An empty field stays empty: the old program wrote "0" for a draw
-        // without special numbers, which is no number either.
-        if (ok && WithSpecial && f[3] != "0") ok = NormalizeMerged(f[3], resultA2);
+        // A draw the lottery cannot have is refused here: statistics and
+        // history filters would read it as a real draw.
+        bool ok = !f[0].empty() && f[0].size() <= 32 && !endTime.empty() &&
+                  CheckDrawLine(info, f[2], f[3], WithSpecial, resultA1, resultA2);
         int64_t money[7] = {};
         for (int i = 0; ok && i < 7; ++i) {
             const std::string& v = f[static_cast<size_t>(4 + i)];

@@ -32,7 +32,68 @@ std::string g_userDataDir;
 
 }  // namespace
 
-TQvDB& OpenQvDB() { return OpenQvDB(GetExePath("qv.cfg"), StorePassword()); }
+TQvDB& OpenQvDB() {
+    return OpenQvDB(GetExePath("qv.cfg"), StorePassword(), ProgramFolder::ResourceDir() + "program/qv.cfg");
+}
+
+namespace {
+
+// Opens a store and checks that the wheel tables are there; null when it
+// cannot be opened, is damaged or holds none.
+std::unique_ptr<TQvDB> OpenWithTables(const std::string& fileName, const std::string& password) {
+    try {
+        auto db = std::make_unique<TQvDB>(fileName, password);
+        std::vector<std::string> sections;
+        db->GetMatrixIni().ReadSections(sections);
+        if (!sections.empty()) return db;
+    } catch (const VekError&) {
+    }
+    return nullptr;
+}
+
+// Moves the store and its write-ahead files out of the way. A stale "-wal"
+// left beside a restored copy would be replayed into it.
+void SetAside(const std::string& fileName, bool keep) {
+    namespace fs = std::filesystem;
+    for (const char* part : {"", "-wal", "-shm"}) {
+        const std::string from = fileName + part;
+        std::error_code ec;
+        if (!fs::exists(from, ec)) continue;
+        if (keep) fs::rename(from, fileName + ".bad" + part, ec);
+        else fs::remove(from, ec);
+        if (ec) throw VekError("对不起，无法移开已损坏的配置文件 " + from + "：" + ec.message());
+    }
+}
+
+}  // namespace
+
+TQvDB& OpenQvDB(const std::string& fileName, const std::string& password, const std::string& shippedFile) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const bool present = fs::exists(fileName, ec) && fs::file_size(fileName, ec) > 0 && !ec;
+    // An empty file would open as a new, empty store: every wheel mode would
+    // then fail for good.
+    std::unique_ptr<TQvDB> db = present ? OpenWithTables(fileName, password) : nullptr;
+    if (!db) {
+        if (!fs::is_regular_file(shippedFile, ec))
+            throw VekError("对不起，配置文件 " + fileName + " 缺失或已损坏，安装中也没有可用于恢复的副本！");
+        SetAside(fileName, present);
+        const std::string tmp = fileName + ".restore";
+        fs::copy_file(shippedFile, tmp, fs::copy_options::overwrite_existing, ec);
+        if (!ec) fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+        if (!ec) fs::rename(tmp, fileName, ec);
+        if (ec) {
+            std::error_code ignored;
+            fs::remove(tmp, ignored);
+            throw VekError("对不起，无法恢复配置文件 " + fileName + "：" + ec.message());
+        }
+        db = OpenWithTables(fileName, password);
+        if (!db) throw VekError("对不起，安装中的配置文件 " + shippedFile + " 也已损坏！");
+    }
+    std::lock_guard lock(g_lock);
+    g_qvDb = std::move(db);
+    return *g_qvDb;
+}
 
 TQvDB& OpenQvDB(const std::string& fileName, const std::string& password) {
     auto db = std::make_unique<TQvDB>(fileName, password);

@@ -24,6 +24,13 @@ class TDBIniFile;
 // Throws VekError when it cannot be opened.
 TQvDB& OpenQvDB();
 TQvDB& OpenQvDB(const std::string& fileName, const std::string& password);
+// The same for a store the program cannot work without: when `fileName` is
+// missing, empty, cannot be opened with `password` or holds no wheel table,
+// it is set aside as "<fileName>.bad" (nothing is deleted) and replaced by a
+// copy of `shippedFile` before opening. Throws VekError, naming the file,
+// when there is no usable shipped copy either. OpenQvDB() does this with the
+// copy in the installation's resources.
+TQvDB& OpenQvDB(const std::string& fileName, const std::string& password, const std::string& shippedFile);
 // The global configuration store; null until OpenQvDB.
 TQvDB* QvDB();
 

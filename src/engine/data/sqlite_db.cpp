@@ -156,19 +156,22 @@ int64_t SqliteDb::Changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
 int64_t SqliteDb::LastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
 std::string SqliteDb::ErrorText() const { return m_db ? sqlite3_errmsg(m_db) : "database is not open"; }
 
-SqliteTransaction::SqliteTransaction(SqliteDb& db) : m_db(db) { m_db.ExecScript("BEGIN IMMEDIATE;"); }
+SqliteTransaction::SqliteTransaction(SqliteDb& db) : m_db(db) {
+    m_nested = m_db.Handle() && sqlite3_get_autocommit(m_db.Handle()) == 0;
+    m_db.ExecScript(m_nested ? "SAVEPOINT vek_nested;" : "BEGIN IMMEDIATE;");
+}
 
 SqliteTransaction::~SqliteTransaction() {
     if (!m_done) {
         try {
-            m_db.ExecScript("ROLLBACK;");
+            m_db.ExecScript(m_nested ? "ROLLBACK TO vek_nested; RELEASE vek_nested;" : "ROLLBACK;");
         } catch (...) {
         }
     }
 }
 
 void SqliteTransaction::Commit() {
-    m_db.ExecScript("COMMIT;");
+    m_db.ExecScript(m_nested ? "RELEASE vek_nested;" : "COMMIT;");
     m_done = true;
 }
 

@@ -82,7 +82,10 @@ private:
     std::string m_path;
 };
 
-// A transaction that rolls back unless Commit() was called.
+// A transaction that rolls back unless Commit() was called. Opened while
+// another one is running it becomes a savepoint inside it, so a routine that
+// keeps its own work atomic can also be one step of a larger action: its
+// changes then last only if the outer transaction commits.
 class SqliteTransaction {
 public:
     explicit SqliteTransaction(SqliteDb& db);
@@ -94,6 +97,7 @@ public:
 private:
     SqliteDb& m_db;
     bool m_done = false;
+    bool m_nested = false;
 };
 
 }  // namespace vek

@@ -176,13 +176,9 @@ void WriteBatchResult(const TBetTable& table, const std::vector<uint8_t>& remove
         TBetFileWriter& w = removed[i] ? flt : cur;
         if (!w.Add(table.Text(i))) throw FileError("对不起，写入投注结果失败：" + w.Target());
     }
-    cur.Finish();
-    flt.Finish();
+    TBetFileWriter::FinishPassPair(flt, cur);
     if (undo) undo->SaveSnapshot();
-    // The removed bets first: should the second rename fail, the bet file is
-    // still the one before the run.
-    flt.Commit();
-    cur.Commit();
+    TBetFileWriter::CommitPassPair(flt, cur);
     kept = cur.Count();
 }
 

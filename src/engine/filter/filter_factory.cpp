@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -81,10 +80,6 @@ void WriteOrThrow(TExtIniFile& ini, std::string_view section, std::string_view k
         throw FileError("对不起，过滤设置文件保存失败！" + ini.LastError());
 }
 
-std::string TempNameBeside(const std::string& target) {
-    static std::atomic<unsigned> counter{0};
-    return target + ".save" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-}
 
 }  // namespace
 
@@ -254,7 +249,7 @@ void TFilterFactoryBase::SaveToIni(TExtIniFile& ini) const {
 void TFilterFactoryBase::SaveToFile(const std::string& fileName) const {
     // The ini store saves after every key; working on a copy and renaming it
     // at the end replaces the file with the whole set or not at all.
-    const std::string temp = TempNameBeside(fileName);
+    const std::string temp = TemporaryNameBeside(fileName, "save");
     try {
         if (FileExists(fileName)) WriteFileAtomic(temp, ReadFileBytes(fileName));
         {

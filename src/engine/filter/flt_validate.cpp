@@ -1,5 +1,6 @@
 #include "filter/flt_validate.h"
 
+#include "chip/chip_file.h"
 #include "chip/vek_result.h"
 #include "common/errors.h"
 #include "common/file_util.h"
@@ -153,6 +154,13 @@ bool TFltValidate::GatherBets(const TValidateRequest& request, TStrArrayChip& ch
         case TValidateKind::BetFile:
             return loadFile(request.CurTZFile, "投注结果为空，请先进行投注操作！");
         case TValidateKind::RemovedBets:
+            // Removed bets of a pass that never finished are no result.
+            if (!request.CurTZFile.empty() && FileExists(request.FltTZFile) &&
+                !RemovedBetsBelong(request.CurTZFile, request.FltTZFile)) {
+                notice.Kind = TValidateNotice::Box::Information;
+                notice.Text = "过滤结果为空，请先进行投注和过滤操作！";
+                return false;
+            }
             return loadFile(request.FltTZFile, "过滤结果为空，请先进行投注和过滤操作！");
         case TValidateKind::History:
             if (request.History)

@@ -30,9 +30,11 @@ std::vector<std::string_view> Tokens(std::string_view text) {
 
 }  // namespace
 
-TStrArrayChip TFltCallback::LoadRemovedBets(const std::string& fltTZFile, const TLotteryInfo& lottery) {
+TStrArrayChip TFltCallback::LoadRemovedBets(const std::string& fltTZFile, const TLotteryInfo& lottery,
+                                            const std::string& curTZFile) {
     TStrArrayChip list;
     if (!FileExists(fltTZFile)) return list;
+    if (!curTZFile.empty() && !RemovedBetsBelong(curTZFile, fltTZFile)) return list;
     TVekResult(lottery).LoadBets(fltTZFile, list, false);
     return list;
 }

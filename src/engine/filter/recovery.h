@@ -34,9 +34,12 @@ class TFltCallback {
 public:
     TFltCallback() = delete;
 
-    // The removed bets in file order; none when the file does not exist.
-    // Throws FileError for a damaged file.
-    static TStrArrayChip LoadRemovedBets(const std::string& fltTZFile, const TLotteryInfo& lottery);
+    // The removed bets in file order; none when the file does not exist, or,
+    // given the bet file, when they were not removed from it as it is now (a
+    // pass that died between writing the two files). Throws FileError for a
+    // damaged file.
+    static TStrArrayChip LoadRemovedBets(const std::string& fltTZFile, const TLotteryInfo& lottery,
+                                         const std::string& curTZFile = {});
 
     // Whether an entry holds every number of the pattern ("**" matches any
     // number): "05 ** ** ** ** **" finds every entry with 05.

@@ -311,17 +311,13 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
             }
         }
 
-        kept.Finish();
-        removed.Finish();
+        TBetFileWriter::FinishPassPair(removed, kept);
         scratch.Wait();
         if (options.Undo) {
             options.Undo->SetCapacity(options.UndoDepth);
             options.Undo->SaveSnapshot();
         }
-        // The removed bets first: should the second rename fail, the bet file
-        // is still the one before the pass.
-        removed.Commit();
-        kept.Commit();
+        TBetFileWriter::CommitPassPair(removed, kept);
         view.reset();
 
         res.Kept = kept.Count();

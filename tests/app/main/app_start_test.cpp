@@ -129,10 +129,20 @@ private slots:
     void runProgramEndsWhenTheWindowCloses() {
         const std::string old = ProgramFolder::Get();
         ProgramFolder::Set(m_folder);
-        QTimer::singleShot(200, qApp, [] {
+        // Start-up may take longer than any fixed delay (a loaded machine, a
+        // sanitizer build): close the window once it is there.
+        auto* closer = new QTimer(qApp);
+        closer->setInterval(20);
+        QObject::connect(closer, &QTimer::timeout, [closer] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (qobject_cast<QMainWindow*>(w) && w->isVisible()) w->close();
+                if (qobject_cast<QMainWindow*>(w) && w->isVisible()) {
+                    closer->stop();
+                    closer->deleteLater();
+                    w->close();
+                    return;
+                }
         });
+        closer->start();
         const int code = RunProgram(*qApp);
         ProgramFolder::Set(old);
         QCOMPARE(code, 0);

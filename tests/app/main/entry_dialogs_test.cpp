@@ -76,11 +76,11 @@ private slots:
         QCOMPARE(dlg.cbxMin->currentText(), QStringLiteral("1"));
         QCOMPARE(dlg.cbxMax->currentText(), QStringLiteral("4"));
         dlg.LoadSettings(QStringLiteral("01 02 03:1-2;04 05:0-1"));
-        QCOMPARE(dlg.lstFilter->count(), 2);
+        QCOMPARE(dlg.LineCount(), 2);
         QCOMPARE(dlg.lblFltCountInfo->text(), QStringLiteral("当前序号/总数：0/2"));
 
         // Selecting a line shows it in the controls.
-        dlg.lstFilter->setCurrentRow(1);
+        dlg.SelectLine(1);
         QCOMPARE(dlg.fraChipCode1->GetCodes(), QStringLiteral("04 05"));
         QCOMPARE(dlg.cbxMax->currentText(), QStringLiteral("1"));
         QCOMPARE(dlg.lblFltCountInfo->text(), QStringLiteral("当前序号/总数：2/2"));
@@ -88,28 +88,28 @@ private slots:
         // Adding the same line again asks; No leaves the list as it was.
         m_answer = QMessageBox::No;
         dlg.AddClick();
-        QCOMPARE(dlg.lstFilter->count(), 2);
+        QCOMPARE(dlg.LineCount(), 2);
         QCOMPARE(m_messages.last(), QStringLiteral("该过滤条件已经存在，确实需要再次添加?"));
 
         // A minimum above the maximum is refused.
         dlg.cbxMin->setCurrentText(QStringLiteral("3"));
         dlg.AddClick();
-        QCOMPARE(dlg.lstFilter->count(), 2);
+        QCOMPARE(dlg.LineCount(), 2);
         QCOMPARE(m_messages.last(), QStringLiteral("对不起，最小范围值不能最大范围值，请重新设置！"));
 
         dlg.cbxMax->setCurrentText(QStringLiteral("3"));
         dlg.fraChipCode1->SetCodes(QStringLiteral("10 11 12"));
         dlg.AddClick();
-        QCOMPARE(dlg.GetSettings(),
+        QCOMPARE(dlg.Lines(),
                  (QStringList{QStringLiteral("01 02 03:1-2"), QStringLiteral("04 05:0-1"), QStringLiteral("10 11 12:3-3")}));
 
         // Deleting the selected last line selects the one before it.
         dlg.DeleteClick();
-        QCOMPARE(dlg.lstFilter->count(), 2);
-        QCOMPARE(dlg.lstFilter->currentRow(), 1);
+        QCOMPARE(dlg.LineCount(), 2);
+        QCOMPARE(dlg.SelectedRow(), 1);
         Shot(&dlg, QStringLiteral("group-stacking-dialog.png"));
         dlg.ClearClick();
-        QVERIFY(dlg.GetSettings().isEmpty());
+        QVERIFY(dlg.Lines().isEmpty());
         QVERIFY(!dlg.btnReplace->isEnabled());
     }
 

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <vector>
 
 #include "common/errors.h"
 #include "engine/common/test_temp_dir.h"
@@ -54,6 +57,42 @@ TEST(FileUtil, WriterKilledMidwayLeavesTheOldFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(ReadFileBytes(path), "[SYSTEM]\r\nDefaultIssues=30\r\n");
+}
+
+// Writers killed in the middle leave their temporaries; the next write into
+// the folder removes those of processes that are gone, and nothing else.
+TEST(FileUtil, TemporariesOfKilledWritersAreRemovedByTheNextWrite) {
+    vek::testing::TempDir dir;
+    const std::string path = dir.File("~CurTZ.vek");
+    WriteFileAtomic(path, "old");
+    for (const char* tag : {"tmp", "save", "tmp"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const std::string temp = TemporaryNameBeside(path, tag);
+            std::FILE* f = std::fopen(temp.c_str(), "wb");
+            std::fputs("half", f);
+            std::fflush(f);
+            ::kill(::getpid(), SIGKILL);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
+    // A running process's temporary (the test runner's parent) and names
+    // that only look alike are kept.
+    const std::vector<std::string> kept = {
+        "~CurTZ.vek", "a.vek.tmp" + std::to_string(::getppid()) + "_0", "notes.tmp12_x", "b.tmp_3", "c.temp99999_1"};
+    for (size_t i = 1; i < kept.size(); ++i) std::ofstream(dir.File(kept[i])) << "x";
+    // Each killed writer removed its predecessor's leftover: one is left.
+    EXPECT_EQ(EntryCount(dir.path()), kept.size() + 1);
+
+    WriteFileAtomic(dir.File("plan.chp"), "new");
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) names.insert(e.path().filename().string());
+    std::set<std::string> expected(kept.begin(), kept.end());
+    expected.insert("plan.chp");
+    EXPECT_EQ(names, expected);
 }
 
 TEST(FileUtil, FailedReplacementLeavesTheOldFile) {

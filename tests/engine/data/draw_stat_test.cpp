@@ -48,6 +48,8 @@ void AddDraws(TdmLottery& dm, int lottery, std::initializer_list<std::pair<const
 TEST(DrawNumbers, ReadingDrawTexts) {
     EXPECT_EQ(DrawNumberMask("01 15 33"), (1ull << 1) | (1ull << 15) | (1ull << 33));
     EXPECT_EQ(DrawNumberMask("1 15 333 0a 61 00"), 1ull << 15);  // only two-digit numbers 01..60
+    // A long run of digits is no number, and reading it must not overflow.
+    EXPECT_EQ(DrawNumberMask("12345678901234567890 15"), 1ull << 15);
     EXPECT_EQ(MaskToCodes((1ull << 3) | (1ull << 15) | (1ull << 60)), "03 15 60");
     EXPECT_EQ(MaskToCodes(0), "");
 

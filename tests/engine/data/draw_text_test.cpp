@@ -87,12 +87,9 @@ TEST_F(DrawTextFile, ImportLines) {
     const TDrawTextImport r = ImportText(
         "2023153  2023-12-31  01 02 03 04 05 06  07\r\n"  // before any name line: counted, not stored
         "[双色球]\r\n"
-        "2024001  2024-01-02  15 03 03 27  07\r\n"  // numbers put in order, the double merged
-        "2024002  2024-01-04  01 05 09 14 22 31\r\n"  // three fields: the rest is 0
-        "2024003  2024-01-07  02 08 10 19 25 32    300  1  2  3  4  5  6\r\n"  // empty special field
-        "2024004  2024-01-09  02 08 10 19 25 32  0  400\r\n"  // the old program's "0" for none
+        "2024001  2024-01-02  15 03 08 27 11 33  07\r\n"  // numbers put in order
+        "2024003  2024-01-07  02 08 10 19 25 32  16  300  1  2  3  4  5  6\r\n"
         "2024005  2024-02-30  02 08 10 19 25 32  01\r\n"  // no such date
-        "2024006  2024-01-14  02 08 10 19 25 62  01\r\n"  // beyond the model's numbers
         "2024007  2024-01-16  02 08 10 19 25 32  01  12.5\r\n"  // an amount that is no integer
         "1989001  1989-01-03  01 02 03 04 05 06  01\r\n"  // issues of any year
         "2031001  2031-01-02  01 02 03 04 05 06  01\r\n"
@@ -103,22 +100,69 @@ TEST_F(DrawTextFile, ImportLines) {
         "2024002  2024-01-03  01 02 03 04 05  01 02\r\n"  // not stored under 大乐透
         "[]\r\n"
         "2024003  2024-01-05  01 02 03 04 05  01 02\r\n");
-    EXPECT_EQ(r.Imported, 7);
-    EXPECT_EQ(r.Invalid, 3);
+    EXPECT_EQ(r.Imported, 5);
+    EXPECT_EQ(r.Invalid, 2);
     EXPECT_EQ(r.Unassigned, 3);
     EXPECT_EQ(r.Existing, 0);
     EXPECT_EQ(Row(1, "2023153"), "<none>");
-    EXPECT_EQ(Row(1, "2024001"), "2024-01-02 00:00:00|03 15 27|07|0|0|0|0|0|0|0");
-    EXPECT_EQ(Row(1, "2024002"), "2024-01-04 00:00:00|01 05 09 14 22 31||0|0|0|0|0|0|0");
-    EXPECT_EQ(Row(1, "2024003"), "2024-01-07 00:00:00|02 08 10 19 25 32||300|1|2|3|4|5|6");
-    EXPECT_EQ(Row(1, "2024004"), "2024-01-09 00:00:00|02 08 10 19 25 32||400|0|0|0|0|0|0");
+    EXPECT_EQ(Row(1, "2024001"), "2024-01-02 00:00:00|03 08 11 15 27 33|07|0|0|0|0|0|0|0");
+    EXPECT_EQ(Row(1, "2024003"), "2024-01-07 00:00:00|02 08 10 19 25 32|16|300|1|2|3|4|5|6");
     EXPECT_EQ(Row(1, "2024005"), "<none>");
     EXPECT_EQ(Row(1, "1989001"), "1989-01-03 00:00:00|01 02 03 04 05 06|01|0|0|0|0|0|0|0");
     EXPECT_EQ(Row(1, "2031001"), "2031-01-02 00:00:00|01 02 03 04 05 06|01|0|0|0|0|0|0|0");
     EXPECT_EQ(Row(2, "2024001"), "2024-01-01 00:00:00|04 11 16 17 23|05 10|273725306|0|0|0|0|0|0");
     EXPECT_EQ(Row(2, "2024002"), "<none>");
     EXPECT_EQ(Row(2, "2024003"), "<none>");
-    EXPECT_EQ(TDrawTextFile::ImportMessage(r), "开奖记录导入完毕，本次共成功导入 7 条记录！");
+    EXPECT_EQ(TDrawTextFile::ImportMessage(r), "开奖记录导入完毕，本次共成功导入 5 条记录！");
+}
+
+// Each draw line is held against the rules of the lottery its "[name]" line
+// names, as the draw feed's draws are: statistics and history filters would
+// otherwise read impossible draws as real ones.
+TEST_F(DrawTextFile, ImportRefusesDrawsTheLotteryCannotHave) {
+    struct Case {
+        const char* lottery;
+        const char* numbers;  // third and fourth field
+        bool stored;
+    };
+    const Case cases[] = {
+        {"双色球", "03 11 16 28 30 33  07", true},
+        {"双色球", "03 11 16 40 55 59  07", false},   // beyond 33
+        {"双色球", "40 55 59 60  07", false},         // four numbers, out of range
+        {"双色球", "07  01", false},                  // one number
+        {"双色球", "01 02 03 04 05 06 07 08 09 10 11 12  01 02 03", false},
+        {"双色球", "03 03 16 28 30 33  07", false},   // a number twice
+        {"双色球", "03 11 16 28 30 33  17", false},   // special beyond 16
+        {"双色球", "03 11 16 28 30 33  07 08", false},  // two specials
+        {"双色球", "03 11 16 28 30 33", false},       // no special
+        {"双色球", "03 11 16 28 30 33  0", false},    // the old "none" mark: no special
+        {"双色球", "12345678901 11 16 28 30 33  07", false},
+        {"大乐透", "04 11 16 17 23  05 10", true},
+        {"大乐透", "04 11 16 17 36  05 10", false},   // beyond 35
+        {"大乐透", "04 11 16 17 23  05 13", false},   // special beyond 12
+        {"大乐透", "04 11 16 17 23  05", false},      // one special of two
+        {"大乐透", "04 11 16 17 23 24  05 10", false},
+        {"七乐彩", "01 05 09 14 22 27 30  11", true},
+        {"七乐彩", "01 05 09 14 22 27 30  09", false},  // the special repeats a base number
+        {"七乐彩", "01 05 09 14 22 27 31  11", false},  // beyond 30
+        {"七乐彩", "01 05 09 14 22 27  11", false},     // six numbers
+    };
+    int issue = 1;
+    int stored = 0;
+    std::string text;
+    for (const Case& c : cases) {
+        text += std::string("[") + c.lottery + "]\r\n" + std::to_string(2024000 + issue++) + "  2024-01-02  " +
+                c.numbers + "\r\n";
+        stored += c.stored;
+    }
+    const TDrawTextImport r = ImportText(text);
+    EXPECT_EQ(r.Imported, stored);
+    EXPECT_EQ(r.Invalid, static_cast<int>(std::size(cases)) - stored);
+    issue = 1;
+    for (const Case& c : cases) {
+        const int id = dm->GetLotteryID(c.lottery);
+        EXPECT_EQ(Row(id, std::to_string(2024000 + issue++)) != "<none>", c.stored) << c.lottery << " " << c.numbers;
+    }
 }
 
 TEST_F(DrawTextFile, ImportWithoutSpecialNumbers) {
@@ -129,12 +173,14 @@ TEST_F(DrawTextFile, ImportWithoutSpecialNumbers) {
 
 TEST_F(DrawTextFile, AFileOfTheWindowsProgramInGbkImports) {
     const TDrawTextImport r = TDrawTextFile::Import(*dm, VEK_FIXTURES "/db/gbk_draws.txt", true);
-    EXPECT_EQ(r.Imported, 4);
+    EXPECT_EQ(r.Imported, 3);
     // The title and the draw before the first name line, the draw of a lottery we do not have.
     EXPECT_EQ(r.Unassigned, 3);
+    // A 双色球 draw written without its special number.
+    EXPECT_EQ(r.Invalid, 1);
     EXPECT_EQ(Row(1, "2024001"), "2024-01-02 00:00:00|03 11 16 28 30 33|07|345678900|5|8000000|120|200000|1500|3000");
     EXPECT_EQ(Row(1, "2024002"), "2024-01-04 00:00:00|01 05 09 14 22 31|12|356789000|2|9500000|0|0|0|0");
-    EXPECT_EQ(Row(1, "2024003"), "2024-01-07 00:00:00|02 08 10 19 25 32||0|0|0|0|0|0|0");
+    EXPECT_EQ(Row(1, "2024003"), "<none>");
     EXPECT_EQ(Row(2, "2024001"), "2024-01-01 00:00:00|04 11 16 17 23|05 10|273725306|7|9606887|69|179261|192|10000");
     // Read twice: nothing more.
     EXPECT_EQ(TDrawTextFile::Import(*dm, VEK_FIXTURES "/db/gbk_draws.txt", true).Imported, 0);

@@ -139,3 +139,81 @@ TEST(ProductServices, HelpPages) {
     EXPECT_EQ(HelpWebUrl("https://svc.example.com/", ""), "https://svc.example.com/help/?");
     EXPECT_EQ(HelpWebUrl("", "1001"), "");
 }
+
+// The configuration store holds the wheel tables: whatever state the user's
+// copy is in, opening it ends with a store that has them, and the damaged copy
+// is kept aside, never lost.
+TEST(ProductServices, ConfigurationStoreIsRestoredFromTheShippedCopy) {
+    const std::string dir = TempDir("restore");
+    const std::string shipped = dir + "/shipped.cfg";
+    {
+        TQvDB db(shipped, kPassword);
+        db.GetMatrixIni().WriteString("S6", "C7S5E5", "table");
+    }
+    const std::string shippedBytes = ReadFileBytes(shipped);
+    std::string validEmptyStore;
+    {
+        const std::string f = dir + "/tableless.cfg";
+        TQvDB db(f, kPassword);
+        db.GetSysIni().WriteString("update", "since_ssq", "mark");
+    }
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;  // null: no file
+        bool keptAside;  // the old file is kept as ".bad"
+    };
+    const Case cases[] = {
+        {"missing", nullptr, false},
+        {"empty", [](const std::string& f) { WriteFileAtomic(f, ""); }, false},
+        {"truncated", [&](const std::string& f) { WriteFileAtomic(f, shippedBytes.substr(0, 1500)); }, true},
+        {"random", [](const std::string& f) { WriteFileAtomic(f, std::string(8192, '\x5a')); }, true},
+        {"wrong key",
+         [](const std::string& f) {
+             TQvDB db(f, DeriveStorePassword("another-pass-phrase"));
+             db.GetMatrixIni().WriteString("S6", "C7S5E5", "table");
+         },
+         true},
+        {"no tables", [&](const std::string& f) { fs::copy_file(dir + "/tableless.cfg", f); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir + "/" + c.name + ".cfg";
+        std::string before;
+        if (c.make) {
+            c.make(file);
+            before = ReadFileBytes(file);
+        }
+        ASSERT_NO_THROW(OpenQvDB(file, kPassword, shipped));
+        ASSERT_NE(QvDB(), nullptr);
+        EXPECT_EQ(QvDB()->GetMatrixIni().ReadString("S6", "C7S5E5", ""), "table");
+        EXPECT_EQ(FileExists(file + ".bad"), c.keptAside);
+        if (c.keptAside) {
+            EXPECT_EQ(ReadFileBytes(file + ".bad"), before);
+        }
+        FreeProductServices();
+    }
+
+    // A good store is opened as it is.
+    const std::string good = dir + "/good.cfg";
+    fs::copy_file(shipped, good);
+    {
+        TQvDB db(good, kPassword);
+        db.GetSysIni().WriteString("update", "since_ssq", "kept");
+    }
+    OpenQvDB(good, kPassword, shipped);
+    EXPECT_EQ(QvDB()->ReadSinceMark("ssq", ""), "kept");
+    EXPECT_FALSE(FileExists(good + ".bad"));
+    FreeProductServices();
+
+    // Without a shipped copy the user is told, and the file stays as it was.
+    const std::string lone = dir + "/lone.cfg";
+    WriteFileAtomic(lone, "");
+    try {
+        OpenQvDB(lone, kPassword, dir + "/no-such-copy.cfg");
+        ADD_FAILURE() << "no error";
+    } catch (const VekError& e) {
+        EXPECT_NE(std::string(e.what()).find("lone.cfg"), std::string::npos);
+    }
+    EXPECT_TRUE(FileExists(lone));
+    EXPECT_EQ(QvDB(), nullptr);
+}

@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <set>
 
+#include "chip/chip_base.h"
 #include "chip/undo.h"
+#include "common/errors.h"
 #include "common/file_util.h"
 #include "common/progress.h"
 #include "filter/comm_filter.h"
+#include "filter/recovery.h"
 #include "main_test_util.h"
 
 namespace vek {
@@ -170,8 +173,11 @@ TEST(FilterPass, KeptAndRemovedAreTheInputWithTheirOwnCountsAndTheInputsHeader) 
         const TChipFileHeader h = HeaderOf(path);
         EXPECT_EQ(h.TotalBets, h.RecordCount);
         EXPECT_EQ(static_cast<int64_t>(bytes.size()), 32 + int64_t{h.RecordCount} * 17);
-        EXPECT_EQ(bytes.substr(8, 24), original.substr(8, 24)) << "record size, compound count, reserved";
+        EXPECT_EQ(bytes.substr(8, 16), original.substr(8, 16)) << "record size, compound count, reserved";
     }
+    // Both outputs carry the stamp of this pass in the last reserved bytes.
+    EXPECT_NE(PassStampOf(HeaderOf(f.cur)), 0u);
+    EXPECT_EQ(PassStampOf(HeaderOf(f.cur)), PassStampOf(HeaderOf(f.flt)));
     EXPECT_EQ(Bytes(f.temp), original);
     EXPECT_EQ(r.Message, TFilterPass::SummaryText("3000", r.Kept));
 }
@@ -395,6 +401,49 @@ TEST(FilterPass, TheSnapshotAtTheSettingsDepthRestoresTheBetsBeforeThePass) {
     EXPECT_NE(Bytes(f.cur), before);
     undo.Undo();
     EXPECT_EQ(Bytes(f.cur), before);
+}
+
+}  // namespace
+}  // namespace vek
+
+namespace vek {
+namespace {
+
+using namespace maintest;
+
+// A process that dies between the two renames leaves the removed bets of a
+// pass that never finished beside the bet file before it. They are not
+// offered for recovery or validation as removed from that bet file.
+TEST(FilterPass, RemovedBetsOfAPassThatDiedBetweenTheRenamesAreNotTakenForTheBetFiles) {
+    ProgramDir dir;
+    Files f(dir);
+    WriteBets(f.cur, FirstBets(3000));
+    TFilterFactory set;
+    auto* comm = static_cast<TCommFilterBase*>(set.FindOrCreate("常用过滤"));
+    comm->CondText = "号码和值:60-100;";
+
+    // A finished pass: the pair belongs together.
+    ASSERT_EQ(TFilterPass::RunFilter(set, Context(), nullptr, f.Options()).State, TFilterPassResult::Outcome::Done);
+    EXPECT_TRUE(RemovedBetsBelong(f.cur, f.flt));
+    const std::string before = Bytes(f.cur);
+    EXPECT_FALSE(TFltCallback::LoadRemovedBets(f.flt, Ssq(), f.cur).empty());
+
+    // The next pass dies after the removed bets were renamed into place.
+    comm->CondText = "号码和值:70-90;";
+    TBetFileWriter::SetBetweenRenamesHook([] { throw FileError("killed"); });
+    const auto r = TFilterPass::RunFilter(set, Context(), nullptr, f.Options());
+    TBetFileWriter::SetBetweenRenamesHook({});
+    EXPECT_EQ(r.State, TFilterPassResult::Outcome::Failed);
+    EXPECT_EQ(Bytes(f.cur), before);
+    EXPECT_FALSE(RemovedBetsBelong(f.cur, f.flt));
+    EXPECT_TRUE(TFltCallback::LoadRemovedBets(f.flt, Ssq(), f.cur).empty());
+    EXPECT_FALSE(TFltCallback::LoadRemovedBets(f.flt, Ssq()).empty());  // the file itself is readable
+
+    // A removed-bets file without a stamp (an older program's) still counts.
+    std::string old = Bytes(f.flt);
+    std::fill(old.begin() + 24, old.begin() + 32, '\0');
+    WriteFileAtomic(f.flt, old);
+    EXPECT_TRUE(RemovedBetsBelong(f.cur, f.flt));
 }
 
 }  // namespace

@@ -173,6 +173,87 @@ TEST(ChartEngine, PartnerCodeSkipsDrawsWithoutTheKey) {
     EXPECT_DOUBLE_EQ(r.ChangeAvg, 2.0);
 }
 
+// Three draws for the codes that look at the grid, the omissions or the draw
+// before: 01-06, then 01 08 13 22 30 33, then 02 08 14 25 31 33.
+const std::vector<std::string> kThree = {"2024001|01 02 03 04 05 06|01", "2024002|01 08 13 22 30 33|02",
+                                         "2024003|02 08 14 25 31 33|03"};
+
+std::vector<int32_t> Values(const TChartRun& r) {
+    std::vector<int32_t> v;
+    for (const TStatRec& p : r.StatPoints) v.push_back(p.Value);
+    return v;
+}
+
+TEST(ChartEngine, CodesOverTheGridOmissionsAndTheDrawBefore) {
+    TStatHistory h = History(Ssq(), kThree);
+    h.AssignMissRows(stattest::MissRowsOf(h));
+    struct Case {
+        int code;
+        const char* arg;
+        const char* param;
+        std::vector<int32_t> values;
+    } cases[] = {
+        // Omission sum of the numbers as of the draw before; none for the first.
+        // After 2024001 the numbers 01-06 stand at 0, the rest at 1; after
+        // 2024002 its own numbers at 0, 02-06 at 1, the rest at 2.
+        {501, "YYYYYY", "", {0, 5, 7}},
+        {501, "YNNNNN", "", {0, 0, 1}},
+        // Masked positions whose number's omission lies in the range.
+        {502, "YYYYYY:1-1", "", {0, 5, 1}},
+        {502, "YYYYYY:2-2", "", {0, 0, 3}},
+        // Inheritance against the draw `depth` rows before: same numbers,
+        // same parity by position; depth 2 reaches only the third draw.
+        {552, "YYYYYY:G1YC", "", {0, 1, 2}},
+        {552, "YYYYYY:G1JO", "", {0, 4, 2}},
+        {552, "YYYYYY:G2YC", "", {0, 0, 1}},
+        // Plain grid of side 6 (rows 1-6, 7-12, ...): empty rows, empty
+        // columns, numbers on row 1 or column 1.
+        {571, "R0", "", {5, 0, 1}},
+        {571, "C0", "", {0, 1, 3}},
+        {571, "R1C1", "", {6, 2, 3}},
+        // Spiral grid of side 6 around 1; row 1 holds 31 32 33, column 1
+        // 31 30 29 28 27 26.
+        {572, "R0", "", {4, 1, 1}},
+        {572, "C0", "", {3, 1, 2}},
+        {572, "R1C1", "", {0, 2, 2}},
+        // Grade sums: 01-03 grade 1, 08 and 33 grade 2.
+        {573, "1=01 02 03,2=08 33", "", {3, 5, 5}},
+        // Last digits of the draw before (1-6 for the second draw); with "\"
+        // a repeated digit counts again; "遗漏": the digits missing from it
+        // (all ten before the first draw).
+        {602, "", "", {0, 3, 4}},
+        {602, "\\", "", {0, 4, 4}},
+        {602, "遗漏", "", {6, 2, 2}},
+        // |..|1 - 2| - 3|... and the plain sum over the masked positions.
+        {603, "YYYYYY", "", {3, 19, 19}},
+        {604, "YYYYYY", "", {21, 107, 113}},
+        // Positions whose number mod 3 is in the position's set.
+        {605, "", "3/1,2,0,1,2,0", {6, 4, 3}},
+        // Gaps (the wrap-around gap first) in the set.
+        {606, "", "0", {5, 1, 0}},
+        {606, "", "0,27", {6, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        const TChartRun r = Chart(h, c.code, c.arg, ChartTrend, c.param);
+        EXPECT_TRUE(r.Parsed) << c.code << " " << c.arg;
+        EXPECT_EQ(Values(r), c.values) << c.code << " " << c.arg << " " << c.param;
+    }
+}
+
+TEST(ChartEngine, DeviationAndTailsStartFromTheDrawBeforeTheWindow) {
+    const TStatHistory h = History(Ssq(), kThree);
+    TChartRequest req;
+    req.Code = 601;
+    req.Arg = "YYYYYY";
+    // From the second draw: its deviation is taken against the first.
+    EXPECT_EQ(Values(BuildChartSeries(req, h, "2024002", "2024003")), (std::vector<int32_t>{27, 3}));
+    // Over the whole history the first draw has nothing before it.
+    EXPECT_EQ(Values(BuildChartSeries(req, h, "", "9")), (std::vector<int32_t>{1000, 27, 3}));
+    req.Code = 602;
+    req.Arg.clear();
+    EXPECT_EQ(Values(BuildChartSeries(req, h, "2024002", "2024003")), (std::vector<int32_t>{3, 4}));
+}
+
 TEST(ChartEngine, ValueProvider) {
     struct Count : IHelp {
         int GetValue(const TByteArrayChip& codes) override { return static_cast<int32_t>(codes.size()) * 10; }

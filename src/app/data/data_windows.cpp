@@ -1,0 +1,48 @@
+// The data part's windows as other parts reach them: the draw picker service
+// and the main window's draw and media-tip maintenance actions.
+
+#include <QDialog>
+
+#include "common/app_windows.h"
+#include "common/globals.h"
+#include "common/window_hooks.h"
+#include "data/frm_lottery_data.h"
+#include "main/frm_main_base.h"
+
+namespace vek {
+
+namespace {
+
+// The picker: the maintenance window over the current lottery with "确 定"
+// shown; the chosen draw's text (base numbers, " + " and the special ones).
+TDialogAnswer PickDraw(std::string& draw) {
+    if (!dmLottery || CurLottery.LotteryID <= 0) return TDialogAnswer::Unavailable;
+    TfrmLotteryData form(*dmLottery, CurLottery, HookParent());
+    form.SetPickMode(true);
+    if (form.exec() != QDialog::Accepted) return TDialogAnswer::Cancelled;
+    draw = form.GetResultText();
+    return draw.empty() ? TDialogAnswer::Cancelled : TDialogAnswer::Confirmed;
+}
+
+// 开奖记录维护 (tag 0) and 历史媒体数据维护 (tag 1): the window on the page of
+// the tag; afterwards the main window's issue list shows what was changed.
+void OpenMaintenance(QWidget* mainWindow, int tag) {
+    if (!dmLottery) return;
+    {
+        TfrmLotteryData form(*dmLottery, CurLottery, mainWindow);
+        form.ShowPage(tag);
+        form.SetPickMode(false);
+        form.exec();
+    }
+    if (auto* main = qobject_cast<TfrmMainBase*>(mainWindow)) main->RefreshIssueList();
+}
+
+}  // namespace
+
+void RegisterDataWindows() {
+    WindowHooks().PickDraw = PickDraw;
+    RegisterActionWindow(QStringLiteral("actDataBouns"), OpenMaintenance);
+    RegisterActionWindow(QStringLiteral("actMediaData"), OpenMaintenance);
+}
+
+}  // namespace vek

@@ -1,0 +1,71 @@
+#include "filter/condition_dialogs.h"
+
+#include <map>
+#include <memory>
+
+#include "common/app_windows.h"
+#include "common/text_codec.h"
+#include "common/share_func_ui.h"
+#include "common/window_hooks.h"
+#include "filter/filter.h"
+#include "filter/frm_flt_base.h"
+#include "filter/frm_flt_hz_jo.h"
+#include "filter/frm_gw_type.h"
+
+namespace vek {
+
+namespace {
+
+std::map<std::string, TConditionDialogMaker, std::less<>>& Dialogs() {
+    static std::map<std::string, TConditionDialogMaker, std::less<>> dialogs;
+    return dialogs;
+}
+
+// The key a name is filed under: trimmed, ASCII letters in lower case.
+std::string Key(std::string_view name) {
+    std::string key = Trim(name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
+}  // namespace
+
+void RegisterConditionDialog(std::string_view filterName, TConditionDialogMaker maker) {
+    Dialogs()[Key(filterName)] = std::move(maker);
+}
+
+bool HasConditionDialog(std::string_view filterName) { return Dialogs().contains(Key(filterName)); }
+
+TfrmFltBase* MakeConditionDialog(std::string_view filterName) {
+    const auto it = Dialogs().find(Key(filterName));
+    return it == Dialogs().end() || !it->second ? nullptr : it->second();
+}
+
+bool EditInConditionDialog(TFilter& filter) {
+    std::unique_ptr<TfrmFltBase> dlg(MakeConditionDialog(filter.Name));
+    if (!dlg) return false;
+    if (QWidget* parent = HookParent()) dlg->setParent(parent, dlg->windowFlags());
+    dlg->BeginEdit(filter);
+    const QString text = QString::fromStdString(filter.CondText);
+    dlg->LoadSettings(text);
+    // A hand-edited text: the dialog shows what it read and names the rest,
+    // which stays in the row until the user confirms a new condition.
+    if (const QStringList bad = dlg->UnreadableLines(text); !bad.isEmpty())
+        TShareFuncUi::ShowWarning(QStringLiteral("对不起，以下过滤条件无法识别，请修改或删除：\r\n") +
+                                      bad.join(QStringLiteral("\r\n")),
+                                  HookParent());
+    dlg->exec();
+    if (dlg->Cancelled) return false;
+    filter.CondText = dlg->GetSettings().toStdString();
+    return true;
+}
+
+void RegisterFilterDialogs() {
+    TFilter::SetEditHook(EditInConditionDialog);
+    // One line per kind that has a dialog, in the order of the name table.
+    RegisterConditionDialog("尾数类型过滤", [] { return new TfrmGwType; });
+    RegisterConditionDialog("和值奇偶过滤", [] { return new TfrmFltHzJo; });
+}
+
+}  // namespace vek

@@ -1,0 +1,291 @@
+#include "stat/stat_chart.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QLineSeries>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPrinter>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace vek {
+
+namespace {
+
+// Beyond this many points the value marks and point markers would cover each
+// other and slow the drawing down; the line alone says more.
+constexpr int kMaxMarkedPoints = 150;
+// Beyond this many points Series2 is not dotted (see ApplyPens).
+constexpr int kMaxDottedPoints = 400;
+// At most this many captions under the line series.
+constexpr int kMaxAxisLabels = 12;
+
+const QColor kLineColors[8] = {QColor(0xC0, 0x00, 0x00), QColor(0x00, 0x00, 0xFF), QColor(0x00, 0x80, 0x00),
+                               QColor(0xFF, 0x80, 0x00), QColor(0x80, 0x00, 0x80), QColor(0x00, 0x80, 0x80),
+                               QColor(0x80, 0x80, 0x00), QColor(0x40, 0x40, 0x40)};
+const QColor kGreyColors[8] = {Qt::black,        QColor(0x50, 0x50, 0x50), QColor(0x70, 0x70, 0x70),
+                               QColor(0x90, 0x90, 0x90), QColor(0x30, 0x30, 0x30), QColor(0x60, 0x60, 0x60),
+                               QColor(0x80, 0x80, 0x80), QColor(0xA0, 0xA0, 0xA0)};
+
+}  // namespace
+
+TStatChart::TStatChart(QWidget* parent) : QChartView(parent) {
+    setObjectName(QStringLiteral("Chart1"));
+    setRenderHint(QPainter::Antialiasing);
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    chart->setBackgroundRoundness(0);
+    chart->setTitle(QStringLiteral("分析图"));
+    setChart(chart);
+
+    m_axisX = new QCategoryAxis(this);
+    m_axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_axisX->setGridLineVisible(false);
+    // A caption stands at one point; the room between two points says
+    // nothing about its width.
+    m_axisX->setTruncateLabels(false);
+    m_axisBars = new QBarCategoryAxis(this);
+    m_axisBars->setGridLineVisible(false);
+    m_axisBars->setTruncateLabels(false);
+    m_axisY = new QValueAxis(this);
+    m_axisY->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(m_axisX, Qt::AlignBottom);
+    chart->addAxis(m_axisBars, Qt::AlignBottom);
+    chart->addAxis(m_axisY, Qt::AlignLeft);
+
+    for (int i = 0; i < 8; ++i) {
+        m_lines[i] = new QLineSeries(this);
+        m_lines[i]->setName(QStringLiteral("Series%1").arg(i + 1));
+        m_lines[i]->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        m_lines[i]->setPointLabelsClipping(false);
+        chart->addSeries(m_lines[i]);
+        m_lines[i]->attachAxis(m_axisX);
+        m_lines[i]->attachAxis(m_axisY);
+    }
+    m_bars = new QBarSeries(this);
+    m_bars->setName(QStringLiteral("Series9"));
+    m_barSet = new QBarSet(QStringLiteral("Series9"), this);
+    m_bars->append(m_barSet);
+    m_bars->setLabelsVisible(true);
+    m_bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    chart->addSeries(m_bars);
+    m_bars->attachAxis(m_axisBars);
+    m_bars->attachAxis(m_axisY);
+
+    SetAxisGrid(false);
+    ApplyPens();
+    Refit();
+}
+
+QLineSeries* TStatChart::LineSeries(int index) const { return index >= 0 && index < 8 ? m_lines[index] : nullptr; }
+
+int TStatChart::PointCount(int index) const {
+    if (index == kBars) return m_barSet->count();
+    return index >= 0 && index < 8 ? m_lines[index]->count() : 0;
+}
+
+double TStatChart::PointValue(int index, int point) const {
+    if (point < 0 || point >= PointCount(index)) return 0;
+    return index == kBars ? m_barSet->at(point) : m_lines[index]->at(point).y();
+}
+
+QString TStatChart::PointLabel(int index, int point) const {
+    if (index < 0 || index >= kSeriesCount) return {};
+    const QStringList& l = m_labels[static_cast<size_t>(index)];
+    return point >= 0 && point < l.size() ? l[point] : QString();
+}
+
+void TStatChart::ClearSeries() {
+    for (int i = 0; i < kSeriesCount; ++i) ClearSeries(i);
+}
+
+void TStatChart::ClearSeries(int index) {
+    if (index < 0 || index >= kSeriesCount) return;
+    m_labels[static_cast<size_t>(index)].clear();
+    if (index == kBars) {
+        if (m_barSet->count() > 0) m_barSet->remove(0, m_barSet->count());
+    } else {
+        m_lines[index]->clear();
+    }
+}
+
+void TStatChart::AddPoint(int index, double value, const QString& label) {
+    if (index < 0 || index >= kSeriesCount) return;
+    m_labels[static_cast<size_t>(index)].append(label);
+    if (index == kBars) m_barSet->append(value);
+    else m_lines[index]->append(m_lines[index]->count(), value);
+}
+
+void TStatChart::SetPoints(int index, const std::vector<TChartPoint>& points) {
+    if (index < 0 || index >= kSeriesCount) return;
+    QStringList& labels = m_labels[static_cast<size_t>(index)];
+    labels.clear();
+    labels.reserve(static_cast<qsizetype>(points.size()));
+    if (index == kBars) {
+        ClearSeries(kBars);
+        QList<qreal> values;
+        values.reserve(static_cast<qsizetype>(points.size()));
+        for (const TChartPoint& p : points) {
+            values.append(p.Value);
+            labels.append(QString::fromStdString(p.Label));
+        }
+        m_barSet->append(values);
+        return;
+    }
+    QList<QPointF> xy;
+    xy.reserve(static_cast<qsizetype>(points.size()));
+    for (const TChartPoint& p : points) {
+        xy.append(QPointF(static_cast<qreal>(xy.size()), p.Value));
+        labels.append(QString::fromStdString(p.Label));
+    }
+    m_lines[index]->replace(xy);
+}
+
+void TStatChart::ShowRun(const TChartRun& run) {
+    SetTitle(QString::fromStdString(run.ChartTitle));
+    for (int i = 0; i < kSeriesCount; ++i) SetPoints(i, run.Series[static_cast<size_t>(i)]);
+    Refit();
+}
+
+void TStatChart::Refit() {
+    double lo = 0, hi = 1;
+    int longest = -1, length = 0;
+    for (int i = 0; i < 8; ++i) {
+        const int n = m_lines[i]->count();
+        for (int k = 0; k < n; ++k) {
+            const double y = m_lines[i]->at(k).y();
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+        if (n > length) longest = i, length = n;
+    }
+    const int bars = m_barSet->count();
+    for (int k = 0; k < bars; ++k) hi = std::max(hi, m_barSet->at(k));
+    hi = std::ceil(hi + std::max(1.0, (hi - lo) * 0.1));
+    m_axisY->setRange(std::floor(lo), hi);
+    m_axisY->setTickCount(std::clamp(static_cast<int>(hi - std::floor(lo)) + 1, 2, 11));
+
+    // Lines: the captions of the longest series, a readable handful of them.
+    const auto oldLabels = m_axisX->categoriesLabels();
+    for (const QString& l : oldLabels) m_axisX->remove(l);
+    m_axisX->setRange(-0.5, std::max(length, 1) - 0.5);
+    if (longest >= 0) {
+        const QStringList& labels = m_labels[static_cast<size_t>(longest)];
+        const int step = std::max(1, (length + kMaxAxisLabels - 1) / kMaxAxisLabels);
+        for (int k = 0; k < length; k += step) {
+            const QString l = k < labels.size() ? labels[k] : QString();
+            if (!l.isEmpty() && !m_axisX->categoriesLabels().contains(l)) m_axisX->append(l, k);
+        }
+    }
+    // Bars: one category per bar.
+    m_axisBars->clear();
+    QStringList categories = m_labels[kBars];
+    for (int k = 0; k < categories.size(); ++k)
+        if (categories[k].isEmpty() || categories.indexOf(categories[k]) != k) categories[k] = QString::number(k + 1);
+    m_axisBars->append(categories);
+    const bool barsOnly = bars > 0 && length == 0;
+    m_axisBars->setVisible(barsOnly);
+    m_axisX->setVisible(!barsOnly);
+    UpdatePointLabels();
+    ApplyPens();
+}
+
+void TStatChart::UpdatePointLabels() {
+    for (QLineSeries* s : m_lines) {
+        const bool marked = s->count() > 0 && s->count() <= kMaxMarkedPoints;
+        s->setPointsVisible(marked);
+        s->setPointLabelsVisible(marked);
+    }
+}
+
+void TStatChart::SetTitle(const QString& title) { chart()->setTitle(title); }
+
+QString TStatChart::Title() const { return chart()->title(); }
+
+void TStatChart::SetAxisGrid(bool on) {
+    m_axisGrid = on;
+    m_axisY->setGridLineVisible(on);
+    m_axisY->setMinorGridLineVisible(false);
+}
+
+void TStatChart::SetDepthLook(bool on) {
+    m_depth = on;
+    chart()->setDropShadowEnabled(on);
+    ApplyPens();
+    SetBackgroundPicture(m_background);
+}
+
+void TStatChart::SetBackgroundPicture(bool on) {
+    m_background = on;
+    if (!on && !m_depth) {
+        chart()->setPlotAreaBackgroundVisible(false);
+        return;
+    }
+    QLinearGradient g(0, 0, 0, 1);
+    g.setCoordinateMode(QGradient::ObjectBoundingMode);
+    if (on) {
+        g.setColorAt(0, QColor(0xF4, 0xF8, 0xFF));
+        g.setColorAt(1, QColor(0xDC, 0xE6, 0xF4));
+    } else {
+        g.setColorAt(0, QColor(0xFF, 0xFF, 0xFF));
+        g.setColorAt(1, QColor(0xE4, 0xE4, 0xE4));
+    }
+    chart()->setPlotAreaBackgroundBrush(QBrush(g));
+    chart()->setPlotAreaBackgroundPen(m_depth ? QPen(QColor(0x90, 0x90, 0x90), 2) : QPen(Qt::NoPen));
+    chart()->setPlotAreaBackgroundVisible(true);
+}
+
+void TStatChart::SetColored(bool on) {
+    m_colored = on;
+    ApplyPens();
+}
+
+void TStatChart::ApplyPens() {
+    const QColor* colors = m_colored ? kLineColors : kGreyColors;
+    for (int i = 0; i < 8; ++i) {
+        QPen pen(colors[i], m_depth ? 3 : 1.5);
+        // Series2 is the number under a feature line, dotted; over a long
+        // history the dots run together anyway and a dashed path costs the
+        // painter a second per thousand points, so it is drawn thin instead.
+        if (i == 1) {
+            if (m_lines[i]->count() <= kMaxDottedPoints) pen.setStyle(Qt::DotLine);
+            else pen.setWidthF(1);
+        }
+        m_lines[i]->setPen(pen);
+        m_lines[i]->setPointLabelsColor(colors[i]);
+    }
+    const QColor bar = m_colored ? QColor(0x33, 0x66, 0xCC) : QColor(0x70, 0x70, 0x70);
+    m_barSet->setColor(bar);
+    m_barSet->setBorderColor(m_depth ? bar.darker(160) : bar);
+    m_barSet->setLabelColor(Qt::black);
+}
+
+QImage TStatChart::RenderImage() const {
+    auto* self = const_cast<TStatChart*>(this);
+    const QSize size = self->size().isEmpty() ? QSize(640, 480) : self->size();
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    self->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), self->viewport()->rect());
+    return image;
+}
+
+bool TStatChart::SavePicture(const QString& fileName) const { return RenderImage().save(fileName); }
+
+bool TStatChart::Print(QPrinter& printer) const {
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    auto* self = const_cast<TStatChart*>(this);
+    const QRect page = painter.viewport();
+    self->render(&painter, QRectF(page), self->viewport()->rect(), Qt::KeepAspectRatio);
+    return painter.end();
+}
+
+}  // namespace vek

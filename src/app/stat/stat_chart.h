@@ -1,0 +1,108 @@
+#pragma once
+// The chart pane of the statistics windows: one Qt chart with nine series
+// addressed by index, as the chart engine numbers them. Index 0..7 are the
+// line series Series1..Series8 (Series1 solid, Series2 dotted and blue),
+// index 8 is the bar series Series9. A window fills the series (from an
+// engine run or point by point), then calls Refit() once so the axes follow
+// the data; the pane draws the bars on their own category axis and the lines
+// on an axis of point positions labelled with the points' captions.
+//
+//   chart->ClearSeries();
+//   chart->AddPoint(0, 12, "24001");     // Series1
+//   chart->AddPoint(8, 3, "12");         // Series9, a bar
+//   chart->Refit();
+//
+// Qt Charts has no three-dimensional view; SetDepthLook() gives the chart a
+// raised look instead (a drop shadow, a shaded plot area and thicker lines).
+
+#include <QChartView>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+#include "stat/chart_engine.h"
+
+class QBarCategoryAxis;
+class QBarSeries;
+class QBarSet;
+class QCategoryAxis;
+class QLineSeries;
+class QPrinter;
+class QValueAxis;
+
+namespace vek {
+
+class TStatChart : public QChartView {
+    Q_OBJECT
+public:
+    static constexpr int kSeriesCount = kChartSeriesCount;  // Series1..Series9
+    static constexpr int kBars = kBarSeries;                // index of Series9
+
+    explicit TStatChart(QWidget* parent = nullptr);
+
+    // ---- series by index ------------------------------------------------
+    // Null for an index outside 0..7.
+    QLineSeries* LineSeries(int index) const;
+    QBarSet* BarSet() const { return m_barSet; }
+    int PointCount(int index) const;
+    double PointValue(int index, int point) const;
+    QString PointLabel(int index, int point) const;
+
+    // Every series emptied (the title and looks stay).
+    void ClearSeries();
+    void ClearSeries(int index);
+    // Appends one point; an index outside 0..8 is ignored.
+    void AddPoint(int index, double value, const QString& label = {});
+    // Replaces a series' points at once (fast for long series).
+    void SetPoints(int index, const std::vector<TChartPoint>& points);
+    // Every series from an engine run, its title, then Refit().
+    void ShowRun(const TChartRun& run);
+    // Fits the axes to what the series hold now.
+    void Refit();
+
+    // ---- looks ----------------------------------------------------------
+    void SetTitle(const QString& title);
+    QString Title() const;
+    // Grid lines of the left (value) axis; the bottom axis never has them.
+    void SetAxisGrid(bool on);
+    bool AxisGrid() const { return m_axisGrid; }
+    // 三维显示: the raised look described above.
+    void SetDepthLook(bool on);
+    bool DepthLook() const { return m_depth; }
+    // The background picture behind the plot area (our own shaded pattern).
+    void SetBackgroundPicture(bool on);
+    bool HasBackgroundPicture() const { return m_background; }
+    // Coloured series, or black and grey ones that print well on paper.
+    void SetColored(bool on);
+    bool Colored() const { return m_colored; }
+
+    // ---- output -----------------------------------------------------------
+    // The chart drawn on a white background at the pane's size.
+    QImage RenderImage() const;
+    // Saves RenderImage() in the format of the file's suffix (bmp, png);
+    // false when the file cannot be written.
+    bool SavePicture(const QString& fileName) const;
+    // Draws the chart on the printer's page, scaled to fit; false when the
+    // printer could not start a page.
+    bool Print(QPrinter& printer) const;
+
+private:
+    void ApplyPens();
+    void UpdatePointLabels();
+
+    QLineSeries* m_lines[8] = {};
+    QBarSeries* m_bars = nullptr;
+    QBarSet* m_barSet = nullptr;
+    QCategoryAxis* m_axisX = nullptr;        // the line series' positions
+    QBarCategoryAxis* m_axisBars = nullptr;  // the bars' categories
+    QValueAxis* m_axisY = nullptr;
+    std::array<QStringList, kSeriesCount> m_labels;
+    bool m_axisGrid = false;
+    bool m_depth = false;
+    bool m_background = false;
+    bool m_colored = true;
+};
+
+}  // namespace vek

@@ -1,0 +1,176 @@
+#pragma once
+// Helpers for the tests of condition dialogs, driven from where a user opens
+// them: the main window's filter rows.
+//
+//   TMainRunFixture run;                      // a program folder of its own
+//   TfrmMain* w = run.Start();                // the real main window
+//   RowOf(w, "和值奇偶过滤").RowCheck->click();
+//   OpenRowDialog<TfrmFltHzJo>(w, "和值奇偶过滤", [&](TfrmFltHzJo* dlg) {
+//       ... fill controls, dlg->AddClick(), Simulate(dlg, "01 02 03 04 05 06") ...
+//       dlg->btnOK->click();                  // or btnClose
+//   });
+//   QCOMPARE(RowOf(w, "和值奇偶过滤").RowEdit->text(), …);
+//
+// Messages are answered by TMessageLog; the other windows a dialog opens
+// (assistants, draw picker, history generation) are faked with THookFakes.
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/globals.h"
+#include "common/share_func_ui.h"
+#include "common/window_hooks.h"
+#include "filter/frm_flt_base.h"
+#include "main/app_start.h"
+#include "main/frm_main.h"
+
+namespace vek::test {
+
+inline void ClickWidget(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+// Answers every message box while it lives: questions with `Answer`
+// (No unless changed), the others with OK; keeps the texts.
+class TMessageLog {
+public:
+    TMessageLog() {
+        m_previous = TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
+            Texts << r.text;
+            return (r.buttons & QMessageBox::Yes) ? Answer : QMessageBox::Ok;
+        });
+    }
+    ~TMessageLog() { TShareFuncUi::SetMessageHook(m_previous); }
+    TMessageLog(const TMessageLog&) = delete;
+    TMessageLog& operator=(const TMessageLog&) = delete;
+
+    QString Last() const { return Texts.isEmpty() ? QString() : Texts.last(); }
+    QStringList Texts;
+    QMessageBox::StandardButton Answer = QMessageBox::No;
+
+private:
+    TShareFuncUi::MessageHook m_previous;
+};
+
+// Replaces WindowHooks() for the test and restores them afterwards. Assign
+// the members of Hooks() that the test needs before opening a dialog (the
+// dialogs enable their helper buttons when they are made).
+class THookFakes {
+public:
+    THookFakes() : m_saved(WindowHooks()) {}
+    ~THookFakes() { WindowHooks() = m_saved; }
+    THookFakes(const THookFakes&) = delete;
+    THookFakes& operator=(const THookFakes&) = delete;
+    TWindowHooks& Hooks() { return WindowHooks(); }
+
+private:
+    TWindowHooks m_saved;
+};
+
+// Runs `act` on the next modal dialog of type T once it shows (the dialog's
+// own event loop is running then). `act` must close it.
+template <class T>
+void WhenModal(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(dlg);
+    });
+    timer->start();
+}
+
+// Answers the next file dialog with `path` (open or save).
+inline void AnswerFileDialog(const QString& path) {
+    WhenModal<QFileDialog>([path](QFileDialog* d) {
+        d->selectFile(path);
+        static_cast<QDialog*>(d)->accept();  // QFileDialog::accept checks the name
+    });
+}
+
+// A program run in a temporary program folder; the main window sized for
+// pictures. End() (or the destructor) ends it.
+class TMainRunFixture {
+public:
+    TMainRunFixture() : m_dir(std::make_unique<QTemporaryDir>()) {
+        Folder = m_dir->path().toStdString() + "/quorva-lotto";
+    }
+    TfrmMain* Start() {
+        ResetGlobals();
+        m_run = std::make_unique<TProgramRun>();
+        m_run->SetShowSplash(false);
+        if (!m_run->Start(Folder)) return nullptr;
+        auto* w = qobject_cast<TfrmMain*>(m_run->MainWindow());
+        if (w) w->resize(1280, 800);
+        return w;
+    }
+    void End() {
+        if (m_run) m_run->End();
+        m_run.reset();
+        ResetGlobals();
+    }
+    ~TMainRunFixture() { End(); }
+    QString Error() const { return m_run ? m_run->Error() : QString(); }
+    // A path inside the temporary folder (not the program folder).
+    QString TempPath(const QString& name) const { return m_dir->filePath(name); }
+
+    std::string Folder;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TProgramRun> m_run;
+};
+
+// The fixed filter row whose "…" edits the filter `name` (its Hint).
+inline TFilterRow& RowOf(TfrmMainBase* w, const QString& name) {
+    for (TFilterRow& row : w->SupRows)
+        if (row.RowButton && row.RowButton->property("Hint").toString() == name) return row;
+    qFatal("no filter row for %s", qPrintable(name));
+}
+
+// Ticks the row when it is not ticked yet.
+inline void TickRow(TFilterRow& row) {
+    if (!row.RowCheck->isChecked()) ClickWidget(row.RowCheck);
+}
+
+// Clicks the row's "…" and runs `act` on its dialog (of type T) while it is
+// open; `act` closes it (btnOK or btnClose).
+template <class T>
+void OpenRowDialog(TFilterRow& row, std::function<void(T*)> act) {
+    WhenModal<T>(std::move(act));
+    ClickWidget(row.RowButton);
+}
+
+// Tries `bet` on the dialog's simulation page: the lines of the result list.
+inline QStringList Simulate(TfrmFltBase* dlg, const QString& bet) {
+    dlg->pgcFilter->setCurrentWidget(dlg->tabSimulate);
+    dlg->edtAChip->setText(bet);
+    dlg->btnSimulate->click();
+    QStringList lines;
+    for (int i = 0; i < dlg->lstFltValidate->count(); ++i) lines << dlg->lstFltValidate->item(i)->text();
+    return lines;
+}
+
+// Saves a picture of `w` when VEK_SCREENSHOT_DIR is set.
+inline void Shot(QWidget* w, const QString& name) {
+    const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    QApplication::processEvents();
+    w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
+}
+
+}  // namespace vek::test

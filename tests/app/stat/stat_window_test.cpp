@@ -1,0 +1,486 @@
+// The draw analysis window on the real program, offscreen, in a program
+// folder of its own: opened from 数据图表 → 数据统计图表, its tables, charts,
+// issue-window keys, saving, printing and the web export; the statistics
+// settings dialog from 系统 → 统计参数设置.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QSpinBox>
+#include <QCheckBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBox>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "common/globals.h"
+#include "common/share_func_ui.h"
+#include "common/window_hooks.h"
+#include "main/app_start.h"
+#include "main/frm_main.h"
+#include "stat/chart_engine.h"
+#include "stat/frm_kj_stat.h"
+#include "stat/frm_stat_set.h"
+#include "stat/stat_chart.h"
+#include "stat/stat_html_view.h"
+
+using namespace vek;
+
+namespace {
+
+// Answers the next modal dialog of type T: `act` works on it (and closes it).
+template <class T>
+void WhenModal(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(dlg);
+    });
+    timer->start();
+}
+
+QString ReadText(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// The data rows of a page: rows whose first cell is an issue of the window.
+int RowsWithIssues(const QString& page, const QStringList& issues) {
+    int n = 0;
+    for (const QString& issue : issues) n += page.count(QStringLiteral(">") + issue + QStringLiteral("<"));
+    return n;
+}
+
+// Answers the next file dialog with `name` typed into it.
+void AnswerFileDialog(const QString& name) {
+    WhenModal<QFileDialog>([name](QFileDialog* dlg) {
+        auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (edit) edit->setText(name);
+        static_cast<QDialog*>(dlg)->accept();
+    });
+}
+
+// Answers the next print dialog by printing to a PDF file.
+void AnswerPrintDialog(const QString& pdf) {
+    WhenModal<QPrintDialog>([pdf](QPrintDialog* dlg) {
+        dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dlg->printer()->setOutputFileName(pdf);
+        // done() and not accept(): accept() would copy the dialog's own
+        // printer choice over the file set here.
+        dlg->done(QDialog::Accepted);
+    });
+}
+
+void ClickGroupItem(TfrmStat* w, const char* action) {
+    auto* b = w->findChild<QToolButton*>(QStringLiteral("btn_") + QLatin1String(action));
+    QVERIFY2(b, action);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+}  // namespace
+
+class StatWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_folder = m_dir->path().toStdString() + "/quorva-lotto";
+        m_messages.clear();
+        TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
+            m_messages << r.text;
+            return QMessageBox::Ok;
+        });
+        ResetGlobals();
+    }
+    void cleanup() {
+        TShareFuncUi::SetMessageHook({});
+        ResetGlobals();
+    }
+
+    void opensOnTheIssuesBeforeTheCurrentOne();
+    void issueKeysNarrowWidenAndMove();
+    void historyTablesRender();
+    void countChartFollowsTheEngine();
+    void chartSavesAsBitmapAndPrintsToPdf();
+    void webExportWritesEveryPage();
+    void settingsDialogAndModalLauncher();
+
+private:
+    TfrmKJStat* OpenFromMenu(TProgramRun& run) {
+        run.SetShowSplash(false);
+        if (!run.Start(m_folder)) return nullptr;
+        auto* main = qobject_cast<TfrmMain*>(run.MainWindow());
+        if (!main) return nullptr;
+        QAction* a = main->Action(QStringLiteral("actDataStatView"));
+        if (!a || !a->isEnabled()) return nullptr;
+        a->trigger();
+        auto* w = TfrmKJStat::Instance();
+        if (w) (void)QTest::qWaitForWindowExposed(w);
+        return w;
+    }
+    static QStringList WindowIssues(TfrmStat* w) {
+        QStringList out;
+        for (int i = w->cbxIssueMin->currentIndex(); i >= w->cbxIssueMax->currentIndex() && i >= 0; --i)
+            out << w->cbxIssueMin->itemText(i);
+        return out;
+    }
+    void Shot(QWidget* w, const QString& name) {
+        const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        QDir().mkpath(QString::fromLocal8Bit(dir));
+        QApplication::processEvents();
+        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::string m_folder;
+    QStringList m_messages;
+};
+
+void StatWindowTest::opensOnTheIssuesBeforeTheCurrentOne() {
+    TProgramRun run;
+    TfrmKJStat* w = OpenFromMenu(run);
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("开奖数据分析"));
+    // "to" is the issue before the current one, the window 30 issues long.
+    const int cur = w->cbxIssueMax->findText(QString::fromStdString(CurIssue));
+    QCOMPARE(w->cbxIssueMax->currentIndex(), cur + 1);
+    QCOMPARE(w->cbxIssueMin->currentIndex() - w->cbxIssueMax->currentIndex() + 1, 30);
+    QVERIFY(!w->RzBitBtn1->isVisible() && !w->btnSave->isVisible());
+
+    // 号码和值统计: one row per draw, then 合计 and 平均值.
+    QToolBox* groups = w->RzGroupBar1;
+    QCOMPARE(groups->count(), 4);
+    QCOMPARE(groups->itemText(0), QStringLiteral("常规数据分析"));
+    auto* sumButton = w->findChild<QToolButton*>(QStringLiteral("btn_actCommCodeSum"));
+    QVERIFY(sumButton);
+    QTest::mouseClick(sumButton, Qt::LeftButton);
+    QCOMPARE(w->StatKind(), 3);
+    QCOMPARE(w->StatTitle(), QStringLiteral("号码和值统计"));
+    QVERIFY(!w->ChartShown());
+    const QString page = ReadText(TfrmStat::PageFile());
+    const QStringList issues = WindowIssues(w);
+    QCOMPARE(issues.size(), 30);
+    QCOMPARE(RowsWithIssues(page, issues), 30);
+    QVERIFY(page.contains(QStringLiteral("合计")));
+    QVERIFY(page.contains(QStringLiteral("平均值")));
+    QVERIFY(w->webStat->toPlainText().contains(QStringLiteral("平均值")));
+    Shot(w, QStringLiteral("stat-window-table.png"));
+
+    // Shown again, the same window comes back.
+    run.MainWindow()->activateWindow();
+    qobject_cast<TfrmMain*>(run.MainWindow())->Action(QStringLiteral("actDataStatView"))->trigger();
+    QCOMPARE(TfrmKJStat::Instance(), w);
+    QCOMPARE(w->StatKind(), 3);
+}
+
+void StatWindowTest::issueKeysNarrowWidenAndMove() {
+    TProgramRun run;
+    TfrmKJStat* w = OpenFromMenu(run);
+    QVERIFY(w);
+    ClickGroupItem(w, "actCommCodeSum");
+    const int from = w->cbxIssueMin->currentIndex(), to = w->cbxIssueMax->currentIndex();
+
+    QTest::keyClick(w, Qt::Key_F12);  // one issue fewer at each end
+    QCOMPARE(w->cbxIssueMin->currentIndex(), from - 1);
+    QCOMPARE(w->cbxIssueMax->currentIndex(), to + 1);
+    QCOMPARE(WindowIssues(w).size(), 28);
+    QCOMPARE(RowsWithIssues(ReadText(TfrmStat::PageFile()), WindowIssues(w)), 28);
+    QTest::keyClick(w, Qt::Key_F11);
+    QCOMPARE(w->cbxIssueMin->currentIndex(), from);
+    QCOMPARE(w->cbxIssueMax->currentIndex(), to);
+    QCOMPARE(RowsWithIssues(ReadText(TfrmStat::PageFile()), WindowIssues(w)), 30);
+
+    QTest::keyClick(w, Qt::Key_F10);  // one issue earlier
+    QCOMPARE(w->cbxIssueMax->currentIndex(), to + 1);
+    QTest::keyClick(w, Qt::Key_F9);  // and back
+    QCOMPARE(w->cbxIssueMax->currentIndex(), to);
+    // "to" on the newest issue: F9 changes nothing.
+    w->cbxIssueMax->setCurrentIndex(0);
+    QTest::keyClick(w, Qt::Key_F9);
+    QCOMPARE(w->cbxIssueMax->currentIndex(), 0);
+    QCOMPARE(w->cbxIssueMin->currentIndex(), from);
+
+    // The boxes set the window the tables read.
+    w->cbxIssueMin->setCurrentIndex(4);
+    QTest::mouseClick(w->btnQuery, Qt::LeftButton);
+    QCOMPARE(RowsWithIssues(ReadText(TfrmStat::PageFile()), WindowIssues(w)), 5);
+}
+
+void StatWindowTest::historyTablesRender() {
+    TProgramRun run;
+    TfrmKJStat* w = OpenFromMenu(run);
+    QVERIFY(w);
+    const QStringList issues = WindowIssues(w);
+
+    w->RzGroupBar1->setCurrentIndex(3);
+    ClickGroupItem(w, "actMod7");
+    QCOMPARE(w->StatKind(), 27);
+    QString page = ReadText(TfrmStat::PageFile());
+    QVERIFY(page.contains(QStringLiteral("除7余数表")));
+    QVERIFY(page.contains(QStringLiteral("余6")) && !page.contains(QStringLiteral("余7")));
+    QCOMPARE(RowsWithIssues(page, issues), 30);
+
+    w->RzGroupBar1->setCurrentIndex(1);
+    ClickGroupItem(w, "actCodeMiss");
+    QCOMPARE(w->StatKind(), 10);
+    page = ReadText(TfrmStat::PageFile());
+    QVERIFY(page.contains(QStringLiteral("号码遗漏值表")));
+    QCOMPARE(RowsWithIssues(page, issues), 30);
+    QVERIFY(page.contains(QStringLiteral("●")));  // the numbers drawn in a row
+    Shot(w, QStringLiteral("stat-window-miss.png"));
+
+    ClickGroupItem(w, "actFollow");
+    QCOMPARE(w->StatKind(), 31);
+    page = ReadText(TfrmStat::PageFile());
+    QVERIFY(page.contains(QStringLiteral("号码跟随统计")));
+    // One row per red number 01..33, a click on a row marks it.
+    QCOMPARE(page.count(QStringLiteral("bgstyle(this);")), 33);
+    QVERIFY(!w->ChartShown());
+    QVERIFY(w->webStat->toPlainText().contains(QStringLiteral("33")));
+    QVERIFY(!w->webStat->OpenedOutside());
+
+    // The omission table over the whole history is too big for the pane: a
+    // copy goes to the desktop's browser and the pane says where it is.
+    QList<QUrl> opened;
+    const auto old = TStatHtmlView::SetUrlOpener([&](const QUrl& url) { opened << url; });
+    w->cbxIssueMin->setCurrentIndex(w->cbxIssueMin->count() - 1);
+    ClickGroupItem(w, "actCodeMiss");
+    TStatHtmlView::SetUrlOpener(old);
+    QVERIFY(w->webStat->OpenedOutside());
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(opened[0].isLocalFile());
+    QCOMPARE(ReadText(opened[0].toLocalFile()), ReadText(TfrmStat::PageFile()));
+    QVERIFY(w->webStat->toPlainText().contains(opened[0].toLocalFile()));
+}
+
+void StatWindowTest::countChartFollowsTheEngine() {
+    TProgramRun run;
+    TfrmKJStat* w = OpenFromMenu(run);
+    QVERIFY(w);
+    // The last 100 draws before the current issue.
+    w->cbxIssueMin->setCurrentIndex(w->cbxIssueMax->currentIndex() + 99);
+    w->RzGroupBar1->setCurrentIndex(2);
+    ClickGroupItem(w, "actZstOddCount");
+    QCOMPARE(w->StatKind(), 10001);
+    QVERIFY(w->ChartShown());
+    QVERIFY(w->Chart1->Title().startsWith(QStringLiteral("奇号个数走势图")));
+
+    TChartRequest req;
+    req.Code = 1;
+    req.Arg = "YYYYYYY";
+    req.Title = "奇号个数走势图";
+    const TChartRun expected =
+        BuildChartSeries(req, w->History(), w->cbxIssueMin->currentText().toStdString(),
+                         w->cbxIssueMax->currentText().toStdString());
+    QCOMPARE(static_cast<int>(expected.Series[0].size()), 100);
+    QCOMPARE(w->Chart1->PointCount(0), 100);
+    QCOMPARE(w->Chart1->LineSeries(0)->count(), 100);
+    for (int k = 0; k < 100; ++k) {
+        QCOMPARE(w->Chart1->PointValue(0, k), expected.Series[0][static_cast<size_t>(k)].Value);
+        QCOMPARE(w->Chart1->PointLabel(0, k), QString::fromStdString(expected.Series[0][static_cast<size_t>(k)].Label));
+    }
+    // One draw counted by hand: the odd numbers of the newest draw of the window.
+    const std::string last = w->History().GetDrawResult(w->cbxIssueMax->currentText().toStdString(), 0, false);
+    int odd = 0;
+    for (const QString& n : QString::fromStdString(last).split(QLatin1Char(' '), Qt::SkipEmptyParts)) odd += n.toInt() % 2;
+    QCOMPARE(w->Chart1->PointValue(0, 99), static_cast<double>(odd));
+    QCOMPARE(w->LastView().Chart.ValueMin, expected.ValueMin);
+    QCOMPARE(w->LastView().Chart.ValueAvg, expected.ValueAvg);
+    Shot(w, QStringLiteral("stat-window-trend.png"));
+
+    // 直方图: the bars count the draws per value.
+    QTest::mouseClick(w->btnChartZFT, Qt::LeftButton);
+    QVERIFY(w->ChartShown());
+    QCOMPARE(w->Chart1->PointCount(0), 0);
+    double total = 0;
+    for (int k = 0; k < w->Chart1->PointCount(TStatChart::kBars); ++k)
+        total += w->Chart1->PointValue(TStatChart::kBars, k);
+    QCOMPARE(total, 100.0);
+    Shot(w, QStringLiteral("stat-window-histogram.png"));
+
+    // 统计表: the page with the summary, the chart out of the way.
+    QTest::mouseClick(w->btnHtmlTable, Qt::LeftButton);
+    QVERIFY(!w->ChartShown());
+    const QString page = ReadText(TfrmStat::PageFile());
+    QVERIFY(page.contains(QStringLiteral("最小值：%1").arg(expected.ValueMin)));
+    QCOMPARE(RowsWithIssues(page, WindowIssues(w)), 100);
+
+    // Back to 走势图; 三维显示 and the grid lines are looks of the chart.
+    QTest::mouseClick(w->btnChartZST, Qt::LeftButton);
+    QVERIFY(w->ChartShown());
+    QCOMPARE(w->Chart1->PointCount(0), 100);
+    QTest::mouseClick(w->btnChart3D, Qt::LeftButton);
+    QTest::mouseClick(w->btnChartAxis, Qt::LeftButton);
+    QVERIFY(w->Chart1->DepthLook());
+    QVERIFY(w->Chart1->AxisGrid());
+    QTest::mouseClick(w->btnClearBgImg, Qt::LeftButton);
+    QVERIFY(!w->Chart1->HasBackgroundPicture());
+
+    // A table kind after a chart takes the chart away again.
+    w->RzGroupBar1->setCurrentIndex(0);
+    ClickGroupItem(w, "actCommCodeCount");
+    QVERIFY(!w->ChartShown());
+}
+
+void StatWindowTest::chartSavesAsBitmapAndPrintsToPdf() {
+    TProgramRun run;
+    TfrmKJStat* w = OpenFromMenu(run);
+    QVERIFY(w);
+    w->RzGroupBar1->setCurrentIndex(2);
+    ClickGroupItem(w, "actZstPrimeCount");
+    QVERIFY(w->ChartShown());
+
+    const QString bmp = m_dir->filePath(QStringLiteral("chart"));  // the extension is added
+    AnswerFileDialog(bmp);
+    QTest::mouseClick(w->RzToolButton1, Qt::LeftButton);
+    const QImage image(bmp + QStringLiteral(".bmp"));
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), w->Chart1->size());
+
+    const QString pdf = m_dir->filePath(QStringLiteral("chart.pdf"));
+    AnswerPrintDialog(pdf);
+    QTest::mouseClick(w->btnPrint, Qt::LeftButton);
+    QVERIFY(ReadText(pdf).startsWith(QStringLiteral("%PDF")));
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+
+    // A table page prints and saves as a page.
+    w->RzGroupBar1->setCurrentIndex(0);
+    ClickGroupItem(w, "actCommCodeSeq");
+    const QString pagePdf = m_dir->filePath(QStringLiteral("page.pdf"));
+    AnswerPrintDialog(pagePdf);
+    QTest::mouseClick(w->btnPrint, Qt::LeftButton);
+    QVERIFY(ReadText(pagePdf).startsWith(QStringLiteral("%PDF")));
+    const QString htm = m_dir->filePath(QStringLiteral("page.htm"));
+    AnswerFileDialog(htm);
+    QTest::mouseClick(w->RzToolButton1, Qt::LeftButton);
+    QVERIFY(ReadText(htm).contains(QStringLiteral("连号个数统计")));
+    QVERIFY(m_messages.isEmpty());
+
+    // A printer that cannot start (a PDF in a missing folder) is reported.
+    ClickGroupItem(w, "actCommCodeCount");
+    w->RzGroupBar1->setCurrentIndex(2);
+    ClickGroupItem(w, "actZstOddCount");
+    AnswerPrintDialog(m_dir->filePath(QStringLiteral("missing/chart.pdf")));
+    QTest::mouseClick(w->btnPrint, Qt::LeftButton);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("对不起，打印失败！\r\n可能您没有正确安装打印机！")});
+}
+
+void StatWindowTest::webExportWritesEveryPage() {
+    TProgramRun run;
+    TfrmKJStat* w = OpenFromMenu(run);
+    QVERIFY(w);
+    // A window with room on both sides: the four window commands cancel out.
+    w->cbxIssueMax->setCurrentIndex(w->cbxIssueMax->currentIndex() + 3);
+    w->cbxIssueMin->setCurrentIndex(w->cbxIssueMax->currentIndex() + 29);
+    const QString from = w->cbxIssueMin->currentText(), to = w->cbxIssueMax->currentText();
+    // In the 统计表 mode the chart pages still get their pictures.
+    QTest::mouseClick(w->btnHtmlTable, Qt::LeftButton);
+
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(w->btnCreateWWW, Qt::LeftButton);
+    qInfo("web export: %lld ms", static_cast<long long>(timer.elapsed()));
+    const QString folder = TfrmKJStat::ExportFolder();
+    const int pages = w->StatActions().size();
+    QCOMPARE(pages, 56);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0], QStringLiteral("恭喜，开奖数据统计网页生成成功！\r\n\r\n网页数量：56\r\n保存路径：") + folder);
+    for (int i = 0; i < pages; ++i) QVERIFY2(QFileInfo::exists(folder + QStringLiteral("qv%1.htm").arg(i)), qPrintable(QString::number(i)));
+    // Tables from the export's template, charts as pictures in pic/.
+    QVERIFY(ReadText(folder + QStringLiteral("qv6.htm")).contains(QStringLiteral("号码和值统计")));
+    QVERIFY(ReadText(folder + QStringLiteral("qv6.htm")).contains(QStringLiteral("Quorva开奖数据统计")));
+    QVERIFY(ReadText(folder + QStringLiteral("qv8.htm")).contains(QStringLiteral("<img src=\"pic/qv8.png\">")));
+    const QImage picture(folder + QStringLiteral("pic/qv8.png"));
+    QVERIFY(!picture.isNull());
+    QCOMPARE(picture.size(), w->Chart1->size());
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("pic/qv47.png")));  // 除8余数表 is a table
+    QVERIFY(ReadText(folder + QStringLiteral("qv55.htm")).contains(QStringLiteral("号码跟随统计")));
+    // The window ends on the last kind, over the window it had.
+    QCOMPARE(w->StatKind(), 31);
+    QCOMPARE(w->cbxIssueMin->currentText(), from);
+    QCOMPARE(w->cbxIssueMax->currentText(), to);
+    QVERIFY(w->webStat->toPlainText().contains(QStringLiteral("号码跟随统计")));
+    QCOMPARE(w->Engine().ChartMode, static_cast<int>(ChartTable));
+}
+
+void StatWindowTest::settingsDialogAndModalLauncher() {
+    TProgramRun run;
+    run.SetShowSplash(false);
+    QVERIFY(run.Start(m_folder));
+    auto* main = qobject_cast<TfrmMain*>(run.MainWindow());
+    QVERIFY(main);
+    QAction* set = main->findChild<QAction*>(QStringLiteral("actStatSetting"));
+    QVERIFY(set && set->isEnabled());
+    bool shown = false;
+    WhenModal<TfrmStatSet>([&](TfrmStatSet* d) {
+        shown = true;
+        QCOMPARE(d->windowTitle(), QStringLiteral("统计参数设置"));
+        QCOMPARE(d->edt1->value(), 30);
+        QVERIFY(d->rzchckbxShowBgIMG->isChecked() && d->rzchckbxColorChart->isChecked());
+        Shot(d, QStringLiteral("stat-settings.png"));
+        d->edt1->setValue(50);
+        d->rzchckbxColorChart->setChecked(false);
+        QTest::mouseClick(d->btnAddAll1, Qt::LeftButton);
+    });
+    set->trigger();
+    QVERIFY(shown);
+    const QString ini = ReadText(QString::fromStdString(m_folder) + QStringLiteral("/vek.ini"));
+    QVERIFY(ini.contains(QStringLiteral("DefaultIssues=50")));
+    QVERIFY(ini.contains(QStringLiteral("ColorChart=0")));
+    QVERIFY(!ColorChart && ShowChartBackImage);
+    QCOMPARE(DefaultIssues, 30);  // the issue count applies from the next start
+
+    // 取消 writes nothing.
+    WhenModal<TfrmStatSet>([&](TfrmStatSet* d) {
+        QCOMPARE(d->edt1->value(), 50);
+        d->edt1->setValue(70);
+        QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+    });
+    set->trigger();
+    QVERIFY(ReadText(QString::fromStdString(m_folder) + QStringLiteral("/vek.ini")).contains(QStringLiteral("DefaultIssues=50")));
+
+    // The pairing dialogs' launcher: modal, on one kind, in the new chart colours.
+    QVERIFY(WindowHooks().ExecuteStat);
+    bool modal = false;
+    WhenModal<TfrmKJStat>([&](TfrmKJStat* w) {
+        modal = true;
+        QCOMPARE(w->StatKind(), 12);
+        QVERIFY(ReadText(TfrmStat::PageFile()).contains(QStringLiteral("号码生克关系表")));
+        QVERIFY(!w->Chart1->Colored());
+        QCOMPARE(WindowIssues(w).size(), 30);
+        w->reject();
+    });
+    WindowHooks().ExecuteStat(12);
+    QVERIFY(modal);
+    // A tag no action carries leaves the kind at its start.
+    WhenModal<TfrmKJStat>([&](TfrmKJStat* w) {
+        QCOMPARE(w->StatKind(), 0);
+        w->reject();
+    });
+    WindowHooks().ExecuteStat(77);
+}
+
+QTEST_MAIN(StatWindowTest)
+#include "stat_window_test.moc"

@@ -21,6 +21,7 @@
 #include "common/share_func_ui.h"
 #include "common/wait_cursor.h"
 #include "main/frm_main_base.h"
+#include "main/main_widgets.h"
 
 namespace vek {
 
@@ -69,13 +70,6 @@ struct TScopeExit {
     std::function<void()> f;
     ~TScopeExit() { f(); }
 };
-
-QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QTableView* Grid(const char* name, QAbstractTableModel* model, QWidget* parent) {
     auto* v = new QTableView(parent);
@@ -126,11 +120,11 @@ TfrmBaseAllInOne::TfrmBaseAllInOne(const TChipResult& lib, std::string curTZFile
     auto* left = new QGroupBox(QStringLiteral("投注结果："), this);
     lstResult = Grid("lstResult", m_entriesModel, left);
     lstResult->setColumnWidth(0, 60);
-    btnAdd = Button(QStringLiteral("添加"), "btnAdd", left);
-    btnAddCurrent = Button(QStringLiteral("投注结果"), "btnAddCurrent", left);
-    btnClear = Button(QStringLiteral("清除"), "btnClear", left);
-    btnMerge = Button(QStringLiteral("合并投注"), "btnMerge", left);
-    btnSave = Button(QStringLiteral("保存"), "btnSave", left);
+    btnAdd = MakeDialogButton(QStringLiteral("添加"), "btnAdd", left);
+    btnAddCurrent = MakeDialogButton(QStringLiteral("投注结果"), "btnAddCurrent", left);
+    btnClear = MakeDialogButton(QStringLiteral("清除"), "btnClear", left);
+    btnMerge = MakeDialogButton(QStringLiteral("合并投注"), "btnMerge", left);
+    btnSave = MakeDialogButton(QStringLiteral("保存"), "btnSave", left);
     auto* leftButtons = new QHBoxLayout;
     for (QPushButton* b : {btnAdd, btnAddCurrent, btnClear, btnMerge, btnSave}) leftButtons->addWidget(b);
     auto* lv = new QVBoxLayout(left);
@@ -145,8 +139,8 @@ TfrmBaseAllInOne::TfrmBaseAllInOne(const TChipResult& lib, std::string curTZFile
     edtMin = CountBox("edtMin", 1, right);
     edtMax = CountBox("edtMax", 9, right);
     auto* range = new QLabel(QStringLiteral("≤计数≤"), right);
-    btnReturn = Button(QStringLiteral("返回投注"), "btnReturn", right);
-    btnCancel = Button(QStringLiteral("取消"), "btnCancel", right);
+    btnReturn = MakeDialogButton(QStringLiteral("返回投注"), "btnReturn", right);
+    btnCancel = MakeDialogButton(QStringLiteral("取消"), "btnCancel", right);
     auto* rangeRow = new QHBoxLayout;
     rangeRow->addWidget(edtMin);
     rangeRow->addWidget(range);

@@ -19,6 +19,7 @@
 #include "common/share_func_ui.h"
 #include "common/wait_cursor.h"
 #include "main/frm_main_base.h"
+#include "main/main_widgets.h"
 
 namespace vek {
 
@@ -28,14 +29,6 @@ QRadioButton* Radio(const QString& caption, const char* name, QWidget* parent) {
     auto* r = new QRadioButton(caption, parent);
     r->setObjectName(QString::fromLatin1(name));
     return r;
-}
-
-QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setMinimumHeight(28);
-    return b;
 }
 
 }  // namespace
@@ -74,9 +67,9 @@ TfrmRandSelectBase::TfrmRandSelectBase(const TChipResult& lib, std::string curTZ
     moneyChoice->addButton(rdbMoneyNoLimit);
     connect(rdbMoneyLimit, &QRadioButton::toggled, edtMoney1, &QLineEdit::setEnabled);
 
-    btnStart = Button(QStringLiteral("开始选注"), "btnStart", this);
-    btnClose = Button(QStringLiteral("关 闭"), "btnClose", this);
-    btnHelp = Button(QStringLiteral("帮 助"), "btnHelp", this);
+    btnStart = MakeDialogButton(QStringLiteral("开始选注"), "btnStart", this);
+    btnClose = MakeDialogButton(QStringLiteral("关 闭"), "btnClose", this);
+    btnHelp = MakeDialogButton(QStringLiteral("帮 助"), "btnHelp", this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     for (QPushButton* b : {btnStart, btnClose, btnHelp}) buttons->addWidget(b);

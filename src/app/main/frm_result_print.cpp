@@ -34,6 +34,7 @@
 #include "data/product_services.h"
 #include "data/qv_db.h"
 #include "main/frm_main_base.h"
+#include "main/main_widgets.h"
 #include "main/plan.h"
 
 namespace vek {
@@ -72,14 +73,6 @@ QComboBox* ItemsCombo(const std::vector<int>& items, const char* name, QWidget* 
     return box;
 }
 
-QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setMinimumHeight(28);
-    return b;
-}
-
 QLabel* Description(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setWordWrap(true);
@@ -114,7 +107,7 @@ TfrmPrintBase::TfrmPrintBase(const TChipResult& lib, std::string betFile, QWidge
     RzPageControl1->addTab(CreateTicketPage(), QStringLiteral("输出到彩票机"));
     RzPageControl1->addTab(CreateTextPage(), QStringLiteral(" 记事本打印 "));
 
-    btnClose = Button(QStringLiteral("关  闭"), "btnClose", this);
+    btnClose = MakeDialogButton(QStringLiteral("关  闭"), "btnClose", this);
     SetCancelButton(btnClose);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -139,35 +132,35 @@ TfrmPrintBase::TfrmPrintBase(const TChipResult& lib, std::string betFile, QWidge
 
 TfrmPrintBase::~TfrmPrintBase() { Settings().Save(*AppIni); }
 
-QWidget* TfrmPrintBase::CreateSlipPage() {
+QWidget* TfrmPrintBase::CreateOutputPage(const QString& description, QLabel*& info, QPushButton*& button,
+                                         const QString& caption, const char* name) {
     auto* page = new QWidget(this);
-    lblSlipInfo = Description(
+    info = Description(description, page);
+    button = MakeDialogButton(caption, name, page);
+    auto* v = new QVBoxLayout(page);
+    v->addWidget(info);
+    v->addStretch(1);
+    v->addWidget(button, 0, Qt::AlignHCenter);
+    return page;
+}
+
+QWidget* TfrmPrintBase::CreateSlipPage() {
+    QWidget* page = CreateOutputPage(
         QStringLiteral("Quorva热敏纸投注单打印机把投注结果直接印在彩票投注单上，免去手工涂写投注单的麻烦，"
                        "也不会涂错号码。\n\n请先连接好打印机并放入投注单，然后点击下面的按钮，"
                        "当前全部投注结果将送往打印机。"),
-        page);
-    btnSlip = Button(QStringLiteral("输出到Quorva热敏纸投注单打印机"), "btnSlip", page);
+        lblSlipInfo, btnSlip, QStringLiteral("输出到Quorva热敏纸投注单打印机"), "btnSlip");
     connect(btnSlip, &QPushButton::clicked, this, Guarded([this] { SlipClick(); }));
-    auto* v = new QVBoxLayout(page);
-    v->addWidget(lblSlipInfo);
-    v->addStretch(1);
-    v->addWidget(btnSlip, 0, Qt::AlignHCenter);
     return page;
 }
 
 QWidget* TfrmPrintBase::CreateTicketPage() {
-    auto* page = new QWidget(this);
-    lblTicketInfo = Description(
+    QWidget* page = CreateOutputPage(
         QStringLiteral("把当前投注结果输出到彩票终端机出票。\n\n"
                        "需要先安装彩票机打印程序《Tixvane》，并确认打印系统与彩票终端机已正确连接；"
                        "投注结果会写成文本文件交给《Tixvane》打印。"),
-        page);
-    btnTicket = Button(QStringLiteral("输出到彩票机"), "btnTicket", page);
+        lblTicketInfo, btnTicket, QStringLiteral("输出到彩票机"), "btnTicket");
     connect(btnTicket, &QPushButton::clicked, this, Guarded([this] { TicketClick(); }));
-    auto* v = new QVBoxLayout(page);
-    v->addWidget(lblTicketInfo);
-    v->addStretch(1);
-    v->addWidget(btnTicket, 0, Qt::AlignHCenter);
     return page;
 }
 
@@ -199,11 +192,11 @@ QWidget* TfrmPrintBase::CreateTextPage() {
     auto* cv = new QVBoxLayout(content);
     for (QCheckBox* c : {cbxSetTeam, cbxSetChip, cbxSetFilter}) cv->addWidget(c);
 
-    btnText = Button(QStringLiteral("输出为文本"), "btnText", page);
-    btnSetting = Button(QStringLiteral("打印投注设置"), "btnSetting", page);
-    btnExcel = Button(QStringLiteral("输出到Excel"), "btnExcel", page);
-    btnPreview = Button(QStringLiteral("打印预览"), "btnPreview", page);
-    btnPrint = Button(QStringLiteral("打印..."), "btnPrint", page);
+    btnText = MakeDialogButton(QStringLiteral("输出为文本"), "btnText", page);
+    btnSetting = MakeDialogButton(QStringLiteral("打印投注设置"), "btnSetting", page);
+    btnExcel = MakeDialogButton(QStringLiteral("输出到Excel"), "btnExcel", page);
+    btnPreview = MakeDialogButton(QStringLiteral("打印预览"), "btnPreview", page);
+    btnPrint = MakeDialogButton(QStringLiteral("打印..."), "btnPrint", page);
     connect(btnText, &QPushButton::clicked, this, Guarded([this] { TextClick(); }));
     connect(btnSetting, &QPushButton::clicked, this, Guarded([this] { SettingsClick(); }));
     connect(btnExcel, &QPushButton::clicked, this, Guarded([this] { ExcelClick(); }));

@@ -104,6 +104,9 @@ protected:
     const std::string& BetFile() const { return m_betFile; }
 
 private:
+    // A page of one output: its description above its button.
+    QWidget* CreateOutputPage(const QString& description, QLabel*& info, QPushButton*& button,
+                              const QString& caption, const char* name);
     QWidget* CreateSlipPage();
     QWidget* CreateTicketPage();
     QWidget* CreateTextPage();

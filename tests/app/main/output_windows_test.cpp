@@ -46,8 +46,12 @@
 #include "main/frm_rand_select.h"
 #include "main/frm_result_print.h"
 #include "main/print_output.h"
+#include "../filter/condition_dialog_test_util.h"
 
 using namespace vek;
+using test::AnswerFileDialog;
+using test::Shot;
+using test::WhenModal;
 namespace fs = std::filesystem;
 
 namespace {
@@ -55,31 +59,6 @@ namespace {
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-
-// Answers the next modal dialog of type T: `act` works on it (and closes it).
-template <class T>
-void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(dlg);
-    });
-    timer->start();
-}
-
-// Answers the next file dialog with `name`.
-void AnswerFileDialog(const QString& name) {
-    WhenModal<QFileDialog>([name](QFileDialog* dlg) {
-        dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
-        static_cast<QDialog*>(dlg)->accept();
-    });
 }
 
 // The cells of an .xlsx file's first sheet, reference → text, unpacked with
@@ -145,8 +124,6 @@ class OutputWindowsTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_folder = m_dir->path().toStdString() + "/quorva-lotto";
         m_messages.clear();
         m_opened.clear();
         TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
@@ -174,25 +151,16 @@ private slots:
 
 private:
     // A run in its own program folder with 01-13 普通胆拖 generated: 1,716 bets.
-    TfrmMain* StartWithBets(TProgramRun& run) {
-        run.SetShowSplash(false);
-        if (!run.Start(m_folder)) return nullptr;
-        auto* w = qobject_cast<TfrmMain*>(run.MainWindow());
+    TfrmMain* StartWithBets(test::TMainRunFixture& run) {
+        TfrmMain* w = run.Start();
         if (!w) return nullptr;
-        w->resize(1280, 800);
-        for (int n = 1; n <= 13; ++n) Click(w->fraChipCode1->CodeLabels[n]);
+        m_folder = run.Folder;
+        for (int n = 1; n <= 13; ++n) test::ClickWidget(w->fraChipCode1->CodeLabels[n]);
         w->pageChipMode->setCurrentIndex(0);
-        Click(w->rdbPTDT);
-        Click(w->btnChip);
+        test::ClickWidget(w->rdbPTDT);
+        test::ClickWidget(w->btnChip);
         m_messages.clear();
         return w;
-    }
-    void Shot(QWidget* w, const QString& name) {
-        const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(QString::fromLocal8Bit(dir));
-        QApplication::processEvents();
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
     }
     // Opens the print dialog with F7 and runs `act` on it; the dialog is
     // closed afterwards unless `act` closed it.
@@ -210,14 +178,13 @@ private:
         QTRY_VERIFY(ran);
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
     std::string m_folder;
     QStringList m_messages;
     QStringList m_opened;
 };
 
 void OutputWindowsTest::printDialogOutputs() {
-    TProgramRun run;
+    test::TMainRunFixture run;
     TfrmMain* w = StartWithBets(run);
     QVERIFY2(w, qPrintable(run.Error()));
     QCOMPARE(BetsOf(CurTZFile).size(), size_t(1716));
@@ -245,7 +212,7 @@ void OutputWindowsTest::printDialogOutputs() {
 
         // 输出为文本: the engine's report, opened in the desktop's program.
         dlg->cbxDSCol->setCurrentIndex(2);  // 3 singles a line
-        Click(dlg->btnText);
+        test::ClickWidget(dlg->btnText);
         const std::string text = GetExePath(TPrintOutput::kTextFileName);
         QCOMPARE(m_opened.value(0), QString::fromStdString(text));
         const std::string expected = m_folder + "/expected.txt";
@@ -260,7 +227,7 @@ void OutputWindowsTest::printDialogOutputs() {
         QVERIFY(ReadAll(text).find("1716: 08 09 10 11 12 13 ") != std::string::npos);
 
         // 输出到Excel: an .xlsx with the cells the engine writes.
-        Click(dlg->btnExcel);
+        test::ClickWidget(dlg->btnExcel);
         QCOMPARE(m_opened.size(), 2);
         QVERIFY(m_opened[1].endsWith(QStringLiteral(".xlsx")));
         QVERIFY(TPrintOutput::WriteSpreadsheet(w->ResultLib(), CurTZFile, m_folder + "/expected.xlsx", ctx).Ok);
@@ -277,7 +244,7 @@ void OutputWindowsTest::printDialogOutputs() {
         QVERIFY(shown == engine);
 
         // 打印投注设置 with every part: the information in front of the plan.
-        Click(dlg->btnSetting);
+        test::ClickWidget(dlg->btnSetting);
         QCOMPARE(m_opened.size(), 3);
         QCOMPARE(m_opened[2], QString::fromStdString(GetDataFilePath(TPrintOutput::kSettingsFileName)));
         const std::string settings = ReadAll(m_opened[2].toStdString());
@@ -286,11 +253,11 @@ void OutputWindowsTest::printDialogOutputs() {
         QVERIFY(settings.size() > 200);
         // All three boxes off: an empty file.
         for (QCheckBox* c : {dlg->cbxSetTeam, dlg->cbxSetChip, dlg->cbxSetFilter}) c->setChecked(false);
-        Click(dlg->btnSetting);
+        test::ClickWidget(dlg->btnSetting);
         QCOMPARE(ReadAll(m_opened[2].toStdString()), std::string());
 
         // 打印: the report printed to a PDF file, several pages.
-        Click(dlg->btnPrint);
+        test::ClickWidget(dlg->btnPrint);
         const std::string bytes = ReadAll(pdf);
         QVERIFY(bytes.rfind("%PDF", 0) == 0);
         QVERIFY2(PdfPages(bytes) > 3, qPrintable(QString::number(PdfPages(bytes))));
@@ -302,7 +269,7 @@ void OutputWindowsTest::printDialogOutputs() {
             previewed = true;
             preview->reject();
         });
-        Click(dlg->btnPreview);
+        test::ClickWidget(dlg->btnPreview);
         QVERIFY(previewed);
     });
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
@@ -322,7 +289,7 @@ void OutputWindowsTest::printDialogOutputs() {
 }
 
 void OutputWindowsTest::printDialogSlipsAndTerminal() {
-    TProgramRun run;
+    test::TMainRunFixture run;
     TfrmMain* w = StartWithBets(run);
     QVERIFY2(w, qPrintable(run.Error()));
     const std::string record = m_folder + "/slips.log";
@@ -332,7 +299,7 @@ void OutputWindowsTest::printDialogSlipsAndTerminal() {
     WithPrintDialog(w, [&](TfrmResultPrint* dlg) {
         dlg->RzPageControl1->setCurrentIndex(TfrmPrintBase::kSlipPage);
         Shot(dlg, QStringLiteral("print-dialog-slips.png"));
-        Click(dlg->btnSlip);
+        test::ClickWidget(dlg->btnSlip);
         QVERIFY(dlg->isVisible());
     });
     QCOMPARE(m_messages.size(), 1);
@@ -345,7 +312,7 @@ void OutputWindowsTest::printDialogSlipsAndTerminal() {
     bool closed = false;
     WithPrintDialog(w, [&](TfrmResultPrint* dlg) {
         dlg->RzPageControl1->setCurrentIndex(TfrmPrintBase::kSlipPage);
-        Click(dlg->btnSlip);
+        test::ClickWidget(dlg->btnSlip);
         closed = !dlg->isVisible();
     });
     QVERIFY(closed);
@@ -360,13 +327,13 @@ void OutputWindowsTest::printDialogSlipsAndTerminal() {
         dlg->RzPageControl1->setCurrentIndex(TfrmPrintBase::kTicketPage);
         QCOMPARE(dlg->imgTZD->property("picture").toString(), QStringLiteral("tzz.jpg"));
         Shot(dlg, QStringLiteral("print-dialog-terminal.png"));
-        Click(dlg->btnTicket);
+        test::ClickWidget(dlg->btnTicket);
         QCOMPARE(m_messages.value(0), QString::fromUtf8(TPrintOutput::kNoTerminal));
 
         const std::string log = m_folder + "/terminal.log";
         ::setenv("VEK_TERMINAL_LOG", log.c_str(), 1);
         AppIni->WriteString(kTixOutSection2, kTixOutValue, std::string(VEK_FIXTURES) + "/stores/terminal.sh");
-        Click(dlg->btnTicket);
+        test::ClickWidget(dlg->btnTicket);
         QTRY_VERIFY(fs::exists(log));
         std::string ticket = GetExePath(TPrintOutput::kTicketFileName);
         std::replace(ticket.begin(), ticket.end(), ' ', '|');
@@ -378,7 +345,7 @@ void OutputWindowsTest::printDialogSlipsAndTerminal() {
 }
 
 void OutputWindowsTest::mergingSavedBetFiles() {
-    TProgramRun run;
+    test::TMainRunFixture run;
     TfrmMain* w = StartWithBets(run);
     QVERIFY2(w, qPrintable(run.Error()));
     // Two saved bet files that overlap: the first 1,000 and the last 1,000
@@ -401,21 +368,21 @@ void OutputWindowsTest::mergingSavedBetFiles() {
         QCOMPARE(dlg->edtMin->value(), 1);
         QCOMPARE(dlg->edtMax->value(), 9);
         // Too few bets to merge.
-        Click(dlg->btnMerge);
+        test::ClickWidget(dlg->btnMerge);
         QCOMPARE(m_messages.value(0), QString::fromUtf8(TBetMerger::kTooFew));
         // 投注结果 adds the current set, 清除 empties the list again.
-        Click(dlg->btnAddCurrent);
+        test::ClickWidget(dlg->btnAddCurrent);
         QCOMPARE(dlg->lstResult->model()->rowCount(), 10);
-        Click(dlg->btnClear);
+        test::ClickWidget(dlg->btnClear);
         QCOMPARE(dlg->lstResult->model()->rowCount(), 0);
 
         AnswerFileDialog(QString::fromStdString(a));
-        Click(dlg->btnAdd);
+        test::ClickWidget(dlg->btnAdd);
         AnswerFileDialog(QString::fromStdString(b));
-        Click(dlg->btnAdd);
+        test::ClickWidget(dlg->btnAdd);
         QCOMPARE(dlg->lstResult->model()->rowCount(), 2000);
         QCOMPARE(dlg->lstResult->model()->index(1000, 0).data().toString(), QStringLiteral("1"));
-        Click(dlg->btnMerge);
+        test::ClickWidget(dlg->btnMerge);
         QCOMPARE(dlg->sgrdResult->model()->rowCount(), 1716);
         QCOMPARE(dlg->sgrdResult->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("计数"));
         int twice = 0;
@@ -426,16 +393,16 @@ void OutputWindowsTest::mergingSavedBetFiles() {
         // 保存: the rows as text.
         const QString saved = QString::fromStdString(DefaultChipDir + "merged.txt");
         AnswerFileDialog(saved);
-        Click(dlg->btnSave);
+        test::ClickWidget(dlg->btnSave);
         QVERIFY(ReadAll(saved.toStdString()).rfind("1  01 02 03 04 05 06  1  \r\n", 0) == 0);
 
         // A range no bet reaches keeps the dialog open and the bet file.
         dlg->edtMin->setValue(3);
-        Click(dlg->btnReturn);
+        test::ClickWidget(dlg->btnReturn);
         QVERIFY(dlg->isVisible());
         QCOMPARE(ReadAll(CurTZFile), before);
         dlg->edtMin->setValue(1);
-        Click(dlg->btnReturn);
+        test::ClickWidget(dlg->btnReturn);
         ran = true;
     });
     w->Action("actResultUnite")->trigger();
@@ -454,7 +421,7 @@ void OutputWindowsTest::mergingSavedBetFiles() {
 }
 
 void OutputWindowsTest::randomSelection() {
-    TProgramRun run;
+    test::TMainRunFixture run;
     TfrmMain* w = StartWithBets(run);
     QVERIFY2(w, qPrintable(run.Error()));
     const std::string before = ReadAll(CurTZFile);
@@ -472,7 +439,7 @@ void OutputWindowsTest::randomSelection() {
 
         // A wrong amount: the edit takes the focus, the file stays.
         dlg->edtMoney1->setText(QStringLiteral("abc"));
-        Click(dlg->btnStart);
+        test::ClickWidget(dlg->btnStart);
         QCOMPARE(m_messages.value(0), QString::fromUtf8(TRandSelect::kBadAmount));
         QCOMPARE(ReadAll(CurTZFile), before);
 
@@ -483,19 +450,19 @@ void OutputWindowsTest::randomSelection() {
             task(cancel);
             return false;
         });
-        Click(dlg->btnStart);
+        test::ClickWidget(dlg->btnStart);
         TfrmMainBase::SetLoopRunner({});
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(ReadAll(CurTZFile), before);
         QVERIFY(!dlg->Selected());
 
         // 200 yuan buy 100 bets.
-        Click(dlg->btnStart);
+        test::ClickWidget(dlg->btnStart);
         QVERIFY(dlg->Selected());
         QCOMPARE(m_messages.value(1), QStringLiteral("随机选注完成！\r\n经随机选注后注数为：100 注\r\n\r\n"
                                                      "随机选注后的投注结果将无法保证中奖，请谨慎使用！"));
         dlg->rdbEquality->setChecked(true);
-        Click(dlg->btnClose);
+        test::ClickWidget(dlg->btnClose);
         ran = true;
     });
     w->Action("actRandSelect")->trigger();

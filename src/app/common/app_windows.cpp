@@ -7,6 +7,7 @@ void RegisterEachPartsWindows() {
     RegisterStatWindows();
     RegisterDataWindows();
     RegisterOutputWindows();
+    RegisterResultStatWindows();
 }
 
 }  // namespace vek

@@ -17,5 +17,7 @@ void RegisterStatWindows();
 void RegisterDataWindows();
 // 打印, 合并投注 and 随机选注 of the main window (src/app/main).
 void RegisterOutputWindows();
+// 中奖查询, 号码分布统计 and 结果分布统计 (src/app/stat).
+void RegisterResultStatWindows();
 
 }  // namespace vek

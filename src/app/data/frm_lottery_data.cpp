@@ -16,7 +16,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -75,6 +76,50 @@ QDate Today() {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The read-only grid over the lottery's draws.
+
+class TDrawGridModel : public QAbstractTableModel {
+public:
+    TDrawGridModel(const std::vector<TDrawListRow>& rows, QObject* parent)
+        : QAbstractTableModel(parent), m_rows(rows) {}
+
+    // The rows changed as a whole.
+    void Reload() {
+        beginResetModel();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 5; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size())) return {};
+        const TDrawListRow& r = m_rows[static_cast<size_t>(index.row())];
+        if (role == Qt::TextAlignmentRole && index.column() == 4)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        if (role != Qt::DisplayRole) return {};
+        switch (index.column()) {
+            case 0: return Q(r.Issue);
+            case 1: return Q(r.EndTime);
+            case 2: return Q(r.ResultA1);
+            case 3: return Q(r.ResultA2);
+            default: return QString::number(r.Sale);
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 4) return {};
+        static const char* const titles[5] = {"彩票期号", "开奖日期", "开奖结果", "特码", "销售金额"};
+        return QString::fromUtf8(titles[section]);
+    }
+
+private:
+    const std::vector<TDrawListRow>& m_rows;
+};
 
 // ---------------------------------------------------------------------------
 // TfrmBaseLotteryData
@@ -141,14 +186,18 @@ TfrmBaseLotteryData::TfrmBaseLotteryData(TdmLottery& dm, const TLotteryInfo& lot
     issueRow->addStretch();
     grid->addLayout(issueRow, 0, 1);
     label(QStringLiteral("开奖日期"), dtpEnd, 0, 2);
-    grid->addWidget(dtpEnd, 0, 3);
+    grid->addWidget(dtpEnd, 0, 3, Qt::AlignLeft);
     label(QStringLiteral("开奖结果"), edtResult, 1, 0);
     grid->addWidget(edtResult, 1, 1);
     label(QStringLiteral("特别号码"), edtResultA2, 1, 2);
     grid->addWidget(edtResultA2, 1, 3, Qt::AlignLeft);
     label(QStringLiteral("销售金额"), edtSale, 2, 0);
-    grid->addWidget(edtSale, 2, 1);
-    grid->setColumnStretch(1, 1);
+    grid->addWidget(edtSale, 2, 1, Qt::AlignLeft);
+    grid->setColumnStretch(4, 1);
+    grid->setColumnMinimumWidth(2, 70);
+    dtpEnd->setMinimumWidth(dtpEnd->fontMetrics().horizontalAdvance(QStringLiteral("2027-01-02")) + 48);
+    edtResult->setMinimumWidth(edtResult->fontMetrics().horizontalAdvance(QStringLiteral("00 00 00 00 00 00 00 00")) + 24);
+    edtSale->setMinimumWidth(edtResult->minimumWidth() / 2);
 
     btnAdd = Button(QStringLiteral("添 加"), page, "btnAdd");
     btnSave = Button(QStringLiteral("保 存"), page, "btnSave");
@@ -172,11 +221,10 @@ TfrmBaseLotteryData::TfrmBaseLotteryData(TdmLottery& dm, const TLotteryInfo& lot
     for (QPushButton* b : {btnAdd, btnSave, btnDelete, btnClear, btnImport, btnExport}) buttons->addWidget(b);
     buttons->addStretch();
 
-    dbgrdKjResult = new QTableWidget(0, 5, page);
+    dbgrdKjResult = new QTableView(page);
     dbgrdKjResult->setObjectName(QStringLiteral("dbgrdKjResult"));
-    dbgrdKjResult->setHorizontalHeaderLabels({QStringLiteral("彩票期号"), QStringLiteral("开奖日期"),
-                                              QStringLiteral("开奖结果"), QStringLiteral("特码"),
-                                              QStringLiteral("销售金额")});
+    m_model = new TDrawGridModel(m_rows, this);
+    dbgrdKjResult->setModel(m_model);
     dbgrdKjResult->verticalHeader()->hide();
     dbgrdKjResult->verticalHeader()->setDefaultSectionSize(22);
     dbgrdKjResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -232,8 +280,9 @@ TfrmBaseLotteryData::TfrmBaseLotteryData(TdmLottery& dm, const TLotteryInfo& lot
     connect(btnOK, &QPushButton::clicked, this, [this] {
         if (CurrentDraw()) accept();
     });
-    connect(dbgrdKjResult, &QTableWidget::currentCellChanged, this, Guarded([this] { RowChanged(); }));
-    connect(dbgrdKjResult, &QTableWidget::cellDoubleClicked, this, [this] {
+    connect(dbgrdKjResult->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            Guarded([this] { RowChanged(); }));
+    connect(dbgrdKjResult, &QTableView::doubleClicked, this, [this] {
         if (m_pick && CurrentDraw()) accept();
     });
 
@@ -254,7 +303,7 @@ std::string TfrmBaseLotteryData::GetIssueText() const {
 }
 
 const TDrawListRow* TfrmBaseLotteryData::CurrentDraw() const {
-    const int row = dbgrdKjResult->currentRow();
+    const int row = dbgrdKjResult->currentIndex().row();
     if (row < 0 || row >= static_cast<int>(m_rows.size())) return nullptr;
     return &m_rows[static_cast<size_t>(row)];
 }
@@ -271,29 +320,21 @@ void TfrmBaseLotteryData::showEvent(QShowEvent* event) {
     RunGuarded([this] {
         RefreshIssues();
         ShownOnce();
-        if (!SelectIssue(CurIssue) && dbgrdKjResult->rowCount() > 0) dbgrdKjResult->setCurrentCell(0, 0);
+        if (!SelectIssue(CurIssue) && !m_rows.empty()) dbgrdKjResult->setCurrentIndex(m_model->index(0, 0));
         if (m_pick) dbgrdKjResult->setFocus();
     });
 }
 
 void TfrmBaseLotteryData::RefreshIssues() {
-    const int keep = dbgrdKjResult->currentRow();
-    m_rows = m_maintain.LoadDraws();
-    const QSignalBlocker block(dbgrdKjResult);
-    dbgrdKjResult->clearContents();
-    dbgrdKjResult->setRowCount(static_cast<int>(m_rows.size()));
-    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
-        const TDrawListRow& r = m_rows[static_cast<size_t>(i)];
-        const QString cells[5] = {Q(r.Issue), Q(r.EndTime), Q(r.ResultA1), Q(r.ResultA2), QString::number(r.Sale)};
-        for (int c = 0; c < 5; ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
-            if (c == 4) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            dbgrdKjResult->setItem(i, c, item);
+    const int keep = dbgrdKjResult->currentIndex().row();
+    {
+        const QSignalBlocker block(dbgrdKjResult->selectionModel());
+        m_rows = m_maintain.LoadDraws();
+        m_model->Reload();
+        if (!m_rows.empty()) {
+            const int row = std::clamp(keep, 0, static_cast<int>(m_rows.size()) - 1);
+            dbgrdKjResult->setCurrentIndex(m_model->index(row, 0));
         }
-    }
-    if (!m_rows.empty()) {
-        const int row = std::clamp(keep, 0, static_cast<int>(m_rows.size()) - 1);
-        dbgrdKjResult->setCurrentCell(row, 0);
     }
     RowChanged();
 }
@@ -301,8 +342,8 @@ void TfrmBaseLotteryData::RefreshIssues() {
 bool TfrmBaseLotteryData::SelectIssue(const std::string& issue) {
     for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
         if (m_rows[static_cast<size_t>(i)].Issue != issue) continue;
-        dbgrdKjResult->setCurrentCell(i, 0);
-        dbgrdKjResult->scrollToItem(dbgrdKjResult->item(i, 0), QAbstractItemView::PositionAtCenter);
+        dbgrdKjResult->setCurrentIndex(m_model->index(i, 0));
+        dbgrdKjResult->scrollTo(m_model->index(i, 0), QAbstractItemView::PositionAtCenter);
         return true;
     }
     return false;

@@ -26,13 +26,14 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
 class QToolButton;
 class QTreeWidget;
 
 namespace vek {
 
 class TdmLottery;
+class TDrawGridModel;
 
 class TfrmBaseLotteryData : public TfrmFileBase {
     Q_OBJECT
@@ -76,7 +77,7 @@ public:
     QPushButton* btnClose = nullptr;
     QPushButton* btnHelp = nullptr;
     QPushButton* btnOK = nullptr;
-    QTableWidget* dbgrdKjResult = nullptr;
+    QTableView* dbgrdKjResult = nullptr;
     QLabel* lblLotteryName = nullptr;
 
     // Button handlers (also reached by tests).
@@ -116,6 +117,7 @@ private:
     TLotteryInfo m_lottery;
     TDrawMaintain m_maintain;
     std::vector<TDrawListRow> m_rows;
+    TDrawGridModel* m_model = nullptr;
     bool m_pick = false;
     bool m_shown = false;
 };

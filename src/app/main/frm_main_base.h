@@ -83,12 +83,21 @@ public:
     // the counters are read again from the current bet file.
     void ShowResultPage(const std::string& file, int page, bool recount);
     void RefreshCounts();
+<<<<<<< HEAD
     // A window of another part replaced the bet file after taking an undo
     // snapshot: undo becomes available and page 1 shows the new count.
     void BetFileReplaced();
     // The panels and the filter area as a plan sees them now (read from the
     // controls), for windows that write plan parts.
     TPlanTarget CurrentPlanTarget();
+=======
+    // The bet-file ordinals of the rows selected in the result list, ascending.
+    std::vector<int64_t> SelectedResultOrdinals() const { return SelectedOrdinals(); }
+    // Runs an engine loop of another part's window the way the window runs its
+    // own (the runner tests set, else the progress dialog over `owner`).
+    // Returns false when the user cancelled.
+    static bool RunWindowLoop(QWidget* owner, const std::function<void(IProgress&)>& task, const QString& info);
+>>>>>>> main
 
     // ---- the filter area -----------------------------------------------------
     bool BuildFilterSet();
@@ -314,6 +323,7 @@ private:
     std::unique_ptr<TFileDialogs> m_dialogs;
     TResultPageModel* m_resultModel = nullptr;
     int m_totalPages = 0;
+    QString m_damagedWarned;  // the damage of the bet file last reported
 
 protected:
     std::unique_ptr<TdmLottery> m_dm;

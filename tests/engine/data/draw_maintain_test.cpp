@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/errors.h"
 #include "data/dm_lottery.h"
 #include "data/lottery_db.h"
 #include "data/sqlite_db.h"
@@ -242,6 +243,29 @@ TEST_F(DrawMaintain, OmissionCacheEqualsAFullRebuildAfterEachEdit) {
     expectRebuilt("add");
     EXPECT_GT(m.ClearDraws(), 100);
     EXPECT_TRUE(CacheRows(big, 1).empty());
+}
+
+TEST_F(DrawMaintain, ImportingAFileKeepsTheOmissionCacheCurrent) {
+    TDrawMaintain m(*dm, ssq);
+    ASSERT_TRUE(m.AddDraw(Draw("2024001", "01 02 03 04 05 06", "07")));
+    ASSERT_TRUE(m.AddDraw(Draw("2024004", "11 12 13 14 15 16", "08")));
+    const std::string file = dir / "draws.txt";
+    drawdb_test::WriteAll(file,
+                           "[双色球]\r\n"
+                           "2024002  2024-01-04  27 15 03 11 09 10  12  100\r\n"
+                           "2024003  2024-01-07  02 08 10 19 25 32  03\r\n"
+                           "2024004  2024-01-09  01 02 03 04 05 06  01\r\n");
+    const TDrawTextImport r = m.ImportFile(file, true);
+    EXPECT_EQ(r.Imported, 2);
+    EXPECT_EQ(r.Existing, 1);
+    const auto incremental = CacheRows(*dm, 1);
+    EXPECT_EQ(incremental.size(), 4u);
+    ASSERT_TRUE(dm->RebuildMissStats(1, true));
+    EXPECT_EQ(incremental, CacheRows(*dm, 1));
+
+    // A file that cannot be read stores nothing.
+    EXPECT_THROW(m.ImportFile(dir / "missing.txt", true), FileError);
+    EXPECT_EQ(CountRows(*dm, "LotteryIssue", 1), 4);
 }
 
 TEST_F(DrawMaintain, MediaTipsAddChangeDelete) {

@@ -183,8 +183,8 @@ void TfrmBaseAllInOne::AddFile(const QString& file) {
     m_groupsModel->SetRows(0);
     const TScopeExit restore{[this] { Refresh(); }};
     const std::string name = file.toStdString();
-    TfrmMainBase::RunEngineLoop([&](IProgress&) { m_merger.AddFile(m_lib, name); },
-                                QStringLiteral("正在读取投注结果，请稍等..."), this);
+    TfrmMainBase::RunWindowLoop(this, [&](IProgress&) { m_merger.AddFile(m_lib, name); },
+                                QStringLiteral("正在读取投注结果，请稍等..."));
 }
 
 void TfrmBaseAllInOne::AddClick() {
@@ -214,8 +214,8 @@ void TfrmBaseAllInOne::MergeClick() {
     m_groupsModel->SetRows(0);
     const TScopeExit restore{[this] { Refresh(); }};
     TWaitCursor wait;
-    TfrmMainBase::RunEngineLoop([&](IProgress& progress) { m_merger.Merge(&progress); },
-                                QString::fromUtf8(TBetMerger::kProgressInfo), this);
+    TfrmMainBase::RunWindowLoop(this, [&](IProgress& progress) { m_merger.Merge(&progress); },
+                                QString::fromUtf8(TBetMerger::kProgressInfo));
 }
 
 void TfrmBaseAllInOne::SaveClick() {

@@ -685,17 +685,10 @@ void TfrmMainBase::ExitClick() { close(); }
 // Shared helpers
 
 bool TfrmMainBase::RunLoop(const std::function<void(IProgress&)>& task, const QString& info) {
-<<<<<<< HEAD
-    return RunEngineLoop(task, info, this);
-}
-
-bool TfrmMainBase::RunEngineLoop(const std::function<void(IProgress&)>& task, const QString& info, QWidget* owner) {
-=======
     return RunWindowLoop(this, task, info);
 }
 
 bool TfrmMainBase::RunWindowLoop(QWidget* owner, const std::function<void(IProgress&)>& task, const QString& info) {
->>>>>>> main
     if (LoopRunner()) return LoopRunner()(task, info);
     return RunWithProgress(task, info, owner);
 }

@@ -83,21 +83,18 @@ public:
     // the counters are read again from the current bet file.
     void ShowResultPage(const std::string& file, int page, bool recount);
     void RefreshCounts();
-<<<<<<< HEAD
     // A window of another part replaced the bet file after taking an undo
     // snapshot: undo becomes available and page 1 shows the new count.
     void BetFileReplaced();
     // The panels and the filter area as a plan sees them now (read from the
     // controls), for windows that write plan parts.
     TPlanTarget CurrentPlanTarget();
-=======
     // The bet-file ordinals of the rows selected in the result list, ascending.
     std::vector<int64_t> SelectedResultOrdinals() const { return SelectedOrdinals(); }
     // Runs an engine loop of another part's window the way the window runs its
     // own (the runner tests set, else the progress dialog over `owner`).
     // Returns false when the user cancelled.
     static bool RunWindowLoop(QWidget* owner, const std::function<void(IProgress&)>& task, const QString& info);
->>>>>>> main
 
     // ---- the filter area -----------------------------------------------------
     bool BuildFilterSet();
@@ -150,9 +147,6 @@ public:
     // to cancel at a chosen poll.
     using TLoopRunner = std::function<bool(const std::function<void(IProgress&)>& task, const QString& info)>;
     static void SetLoopRunner(TLoopRunner runner);
-    // The same for the main window's dialogs: the runner tests installed, else
-    // the shared progress dialog over `owner`.
-    static bool RunEngineLoop(const std::function<void(IProgress&)>& task, const QString& info, QWidget* owner);
     // Enables each row's "…" exactly when its kind has a condition dialog
     // (filter/condition_dialogs.h); plug-in rows always (their own dialog).
     // Rows of kinds without one take typed conditions or those of plans.

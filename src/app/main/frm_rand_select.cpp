@@ -131,11 +131,10 @@ void TfrmRandSelectBase::StartClick() {
     TRandSelectResult out;
     {
         TWaitCursor wait;
-        TfrmMainBase::RunEngineLoop(
-            [&](IProgress& progress) {
+        TfrmMainBase::RunWindowLoop(this, [&](IProgress& progress) {
                 out = TRandSelect::Run(m_lib, m_curTZFile, settings, random, &progress, m_undo);
             },
-            QString::fromUtf8(TRandSelect::kProgressInfo), this);
+            QString::fromUtf8(TRandSelect::kProgressInfo));
     }
     if (out.Cancelled) return;  // the bet file is as it was
     if (!out.Ok) {

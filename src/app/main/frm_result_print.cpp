@@ -291,9 +291,8 @@ void TfrmPrintBase::TextClick() {
     const TPrintSettings settings = Settings();
     const TPrintContext context = Context();
     TOutputResult out;
-    TfrmMainBase::RunEngineLoop(
-        [&](IProgress&) { out = WriteOutput(GetExePath(TPrintOutput::kTextFileName), settings, context); },
-        QStringLiteral("正在输出投注结果，请稍等..."), this);
+    TfrmMainBase::RunWindowLoop(this, [&](IProgress&) { out = WriteOutput(GetExePath(TPrintOutput::kTextFileName), settings, context); },
+        QStringLiteral("正在输出投注结果，请稍等..."));
     Finish(out, true);
 }
 
@@ -314,12 +313,11 @@ void TfrmPrintBase::TicketClick() {
     const TPrintSettings settings = Settings();
     const TPrintContext context = Context();
     TOutputResult out;
-    TfrmMainBase::RunEngineLoop(
-        [&](IProgress&) {
+    TfrmMainBase::RunWindowLoop(this, [&](IProgress&) {
             out = TPrintOutput::StartTicketTerminal(m_lib, m_betFile, GetExePath(TPrintOutput::kTicketFileName),
                                                     program, settings, context);
         },
-        QStringLiteral("正在输出投注结果，请稍等..."), this);
+        QStringLiteral("正在输出投注结果，请稍等..."));
     if (!out.Ok && out.Message == TPrintOutput::kNoTerminal) {
         TShareFuncUi::ShowInfo(Q(out.Message), this);
         return;
@@ -343,9 +341,8 @@ void TfrmPrintBase::SlipClick() {
 void TfrmPrintBase::ExcelClick() {
     const TPrintContext context = Context();
     TOutputResult out;
-    TfrmMainBase::RunEngineLoop(
-        [&](IProgress&) { out = TPrintOutput::WriteSpreadsheet(m_lib, m_betFile, GetExePath(kSheetFileName), context); },
-        QStringLiteral("正在输出到电子表格，请稍等..."), this);
+    TfrmMainBase::RunWindowLoop(this, [&](IProgress&) { out = TPrintOutput::WriteSpreadsheet(m_lib, m_betFile, GetExePath(kSheetFileName), context); },
+        QStringLiteral("正在输出到电子表格，请稍等..."));
     Finish(out, true);
 }
 

@@ -9,6 +9,7 @@ void RegisterEachPartsWindows() {
     RegisterBatchWindows();
     RegisterSettingsWindows();
     RegisterOnlineUpdateWindows();
+    RegisterOutputWindows();
     RegisterResultStatWindows();
 }
 

@@ -21,6 +21,8 @@ void RegisterBatchWindows();
 void RegisterSettingsWindows();
 // 最新数据下载, 历史数据下载 and 软件在线升级 (src/app/main/system_windows.cpp).
 void RegisterOnlineUpdateWindows();
+// 打印, 合并投注 and 随机选注 of the main window (src/app/main).
+void RegisterOutputWindows();
 // 中奖查询, 号码分布统计 and 结果分布统计 (src/app/stat).
 void RegisterResultStatWindows();
 

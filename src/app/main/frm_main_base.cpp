@@ -758,9 +758,10 @@ bool TfrmMainBase::RunEngineLoop(const std::function<void(IProgress&)>& task, co
     return RunLoop(task, info);
 }
 
-void TfrmMainBase::BetFileReplaced() {
-    SetUndoEnabled(true);
-    ShowResultPage(std::string(), 1, true);
+TPlanTarget TfrmMainBase::CurrentPlanTarget() {
+    StorePanel(m_panel);
+    ReadFilterArea();
+    return PlanTarget();
 }
 
 TPlanTarget TfrmMainBase::PlanTarget() {

@@ -91,6 +91,9 @@ public:
     TFilterContext FilterContext();
     bool RunEngineLoop(const std::function<void(IProgress&)>& task, const QString& info);
     void BetFileReplaced();
+    // The panels and the filter area as a plan sees them now (read from the
+    // controls), for windows that write plan parts.
+    TPlanTarget CurrentPlanTarget();
     // The bet-file ordinals of the rows selected in the result list, ascending.
     std::vector<int64_t> SelectedResultOrdinals() const { return SelectedOrdinals(); }
     // Runs an engine loop of another part's window the way the window runs its

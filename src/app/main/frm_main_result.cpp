@@ -23,6 +23,7 @@
 #include "common/globals.h"
 #include "common/progress.h"
 #include "common/share_func_ui.h"
+#include "common/wait_cursor.h"
 #include "main/frm_main_base.h"
 #include "main/result_edit.h"
 #include "main/result_model.h"
@@ -33,10 +34,7 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+using WaitCursor = TWaitCursor;
 
 }  // namespace
 
@@ -89,6 +87,11 @@ void TfrmMainBase::RefreshCounts() {
     if (text == m_damagedWarned) return;
     m_damagedWarned = text;
     TShareFuncUi::ShowWarning(text, this);
+}
+
+void TfrmMainBase::BetFileReplaced() {
+    SetUndoEnabled(true);
+    ShowResultPage(std::string(), 1, true);
 }
 
 void TfrmMainBase::PageClick(int tag) {

@@ -9,6 +9,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -30,6 +31,10 @@ private:
 
 // A flat button that opens its menu at once ("操作列表").
 QToolButton* MakeMenuButton(const QString& caption, QMenu* menu, QWidget* parent);
+
+// A command button of the main window's dialogs, named as the form names it;
+// Enter does not press it unless it gets the focus.
+QPushButton* MakeDialogButton(const QString& caption, const char* name, QWidget* parent);
 
 // One filter row of the filter area: whether the row takes part, the
 // condition text of its filter, the button that opens the filter's editor,

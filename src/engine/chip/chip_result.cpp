@@ -117,6 +117,21 @@ void TChipResult::ReadRecords(const std::string& file, TStrArrayChip& list, bool
     }
 }
 
+void TChipResult::SplitRecordsByForm(const std::string& file, TStrArrayChip& compounds,
+                                     TStrArrayChip& singles) const {
+    // A player who picks only the first zone of a two-zone lottery gets bets
+    // shorter than a bet of both zones; they are single bets all the same.
+    const size_t both = static_cast<size_t>(std::max(0, SingleBetLength()));
+    const size_t firstZone = static_cast<size_t>(std::max(0, m_lottery.ACount * 3 - 1));
+    const TChipFileView records(file);
+    for (size_t i = 0; i < records.Count(); ++i) {
+        const std::string_view bet = TrimView(records.Text(i));
+        if (bet.empty()) continue;
+        const size_t single = bet.find('+') != std::string_view::npos ? both : firstZone;
+        (bet.size() > single ? compounds : singles).emplace_back(bet);
+    }
+}
+
 bool TChipResult::WriteRecords(const std::string& file, const TStrArrayChip& lines, std::string* error) const {
     // The longest bet sets the record size, so no bet is ever cut.
     size_t size = 0;

@@ -144,6 +144,11 @@ public:
     // A different extension: LoadBets then SaveBets(kind); the same: a copy.
     bool ExportResultFile(const std::string& target, const std::string& source, int kind,
                           std::string* error = nullptr) const;
+    // The records of a bet file split into compounds and single bets, each
+    // record against the single bet of its own form: both zones (it holds a
+    // "+") or the first zone alone. Every record is read; empty ones are
+    // skipped. Throws FileError for a damaged file.
+    void SplitRecordsByForm(const std::string& file, TStrArrayChip& compounds, TStrArrayChip& singles) const;
     // A ".txt" file through ReadTextBets, else SplitRecordsByLength; returns
     // the two lists' counts summed.
     int64_t LoadBetsSplit(const std::string& file, TStrArrayChip& longer, int length, TStrArrayChip& equal) const;

@@ -689,7 +689,7 @@ bool TVekResult::WriteReport(const std::string& reportFile, const std::string& b
             return false;
         }
         TStrArrayChip compounds, singles;
-        SplitRecordsByLength(bets, compounds, SingleBetLength(), singles);
+        SplitRecordsByForm(bets, compounds, singles);
         const int64_t total = ReadTotalBets(bets);
         const int64_t base = DoGetBetCount(context.ChipCode);
 

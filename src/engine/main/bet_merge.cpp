@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chip/chip_result.h"
+#include "chip/undo.h"
 #include "common/errors.h"
 #include "common/file_util.h"
 #include "common/progress.h"
@@ -59,11 +60,12 @@ void TBetMerger::SaveGroups(const std::string& file) const {
 }
 
 int64_t TBetMerger::ReturnBets(const TChipResult& lib, const std::string& curTZFile, int64_t min,
-                               int64_t max) const {
+                               int64_t max, TUnDoList* undo) const {
     TStrArrayChip bets;
     for (const auto& g : m_groups)
         if (g.Count >= min && g.Count <= max) bets.push_back(g.Text);
     if (bets.empty()) return 0;
+    if (undo) undo->SaveSnapshot();
     std::string error;
     if (!lib.SaveBets(curTZFile, bets, 2, &error)) throw FileError(error);
     return static_cast<int64_t>(bets.size());

@@ -13,6 +13,7 @@ namespace vek {
 
 class IProgress;
 class TChipResult;
+class TUnDoList;
 
 // A collected bet: its ordinal within its source file and its text (the
 // left list's name and value).
@@ -59,10 +60,11 @@ public:
     void SaveGroups(const std::string& file) const;
 
     // 返回投注: the bets whose count lies in [min, max] written as the bet
-    // file (record form). Returns their number; with none the bet file is
-    // left as it was and the answer is 0. Throws FileError when the file
-    // cannot be written.
-    int64_t ReturnBets(const TChipResult& lib, const std::string& curTZFile, int64_t min, int64_t max) const;
+    // file (record form), after `undo` took its snapshot. Returns their
+    // number; with none the bet file is left as it was (no snapshot) and the
+    // answer is 0. Throws FileError when the file cannot be written.
+    int64_t ReturnBets(const TChipResult& lib, const std::string& curTZFile, int64_t min, int64_t max,
+                       TUnDoList* undo = nullptr) const;
 
 private:
     std::vector<TMergeEntry> m_entries;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "chip/chip_file.h"
 #include "chip/chip_result.h"
 #include "chip/group_notation.h"
 #include "common/errors.h"
@@ -184,7 +185,10 @@ TOutputResult TPrintOutput::WriteSettingsText(const std::string& file, TPlanTarg
 
 void TPrintOutput::SplitBets(const TChipResult& lib, const std::string& betFile, TStrArrayChip& compounds,
                              TStrArrayChip& singles) {
-    lib.LoadBetsSplit(betFile, compounds, lib.SingleBetLength(), singles);
+    if (HasExtension(betFile, ".txt"))
+        lib.LoadBetsSplit(betFile, compounds, lib.SingleBetLength(), singles);
+    else
+        lib.SplitRecordsByForm(betFile, compounds, singles);
     if (!singles.empty() && singles.front().find(',') != std::string::npos) {
         compounds.insert(compounds.begin(), singles.begin(), singles.end());
         singles.clear();

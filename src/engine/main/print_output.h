@@ -92,8 +92,8 @@ public:
                                            const TPrintSettings& settings, const TPrintContext& context);
 
     // The bets split as the outputs list them: compounds (longer than a single
-    // bet) and singles. When the first single holds "," every single counts
-    // as a compound.
+    // bet of their form: both zones, or the first zone alone) and singles.
+    // When the first single holds "," every single counts as a compound.
     static void SplitBets(const TChipResult& lib, const std::string& betFile, TStrArrayChip& compounds,
                           TStrArrayChip& singles);
 

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "chip/chip_file.h"
+#include "chip/undo.h"
 #include "chip/vek_result.h"
 #include "common/errors.h"
 #include "common/ext_ini_file.h"
@@ -121,7 +122,7 @@ TRandomIndex TRandSelect::DefaultRandom() {
 
 TRandSelectResult TRandSelect::Run(const TChipResult& lib, const std::string& curTZFile,
                                    const TRandSelectSettings& settings, const TRandomIndex& random,
-                                   IProgress* progress) {
+                                   IProgress* progress, TUnDoList* undo) {
     TRandSelectResult res;
     if (!FileExists(curTZFile)) {
         res.Message = "对不起，投注结果为空，请先进行投注操作！";
@@ -154,6 +155,11 @@ TRandSelectResult TRandSelect::Run(const TChipResult& lib, const std::string& cu
         TStrArrayChip chosen;
         chosen.reserve(kept.size());
         for (size_t i : kept) chosen.push_back(std::move(singles[i]));
+        if (progress && progress->Cancelled()) {
+            res.Cancelled = true;
+            return res;
+        }
+        if (undo) undo->SaveSnapshot();
         if (chosen.empty()) {
             WriteEmptyBetFile(curTZFile);
         } else {

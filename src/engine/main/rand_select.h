@@ -2,7 +2,8 @@
 // 随机选注: the current bet file reduced to a smaller selection, by a money
 // budget at 2 yuan a bet or to a random size, chosen among all bets, the
 // odd- or even-numbered ones, or evenly spread over the file. The selection
-// replaces the bet file; no undo snapshot is taken.
+// replaces the bet file only once it is complete, after an undo snapshot, so
+// a user who regrets the draw gets the whole set back.
 //
 // The bets to keep are chosen directly, every subset of the wanted size
 // equally likely, and stay in file order.
@@ -18,6 +19,7 @@ namespace vek {
 class IProgress;
 class TChipResult;
 class TExtIniFile;
+class TUnDoList;
 
 // A uniformly drawn integer in [0, bound) (bound > 0).
 using TRandomIndex = std::function<uint64_t(uint64_t bound)>;
@@ -47,6 +49,7 @@ struct TRandSelectSettings {
 struct TRandSelectResult {
     bool Ok = false;
     bool BadAmount = false;  // the window focuses the amount (the message is the warning)
+    bool Cancelled = false;  // stopped before the bet file was written
     int64_t Kept = 0;
     std::string Message;     // a warning when !Ok, else information
 };
@@ -68,10 +71,12 @@ public:
 
     // "开始选注" on the bet file: compounds expanded into single bets, the
     // selection written back. Without `random` the draws come from a
-    // generator seeded from the system's entropy.
+    // generator seeded from the system's entropy. A cancel seen before the
+    // write leaves the bet file as it was; `undo` takes its snapshot just
+    // before the bet file is replaced.
     static TRandSelectResult Run(const TChipResult& lib, const std::string& curTZFile,
                                  const TRandSelectSettings& settings, const TRandomIndex& random = {},
-                                 IProgress* progress = nullptr);
+                                 IProgress* progress = nullptr, TUnDoList* undo = nullptr);
 
     // A generator seeded from the system's entropy.
     static TRandomIndex DefaultRandom();

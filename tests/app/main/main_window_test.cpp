@@ -321,7 +321,7 @@ void MainWindowTest::layoutHoldsEveryPanel() {
         QCOMPARE(act->shortcut(), QKeySequence(QString::fromLatin1(a.keys)));
     }
     // Windows of other parts are present but disabled, never a silent dead end.
-    for (const char* name : {"actPrint"}) {
+    for (const char* name : {"actChipAssistant", "actFltCallback"}) {
         QAction* act = w->Action(QString::fromLatin1(name));
         QVERIFY2(act && !act->isEnabled(), name);
     }

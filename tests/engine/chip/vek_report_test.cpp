@@ -121,6 +121,22 @@ TEST_F(ReportTest, ReadsAReportOfTheOldProgram) {
     EXPECT_EQ(singles.back(), "02 03 04 05 06 07 + 09");
 }
 
+TEST_F(ReportTest, FirstZoneBetsOfATwoZoneLotteryAreListed) {
+    // Red numbers alone are what most players generate for a two-zone game.
+    TVekResult ssq(test::Lotto6Plus1(), bets);
+    ASSERT_TRUE(ssq.WriteRecords(bets, {"01 02 03 04 05 06", "01 02 03 04 05 06 + 08", "01 02 03 04 05 06 07",
+                                        "02 03 04 05 06 07"}));
+    TStrArrayChip compounds, singles;
+    ssq.SplitRecordsByForm(bets, compounds, singles);
+    EXPECT_EQ(compounds, TStrArrayChip{"01 02 03 04 05 06 07"});
+    EXPECT_EQ(singles, (TStrArrayChip{"01 02 03 04 05 06", "01 02 03 04 05 06 + 08", "02 03 04 05 06 07"}));
+    ASSERT_TRUE(ssq.WriteReport(report, bets, 1, 1, 0, "", context));
+    const std::string text = ReadTextFile(report);
+    EXPECT_NE(text.find(" 1: 01 02 03 04 05 06 07    "), std::string::npos);
+    EXPECT_NE(text.find(" 2: 01 02 03 04 05 06    "), std::string::npos);
+    EXPECT_NE(text.find(" 4: 02 03 04 05 06 07    "), std::string::npos);
+}
+
 TEST_F(ReportTest, MissingBetFile) {
     std::string error;
     EXPECT_FALSE(lib.WriteReport(report, "", 1, 1, 0, "", context, &error));

@@ -123,6 +123,25 @@ TEST(PrintOutput, ASevenNumberLotteryUsesColumnsAToH) {
     EXPECT_NE(xml.find("<mergeCell ref=\"A1:H1\"/>"), std::string::npos);
 }
 
+TEST(PrintOutput, FirstZoneBetsOfATwoZoneLotteryAreRows) {
+    // Bets of the red numbers alone, as a player generates them for 双色球,
+    // next to a bet of both zones and a first-zone compound.
+    ProgramDir dir;
+    const TLotteryInfo lot = Ssq(true);
+    const TVekResult lib(lot);
+    const std::string bets = dir.File("~CurTZ.vek");
+    WriteBets(bets, {"01 02 03 04 05 06", "01 02 03 04 05 07", "01 02 03 04 05 06 + 08", "01 02 03 04 05 06 07"});
+    TStrArrayChip compounds, singles;
+    TPrintOutput::SplitBets(lib, bets, compounds, singles);
+    EXPECT_EQ(singles, (TStrArrayChip{"01 02 03 04 05 06", "01 02 03 04 05 07", "01 02 03 04 05 06 + 08"}));
+    EXPECT_EQ(compounds, (TStrArrayChip{"01 02 03 04 05 06 07"}));
+    ASSERT_TRUE(TPrintOutput::WriteSpreadsheet(lib, bets, dir.File("r.xlsx"), Context(lot)).Ok);
+    const std::string xml = SheetXml(dir, dir.File("r.xlsx"));
+    EXPECT_EQ(Cell(xml, "G10"), "07");
+    EXPECT_EQ(Cell(xml, "H11"), "08");
+    EXPECT_EQ(Cell(xml, "A12"), "4");
+}
+
 TEST(PrintOutput, SinglesWithCommasCountAsCompounds) {
     ProgramDir dir;
     const TLotteryInfo lot = Ssq();

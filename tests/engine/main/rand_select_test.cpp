@@ -8,7 +8,9 @@
 #include <map>
 #include <random>
 
+#include "chip/undo.h"
 #include "chip/vek_result.h"
+#include "common/progress.h"
 #include "common/ext_ini_file.h"
 #include "main_test_util.h"
 
@@ -115,6 +117,30 @@ TEST(RandSelect, ABadAmountTouchesNothing) {
     ASSERT_TRUE(TRandSelect::Run(lib, file, Budget("1000"), Seeded(1)).Ok);
     EXPECT_EQ(ReadBets(file).size(), 26u);
     EXPECT_EQ(HeaderOf(file).RecordSize, 17);
+}
+
+TEST(RandSelect, UndoBringsBackTheSetAndACancelWritesNothing) {
+    ProgramDir dir;
+    const std::string file = dir.File("~CurTZ.vek");
+    const TVekResult lib(Ssq());
+    WriteBets(file, FirstBets(300));
+    const std::string before = Bytes(file);
+
+    // A cancel seen once the choice is made: no snapshot, no write.
+    TUnDoList undo(dir.Path().string(), file);
+    CancelAtPollProgress cancel(1);
+    auto r = TRandSelect::Run(lib, file, Budget("100"), Seeded(2), &cancel, &undo);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Cancelled);
+    EXPECT_EQ(Bytes(file), before);
+    EXPECT_FALSE(undo.CanUndo());
+
+    r = TRandSelect::Run(lib, file, Budget("100"), Seeded(2), nullptr, &undo);
+    ASSERT_TRUE(r.Ok) << r.Message;
+    EXPECT_EQ(ReadBets(file).size(), 50u);
+    EXPECT_TRUE(undo.CanUndo());
+    undo.Undo();
+    EXPECT_EQ(Bytes(file), before);
 }
 
 TEST(RandSelect, WithoutALimitSomeButNeverAllOrNoneStay) {

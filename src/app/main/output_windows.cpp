@@ -1,0 +1,42 @@
+// The result menu's windows of this part: 打印 (F7 and the print button of
+// the result panel), 合并投注 and 随机选注.
+
+#include "common/app_windows.h"
+#include "common/file_util.h"
+#include "common/globals.h"
+#include "common/share_func_ui.h"
+#include "common/window_hooks.h"
+#include "main/frm_all_in_one.h"
+#include "main/frm_main_base.h"
+#include "main/frm_rand_select.h"
+#include "main/frm_result_print.h"
+
+namespace vek {
+
+void RegisterOutputWindows() {
+    RegisterActionWindow(QStringLiteral("actPrint"), [](QWidget* mainWindow, int) {
+        auto* main = qobject_cast<TfrmMainBase*>(mainWindow);
+        if (!main) return;
+        if (!FileExists(CurTZFile)) {
+            TShareFuncUi::ShowWarning(QStringLiteral("对不起，投注结果为空，请先进行投注操作！"), main);
+            return;
+        }
+        TfrmResultPrint dlg(*main, main);
+        dlg.exec();
+    });
+    RegisterActionWindow(QStringLiteral("actResultUnite"), [](QWidget* mainWindow, int) {
+        auto* main = qobject_cast<TfrmMainBase*>(mainWindow);
+        if (!main) return;
+        TfrmAllInOne dlg(*main, main);
+        dlg.exec();
+        if (dlg.Returned()) main->BetFileReplaced();
+    });
+    RegisterActionWindow(QStringLiteral("actRandSelect"), [](QWidget* mainWindow, int) {
+        auto* main = qobject_cast<TfrmMainBase*>(mainWindow);
+        if (!main) return;
+        TfrmRandSelect dlg(*main, main);
+        dlg.exec();
+    });
+}
+
+}  // namespace vek

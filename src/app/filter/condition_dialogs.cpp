@@ -9,6 +9,7 @@
 #include "common/window_hooks.h"
 #include "filter/filter.h"
 #include "filter/frm_flt_base.h"
+#include "filter/frm_flt_cond_forms.h"
 #include "filter/frm_flt_hz_jo.h"
 #include "filter/frm_gw_type.h"
 
@@ -66,6 +67,13 @@ void RegisterFilterDialogs() {
     // One line per kind that has a dialog, in the order of the name table.
     RegisterConditionDialog("尾数类型过滤", [] { return new TfrmGwType; });
     RegisterConditionDialog("和值奇偶过滤", [] { return new TfrmFltHzJo; });
+    RegisterConditionDialog("间距个数过滤", [] { return new TfrmDisCountFlt; });
+    RegisterConditionDialog("定位余数过滤", [] { return new TfrmPosModFlt; });
+    RegisterConditionDialog("余数过滤", [] { return new TfrmFltModCount; });
+    RegisterConditionDialog("差值组合过滤", [] { return new TfrmFltSub(0); });
+    RegisterConditionDialog("和值组合过滤", [] { return new TfrmFltSub(1); });
+    RegisterConditionDialog("号码搭配过滤", [] { return new TfrmFltHMDP; });
+    RegisterConditionDialog("号码生克过滤", [] { return new TfrmFltXSXK; });
 }
 
 }  // namespace vek

@@ -11,6 +11,7 @@
 #include "filter/frm_flt_base.h"
 #include "filter/frm_flt_cond_forms.h"
 #include "filter/frm_flt_hz_jo.h"
+#include "filter/frm_flt_tail_forms.h"
 #include "filter/frm_gw_type.h"
 
 namespace vek {
@@ -67,6 +68,8 @@ void RegisterFilterDialogs() {
     // One line per kind that has a dialog, in the order of the name table.
     RegisterConditionDialog("尾数类型过滤", [] { return new TfrmGwType; });
     RegisterConditionDialog("和值奇偶过滤", [] { return new TfrmFltHzJo; });
+    RegisterConditionDialog("尾数匹配过滤", [] { return new TfrmFltMantissa; });
+    RegisterConditionDialog("遗漏尾数过滤", [] { return new TfrmFltMissGW; });
     RegisterConditionDialog("间距个数过滤", [] { return new TfrmDisCountFlt; });
     RegisterConditionDialog("定位余数过滤", [] { return new TfrmPosModFlt; });
     RegisterConditionDialog("余数过滤", [] { return new TfrmFltModCount; });

@@ -1,5 +1,5 @@
 // Condition dialogs of the counting filters opened from their filter rows:
-// 余数过滤, 定位余数过滤, 间距个数过滤, 差值组合过滤 / 和值组合过滤, 号码搭配过滤
+// 尾数匹配过滤, 遗漏尾数过滤, 余数过滤, 定位余数过滤, 间距个数过滤, 差值组合过滤 / 和值组合过滤, 号码搭配过滤
 // and 号码生克过滤. Each dialog: settings → line → settings round trips, its
 // messages and helpers, a simulated bet against the engine, 确 定 into the
 // row and a filter pass with the row's text.
@@ -19,11 +19,17 @@
 
 #include "chip/fra_chip_code.h"
 #include "chip/fra_shot_count.h"
+#include "chip/fram_sel_num.h"
 #include "chip/loc_select.h"
+#include "chip/vek_result.h"
+#include "common/file_util.h"
 #include "filter/code_pair_filters.h"
 #include "filter/condition_dialogs.h"
 #include "filter/dis_count_filter.h"
 #include "filter/frm_flt_cond_forms.h"
+#include "filter/frm_flt_tail_forms.h"
+#include "filter/mantissa_filter.h"
+#include "filter/miss_gw_filter.h"
 #include "filter/mod_filters.h"
 #include "filter/sub_comb_filter.h"
 #include "condition_dialog_test_util.h"
@@ -108,6 +114,8 @@ class ConditionDialogs2Test : public QObject {
 private slots:
     void init() { ResetGlobals(); }
     void cleanup() { ResetGlobals(); }
+    void tailMatchDialog();
+    void missedTailDialog();
     void remainderCountDialog();
     void positionalRemainderDialog();
     void gapCountDialog();
@@ -116,6 +124,155 @@ private slots:
     void pairingDialog();
     void mutualRelationDialog();
 };
+
+void ConditionDialogs2Test::tailMatchDialog() {
+    TMessageLog log;
+    THookFakes fakes;
+    QList<int> values;
+    QString chartCondition;
+    fakes.Hooks().FltAssistantHelp = [&](IHelp& cb, const std::string&, const std::string& condition, int32_t& mn,
+                                         int32_t& mx) {
+        chartCondition = QString::fromStdString(condition);
+        values << cb.GetValue(TByteArrayChip{1, 3, 5, 7, 9, 11}) << cb.GetValue(TByteArrayChip{2, 4, 6, 8, 10, 12});
+        mn = mx = 0;
+        return TDialogAnswer::Cancelled;
+    };
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    const QString text = run.TempPath(QStringLiteral("tails.txt"));
+    WriteFileAtomic(text.toStdString(), "135\r\n0246813579\r\n");
+    const QString broken = run.TempPath(QStringLiteral("broken.vek"));
+    WriteFileAtomic(broken.toStdString(), "not a bet file");
+    const QString all = QStringLiteral("0123456789");
+    const std::vector<TCase<TfrmFltMantissa>> cases = {
+        {[](TfrmFltMantissa* d) {
+             d->fraSel->SetSelection(QStringLiteral("13,#,579,0,2,#"));
+             TickCounts(d->fraCount, {0, 1});
+             d->radDelete->setChecked(true);
+         },
+         QStringLiteral("D|13,#,579,0,2,#:0,1")},
+        {[](TfrmFltMantissa* d) {
+             d->btnSelectAll->click();
+             TickCounts(d->fraCount, {6});
+             d->radKeep->setChecked(true);
+         },
+         QStringList(6, all).join(QLatin1Char(',')).prepend(QStringLiteral("K|")) + QStringLiteral(":6")},
+    };
+    TMantissaFilter engine;
+    CheckDialogFromRow<TfrmFltMantissa>(
+        w, QStringLiteral("尾数匹配过滤"), cases,
+        [&](TfrmFltMantissa* dlg) {
+            QCOMPARE(dlg->HelpContext(), 480);
+            QCOMPARE(dlg->fraSel->Number(), 6);
+            QVERIFY(dlg->radKeep->isChecked());
+            // 号码全选 / 号码反选 over every position.
+            dlg->btnSelectAll->click();
+            QCOMPARE(dlg->fraSel->GetSelection(), QStringList(6, all).join(QLatin1Char(',')));
+            dlg->btnInvert->click();
+            QCOMPARE(dlg->fraSel->GetSelection(), QStringLiteral("#,#,#,#,#,#"));
+            // An empty count selection is not refused: the line ends in ":".
+            TickCounts(dlg->fraCount, {});
+            QCOMPARE(dlg->BuildLine(), QStringLiteral("K|#,#,#,#,#,#:"));
+            // 导入文件: each text line becomes one position per character.
+            TickCounts(dlg->fraCount, {3});
+            AnswerFileDialog(text);
+            dlg->btnLoadData->click();
+            QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("K|1,3,5,#,#,#:3"), QStringLiteral("K|0,2,4,6,8,1:3")}));
+            // A damaged bet file: the message, the list as it was.
+            AnswerFileDialog(broken);
+            dlg->btnLoadData->click();
+            QCOMPARE(log.Last(), QStringLiteral("对不起，打开文件失败！\r\n文件格式错误或文件已损坏！"));
+            QCOMPARE(dlg->LineCount(), 2);
+            // 过滤助手 needs a selected line and charts its match count.
+            dlg->SelectLine(-1);
+            dlg->btnHisFlt->click();
+            QCOMPARE(log.Last(), QStringLiteral("请在右侧过滤条件中选择一项进行助手过滤！"));
+            dlg->SelectLine(0);
+            dlg->btnHisFlt->click();
+            QCOMPARE(chartCondition, QStringLiteral("K|1,3,5,#,#,#:3"));
+            QCOMPARE(values, (QList<int>{3, 0}));
+            // 历史生成: the draw's last digits at the chosen positions.
+            QCOMPARE(QString::fromStdString(dlg->FixedPosCond("03 11 25 28 30 31", "YnYnnn")),
+                     QStringLiteral("K|3,#,5,#,#,#:0"));
+            dlg->ClearClick();
+        },
+        engine, QStringLiteral("tail-match-dialog.png"));
+}
+
+void ConditionDialogs2Test::missedTailDialog() {
+    TMessageLog log;
+    THookFakes fakes;
+    QString assistParam;
+    fakes.Hooks().FltAssistant = [&](const std::string&, const std::string& param, int32_t, int32_t& mn, int32_t& mx) {
+        assistParam = QString::fromStdString(param);
+        mn = 2;
+        mx = 4;
+        return TDialogAnswer::Confirmed;
+    };
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    const std::vector<TCase<TfrmFltMissGW>> cases = {
+        {[](TfrmFltMissGW* d) {
+             d->rdbMissTail->setChecked(true);
+             d->rdbAccum->setChecked(true);
+             d->edtMissTail->setText(QStringLiteral("1479"));
+             TickCounts(d->fraCount, {2, 3});
+             d->radDelete->setChecked(true);
+         },
+         QStringLiteral("D-M0\\1479:2,3")},
+        {[](TfrmFltMissGW* d) {
+             d->rdbDrawTail->setChecked(true);
+             d->rdbNoAccum->setChecked(true);
+             d->edtDrawTail->setText(QStringLiteral("0123456789"));
+             TickCounts(d->fraCount, {5, 6});
+             d->radKeep->setChecked(true);
+         },
+         QStringLiteral("K-H0/0123456789:5,6")},
+    };
+    TMissGWFilter engine;
+    CheckDialogFromRow<TfrmFltMissGW>(
+        w, QStringLiteral("遗漏尾数过滤"), cases,
+        [&](TfrmFltMissGW* dlg) {
+            QCOMPARE(dlg->HelpContext(), 477);
+            QVERIFY(dlg->btnBatFlt->isHidden());
+            QVERIFY(dlg->rdbMissTail->isChecked());
+            QVERIFY(dlg->rdbAccum->isChecked());
+            QVERIFY(dlg->radDelete->isChecked());
+            // The issues before the current one, newest first, with their draws.
+            const TFilterContext ctx = TfrmFltBase::DialogFilterContext();
+            const std::vector<THistoryDraw> draws =
+                ctx.History ? ctx.History->DrawsBefore(ctx.Issue) : std::vector<THistoryDraw>{};
+            QCOMPARE(dlg->cbxHisIssue->count(), static_cast<int>(draws.size()));
+            if (!draws.empty()) {
+                QCOMPARE(dlg->cbxHisIssue->itemText(0), QString::fromStdString(draws[0].Issue));
+                const std::string shown = TVekResult::GetTailDigits(TVekResult::CodesToBytes(draws[0].Result));
+                QCOMPARE(dlg->edtDrawTail->text(), QString::fromStdString(shown));
+                QCOMPARE(dlg->edtMissTail->text(), QString::fromStdString(TVekResult::GetMissingTailDigits(shown)));
+            }
+            // The boxes take digits only.
+            dlg->edtDrawTail->clear();
+            QTest::keyClicks(dlg->edtDrawTail, QStringLiteral("1a2-3"));
+            QCOMPARE(dlg->edtDrawTail->text(), QStringLiteral("123"));
+            // 过滤助手: which digits and how repeats count; the range into the counts.
+            dlg->btnHisFlt->click();
+            QCOMPARE(assistParam, QStringLiteral("遗漏尾数个数\\"));
+            QCOMPARE(dlg->fraCount->GetValues(), QStringLiteral("2,3,4"));
+            dlg->rdbDrawTail->setChecked(true);
+            dlg->rdbNoAccum->setChecked(true);
+            dlg->btnHisFlt->click();
+            QCOMPARE(assistParam, QStringLiteral("开奖尾数个数/"));
+            // A stored issue beyond the list keeps the stored digits.
+            dlg->ShowBody(QStringLiteral("M9999\\258:1"));
+            QVERIFY(dlg->rdbMissTail->isChecked() && dlg->rdbAccum->isChecked());
+            QCOMPARE(dlg->cbxHisIssue->currentIndex(), -1);
+            QCOMPARE(dlg->edtMissTail->text(), QStringLiteral("258"));
+            QCOMPARE(dlg->fraCount->GetValues(), QStringLiteral("1"));
+            if (!draws.empty()) dlg->cbxHisIssue->setCurrentIndex(0);
+        },
+        engine, QStringLiteral("missed-tail-dialog.png"));
+}
 
 void ConditionDialogs2Test::remainderCountDialog() {
     TMessageLog log;

@@ -34,14 +34,22 @@ std::string Key(std::string_view name) {
 }  // namespace
 
 void RegisterConditionDialog(std::string_view filterName, TConditionDialogMaker maker) {
-    Dialogs()[Key(filterName)] = std::move(maker);
+    if (maker)
+        Dialogs()[Key(filterName)] = std::move(maker);
+    else
+        Dialogs().erase(Key(filterName));
+}
+
+TConditionDialogMaker FindConditionDialog(std::string_view filterName) {
+    const auto it = Dialogs().find(Key(filterName));
+    return it == Dialogs().end() ? TConditionDialogMaker{} : it->second;
 }
 
 bool HasConditionDialog(std::string_view filterName) { return Dialogs().contains(Key(filterName)); }
 
 TfrmFltBase* MakeConditionDialog(std::string_view filterName) {
-    const auto it = Dialogs().find(Key(filterName));
-    return it == Dialogs().end() || !it->second ? nullptr : it->second();
+    const TConditionDialogMaker maker = FindConditionDialog(filterName);
+    return maker ? maker() : nullptr;
 }
 
 bool EditInConditionDialog(TFilter& filter) {

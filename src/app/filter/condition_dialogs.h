@@ -20,8 +20,11 @@ class TfrmFltBase;
 // Makes a new dialog (the edit round trip owns and frees it).
 using TConditionDialogMaker = std::function<TfrmFltBase*()>;
 
-// Registers (or replaces) the dialog of a filter kind by its display name.
+// Registers (or replaces) the dialog of a filter kind by its display name;
+// an empty maker removes the kind's dialog.
 void RegisterConditionDialog(std::string_view filterName, TConditionDialogMaker maker);
+// The maker registered for the kind (empty when none).
+TConditionDialogMaker FindConditionDialog(std::string_view filterName);
 // Whether the kind has a dialog (the name trimmed, ASCII letters compared
 // without case, as the filter set compares names).
 bool HasConditionDialog(std::string_view filterName);

@@ -518,23 +518,27 @@ void TfrmFltBase::SaveValidation() {
 // ---------------------------------------------------------------------------
 // Helper buttons
 
+QPushButton* TfrmFltBase::MakeHelperButton(const QString& caption, const char* name, bool available,
+                                           const QString& missingTip, std::function<void()> onClick) {
+    QPushButton* b = FrameButton(caption, this, name);
+    connect(b, &QPushButton::clicked, this, Guarded(std::move(onClick)));
+    EnableByHook(b, available, missingTip);
+    return b;
+}
+
 QPushButton* TfrmFltBase::ErrAssistantButton() {
-    if (!m_errButton) {
-        m_errButton = FrameButton(QStringLiteral("容错助手"), this, "btnErrAssistant");
-        connect(m_errButton, &QPushButton::clicked, this, Guarded([this] { RunErrAssistant(); }));
-        EnableByHook(m_errButton, static_cast<bool>(WindowHooks().ErrAssistant),
-                     QStringLiteral("容错助手窗口尚未提供"));
-    }
+    if (!m_errButton)
+        m_errButton = MakeHelperButton(QStringLiteral("容错助手"), "btnErrAssistant",
+                                       static_cast<bool>(WindowHooks().ErrAssistant),
+                                       QStringLiteral("容错助手窗口尚未提供"), [this] { RunErrAssistant(); });
     return m_errButton;
 }
 
 QPushButton* TfrmFltBase::HisCondButton() {
-    if (!m_hisButton) {
-        m_hisButton = FrameButton(QStringLiteral("历史生成"), this, "btnHisCond");
-        connect(m_hisButton, &QPushButton::clicked, this, Guarded([this] { HisCondClick(); }));
-        EnableByHook(m_hisButton, static_cast<bool>(WindowHooks().HisCondDialog),
-                     QStringLiteral("历史过滤条件生成窗口尚未提供"));
-    }
+    if (!m_hisButton)
+        m_hisButton = MakeHelperButton(QStringLiteral("历史生成"), "btnHisCond",
+                                       static_cast<bool>(WindowHooks().HisCondDialog),
+                                       QStringLiteral("历史过滤条件生成窗口尚未提供"), [this] { HisCondClick(); });
     return m_hisButton;
 }
 
@@ -565,22 +569,27 @@ void TfrmFltBase::RunHisCond(IHisCond* cond, const QString& title, int helpConte
     LoadSettings(text + QString::fromStdString(lines));
 }
 
-void TfrmFltBase::RunValueAssistant(IHelp& cb, const QString& caption, const QString& condition) {
-    if (!WindowHooks().FltAssistantHelp) return;
+namespace {
+
+// Runs an assistant hook with a callback; a chosen range goes to the window
+// captioned `caption`: the calling dialog when the assistant was titled with
+// its caption, nobody otherwise.
+template <class Hook, class Callback>
+void RunCallbackAssistant(const Hook& hook, Callback& cb, const QString& caption, const QString& condition) {
+    if (!hook) return;
     int32_t mn = 0, mx = 0;
-    // The range goes to the window captioned `caption`: this dialog when the
-    // assistant was titled with its caption, nobody otherwise.
-    if (WindowHooks().FltAssistantHelp(cb, caption.toStdString(), condition.toStdString(), mn, mx) ==
-        TDialogAnswer::Confirmed)
+    if (hook(cb, caption.toStdString(), condition.toStdString(), mn, mx) == TDialogAnswer::Confirmed)
         SendRange(caption, QStringLiteral("%1-%2").arg(mn).arg(mx));
 }
 
+}  // namespace
+
+void TfrmFltBase::RunValueAssistant(IHelp& cb, const QString& caption, const QString& condition) {
+    RunCallbackAssistant(WindowHooks().FltAssistantHelp, cb, caption, condition);
+}
+
 void TfrmFltBase::RunMatchAssistant(IHtml& cb, const QString& caption, const QString& condition) {
-    if (!WindowHooks().FltAssistantHtml) return;
-    int32_t mn = 0, mx = 0;
-    if (WindowHooks().FltAssistantHtml(cb, caption.toStdString(), condition.toStdString(), mn, mx) ==
-        TDialogAnswer::Confirmed)
-        SendRange(caption, QStringLiteral("%1-%2").arg(mn).arg(mx));
+    RunCallbackAssistant(WindowHooks().FltAssistantHtml, cb, caption, condition);
 }
 
 bool TfrmFltBase::RunRangeAssistant(int& min, int& max) {

@@ -22,6 +22,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "common/frm_base.h"
@@ -165,6 +166,12 @@ public:
     // its window is not provided.
     QPushButton* ErrAssistantButton();  // 容错助手 → RunErrAssistant
     QPushButton* HisCondButton();       // 历史生成 → HisCondClick
+
+    // A helper button that opens another part's window through a hook:
+    // wired to `onClick` (errors shown, not thrown) and disabled with
+    // `missingTip` while `available` is false. The dialog places it.
+    QPushButton* MakeHelperButton(const QString& caption, const char* name, bool available,
+                                  const QString& missingTip, std::function<void()> onClick);
 
 protected:
     // The settings page's content area.

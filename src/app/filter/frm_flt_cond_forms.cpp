@@ -659,12 +659,11 @@ TfrmFltHMDP::TfrmFltHMDP(QWidget* parent) : TfrmPairFltBase(parent) {
     SettingGrid()->addWidget(fraCount, 4, 0, 1, 2);
     connect(cbxCodeA, &QComboBox::currentIndexChanged, this, [this] { CodeAChange(); });
 
-    btnHisStat = Button(tabSettings, QStringLiteral("同出号码"), "btnHisStat");
+    btnHisStat = MakeHelperButton(QStringLiteral("同出号码"), "btnHisStat", static_cast<bool>(WindowHooks().ExecuteStat),
+                                  QStringLiteral("开奖统计窗口尚未提供"), [] {
+                                      if (WindowHooks().ExecuteStat) WindowHooks().ExecuteStat(13);
+                                  });
     HelperArea()->insertWidget(0, btnHisStat);
-    connect(btnHisStat, &QPushButton::clicked, this, Guarded([] {
-                if (WindowHooks().ExecuteStat) WindowHooks().ExecuteStat(13);
-            }));
-    EnableByHook(btnHisStat, static_cast<bool>(WindowHooks().ExecuteStat), QStringLiteral("统计窗口尚未提供"));
     UseFltAssistant(static_cast<bool>(WindowHooks().FltAssistant));
     CodeAChange();
 }
@@ -733,12 +732,11 @@ TfrmFltXSXK::TfrmFltXSXK(QWidget* parent) : TfrmPairFltBase(parent) {
     ControlArea()->addWidget(KeepDelete(tabSettings, QStringLiteral("[过滤操作]"),
                                         QStringLiteral("滤除  符合条件的投注"), radKeep, radDelete));
 
-    btnHisStat = Button(tabSettings, QStringLiteral("历史统计"), "btnHisStat");
+    btnHisStat = MakeHelperButton(QStringLiteral("历史统计"), "btnHisStat", static_cast<bool>(WindowHooks().ExecuteStat),
+                                  QStringLiteral("开奖统计窗口尚未提供"), [] {
+                                      if (WindowHooks().ExecuteStat) WindowHooks().ExecuteStat(12);
+                                  });
     HelperArea()->insertWidget(0, btnHisStat);
-    connect(btnHisStat, &QPushButton::clicked, this, Guarded([] {
-                if (WindowHooks().ExecuteStat) WindowHooks().ExecuteStat(12);
-            }));
-    EnableByHook(btnHisStat, static_cast<bool>(WindowHooks().ExecuteStat), QStringLiteral("统计窗口尚未提供"));
 }
 
 QString TfrmFltXSXK::BuildLine() {

@@ -13,16 +13,10 @@
 #include "common/share_func_ui.h"
 #include "common/window_hooks.h"
 #include "filter/filter_names.h"
+#include "filter/flt_indicators.h"
 #include "filter/hz_jo_filter.h"
 
 namespace vek {
-
-namespace {
-
-const char* const kIndicators[] = {"号码和值", "尾数和值", "和值尾数", "奇号和值", "偶号和值", "质号和值",
-                                   "小号和值", "大号和值", "尾号位积和", "邻号间距和", "大尾和值", "质尾和值"};
-
-}  // namespace
 
 TfrmFltHzJo::TfrmFltHzJo(QWidget* parent) : TfrmStdFzFltBase(parent) {
     setObjectName(QStringLiteral("frmFltHzJo"));
@@ -35,7 +29,8 @@ TfrmFltHzJo::TfrmFltHzJo(QWidget* parent) : TfrmStdFzFltBase(parent) {
     auto* indicatorRow = new QHBoxLayout;
     cbxFzType = new QComboBox(grpSetting);
     cbxFzType->setObjectName(QStringLiteral("cbxFzType"));
-    for (const char* name : kIndicators) cbxFzType->addItem(QString::fromUtf8(name));
+    for (int i = 0; i < kSumIndicatorCount; ++i)
+        cbxFzType->addItem(QString::fromUtf8(kIndicatorNames[i].data(), kIndicatorNames[i].size()));
     cbxFzType->setCurrentIndex(0);
     indicatorRow->addWidget(new QLabel(QStringLiteral("指标："), grpSetting));
     indicatorRow->addWidget(cbxFzType, 1);

@@ -16,17 +16,11 @@
 #include "common/share_func_ui.h"
 #include "common/window_hooks.h"
 #include "filter/filter_names.h"
+#include "filter/flt_indicators.h"
 
 namespace vek {
 
 namespace {
-
-const char* const kIndicators[] = {
-    "号码和值", "尾数和值", "和值尾数", "奇号和值", "偶号和值", "质号和值", "小号和值", "大号和值", "尾号位积和",
-    "邻号间距和", "大尾和值", "质尾和值", "奇号个数", "偶号个数", "质号个数", "大号个数", "小号个数", "大奇号个数",
-    "小奇号个数", "大偶号个数", "小偶号个数", "尾数0路个数", "尾数1路个数", "尾数2路个数", "连号个数", "最大升序连号",
-    "最大奇号连续", "最大偶号连续", "最大质号连续", "AC值", "最大号码", "最小号码", "极号间距", "最大邻号间距",
-    "尾数组数"};
 
 struct TClassInfo {
     const char* Caption;  // the class box
@@ -89,7 +83,7 @@ TfrmGwType::TfrmGwType(QWidget* parent) : TfrmSupFltBase(parent) {
     auto* itemRow = new QHBoxLayout;
     cbxItem = new QComboBox(tabSettings);
     cbxItem->setObjectName(QStringLiteral("cbxItem"));
-    for (const char* name : kIndicators) cbxItem->addItem(QString::fromUtf8(name));
+    for (std::string_view name : kIndicatorNames) cbxItem->addItem(QString::fromUtf8(name.data(), name.size()));
     cbxItem->setCurrentIndex(0);
     cbxItem->setMaxVisibleItems(20);
     itemRow->addWidget(new QLabel(QStringLiteral("①过滤指标："), tabSettings));

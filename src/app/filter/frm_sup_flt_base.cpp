@@ -224,10 +224,8 @@ void TfrmSupFltBase::AddClick() {
         TShareFuncUi::AskQuestion(QStringLiteral("该过滤条件已经存在，确实需要再次添加?"), QMessageBox::Yes | QMessageBox::No,
                                   QMessageBox::NoButton, this) != QMessageBox::Yes)
         return;
-    const int row = LineCount();
-    Conditions->insertRows(row, 1);
-    Conditions->setData(Conditions->index(row), line);
-    SelectLine(row);
+    AppendLines({line});
+    SelectLine(LineCount() - 1);
 }
 
 void TfrmSupFltBase::ReplaceClick() {
@@ -239,10 +237,8 @@ void TfrmSupFltBase::ReplaceClick() {
         RefreshCount();
         return;
     }
-    const int last = LineCount();
-    Conditions->insertRows(last, 1);
-    Conditions->setData(Conditions->index(last), line);
-    SelectLine(last);
+    AppendLines({line});
+    SelectLine(LineCount() - 1);
 }
 
 void TfrmSupFltBase::DeleteClick() {

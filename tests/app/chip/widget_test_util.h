@@ -82,4 +82,20 @@ inline std::function<void(TfrmInput*)> TypeAndOk(const QString& text) {
     };
 }
 
+// Runs `act` on the next modal dialog of type T once it shows (its own
+// event loop is running then); `act` closes it.
+template <class T>
+void WhenModal(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(dlg);
+    });
+    timer->start();
+}
+
 }  // namespace vek::test

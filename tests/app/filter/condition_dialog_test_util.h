@@ -12,7 +12,8 @@
 //   QCOMPARE(RowOf(w, "和值奇偶过滤").RowEdit->text(), …);
 //
 // Messages are answered by TMessageLog; the other windows a dialog opens
-// (assistants, draw picker, history generation) are faked with THookFakes.
+// (assistants, draw picker, history generation) are faked with THookFakes;
+// WhenModal<T> and Click come from ../chip/widget_test_util.h.
 
 #include <QApplication>
 #include <QDir>
@@ -41,10 +42,13 @@
 #include "filter/frm_flt_base.h"
 #include "main/app_start.h"
 #include "main/frm_main.h"
+#include "../chip/widget_test_util.h"
 
 namespace vek::test {
 
-inline void ClickWidget(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+// The left button in the middle of a widget (Click of widget_test_util.h,
+// under the name the window tests use).
+inline void ClickWidget(QWidget* w) { Click(w); }
 
 // Answers every message box while it lives: questions with `Answer`
 // (No unless changed), the others with OK; keeps the texts.
@@ -70,7 +74,9 @@ private:
 
 // Replaces WindowHooks() for the test and restores them afterwards. Assign
 // the members of Hooks() that the test needs before opening a dialog (the
-// dialogs enable their helper buttons when they are made).
+// dialogs enable their helper buttons when they are made). Call
+// RegisterAppWindows() in initTestCase(), so that the program's own
+// registration (at the first run's start) does not replace the fakes.
 class THookFakes {
 public:
     THookFakes() : m_saved(WindowHooks()) {}
@@ -82,22 +88,6 @@ public:
 private:
     TWindowHooks m_saved;
 };
-
-// Runs `act` on the next modal dialog of type T once it shows (the dialog's
-// own event loop is running then). `act` must close it.
-template <class T>
-void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(dlg);
-    });
-    timer->start();
-}
 
 // Answers the next file dialog with `path` (open or save).
 inline void AnswerFileDialog(const QString& path) {
@@ -149,7 +139,7 @@ inline TFilterRow& RowOf(TfrmMainBase* w, const QString& name) {
 
 // Ticks the row when it is not ticked yet.
 inline void TickRow(TFilterRow& row) {
-    if (!row.RowCheck->isChecked()) ClickWidget(row.RowCheck);
+    if (!row.RowCheck->isChecked()) Click(row.RowCheck);
 }
 
 // Clicks the row's "…" and runs `act` on its dialog (of type T) while it is
@@ -157,7 +147,7 @@ inline void TickRow(TFilterRow& row) {
 template <class T>
 void OpenRowDialog(TFilterRow& row, std::function<void(T*)> act) {
     WhenModal<T>(std::move(act));
-    ClickWidget(row.RowButton);
+    Click(row.RowButton);
 }
 
 // Tries `bet` on the dialog's simulation page: the lines of the result list.

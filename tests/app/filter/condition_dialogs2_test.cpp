@@ -23,6 +23,7 @@
 #include "chip/loc_select.h"
 #include "chip/vek_result.h"
 #include "common/file_util.h"
+#include "common/app_windows.h"
 #include "filter/code_pair_filters.h"
 #include "filter/condition_dialogs.h"
 #include "filter/dis_count_filter.h"
@@ -112,6 +113,7 @@ void CheckDialogFromRow(TfrmMain* w, const QString& name, const std::vector<TCas
 class ConditionDialogs2Test : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { RegisterAppWindows(); }
     void init() { ResetGlobals(); }
     void cleanup() { ResetGlobals(); }
     void tailMatchDialog();
@@ -645,9 +647,19 @@ void ConditionDialogs2Test::pairingDialog() {
 
 void ConditionDialogs2Test::mutualRelationDialog() {
     TMessageLog log;
+    THookFakes fakes;
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
+    // Without the statistics window 历史统计 stays disabled with a tip.
+    fakes.Hooks().ExecuteStat = nullptr;
+    {
+        TfrmFltXSXK bare;
+        QVERIFY(!bare.btnHisStat->isEnabled());
+        QVERIFY(!bare.btnHisStat->toolTip().isEmpty());
+    }
+    QList<int> statKinds;
+    fakes.Hooks().ExecuteStat = [&](int kind) { statKinds << kind; };
     const std::vector<TCase<TfrmFltXSXK>> cases = {
         {[](TfrmFltXSXK* d) {
              d->cbxCodeA->setCurrentText(QStringLiteral("05"));
@@ -671,9 +683,10 @@ void ConditionDialogs2Test::mutualRelationDialog() {
             QCOMPARE(dlg->HelpContext(), 456);
             QVERIFY(dlg->btnBatFlt->isHidden());
             QVERIFY(dlg->rdbXS->isChecked() && dlg->radKeep->isChecked());
-            // Without the statistics window 历史统计 stays disabled with a tip.
-            QVERIFY(!dlg->btnHisStat->isEnabled());
-            QVERIFY(!dlg->btnHisStat->toolTip().isEmpty());
+            // 历史统计: the statistics window's mutual-relation page.
+            QVERIFY(dlg->btnHisStat->isEnabled());
+            dlg->btnHisStat->click();
+            QCOMPARE(statKinds, QList<int>{12});
             dlg->AddClick();
             QCOMPARE(log.Last(), QStringLiteral("对不起，至少需要选择一个号码B！"));
             QCOMPARE(dlg->LineCount(), 0);

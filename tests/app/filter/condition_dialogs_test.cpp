@@ -27,6 +27,7 @@
 #include "filter/condition_dialogs.h"
 #include "filter/filter_bet.h"
 #include "filter/frm_flt_hz_jo.h"
+#include "filter/frm_flt_line_shapes.h"
 #include "filter/frm_gw_type.h"
 #include "filter/gw_type_filter.h"
 #include "filter/hz_jo_filter.h"
@@ -36,15 +37,35 @@
 using namespace vek;
 using namespace vek::test;
 
+// The two line shapes that no dialog of this issue uses, with a body or
+// part that is plain text.
+class TTextSupFlt : public TfrmSupFlt {
+public:
+    QString BuildBody() override { return Body; }
+    void ShowBody(const QString& body) override { Body = body; }
+    QString Body;
+};
+
+class TTextFzFlt : public TfrmFzFltBase {
+public:
+    QString BuildPart(int) override { return Part; }
+    void ShowPart(const QString& part) override { Part = part; }
+    QString Part;
+};
+
 class ConditionDialogsTest : public QObject {
     Q_OBJECT
 private slots:
+    // Every part registers its windows first, so that a test's fake hooks
+    // are not replaced by the first run's registration.
+    void initTestCase() { RegisterAppWindows(); }
     void init() { ResetGlobals(); }
     void cleanup() { ResetGlobals(); }
     void rowEditorsFollowTheRegistry();
     void sumParityDialogFromItsRow();
     void tailTypeDialogFromItsRow();
     void listEditorCommands();
+    void lineShapes();
     void settingsTextAndTolerance_data();
     void settingsTextAndTolerance();
     void rangesArriveByCaption();
@@ -62,18 +83,23 @@ void ConditionDialogsTest::rowEditorsFollowTheRegistry() {
     // Kinds with a dialog have their "…" enabled, the others not.
     QVERIFY(RowOf(w, QStringLiteral("和值奇偶过滤")).RowButton->isEnabled());
     QVERIFY(RowOf(w, QStringLiteral("尾数类型过滤")).RowButton->isEnabled());
-    TFilterRow& other = RowOf(w, QStringLiteral("号码和值过滤"));
+    QVERIFY(HasConditionDialog(" 和值奇偶过滤 "));
+    // A kind without a dialog (号码和值 made one for the test), then with one.
+    const QString name = QStringLiteral("号码和值过滤");
+    const TConditionDialogMaker saved = FindConditionDialog(name.toStdString());
+    RegisterConditionDialog(name.toStdString(), nullptr);
+    QVERIFY(!HasConditionDialog(name.toStdString()));
+    QVERIFY(MakeConditionDialog(name.toStdString()) == nullptr);
+    w->RefreshRowEditors();
+    TFilterRow& other = RowOf(w, name);
     QVERIFY(!other.RowButton->isEnabled());
     QVERIFY(!other.RowButton->toolTip().isEmpty());
-    QVERIFY(HasConditionDialog(" 和值奇偶过滤 "));
-    QVERIFY(!HasConditionDialog("号码和值过滤"));
-
-    // A kind registered later gets its "…" at the next refresh.
-    RegisterConditionDialog("号码和值过滤", [] { return new TfrmFltHzJo; });
+    RegisterConditionDialog(name.toStdString(), [] { return new TfrmFltHzJo; });
     w->RefreshRowEditors();
     QVERIFY(other.RowButton->isEnabled());
-    RegisterConditionDialog("号码和值过滤", nullptr);
-    QVERIFY(MakeConditionDialog("号码和值过滤") == nullptr);
+    RegisterConditionDialog(name.toStdString(), saved);
+    w->RefreshRowEditors();
+    QCOMPARE(other.RowButton->isEnabled(), static_cast<bool>(saved));
 }
 
 void ConditionDialogsTest::sumParityDialogFromItsRow() {
@@ -222,7 +248,7 @@ void ConditionDialogsTest::sumParityDialogFromItsRow() {
     THzJoFilter engine;
     const int kept = EngineKept(engine, confirmed.toStdString(), 13);
     QVERIFY(kept > 0 && kept < 1716);
-    ClickWidget(w->btnFilter);
+    Click(w->btnFilter);
     QCOMPARE(TotalBets(CurTZFile), kept);
 }
 
@@ -380,12 +406,14 @@ void ConditionDialogsTest::tailTypeDialogFromItsRow() {
     TGwTypeFilter engine;
     const int kept = EngineKept(engine, oddOne.toStdString(), 13);
     QVERIFY(kept > 0 && kept < 1716);
-    ClickWidget(w->btnFilter);
+    Click(w->btnFilter);
     QCOMPARE(TotalBets(CurTZFile), kept);
 }
 
 void ConditionDialogsTest::listEditorCommands() {
     TMessageLog log;
+    THookFakes fakes;
+    fakes.Hooks() = TWindowHooks{};  // no assistant windows
     CurLottery.ACount = 4;  // four positions in all
     TfrmFltHzJo dlg;
     QVERIFY(!dlg.chkTeam[3]->isHidden() && dlg.chkTeam[4]->isHidden());
@@ -437,6 +465,51 @@ void ConditionDialogsTest::listEditorCommands() {
     QVERIFY(!dlg.btnHisFlt->isEnabled());
     QVERIFY(!dlg.btnHisFlt->toolTip().isEmpty());
     QVERIFY(!dlg.ErrAssistantButton()->isEnabled());
+}
+
+void ConditionDialogsTest::lineShapes() {
+    TMessageLog log;
+    CurLottery.ACount = 3;
+    // Position groups: K|YnY:1-3 ticks boxes 1 and 3 and selects 1 and 3.
+    TfrmStdFzFltBase groups;
+    groups.ShowLine(QStringLiteral("K|YnY:1-3"));
+    QVERIFY(groups.radKeep->isChecked());
+    QVERIFY(groups.chkTeam[0]->isChecked() && !groups.chkTeam[1]->isChecked() && groups.chkTeam[2]->isChecked());
+    QCOMPARE(groups.GetRangeText(), QStringLiteral("1-3"));
+    QCOMPARE(groups.BuildLine(), QStringLiteral("K|YnY:1-3"));
+    // A range without "-" or with it first changes nothing.
+    groups.SetRangeText(QStringLiteral("-5"));
+    groups.SetRangeText(QStringLiteral("6"));
+    QCOMPARE(groups.GetRangeText(), QStringLiteral("1-3"));
+    groups.InvertPositions();  // the first was ticked: all off
+    QCOMPARE(groups.BuildLine(), QString());
+    QCOMPARE(log.Last(), QStringLiteral("对不起，请正确设置条件参数！"));
+
+    // "D-"/"K-" lines around the dialog's body.
+    TTextSupFlt sup;
+    sup.Body = QStringLiteral("0123");
+    sup.radDelete->setChecked(true);
+    QCOMPARE(sup.BuildLine(), QStringLiteral("D-0123"));
+    sup.ShowLine(QStringLiteral("K-789"));
+    QVERIFY(sup.radKeep->isChecked());
+    QCOMPARE(sup.Body, QStringLiteral("789"));
+    sup.Body.clear();  // an invalid body gives no line
+    QCOMPARE(sup.BuildLine(), QString());
+
+    // Group lines with a "~" range, the mark only while 保留 is shown.
+    TTextFzFlt fz;
+    fz.Part = QStringLiteral("01 02");
+    fz.cbxMin->setCurrentText(QStringLiteral("1"));
+    fz.cbxMax->setCurrentText(QStringLiteral("3"));
+    QCOMPARE(fz.BuildLine(), QStringLiteral("K-01 02:1~3"));
+    fz.ShowLine(QStringLiteral("d-05:2~12"));
+    QVERIFY(fz.rdbDelete->isChecked());
+    QCOMPARE(fz.Part, QStringLiteral("05"));
+    QCOMPARE(fz.GetRangeText(), QStringLiteral("2~12"));
+    fz.ShowLine(QStringLiteral(":1~2"));  // no part before ":": ignored
+    QCOMPARE(fz.Part, QStringLiteral("05"));
+    fz.rdbKeep->hide();
+    QCOMPARE(fz.BuildLine(), QStringLiteral("05:2~12"));
 }
 
 void ConditionDialogsTest::settingsTextAndTolerance_data() {
@@ -624,7 +697,7 @@ void ConditionDialogsTest::pluginRowKeepsItsOwnDialogsCondition() {
     QVERIFY(row.RowButton->isEnabled());
     GenerateBets(w);
     TickRow(row);
-    ClickWidget(row.RowButton);
+    Click(row.RowButton);
     QCOMPARE(row.RowEdit->text(), QStringLiteral("K|30-50"));
 
     // The condition goes through a plan and back.
@@ -644,7 +717,7 @@ void ConditionDialogsTest::pluginRowKeepsItsOwnDialogsCondition() {
         for (size_t i = 0; i < bet.size(); i += 3) sum += std::stoi(bet.substr(i, 2));
         if (sum >= 30 && sum <= 50) ++expected;
     }
-    ClickWidget(w->btnFilter);
+    Click(w->btnFilter);
     QCOMPARE(TotalBets(CurTZFile), expected);
 }
 

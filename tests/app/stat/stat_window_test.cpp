@@ -39,25 +39,12 @@
 #include "stat/frm_stat_set.h"
 #include "stat/stat_chart.h"
 #include "stat/stat_html_view.h"
+#include "../chip/widget_test_util.h"
 
 using namespace vek;
+using vek::test::WhenModal;
 
 namespace {
-
-// Answers the next modal dialog of type T: `act` works on it (and closes it).
-template <class T>
-void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(dlg);
-    });
-    timer->start();
-}
 
 QString ReadText(const QString& path) {
     QFile f(path);

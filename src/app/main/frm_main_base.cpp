@@ -685,8 +685,12 @@ void TfrmMainBase::ExitClick() { close(); }
 // Shared helpers
 
 bool TfrmMainBase::RunLoop(const std::function<void(IProgress&)>& task, const QString& info) {
+    return RunWindowLoop(this, task, info);
+}
+
+bool TfrmMainBase::RunWindowLoop(QWidget* owner, const std::function<void(IProgress&)>& task, const QString& info) {
     if (LoopRunner()) return LoopRunner()(task, info);
-    return RunWithProgress(task, info, this);
+    return RunWithProgress(task, info, owner);
 }
 
 void TfrmMainBase::ShowOutcome(bool ok, const std::string& message, bool asInfo) {

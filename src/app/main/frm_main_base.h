@@ -83,6 +83,12 @@ public:
     // the counters are read again from the current bet file.
     void ShowResultPage(const std::string& file, int page, bool recount);
     void RefreshCounts();
+    // The bet-file ordinals of the rows selected in the result list, ascending.
+    std::vector<int64_t> SelectedResultOrdinals() const { return SelectedOrdinals(); }
+    // Runs an engine loop of another part's window the way the window runs its
+    // own (the runner tests set, else the progress dialog over `owner`).
+    // Returns false when the user cancelled.
+    static bool RunWindowLoop(QWidget* owner, const std::function<void(IProgress&)>& task, const QString& info);
 
     // ---- the filter area -----------------------------------------------------
     bool BuildFilterSet();

@@ -365,7 +365,7 @@ void MainWindowTest::layoutHoldsEveryPanel() {
         QCOMPARE(act->shortcut(), QKeySequence(QString::fromLatin1(a.keys)));
     }
     // Windows of other parts are present but disabled, never a silent dead end.
-    for (const char* name : {"actPrint", "actQueryWinResult", "actBatchFilter", "actSysConfig", "actabout"}) {
+    for (const char* name : {"actPrint", "actBatchFilter", "actSysConfig", "actabout"}) {
         QAction* act = w->Action(QString::fromLatin1(name));
         QVERIFY2(act && !act->isEnabled(), name);
     }

@@ -37,6 +37,7 @@
 #include "chip/chip_file.h"
 #include "chip/fra_chip_code.h"
 #include "common/globals.h"
+#include "filter/filter.h"
 #include "filter/filter_bet.h"
 #include "common/share_func_ui.h"
 #include "common/window_hooks.h"

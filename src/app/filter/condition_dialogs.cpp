@@ -9,7 +9,9 @@
 #include "common/window_hooks.h"
 #include "filter/filter.h"
 #include "filter/frm_flt_base.h"
+#include "filter/frm_flt_cond_forms.h"
 #include "filter/frm_flt_hz_jo.h"
+#include "filter/frm_flt_tail_forms.h"
 #include "filter/frm_gw_type.h"
 
 namespace vek {
@@ -74,6 +76,15 @@ void RegisterFilterDialogs() {
     // One line per kind that has a dialog, in the order of the name table.
     RegisterConditionDialog("尾数类型过滤", [] { return new TfrmGwType; });
     RegisterConditionDialog("和值奇偶过滤", [] { return new TfrmFltHzJo; });
+    RegisterConditionDialog("尾数匹配过滤", [] { return new TfrmFltMantissa; });
+    RegisterConditionDialog("遗漏尾数过滤", [] { return new TfrmFltMissGW; });
+    RegisterConditionDialog("间距个数过滤", [] { return new TfrmDisCountFlt; });
+    RegisterConditionDialog("定位余数过滤", [] { return new TfrmPosModFlt; });
+    RegisterConditionDialog("余数过滤", [] { return new TfrmFltModCount; });
+    RegisterConditionDialog("差值组合过滤", [] { return new TfrmFltSub(0); });
+    RegisterConditionDialog("和值组合过滤", [] { return new TfrmFltSub(1); });
+    RegisterConditionDialog("号码搭配过滤", [] { return new TfrmFltHMDP; });
+    RegisterConditionDialog("号码生克过滤", [] { return new TfrmFltXSXK; });
 }
 
 }  // namespace vek

@@ -21,16 +21,24 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "chip/chip_file.h"
+#include "chip/fra_chip_code.h"
 #include "common/globals.h"
+#include "filter/filter.h"
+#include "filter/filter_bet.h"
 #include "common/share_func_ui.h"
 #include "common/window_hooks.h"
 #include "filter/frm_flt_base.h"
@@ -161,6 +169,80 @@ inline void Shot(QWidget* w, const QString& name) {
     QDir().mkpath(QString::fromLocal8Bit(dir));
     QApplication::processEvents();
     w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
+}
+
+// ---- engine counterparts of what the dialogs show ----
+
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline int32_t TotalBets(const std::string& path) {
+    const std::string bytes = ReadAll(path);
+    if (bytes.size() < TChipFileHeader::kSize) return -1;
+    return TChipFileHeader::Decode(bytes.data()).TotalBets;
+}
+
+// Every bet of `size` numbers from 1..n as bet text.
+inline std::vector<std::string> AllBets(int n, int size) {
+    std::vector<std::string> bets;
+    std::vector<int> pick(size);
+    for (int i = 0; i < size; ++i) pick[i] = i + 1;
+    while (true) {
+        std::string text;
+        for (int v : pick) {
+            if (!text.empty()) text += ' ';
+            text += (v < 10 ? "0" : "") + std::to_string(v);
+        }
+        bets.push_back(text);
+        int i = size - 1;
+        while (i >= 0 && pick[i] == n - size + i + 1) --i;
+        if (i < 0) break;
+        ++pick[i];
+        for (int j = i + 1; j < size; ++j) pick[j] = pick[j - 1] + 1;
+    }
+    return bets;
+}
+
+// The bets of 01..n a filter with `cond` keeps, counted by the engine alone.
+inline int EngineKept(TFilter& filter, const std::string& cond, int n) {
+    TFilterContext ctx;
+    ctx.Lottery = CurLottery;
+    filter.CondText = cond;
+    if (!filter.ResetAndPrepare(ctx)) return -1;
+    int kept = 0;
+    TChipView view;
+    for (const std::string& bet : AllBets(n, 6))
+        if (BetTextToView(bet, view) && filter.ExecuteChecked(view) == 0) ++kept;
+    return kept;
+}
+
+// The simulation lines the engine gives for `bet`, as the dialog lists them.
+inline QStringList EngineExplanation(TFilter& filter, const QString& lines, const QString& bet) {
+    TFilterContext ctx;
+    ctx.Lottery = CurLottery;
+    filter.CondText = "E|0-999999\r\n" + lines.toStdString();
+    if (!filter.ResetAndPrepare(ctx)) return {};
+    filter.UseTolerance = false;
+    TChipView view;
+    BetTextToView(bet.toStdString(), view);
+    TDebugResult r;
+    filter.DebugChip(view, true, r);
+    QStringList out;
+    for (const TOneDebugResult& i : r.Items)
+        out << QStringLiteral("%1 - %2 - %3 - %4")
+                   .arg(bet, QString::fromStdString(r.FilterName), QString::fromStdString(i.Condition),
+                        QString::fromStdString(i.Value));
+    return out;
+}
+
+// 01..13 as a compound of 普通胆拖: 1716 bets.
+inline void GenerateBets(TfrmMain* w) {
+    for (int n = 1; n <= 13; ++n) ClickWidget(w->fraChipCode1->CodeLabels[n]);
+    w->pageChipMode->setCurrentIndex(0);
+    ClickWidget(w->rdbPTDT);
+    ClickWidget(w->btnChip);
 }
 
 }  // namespace vek::test

@@ -10,6 +10,8 @@
 #include "filter/filter.h"
 #include "filter/frm_flt_base.h"
 #include "filter/frm_flt_hz_jo.h"
+#include "filter/frm_flt_intersection.h"
+#include "filter/frm_flt_shot_num.h"
 #include "filter/frm_gw_type.h"
 
 namespace vek {
@@ -74,6 +76,10 @@ void RegisterFilterDialogs() {
     // One line per kind that has a dialog, in the order of the name table.
     RegisterConditionDialog("尾数类型过滤", [] { return new TfrmGwType; });
     RegisterConditionDialog("和值奇偶过滤", [] { return new TfrmFltHzJo; });
+    RegisterConditionDialog("冷号过滤", [] { return new TfrmFltCool; });
+    RegisterConditionDialog("号码匹配过滤", [] { return new TfrmFltShotNum; });
+    RegisterConditionDialog("交集滤除", [] { return new TfrmFltIntersection; });
+    RegisterConditionDialog("交集保留", [] { return new TfrmFltIntersection; });
 }
 
 }  // namespace vek

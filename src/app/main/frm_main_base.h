@@ -305,6 +305,7 @@ private:
     std::unique_ptr<TFileDialogs> m_dialogs;
     TResultPageModel* m_resultModel = nullptr;
     int m_totalPages = 0;
+    QString m_damagedWarned;  // the damage of the bet file last reported
 
 protected:
     std::unique_ptr<TdmLottery> m_dm;

@@ -68,7 +68,9 @@ void TfrmMainBase::ShowResultPage(const std::string& file, int page, bool recoun
         if (recount) RefreshCounts();
         for (QPushButton* b : {btnPriorPage, btnNextPage, btnJumpPage}) b->setEnabled(true);
     } catch (const std::exception&) {
-        // A page that cannot be read leaves the view as it was.
+        // A page that cannot be read leaves the view as it was; the counts
+        // say that the file is damaged.
+        if (recount) RefreshCounts();
     }
 }
 
@@ -77,6 +79,16 @@ void TfrmMainBase::RefreshCounts() {
     const TResultCounts c = TResultEdit::ReadCounts(*m_resultLib, CurTZFile);
     lblResultCount->setText(QString::number(c.TotalBets));
     lblTotalPage->setText(QString::number(c.PageCount));
+    if (c.Damaged.empty()) {
+        m_damagedWarned.clear();
+        return;
+    }
+    stpInfo->setText(QStringLiteral("投注结果文件已损坏"));
+    // Told once per damaged state, not on every page turned.
+    const QString text = QString::fromStdString(c.Damaged);
+    if (text == m_damagedWarned) return;
+    m_damagedWarned = text;
+    TShareFuncUi::ShowWarning(text, this);
 }
 
 void TfrmMainBase::PageClick(int tag) {

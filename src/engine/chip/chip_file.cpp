@@ -208,6 +208,10 @@ bool ReadChipFileInfo(const std::string& path, TChipFileInfo& info, std::string*
     }
 }
 
+std::string IncompleteChipFileText(const std::string& path, const TChipFileInfo& info) {
+    return IncompleteText(path, info);
+}
+
 TChipRecords LoadChipRecords(const std::string& path, TChipFileHeader* header) {
     TChipFileInfo info;
     FilePtr f = OpenChecked(path, info);

@@ -106,6 +106,9 @@ struct TChipFileInfo {
 // beyond any bet). A file that ends before RecordCount records is not an
 // error here: CompleteRecords says how many are there.
 bool ReadChipFileInfo(const std::string& path, TChipFileInfo& info, std::string* error = nullptr);
+// The text for the user about a file that ends before its RecordCount
+// records (it names the first incomplete record).
+std::string IncompleteChipFileText(const std::string& path, const TChipFileInfo& info);
 
 // Every record of the file in one read. Throws FileError (with a text for the
 // user) when the header is damaged or the file ends before its RecordCount

@@ -99,6 +99,19 @@ TResultPage TResultEdit::ReadPage(const TChipResult& lib, const std::string& fil
 
 TResultCounts TResultEdit::ReadCounts(const TChipResult& lib, const std::string& file) {
     TResultCounts c;
+    TChipFileInfo info;
+    std::string error;
+    if (FileExists(file) && !ReadChipFileInfo(file, info, &error)) {
+        c.Damaged = error;
+        return c;
+    }
+    if (info.CompleteRecords < info.Header.RecordCount) {
+        // The header's count would promise bets that are not there.
+        c.Damaged = IncompleteChipFileText(file, info);
+        c.TotalBets = info.CompleteRecords;
+        c.PageCount = static_cast<int>((info.CompleteRecords + kChipPageSize - 1) / kChipPageSize);
+        return c;
+    }
     c.TotalBets = TChipResult::ReadTotalBets(file);
     c.PageCount = lib.GetPageCount(file);
     return c;

@@ -43,6 +43,10 @@ struct TResultPage {
 struct TResultCounts {
     int64_t TotalBets = 0;
     int PageCount = 0;
+    // Not empty when the file is damaged (its header claims records the file
+    // does not hold, or cannot be right): the text for the user. The counts
+    // then are those of the records that are there.
+    std::string Damaged;
 };
 
 // What a command tells the window.

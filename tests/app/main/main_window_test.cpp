@@ -115,6 +115,7 @@ private slots:
     void closingAsksForAModifiedPlan();
     void pluginRowsAndFunctionPlugins();
     void modeDialogsFillTheModeEdits();
+    void aDamagedBetFileIsReportedNotCounted();
 
 private:
     TfrmMain* StartRun(TProgramRun& run) {
@@ -583,6 +584,33 @@ void MainWindowTest::modeDialogsFillTheModeEdits() {
     QCOMPARE(w->GetChipMode(), std::string("冷号注水"));
     w->pageChipMode->setCurrentIndex(1);
     QCOMPARE(w->lblChipMod->text(), QStringLiteral("标准缩水(中7保6)"));
+}
+
+// A bet file left by a killed run whose header claims far more records than
+// it holds: the window says it is damaged and counts only what is there.
+void MainWindowTest::aDamagedBetFileIsReportedNotCounted() {
+    {
+        TProgramRun run;
+        QVERIFY(StartRun(run));
+    }
+    std::vector<std::string> bets;
+    for (int i = 0; i < 10; ++i) bets.push_back("01 02 03 04 05 " + std::to_string(10 + i));
+    TChipRecords records = TChipRecords::FromLines(bets);
+    const std::string file = m_folder + "/~CurTZ.vek";
+    SaveChipRecords(file, records);
+    std::string bytes = ReadAll(file);
+    TChipFileHeader h = TChipFileHeader::Decode(bytes.data());
+    h.TotalBets = h.RecordCount = 1000000;
+    h.Encode(bytes.data());
+    WriteFileAtomic(file, bytes);
+
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QTRY_VERIFY(!m_messages.isEmpty());
+    QVERIFY2(m_messages.last().contains(QStringLiteral("已损坏")), qPrintable(m_messages.last()));
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("10"));
+    QCOMPARE(w->lblTotalPage->text(), QStringLiteral("1"));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -65,7 +65,23 @@ TEST(ResultEdit, PagesAreReadByOrdinal) {
         const TResultCounts rc = TResultEdit::ReadCounts(lib, file);
         EXPECT_EQ(rc.TotalBets, static_cast<int64_t>(c.bets));
         EXPECT_EQ(rc.PageCount, c.pages) << c.bets;
+        EXPECT_EQ(rc.Damaged, "");
     }
+
+    // A header that claims a million records of a file that holds ten: the
+    // counts are those of the records there, and the damage is named.
+    WriteBets(file, FirstBets(10));
+    std::string bytes = ReadFileBytes(file);
+    bytes[0] = bytes[4] = '\x40';
+    bytes[1] = bytes[5] = '\x42';
+    bytes[2] = bytes[6] = '\x0f';  // 1,000,000
+    WriteText(file, bytes);
+    const TResultCounts damaged = TResultEdit::ReadCounts(lib, file);
+    EXPECT_EQ(damaged.TotalBets, 10);
+    EXPECT_EQ(damaged.PageCount, 1);
+    EXPECT_NE(damaged.Damaged.find("第 11 条记录不完整"), std::string::npos) << damaged.Damaged;
+    WriteText(file, "short");
+    EXPECT_NE(TResultEdit::ReadCounts(lib, file).Damaged, "");
 }
 
 TEST(ResultEdit, EditingTheLastRecordIntoThreeBets) {

@@ -1,0 +1,28 @@
+// Bet files (.vek) and bet text files (.txt) as the program reads them.
+#include "chip/chip_file.h"
+#include "chip/vek_result.h"
+#include "common/errors.h"
+#include "fuzz_env.h"
+
+using namespace vek;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    auto& env = fuzz::Env();
+    const TVekResult lib(env.Ssq);
+    for (const char* name : {"in.vek", "in.txt"}) {
+        const std::string file = env.File(data, size, name);
+        TChipFileInfo info;
+        ReadChipFileInfo(file, info);
+        try {
+            LoadChipRecords(file);
+        } catch (const VekError&) {
+        }
+        try {
+            TStrArrayChip list;
+            lib.LoadBets(file, list, false);
+            lib.LoadBets(file, list, true);
+        } catch (const VekError&) {
+        }
+    }
+    return 0;
+}

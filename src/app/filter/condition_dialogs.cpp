@@ -12,6 +12,7 @@
 #include "filter/frm_flt_hz_jo.h"
 #include "filter/frm_flt_intersection.h"
 #include "filter/frm_flt_shot_num.h"
+#include "filter/frm_one_val_del.h"
 #include "filter/frm_gw_type.h"
 
 namespace vek {
@@ -80,6 +81,7 @@ void RegisterFilterDialogs() {
     RegisterConditionDialog("号码匹配过滤", [] { return new TfrmFltShotNum; });
     RegisterConditionDialog("交集滤除", [] { return new TfrmFltIntersection; });
     RegisterConditionDialog("交集保留", [] { return new TfrmFltIntersection; });
+    RegisterConditionDialog("单值排除过滤", [] { return new TfrmOneValDel; });
 }
 
 }  // namespace vek

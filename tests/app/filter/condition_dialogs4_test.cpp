@@ -21,6 +21,9 @@
 #include "filter/filter_bet.h"
 #include "filter/frm_flt_intersection.h"
 #include "filter/frm_flt_shot_num.h"
+#include "filter/frm_one_val_del.h"
+#include "filter/one_val_del_filter.h"
+#include <QComboBox>
 #include "filter/intersect_filters.h"
 #include "filter/shot_num_filters.h"
 #include "condition_dialog_test_util.h"
@@ -113,10 +116,11 @@ private slots:
     void intersectionFromItsRows();
     void shotNumFromItsRow();
     void coolFromItsRow();
+    void oneValueFromItsRow();
 };
 
 void ConditionDialogs4Test::rowsOpenTheirDialogs() {
-    for (const char* name : {"交集滤除", "交集保留", "号码匹配过滤", "冷号过滤"})
+    for (const char* name : {"交集滤除", "交集保留", "号码匹配过滤", "冷号过滤", "单值排除过滤"})
         QVERIFY2(HasConditionDialog(name), name);
 }
 
@@ -341,6 +345,89 @@ void ConditionDialogs4Test::coolFromItsRow() {
     });
     QCOMPARE(row.RowEdit->text(), confirmed);
     TCoolFilter engine;
+    const int kept = KeptByEngine(engine, confirmed, 13);
+    QVERIFY(kept > 0 && kept < 1716);
+    Click(w->btnFilter);
+    QCOMPARE(BetsInFile(CurTZFile), kept);
+}
+
+void ConditionDialogs4Test::oneValueFromItsRow() {
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    MakeBets(w);
+    TFilterRow& row = RowOf(w, QStringLiteral("单值排除过滤"));
+    TickRow(row);
+    QString confirmed;
+    OpenRowDialog<TfrmOneValDel>(row, [&](TfrmOneValDel* dlg) {
+        TCloseOnExit closer{dlg};
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("单值排除过滤"));
+        QCOMPARE(dlg->HelpContext(), 474);
+        QVERIFY(dlg->SimulationVisible());
+        QVERIFY(dlg->btnBatFlt->isHidden());
+        QCOMPARE(dlg->cbxItem->count(), 35);
+        QCOMPARE(dlg->cbxVal->currentText(), QStringLiteral("2"));
+        QCOMPARE(dlg->cbxVal->itemText(dlg->cbxVal->count() - 1), QStringLiteral("500"));
+        // No position: the warning, no line.
+        for (QCheckBox* c : dlg->chkTeam) c->setChecked(false);
+        dlg->AddClick();
+        QCOMPARE(log.Last(), QStringLiteral("对不起，请正确设置条件参数！"));
+        QCOMPARE(dlg->LineCount(), 0);
+        const int shown = CurLottery.BCount > 0 || dlg->chkTeam[6]->isVisibleTo(dlg) ? 7 : 6;
+        const QString tail = QString(shown - 6, QLatin1Char('n'));
+        for (int i = 0; i < 6; ++i) dlg->chkTeam[i]->setChecked(true);
+        // 全加 =>: one line per indicator with the chosen value.
+        dlg->cbxVal->setCurrentIndex(0);
+        dlg->AddAllClick();
+        QCOMPARE(dlg->LineCount(), 35);
+        QCOMPARE(dlg->Lines()[34], QStringLiteral("YYYYYY") + tail + QStringLiteral(":尾数组数:0"));
+        QCOMPARE(dlg->SelectedRow(), 34);
+        dlg->ClearClick();
+        // Sum 21 over the first three positions, and a whole-bet sum.
+        for (int i = 0; i < 7; ++i) dlg->chkTeam[i]->setChecked(i < 3);
+        dlg->cbxItem->setCurrentIndex(0);
+        dlg->cbxVal->setCurrentIndex(9);
+        dlg->AddClick();
+        for (int i = 0; i < 6; ++i) dlg->chkTeam[i]->setChecked(true);
+        dlg->cbxItem->setCurrentIndex(12);  // 奇号个数
+        dlg->cbxVal->setCurrentIndex(3);
+        dlg->AddClick();
+        const QString first = QStringLiteral("YYYnnn") + tail + QStringLiteral(":号码和值:9");
+        const QString second = QStringLiteral("YYYYYY") + tail + QStringLiteral(":奇号个数:3");
+        QCOMPARE(dlg->Lines(), (QStringList{first, second}));
+        dlg->SelectLine(0);
+        QVERIFY(dlg->chkTeam[2]->isChecked() && !dlg->chkTeam[3]->isChecked());
+        QCOMPARE(dlg->cbxItem->currentText(), QStringLiteral("号码和值"));
+        QCOMPARE(dlg->cbxVal->currentText(), QStringLiteral("9"));
+        QCOMPARE(dlg->BuildLine(), first);
+        QCOMPARE(dlg->GetAssistantParam(), QStringLiteral("号码和值:YYYnnn") + tail);
+
+        // History generation: type combinations only.
+        QCOMPARE(QString::fromStdString(dlg->TypeCombCond("01 02 03 04 05 06", "号码和值,奇号个数", "")),
+                 QStringLiteral("YYYnnn") + tail + QStringLiteral(":号码和值:6\r\nYYYnnn") + tail +
+                     QStringLiteral(":奇号个数:2"));
+        bool refused = false;
+        try {
+            dlg->FixedPosCond("01 02 03 04 05 06", "YYYYYY");
+        } catch (...) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        QCOMPARE(log.Last(), QStringLiteral("该过滤条件不支持该生成方式!"));
+
+        TOneValDelFilter engine;
+        const QString conditions = dlg->Lines().join(QStringLiteral("\r\n"));
+        const QStringList lines = Simulate(dlg, QStringLiteral("02 03 04 05 07 09"));
+        QCOMPARE(lines, EngineLines(engine, conditions, QStringLiteral("02 03 04 05 07 09")));
+        QCOMPARE(dlg->lblFltResult->text(), QStringLiteral("滤除"));
+        dlg->pgcFilter->setCurrentIndex(0);
+        Shot(dlg, QStringLiteral("one-value-dialog.png"));
+        confirmed = dlg->GetSettings();
+        dlg->btnOK->click();
+    });
+    QCOMPARE(row.RowEdit->text(), confirmed);
+    TOneValDelFilter engine;
     const int kept = KeptByEngine(engine, confirmed, 13);
     QVERIFY(kept > 0 && kept < 1716);
     Click(w->btnFilter);

@@ -3,8 +3,9 @@
 //   history of 3,180 draws; each should stay under 50 ms;
 // - result-set statistics over every bet of 6 from 33 with a blue number
 //   (1,107,568 bets): a feature distribution and the 1-, 2- and 3-number
-//   combination counts; together under 2 s;
-// - the win query over the same file, the work table written; under 1 s.
+//   combination counts; together under 2 s; the distribution of one feature
+//   alone (结果分布统计) at most 1 s;
+// - the win query over the same file, the work table written; at most 0.5 s.
 // Times are reported per iteration in milliseconds.
 
 #include <benchmark/benchmark.h>
@@ -136,6 +137,20 @@ void ResultSetStatistics(benchmark::State& state) {
     }
 }
 BENCHMARK(ResultSetStatistics)->Unit(benchmark::kMillisecond);
+
+// 结果分布统计: one feature over the whole file, as the window runs it.
+void ResultDistribution(benchmark::State& state) {
+    World& w = TheWorld();
+    const std::string_view name = kResultFeatureNames[state.range(0)];
+    for (auto _ : state) {
+        TResultDistribution d;
+        TResultStat::Distribution(w.BetFile, name, "YYYYYYY", w.Lot, d);
+        benchmark::DoNotOptimize(d.Values.data());
+        state.counters["bets"] = static_cast<double>(d.RecordCount);
+    }
+    state.SetLabel(std::string(name));
+}
+BENCHMARK(ResultDistribution)->ArgName("feature")->Arg(0)->Arg(9)->Arg(29)->Unit(benchmark::kMillisecond);
 
 // The win query against the newest real draw: matching and the work table.
 void WinQuery(benchmark::State& state) {

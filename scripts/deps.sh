@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev
   libsqlcipher-dev libcurl4-openssl-dev nlohmann-json3-dev zlib1g-dev libssl-dev
   libxlsxwriter-dev libgtest-dev libgmock-dev libbenchmark-dev ccache
-  fonts-noto-cjk unzip
+  fonts-noto-cjk unzip qt6-translations-l10n
 )
 
 missing=()

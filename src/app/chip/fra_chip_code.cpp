@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -322,9 +323,57 @@ void TfraChipCode::InputCodes() {
         "请按数字格式输入投注复式，每个数字间可用逗号、空格或下划线隔开，例如：\r\n"
         "● 010306111516182230\r\n"
         "● 01,03,06,11,15,16,18,22,30\r\n"
-        "提示：按回车键将生成一个逗号分隔符( ,)");
+        "提示：按回车键确定。");
     QString value;
-    if (RunInput(QStringLiteral("输入投注"), prompt, value)) SetCodes(value);
+    if (!RunInput(QStringLiteral("输入投注"), prompt, value)) return;
+    QStringList bad;
+    const QList<int> numbers = ParseTypedCodes(value, bad);
+    if (!bad.isEmpty()) {
+        ShowOutOfRange(bad);
+        return;
+    }
+    if (numbers.size() > MaxSelect) {
+        TShareFuncUi::ShowInfo(QStringLiteral("对不起，您最多只能选择 %1 个号码！").arg(MaxSelect), this);
+        return;
+    }
+    QStringList codes;
+    for (int n : numbers) codes << QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    SetCodes(codes.join(QLatin1Char(' ')));
+}
+
+QList<int> TfraChipCode::ParseTypedCodes(const QString& text, QStringList& bad) const {
+    QList<int> numbers;
+    static const QRegularExpression runs(QStringLiteral("[0-9]+"));
+    for (auto it = runs.globalMatch(text); it.hasNext();) {
+        const QString run = it.next().captured();
+        const qsizetype step = run.size() <= 2 ? run.size() : 2;
+        for (qsizetype i = 0; i < run.size(); i += step) {
+            const QString piece = run.mid(i, step);
+            const int n = piece.toInt();
+            // A single digit left over at the end of a long run is no number.
+            if ((run.size() > 2 && piece.size() < 2) || !IsCounted(n)) {
+                bad << piece;
+                continue;
+            }
+            if (!numbers.contains(n)) numbers << n;
+        }
+    }
+    return numbers;
+}
+
+void TfraChipCode::ShowOutOfRange(const QStringList& bad) {
+    int low = 0;
+    int high = 0;
+    for (int n = 1; n <= kCodeCount; ++n)
+        if (IsCounted(n)) {
+            if (low == 0) low = n;
+            high = n;
+        }
+    TShareFuncUi::ShowInfo(QStringLiteral("对不起，号码 %1 不在选号范围 %2-%3 之内，已选的号码保持不变！")
+                               .arg(bad.join(QLatin1Char(' ')))
+                               .arg(low, 2, 10, QLatin1Char('0'))
+                               .arg(high, 2, 10, QLatin1Char('0')),
+                           this);
 }
 
 void TfraChipCode::RandomSelect() {

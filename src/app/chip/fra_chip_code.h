@@ -93,8 +93,14 @@ public:
     int PickRandomCodes(int count);
     void SetRandomSource(TRandomSource source) { m_random = std::move(source); }
 
-    // "录入": asks for a compound bet and selects its numbers.
+    // "录入": asks for a compound bet and selects its numbers. A list with a
+    // number outside the shown numbers is refused with a message and the
+    // selection stays as it was.
     void InputCodes();
+    // The numbers of a typed list (runs of digits; a run longer than two is
+    // read as two-digit numbers). `bad` receives each entry that is no shown,
+    // enabled number of the grid.
+    QList<int> ParseTypedCodes(const QString& text, QStringList& bad) const;
     // "智能": runs the smart-selection dialog and selects what it proposes.
     void SmartSelect();
 
@@ -125,6 +131,7 @@ private:
     void SetCodeSelected(int number, bool select);
     void UpdateSmartButton();
     bool RunInput(const QString& caption, const QString& prompt, QString& value);
+    void ShowOutOfRange(const QStringList& bad);
 
     QLabel* m_caption = nullptr;
     QWidget* m_cells = nullptr;

@@ -6,6 +6,7 @@ void RegisterEachPartsWindows() {
     RegisterFilterDialogs();
     RegisterStatWindows();
     RegisterDataWindows();
+    RegisterResultStatWindows();
 }
 
 }  // namespace vek

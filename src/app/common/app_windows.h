@@ -15,5 +15,7 @@ void RegisterFilterDialogs();
 void RegisterStatWindows();
 // Draw maintenance and the draw picker (data/frm_lottery_data.h).
 void RegisterDataWindows();
+// 中奖查询, 号码分布统计 and 结果分布统计 (src/app/stat).
+void RegisterResultStatWindows();
 
 }  // namespace vek

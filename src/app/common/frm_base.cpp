@@ -110,6 +110,12 @@ QString TFileDialogs::SelectOpenFileEx(const QString& filter, int& filterIndex) 
     return RunOpen(ConvertFileFilter(filter), &filterIndex);
 }
 
+QString TFileDialogs::FilterExtension(const QString& nameFilter) {
+    static const QRegularExpression single(QStringLiteral("\\(\\*\\.([A-Za-z0-9_]+)\\)$"));
+    const QRegularExpressionMatch m = single.match(nameFilter.trimmed());
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 QString TFileDialogs::CompleteSaveName(const QString& chosen, const QString& defaultExt) {
     QString ext = defaultExt;
     while (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
@@ -128,13 +134,23 @@ QString TFileDialogs::SelectSaveFile(const QString& filter, const QString& initi
     d.setFileMode(QFileDialog::AnyFile);
     // The program asks its own question, below.
     d.setOption(QFileDialog::DontConfirmOverwrite, true);
-    d.setNameFilters(ConvertFileFilter(filter));
+    const QStringList filters = ConvertFileFilter(filter);
+    d.setNameFilters(filters);
+    // The dialog starts on the kind the default extension names.
+    for (const QString& f : filters)
+        if (FilterExtension(f) == defaultExt) {
+            d.selectNameFilter(f);
+            break;
+        }
     if (!m_saveDir.isEmpty()) d.setDirectory(m_saveDir);
     if (!defaultName.isEmpty()) d.selectFile(defaultName);
     const bool ok = d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty();
     m_saveDir = d.directory().absolutePath();
     if (!ok) return {};
-    const QString name = CompleteSaveName(d.selectedFiles().constFirst(), defaultExt);
+    // A name typed without extension takes the extension of the kind picked
+    // in the dialog, so the file is written in the form the dialog showed.
+    const QString picked = FilterExtension(d.selectedNameFilter());
+    const QString name = CompleteSaveName(d.selectedFiles().constFirst(), picked.isEmpty() ? defaultExt : picked);
     if (QFileInfo::exists(name)) {
         const auto answer = TShareFuncUi::AskQuestion(QStringLiteral("该文件已经存在,确实要覆盖吗？\n") + name,
                                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No, m_owner);

@@ -79,6 +79,9 @@ public:
 
     // The name the save dialog returned, completed by the default extension.
     static QString CompleteSaveName(const QString& chosen, const QString& defaultExt);
+    // The extension of a Qt name filter of one pattern ("文本(*.txt)" → "txt");
+    // empty for several patterns or "*".
+    static QString FilterExtension(const QString& nameFilter);
 
 private:
     // A new dialog per use, so nothing of the last use (a typed name) stays.

@@ -32,9 +32,10 @@ public:
     // "01 03 06").
     static QString NormalizeValue(const QString& text);
 
-    // What a typed character does in the edit: Enter after a trailing blank
-    // accepts the dialog; Enter, blank, ",", "-" and "_" type a blank;
-    // backspace, "+" and digits pass; anything else is swallowed.
+    // What a typed character does in the edit: Enter presses 确定 once
+    // something is typed (in an empty edit it does nothing); blank, ",", "-"
+    // and "_" type a blank; backspace, "+" and digits pass; anything else is
+    // swallowed.
     enum class KeyAction { Accept, TypeBlank, Pass, Swallow };
     static KeyAction MapKey(const QString& editText, QChar key);
 

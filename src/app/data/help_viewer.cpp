@@ -1,8 +1,10 @@
 #include "data/help_viewer.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -24,6 +26,16 @@ QPointer<TfrmHelp>& Window() {
     return window;
 }
 
+// The window the help belongs to: the modal dialog that asked for it (so it
+// shows in front of it and takes input while the dialog waits), else the
+// program's main window (so it closes with the program).
+QWidget* HelpOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible()) return w;
+    return nullptr;
+}
+
 }  // namespace
 
 bool ShowHelp(const QString& topic) {
@@ -34,6 +46,10 @@ bool ShowHelp(const QString& topic, const QString& helpDir, const QString& webBa
     const std::string page = HelpPagePath(helpDir.toStdString(), topic.toStdString());
     if (!page.empty()) {
         TfrmHelp* window = TfrmHelp::Instance();
+        if (QWidget* owner = HelpOwner(); owner != window->parentWidget()) {
+            window->hide();
+            window->setParent(owner, window->windowFlags());
+        }
         window->ShowPage(helpDir, QString::fromStdString(page));
         window->show();
         window->raise();
@@ -62,6 +78,11 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent), m_browser(new QTextBrowse
     // addresses in the browser, anything else not at all.
     m_browser->setOpenLinks(false);
     connect(m_browser, &QTextBrowser::anchorClicked, this, &TfrmHelp::FollowLink);
+    // The window carries the page's own title ("Quorva乐透彩 帮助").
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = m_browser->documentTitle().trimmed();
+        setWindowTitle(title.isEmpty() ? QStringLiteral("帮助") : title);
+    });
 }
 
 TfrmHelp* TfrmHelp::Instance(bool create) {

@@ -1,7 +1,10 @@
 #include "main/app_start.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
 #include <QMainWindow>
+#include <QTranslator>
 
 #include "common/errors.h"
 #include "common/frm_base.h"
@@ -19,6 +22,29 @@
 namespace vek {
 
 QString MainCaption() { return QStringLiteral("Quorva乐透彩 1.0"); }
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    const QString dir = QString::fromStdString(ProgramFolder::ResourceDir()) + QStringLiteral("icons/");
+    for (const char* size : {"16", "32", "48", "256"})
+        icon.addFile(dir + QStringLiteral("quorva-lotto-%1.png").arg(QLatin1String(size)));
+    return icon;
+}
+
+bool InstallQtTranslations() {
+    // Every text of the program is Chinese; the standard dialogs and buttons
+    // of Qt (file dialogs, 是/否/取消) are made to match whatever the locale.
+    static QTranslator* translator = nullptr;
+    if (translator) return true;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    translator = t;
+    return true;
+}
 
 TProgramRun::TProgramRun() = default;
 
@@ -42,6 +68,8 @@ bool TProgramRun::Start(const std::string& folder) {
     m_lock = std::move(lock);
     m_folder = folder;
     ProgramFolder::Set(folder);
+    InstallQtTranslations();
+    QApplication::setWindowIcon(ProgramIcon());
 
     // The stores and the ini file come first: every window reads them.
     try {
@@ -56,11 +84,7 @@ bool TProgramRun::Start(const std::string& folder) {
 
     // The picture shows as early as possible, before the windows are made.
     auto splash = std::make_unique<TfrmSplash>();
-    if (m_showSplash) {
-        splash->show();
-        splash->repaint();
-        QCoreApplication::processEvents();
-    }
+    if (m_showSplash) splash->ShowNow();
 
     MakeWorkFileNamesAbsolute();
     ReadMainSettings(*AppIni);

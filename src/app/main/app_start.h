@@ -9,6 +9,7 @@
 #include <string>
 
 class QApplication;
+class QIcon;
 class QMainWindow;
 
 namespace vek {
@@ -17,6 +18,11 @@ class InstanceLock;
 
 // The caption of the main window and the name of the application.
 QString MainCaption();
+// The program's own icon (the installation's icons folder), on every window.
+QIcon ProgramIcon();
+// Qt's own Chinese texts for its standard dialogs and buttons, installed once
+// per process; false when the installation lacks them.
+bool InstallQtTranslations();
 
 class TProgramRun {
 public:

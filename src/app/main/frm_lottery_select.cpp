@@ -303,12 +303,27 @@ void TfrmLotterySelect::DeleteClick() {
         TShareFuncUi::ShowInfo(QStringLiteral("对不起，您不能删除系统预留玩法，只有自定义的玩法才可以删除。"), this);
         return;
     }
-    if (TShareFuncUi::AskQuestion(QStringLiteral("真的要删除该玩法吗？"), QMessageBox::Yes | QMessageBox::No,
-                                  QMessageBox::NoButton, this) != QMessageBox::Yes)
+    // The lottery in use is not deleted without a word: the window changes to
+    // another one (双色球 when there, else the first in the tree).
+    const bool inUse = id == CurLottery.LotteryID;
+    TLotteryTreeRow other{};
+    if (inUse)
+        for (const TLotteryTreeRow& r : m_catalog.ActiveLotteries())
+            if (r.LotteryID != id && (other.LotteryID <= 0 || r.LotteryID == 1)) other = r;
+    if (inUse && other.LotteryID <= 0) {
+        TShareFuncUi::ShowInfo(QStringLiteral("对不起，这是唯一可用的玩法，不能删除！"), this);
+        return;
+    }
+    const QString question =
+        inUse ? QStringLiteral("该玩法正在使用中，删除后将改用“%1”。\r\n真的要删除该玩法吗？").arg(Q(other.LotteryName))
+              : QStringLiteral("真的要删除该玩法吗？");
+    if (TShareFuncUi::AskQuestion(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this) !=
+        QMessageBox::Yes)
         return;
     if (m_catalog.DeleteLottery(id)) {
         TShareFuncUi::ShowInfo(QStringLiteral("删除玩法成功!"), this);
-        BuildTree(CurLottery.LotteryID);
+        if (inUse) m_replacement = other.LotteryID;
+        BuildTree(inUse ? other.LotteryID : CurLottery.LotteryID);
     } else {
         TShareFuncUi::ShowWarning(QStringLiteral("删除玩法失败!"), this);
     }

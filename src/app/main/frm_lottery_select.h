@@ -32,6 +32,9 @@ public:
     bool Chosen() const { return m_chosen; }
     // The lottery id of the selected node (0 for an area node or none).
     int SelectedLotteryID() const;
+    // The lottery the window must change to because the current one was
+    // deleted here (0: it was not).
+    int ReplacementLotteryID() const { return m_replacement; }
 
     // Rebuilds the tree and selects the lottery `lotteryId` (its area
     // expanded); shows its details.
@@ -75,6 +78,7 @@ private:
     TdmLottery& m_dm;
     TLotteryCatalog m_catalog;
     bool m_chosen = false;
+    int m_replacement = 0;
 };
 
 class TfrmEditLot : public TfrmFileBase {

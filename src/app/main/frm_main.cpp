@@ -361,10 +361,14 @@ void TfrmMain::LotteryTypeClick() {
     if (!m_dm) return;
     TfrmLotterySelect dlg(*m_dm, this);
     dlg.exec();
-    if (dlg.Chosen() && dlg.SelectedLotteryID() > 0) {
+    // A deleted current lottery is replaced even when the selector was
+    // cancelled: the window never shows a lottery that no longer exists.
+    const int chosen = dlg.Chosen() && dlg.SelectedLotteryID() > 0 ? dlg.SelectedLotteryID()
+                                                                     : dlg.ReplacementLotteryID();
+    if (chosen > 0) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         TLotteryInfo info;
-        m_dm->GetLotteryInfo(dlg.SelectedLotteryID(), info);
+        m_dm->GetLotteryInfo(chosen, info);
         ApplyLottery(info);
         RefreshLotteryMenu();
         QApplication::restoreOverrideCursor();
@@ -538,7 +542,13 @@ bool TfrmMain::LoadFromChip(const TChipBase& chip) {
     return true;
 }
 
-void TfrmMain::ClearEntry() { fraChipCode1->ClearCodes(); }
+void TfrmMain::ClearEntry() {
+    fraChipCode1->ClearCodes();
+    fraBitChip1->SetCodes(QString());
+    // The modes' settings belong to the old plan as much as its numbers.
+    for (QLineEdit* e : {edtPTDT, edtFZDJ, edtWHDJ, edtJDSS, edtCoolImmit}) e->clear();
+    chkJDSS->setChecked(false);
+}
 
 void TfrmMain::ModeClick() {
     if (!pageChipMode || !cbxShotMax) return;

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -172,7 +174,24 @@ TfrmMainBase::TfrmMainBase(QWidget* parent) : QMainWindow(parent) {
     m_timer2->setSingleShot(true);
     m_timer2->setInterval(5000);
     connect(m_timer2, &QTimer::timeout, this, Guarded([this] { Timer2Tick(); }));
-    resize(1180, 760);
+    PlaceOnScreen();
+}
+
+void TfrmMainBase::PlaceOnScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(1180, 760);
+        return;
+    }
+    // The whole window, its frame included, within the free area of the
+    // screen (a panel or task bar takes part of a 1024 x 768 screen).
+    const QRect free = screen->availableGeometry();
+    constexpr int kFrameWidth = 16;
+    constexpr int kFrameHeight = 40;
+    const QSize size(std::min(1180, free.width() - kFrameWidth), std::min(760, free.height() - kFrameHeight));
+    resize(size.expandedTo(minimumSizeHint()));
+    move(free.left() + std::max(0, (free.width() - width() - kFrameWidth) / 2),
+         free.top() + std::max(0, (free.height() - height() - kFrameHeight) / 2));
 }
 
 TfrmMainBase::~TfrmMainBase() {
@@ -454,9 +473,13 @@ void TfrmMainBase::CreateToolBar() {
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar->setIconSize(QSize(24, 24));
     m_toolBar->addAction(Action("actFileLotteryType"));
+    // "调出方案" reads a whole plan, numbers and modes included, like
+    // 文件 → 调出投注方案: a plan whose numbers stayed behind could not be
+    // generated from. 调出过滤设置 in the filter menu reads the conditions only.
     QAction* loadSet = m_toolBar->addAction(Action("actFileLoadFltSet")->icon(), QStringLiteral("调出方案"));
     loadSet->setObjectName(QStringLiteral("tbLoadFltSet"));
-    connect(loadSet, &QAction::triggered, Action("actFileLoadFltSet"), &QAction::trigger);
+    loadSet->setToolTip(Action("actFileLoadProj")->text());
+    connect(loadSet, &QAction::triggered, Action("actFileLoadProj"), &QAction::trigger);
     m_toolBar->addSeparator();
     m_toolBar->addAction(Action("actQueryWinResult"));
     QAction* maintain = m_toolBar->addAction(Action("actDataBouns")->icon(), QStringLiteral("数据维护"));
@@ -533,6 +556,8 @@ QWidget* TfrmMainBase::CreateResultPanel() {
     lstResult->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstResult->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab moves on to the next control; the arrow keys move between rows.
+    lstResult->setTabKeyNavigation(false);
     lstResult->setAlternatingRowColors(true);
     lstResult->verticalHeader()->hide();
     lstResult->verticalHeader()->setDefaultSectionSize(20);
@@ -642,7 +667,13 @@ bool TfrmMainBase::AskSavePlan() {
                        "[否] 不保存当前投注方案，继续操作\r\n[取消] 取消当前操作\r\n"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton, this);
     if (answer == QMessageBox::Cancel) return false;
-    if (answer == QMessageBox::Yes) RunGuarded([this] { SavePlanClick(); });
+    // A save that did not happen (its dialog cancelled, or it failed) keeps
+    // the user in the window with the changes.
+    if (answer == QMessageBox::Yes) {
+        bool saved = false;
+        RunGuarded([this, &saved] { saved = SavePlanClick(); });
+        return saved;
+    }
     return true;
 }
 
@@ -656,6 +687,10 @@ void TfrmMainBase::closeEvent(QCloseEvent* event) {
         return;
     }
     m_closed = true;
+    // The program ends with its main window: windows it opened (help,
+    // statistics) close with it instead of keeping the process alive.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible()) w->close();
     m_timer1->stop();
     m_timer2->stop();
     AdImage1->SetActive(false);
@@ -685,8 +720,12 @@ void TfrmMainBase::ExitClick() { close(); }
 // Shared helpers
 
 bool TfrmMainBase::RunLoop(const std::function<void(IProgress&)>& task, const QString& info) {
+    return RunWindowLoop(this, task, info);
+}
+
+bool TfrmMainBase::RunWindowLoop(QWidget* owner, const std::function<void(IProgress&)>& task, const QString& info) {
     if (LoopRunner()) return LoopRunner()(task, info);
-    return RunWithProgress(task, info, this);
+    return RunWithProgress(task, info, owner);
 }
 
 void TfrmMainBase::ShowOutcome(bool ok, const std::string& message, bool asInfo) {

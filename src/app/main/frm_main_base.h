@@ -83,6 +83,12 @@ public:
     // the counters are read again from the current bet file.
     void ShowResultPage(const std::string& file, int page, bool recount);
     void RefreshCounts();
+    // The bet-file ordinals of the rows selected in the result list, ascending.
+    std::vector<int64_t> SelectedResultOrdinals() const { return SelectedOrdinals(); }
+    // Runs an engine loop of another part's window the way the window runs its
+    // own (the runner tests set, else the progress dialog over `owner`).
+    // Returns false when the user cancelled.
+    static bool RunWindowLoop(QWidget* owner, const std::function<void(IProgress&)>& task, const QString& info);
 
     // ---- the filter area -----------------------------------------------------
     bool BuildFilterSet();
@@ -183,7 +189,8 @@ public:
     void PageClick(int tag);  // <<上页 (-1), 下页>> (1), 跳到 (0)
     void NewPlanClick();
     void LoadPlanClick();
-    void SavePlanClick();
+    // False when nothing was saved (dialog cancelled or the save failed).
+    bool SavePlanClick();
     void ClearFilterClick();
 
 signals:
@@ -226,6 +233,8 @@ protected:
     void SetUndoEnabled(bool enabled);
 
 private:
+    // Size and place the window within the screen's free area.
+    void PlaceOnScreen();
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();

@@ -12,6 +12,8 @@
 #include "main/result_model.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace vek {
 
@@ -71,11 +73,20 @@ bool TfrmMainBase::SavePlanParts(const std::string& fileName, bool withChip, boo
 }
 
 void TfrmMainBase::NewPlanClick() {
+    // A modified plan is not thrown away unasked, as on closing.
+    if (ProjModified && !AskSavePlan()) return;
     ReadFilterArea();
     m_area.Clear();
     ShowFilterArea();
     m_resultModel->Clear();
+    // Nothing of the old plan stays on show: counters, pager, status. The
+    // bet file itself is kept (undo and 调出 still reach it).
     lblResultCount->setText(QStringLiteral("0"));
+    lblTotalPage->setText(QStringLiteral("0"));
+    edtCurPage->setText(QStringLiteral("1"));
+    for (QPushButton* b : {btnPriorPage, btnNextPage, btnJumpPage}) b->setEnabled(false);
+    stpInfo->setText(QStringLiteral("就绪"));
+    stpChip->clear();
     ProjModified = false;
     ClearEntry();
 }
@@ -89,16 +100,17 @@ void TfrmMainBase::LoadPlanClick() {
         TShareFuncUi::ShowWarning(QString::fromUtf8(TPlanFile::kLoadFailed), this);
 }
 
-void TfrmMainBase::SavePlanClick() {
+bool TfrmMainBase::SavePlanClick() {
     const QString file = m_dialogs->SelectSaveFile(
         Filter(), Q(DefaultChipDir), Q(TPlanFile::ProposedName(CurIssue, CurLottery.LotteryName, false)), Ext());
-    if (file.isEmpty()) return;
+    if (file.isEmpty()) return false;
     if (SavePlan(file.toStdString())) {
         TShareFuncUi::ShowInfo(QString::fromUtf8(TPlanFile::kSaved), this);
         ProjModified = false;
-    } else {
-        TShareFuncUi::ShowWarning(QString::fromUtf8(TPlanFile::kSaveFailed), this);
+        return true;
     }
+    TShareFuncUi::ShowWarning(QString::fromUtf8(TPlanFile::kSaveFailed), this);
+    return false;
 }
 
 void TfrmMainBase::FileLoadChipSetClick() {

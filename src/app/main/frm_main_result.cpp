@@ -199,9 +199,15 @@ void TfrmMainBase::ChipEditClick() {
     dlg.SetChip(Q(stored));
     dlg.exec();
     if (dlg.Cancelled) return;
+    const int64_t before = TResultEdit::ReadCounts(*m_resultLib, CurTZFile).TotalBets;
     const TResultOutcome out = TResultEdit::EditBet(*m_resultLib, CurTZFile, row.Ordinal, dlg.GetChip().toStdString(),
                                                     static_cast<int>(stored.size()));
-    if (!out.Ok) ShowOutcome(false, out.Message);
+    if (!out.Ok) {
+        ShowOutcome(false, out.Message);
+        return;
+    }
+    // A compound becomes several bets at the end of the file; say how many.
+    stpInfo->setText(QStringLiteral("第 %1 注已修改为 %2 注").arg(row.Ordinal).arg(out.Count - before + 1));
     ShowResultPage(std::string(), CurrentPage(), true);
 }
 
@@ -313,7 +319,7 @@ void TfrmMainBase::UnCombineClick() {
 
 void TfrmMainBase::LoadResultClick(bool append) {
     if (!m_resultLib) return;
-    const QString file = m_dialogs->SelectOpenFile(QString::fromUtf8(TResultEdit::kResultFilter), Q(DefaultChipDir));
+    const QString file = m_dialogs->SelectOpenFile(QString::fromUtf8(TResultEdit::kResultOpenFilter), Q(DefaultChipDir));
     if (file.isEmpty() || !FileExists(file.toStdString())) return;
     TResultOutcome out;
     if (append) {

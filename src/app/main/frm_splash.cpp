@@ -1,10 +1,14 @@
 #include "main/frm_splash.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "data/picture_store.h"
@@ -19,6 +23,7 @@ TfrmSplash::TfrmSplash(QWidget* parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
+    Image1->installEventFilter(this);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(Image1);
@@ -35,6 +40,27 @@ TfrmSplash::TfrmSplash(QWidget* parent)
         setFixedSize(400, 260);
     }
     if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
+}
+
+bool TfrmSplash::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Image1 && event->type() == QEvent::Paint) m_painted = true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmSplash::ShowNow(int timeoutMs) {
+    show();
+    raise();
+    // The window system maps the window and asks for its picture some time
+    // after show(); the events are handled here until that has happened.
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_painted && clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (m_painted) break;
+        if (testAttribute(Qt::WA_Mapped)) repaint();
+        QThread::msleep(2);
+    }
+    QCoreApplication::processEvents();
 }
 
 }  // namespace vek

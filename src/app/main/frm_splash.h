@@ -14,10 +14,20 @@ public:
     explicit TfrmSplash(QWidget* parent = nullptr);
     // Whether the picture was found.
     bool HasPicture() const { return m_hasPicture; }
+    // Shows the window and lets the window system map and paint it before
+    // the start goes on (at most `timeoutMs`): a window that is only mapped
+    // once the program is busy building the main window stays black.
+    void ShowNow(int timeoutMs = 2000);
+    // Whether the picture has been painted on the screen.
+    bool Painted() const { return m_painted; }
     QLabel* Image1 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool m_hasPicture = false;
+    bool m_painted = false;
 };
 
 }  // namespace vek

@@ -50,10 +50,6 @@ TfrmStat::TfrmStat(QWidget* parent, TdmLottery* dm)
     TemplateFile = Q(GetExePath("Soft/StatMod.htm"));
     BuildActions();
     BuildForm();
-    {
-        WaitCursor wait;
-        LoadHistory();
-    }
     FillIssueRange();
     resize(1000, 660);
 }
@@ -253,7 +249,9 @@ void TfrmStat::LoadHistory() {
 }
 
 void TfrmStat::FillIssueRange() {
-    if (m_history.Lottery().LotteryID != CurLottery.LotteryID) {
+    // Read again each time: draws downloaded or edited since the window was
+    // made, or another lottery, must show when the window is shown again.
+    {
         WaitCursor wait;
         LoadHistory();
     }

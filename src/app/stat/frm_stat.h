@@ -39,7 +39,7 @@ class TfrmStat : public TfrmFileBase {
     Q_OBJECT
 public:
     // Reads the current lottery's draws (and brings its omission rows up to
-    // date) from `dm`, the program's data module when null, then fills the
+    // date) from `dm`, the program's data module when null, and fills the
     // issue window. Nothing is shown until a kind is chosen.
     explicit TfrmStat(QWidget* parent = nullptr, TdmLottery* dm = nullptr);
     ~TfrmStat() override;
@@ -52,9 +52,8 @@ public:
     // The first statistic action carrying `tag` becomes the current kind and
     // title; false (nothing changes) when no action carries it.
     bool SelectStatKind(int tag);
-    // The issue lists from the history (the draws are read again when the
-    // current lottery changed): "to" on the issue before CurIssue, the
-    // window DefaultIssues long.
+    // Reads the current lottery's draws again and fills the issue lists:
+    // "to" on the issue before CurIssue, the window DefaultIssues long.
     void FillIssueRange();
     // 刷 新: the standard template, an empty indicator parameter takes the
     // title, then the current kind again.

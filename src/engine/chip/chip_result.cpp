@@ -94,6 +94,17 @@ int TChipResult::SingleBetLength() const {
     return m_lottery.ACount * 3 + m_lottery.BCount * 3 + 1;
 }
 
+int TChipResult::TextBetLength(const std::vector<std::string>& lines) const {
+    if (m_lottery.BCount > 0)
+        for (const std::string& line : lines) {
+            const std::string_view t = TrimView(line);
+            if (t.empty()) continue;
+            if (t.find('+') == std::string_view::npos) return m_lottery.ACount * 3 - 1;
+            break;
+        }
+    return SingleBetLength();
+}
+
 void TChipResult::ReadRecords(const std::string& file, TStrArrayChip& list, bool numbered) const {
     const TChipFileView records(file);
     list.reserve(list.size() + records.Count());
@@ -391,7 +402,7 @@ bool TChipResult::ImportResultFile(const std::string& source, const std::string&
         if (!lines.empty() && lines.front().find("Quorva") == std::string::npos) {
             int stop = 0;
             TStrArrayChip l, e;
-            SplitLinesByLength(source, l, SingleBetLength(), e, &stop);
+            SplitLinesByLength(source, l, TextBetLength(lines), e, &stop);
             if (stop > 0) {
                 return fail("对不起，第 " + std::to_string(stop) + " 行不是完整的投注：" +
                             std::string(TrimView(lines[static_cast<size_t>(stop - 1)])));

@@ -562,10 +562,10 @@ std::string TVekResult::DoGetBetInfo(const std::string& compound) const {
 
 int TVekResult::ReadTextBets(const std::string& file, TStrArrayChip& compounds, TStrArrayChip& singles) const {
     if (!FileExists(file)) return 0;
-    const int length = SingleBetLength();
     const std::vector<std::string> lines = SplitLines(ReadTextFile(file));
     if (lines.empty() || lines.front().find("Quorva") == std::string::npos)
-        return SplitLinesByLength(file, compounds, length, singles);
+        return SplitLinesByLength(file, compounds, TextBetLength(lines), singles);
+    const int length = SingleBetLength();
 
     // A report written by WriteReport: the bets start at the line numbered 1.
     size_t i = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "common/text_codec.h"
 #include "data/dm_lottery.h"
 #include "data/sqlite_db.h"
 
@@ -122,6 +123,11 @@ bool TLotteryCatalog::LoadLottery(int32_t lotteryId, TCustomLottery& lot) {
 }
 
 bool TLotteryCatalog::SaveLottery(TCustomLottery& lot, std::string* error) {
+    // A lottery without a name could be chosen and would show as nothing.
+    if (Trim(lot.Name).empty()) {
+        if (error) *error = kEmptyName;
+        return false;
+    }
     const bool isNew = lot.LotteryID < 0;
     int32_t newId = -1;
     std::string failText = isNew ? "插入玩法规则表出现错误!" : "更新玩法规则表出现错误!";

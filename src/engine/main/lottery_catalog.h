@@ -92,7 +92,9 @@ public:
     // lottery ids and the custom area, and its LotteryID is set; an existing
     // one has its rule and lottery rows updated. False with the message for
     // the user in *error ("插入玩法规则表出现错误!", "更新玩法规则表出现错误!"
-    // or "保存失败!"); nothing is changed then.
+    // or "保存失败!"); nothing is changed then. A blank name is refused
+    // (kEmptyName).
+    static constexpr const char* kEmptyName = "对不起，请输入彩票玩法名称！";
     bool SaveLottery(TCustomLottery& lot, std::string* error = nullptr);
     // Removes a custom lottery with its area, rule and prize-grade rows, all
     // or nothing. Built-in lotteries are refused.

@@ -139,6 +139,7 @@ TResultOutcome TResultEdit::EditBet(const TChipResult& lib, const std::string& f
     if (!FileExists(file)) return Fail(kNoResult);
     try {
         const std::vector<std::string> bets = NewBets(lib, text, betLength);
+        if (bets.empty()) return Fail(kNoWholeBet);
         TRewrite rw(file);
         const size_t total = rw.Old().Count();
         if (ordinal < 1 || static_cast<size_t>(ordinal) > total) return Fail("对不起，要编辑的投注不存在！");
@@ -146,14 +147,9 @@ TResultOutcome TResultEdit::EditBet(const TChipResult& lib, const std::string& f
         // New bets go to the end, the last record takes the edited one's place
         // and the file loses its last record.
         rw.Keep(0, at);
-        if (!bets.empty()) {
-            rw.Add(bets.back());
-            rw.Keep(at + 1, total - at - 1);
-            for (size_t i = 0; i + 1 < bets.size(); ++i) rw.Add(bets[i]);
-        } else if (at + 1 < total) {
-            rw.Keep(total - 1, 1);
-            rw.Keep(at + 1, total - at - 2);
-        }
+        rw.Add(bets.back());
+        rw.Keep(at + 1, total - at - 1);
+        for (size_t i = 0; i + 1 < bets.size(); ++i) rw.Add(bets[i]);
         TResultOutcome r;
         r.Ok = true;
         r.Count = rw.Commit();
@@ -169,6 +165,7 @@ TResultOutcome TResultEdit::AddBets(const TChipResult& lib, const std::string& f
     if (!FileExists(file)) return Fail(kNoResult);
     try {
         const std::vector<std::string> bets = NewBets(lib, text, betLength);
+        if (bets.empty()) return Fail(kNoWholeBet);
         TRewrite rw(file);
         rw.Keep(0, rw.Old().Count());
         for (const auto& bet : bets) rw.Add(bet);

@@ -70,8 +70,15 @@ public:
     static constexpr const char* kOpenFailed = "对不起，打开文件失败！\r\n文件格式错误或文件已损坏！";
     static constexpr const char* kSaved = "投注结果保存成功！";
     static constexpr const char* kSaveFailed = "对不起，投注结果保存失败！";
+    // The bet file first: a name typed without extension becomes a bet file
+    // unless the text filter is picked. Opening lists both kinds at once.
     static constexpr const char* kResultFilter =
-        "投注结果文件(*.txt)|*.txt|投注结果文件(*.vek)|*.vek|所有文件(*.*)|*.*";
+        "投注结果文件(*.vek)|*.vek|投注结果文件(*.txt)|*.txt|所有文件(*.*)|*.*";
+    static constexpr const char* kResultOpenFilter =
+        "投注结果文件(*.vek;*.txt)|*.vek;*.txt|投注结果文件(*.vek)|*.vek|投注结果文件(*.txt)|*.txt|所有文件(*.*)|*.*";
+    // A text that gives no whole bet (fewer numbers than a bet has) changes
+    // nothing.
+    static constexpr const char* kNoWholeBet = "对不起，输入的号码不足一注，投注结果未作修改！";
 
     // --- the view ---------------------------------------------------------------
     // Page `page` (from 1) of a bet file: one seek and at most 1,000 records.

@@ -68,7 +68,8 @@ private:
 }  // namespace
 
 bool TResultStat::Distribution(const std::string& betFile, std::string_view name, std::string_view mask,
-                               const TLotteryInfo& lottery, TResultDistribution& out, std::string* error) {
+                               const TLotteryInfo& lottery, TResultDistribution& out, std::string* error,
+                               IProgress* progress) {
     out = TResultDistribution();
     out.Name = Trim(name);
     out.Code = TVekFunc::GetFeatureCode(out.Name);
@@ -92,7 +93,21 @@ bool TResultStat::Distribution(const std::string& betFile, std::string_view name
     ValueCounter counter;
     uint8_t nums[2 * kMaxCodes];
     TChipView view;
+    if (progress) {
+        progress->SetMax(static_cast<int64_t>(records.Count()));
+        progress->SetPos(0);
+    }
     for (size_t i = 0; i < records.Count(); ++i) {
+        if (progress && i % 65536 == 65535) {
+            progress->SetPos(static_cast<int64_t>(i + 1));
+            if (progress->Cancelled()) {
+                const std::string name = out.Name;
+                out = TResultDistribution();
+                out.Name = name;
+                if (error) error->clear();
+                return false;
+            }
+        }
         const int k = TVekResult::ParseCodes(records.Text(i), nums, 2 * kMaxCodes);
         if (k < 0) {
             if (error) *error = "对不起，第 " + std::to_string(i + 1) + " 注投注格式错误：" + std::string(records.Text(i));

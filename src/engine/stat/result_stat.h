@@ -64,9 +64,12 @@ public:
     // The distribution of the feature `name` over the masked positions
     // (positions 1..ACount + BCount, both zones) of every record. False with
     // *error for a missing file ("投注结果为空，请先进行投注操作！"), a
-    // damaged one, or a name that is no feature.
+    // damaged one, or a name that is no feature. Progress is reported and a
+    // cancel polled every 65,536 records; a cancelled run returns false with
+    // no error text and `out` empty.
     static bool Distribution(const std::string& betFile, std::string_view name, std::string_view mask,
-                             const TLotteryInfo& lottery, TResultDistribution& out, std::string* error = nullptr);
+                             const TLotteryInfo& lottery, TResultDistribution& out, std::string* error = nullptr,
+                             IProgress* progress = nullptr);
     // Its three table rows (values, counts, percentages).
     static std::string DistributionRows(const TResultDistribution& d);
     // The page: the template's markers replaced (caption = the name).

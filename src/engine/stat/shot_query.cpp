@@ -298,6 +298,35 @@ std::vector<TShotQueryRow> TShotQuery::LoadResults(TdmLottery& dm) {
     return rows;
 }
 
+void TShotQuery::SortResults(std::vector<TShotQueryRow>& rows, TResultField field, bool ascending) {
+    auto less = [field](const TShotQueryRow& a, const TShotQueryRow& b) {
+        switch (field) {
+        case TResultField::ChipID: return a.ChipID < b.ChipID;
+        case TResultField::ChipStr: return a.ChipStr < b.ChipStr;
+        case TResultField::WinName: return a.WinGrade < b.WinGrade;
+        case TResultField::WinBonus: return a.WinBonus < b.WinBonus;
+        }
+        return false;
+    };
+    if (ascending)
+        std::stable_sort(rows.begin(), rows.end(), less);
+    else
+        std::stable_sort(rows.begin(), rows.end(), [&](const TShotQueryRow& a, const TShotQueryRow& b) { return less(b, a); });
+}
+
+std::string TShotQuery::DrawOfIssue(TdmLottery& dm, int lotteryId, const std::string& issue) {
+    TArrIssue draws;
+    dm.LoadIssues(lotteryId, issue, issue, draws);
+    for (const TLotIssueInfo& d : draws) {
+        if (d.Issue != issue) continue;
+        const std::string front = Trim(d.ResultA1);
+        const std::string back = Trim(d.ResultA2);
+        if (front.empty()) return {};
+        return back.empty() ? front : front + " + " + back;
+    }
+    return {};
+}
+
 std::string TShotQuery::FormatResultText(const std::vector<TShotQueryRow>& rows) {
     std::string out;
     for (const TShotQueryRow& r : rows)

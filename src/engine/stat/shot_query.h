@@ -91,6 +91,15 @@ public:
     static std::string SummaryMessage(TdmLottery& dm);
     // The work table's rows in ChipID order.
     static std::vector<TShotQueryRow> LoadResults(TdmLottery& dm);
+    // The fields of a result row, in the order the results grid shows them.
+    enum class TResultField { ChipID, ChipStr, WinName, WinBonus };
+    // Sorts rows by one field (a stable sort: equal rows keep their order);
+    // prize names sort by their grade, so 一等奖 comes before 二等奖.
+    static void SortResults(std::vector<TShotQueryRow>& rows, TResultField field, bool ascending);
+
+    // The draw of an issue as a draw text: its base numbers, then " + " and
+    // its special numbers when it has any. Empty when the issue has no draw.
+    static std::string DrawOfIssue(TdmLottery& dm, int lotteryId, const std::string& issue);
 
     // The saved form of the results: one line per row, ChipID, ChipStr,
     // WinName and WinBonus separated by the character 7, CR LF line ends.

@@ -39,8 +39,9 @@ private slots:
         QTest::addColumn<int>("action");
         const auto A = [](Action a) { return static_cast<int>(a); };
         QTest::newRow("enter after blank accepts") << "01 " << QChar('\r') << A(Action::Accept);
-        QTest::newRow("enter types a blank") << "01" << QChar('\r') << A(Action::TypeBlank);
-        QTest::newRow("enter in empty edit") << "" << QChar('\r') << A(Action::TypeBlank);
+        QTest::newRow("enter accepts") << "01" << QChar('\r') << A(Action::Accept);
+        QTest::newRow("enter in empty edit") << "" << QChar('\r') << A(Action::Swallow);
+        QTest::newRow("enter after blanks only") << "  " << QChar('\r') << A(Action::Swallow);
         QTest::newRow("blank") << "01" << QChar(' ') << A(Action::TypeBlank);
         QTest::newRow("blank after blank") << "01 " << QChar(' ') << A(Action::TypeBlank);
         QTest::newRow("comma") << "01" << QChar(',') << A(Action::TypeBlank);
@@ -60,21 +61,24 @@ private slots:
         QCOMPARE(static_cast<int>(TfrmInput::MapKey(text, key)), action);
     }
 
-    // Typing "5" and pressing Enter twice closes the dialog by OK.
-    void enterTwiceAccepts() {
-        TfrmInput dlg;
-        dlg.show();
-        QVERIFY(dlg.Cancelled());
-        QTest::keyClick(dlg.edtVal, Qt::Key_5);
-        QTest::keyClick(dlg.edtVal, Qt::Key_Return);
-        QCOMPARE(dlg.edtVal->text(), QStringLiteral("5 "));
-        QVERIFY(dlg.isVisible());
-        QTest::keyClick(dlg.edtVal, Qt::Key_Enter, Qt::KeypadModifier);
-        QVERIFY(!dlg.isVisible());
-        QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QVERIFY(!dlg.Cancelled());
-        QCOMPARE(dlg.edtVal->text(), QStringLiteral("5 "));
-        QCOMPARE(dlg.GetValue(), QStringLiteral("5"));
+    // Enter in an empty edit does nothing; typing "5" and pressing Enter
+    // closes the dialog by OK (the keypad's Enter too).
+    void enterAccepts() {
+        for (const auto& [key, modifier] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                            std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+            TfrmInput dlg;
+            dlg.show();
+            QVERIFY(dlg.Cancelled());
+            QTest::keyClick(dlg.edtVal, key, modifier);
+            QVERIFY(dlg.isVisible());
+            QCOMPARE(dlg.edtVal->text(), QString());
+            QTest::keyClick(dlg.edtVal, Qt::Key_5);
+            QTest::keyClick(dlg.edtVal, key, modifier);
+            QVERIFY(!dlg.isVisible());
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+            QVERIFY(!dlg.Cancelled());
+            QCOMPARE(dlg.GetValue(), QStringLiteral("5"));
+        }
     }
 
     void typedKeysAreMapped() {
@@ -122,7 +126,6 @@ private slots:
         QTimer::singleShot(0, &dlg, [&] {
             QTest::keyClicks(dlg.edtVal, QStringLiteral("0304"));  // replaces the selection
             QTest::keyClick(dlg.edtVal, Qt::Key_Return);
-            QTest::keyClick(dlg.edtVal, Qt::Key_Return);
         });
         QCOMPARE(dlg.exec(), int(QDialog::Accepted));
         QVERIFY(!dlg.Cancelled());
@@ -142,7 +145,7 @@ private slots:
         const QString p = dlg.lblInfo->text();
         QVERIFY(p.startsWith(QStringLiteral("请按数字格式输入投注复式，每个号码间无间隔或用逗号、空格或减号隔开，例如：\n")));
         QVERIFY(p.contains(QStringLiteral("● 01 03 06 11 15 16 18 22 30\n● 010306111516182230\n● 01,03,06,11,15,16,18,22,30\n\n")));
-        QVERIFY(p.endsWith(QStringLiteral("提示：按回车键将生成一个空格。")));
+        QVERIFY(p.endsWith(QStringLiteral("提示：按回车键确定。")));
         QCOMPARE(dlg.btnOK->text(), QStringLiteral("确定(&O)"));
         QCOMPARE(dlg.btnClose->text(), QStringLiteral("取消(&C)"));
     }

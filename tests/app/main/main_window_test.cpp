@@ -42,10 +42,10 @@
 #include "main/frm_lottery_select.h"
 #include "main/frm_main.h"
 #include "main/result_model.h"
-#include "../chip/widget_test_util.h"
+#include "main_run_fixture.h"
 
 using namespace vek;
-using vek::test::WhenModal;
+using namespace vek::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -69,41 +69,18 @@ int CountBySum(int n, int size, int lo, int hi) {
     return count;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-TChipFileHeader Header(const std::string& path) {
-    const std::string bytes = ReadAll(path);
-    if (bytes.size() < TChipFileHeader::kSize) return {};
-    return TChipFileHeader::Decode(bytes.data());
-}
-
-void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private MainRunFixture {
     Q_OBJECT
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_folder = m_dir->path().toStdString() + "/quorva-lotto";
-        m_messages.clear();
-        m_answer = QMessageBox::No;
-        TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
-            m_messages << r.text;
-            if (r.buttons & QMessageBox::Yes) return m_answer;
-            return QMessageBox::Ok;
-        });
-        ResetGlobals();
+        InitRun();
         TfrmMainBase::SetLoopRunner({});
     }
     void cleanup() {
         TfrmMainBase::SetLoopRunner({});
-        TShareFuncUi::SetMessageHook({});
-        ResetGlobals();
+        CleanupRun();
     }
 
     void mainRoad();
@@ -118,32 +95,11 @@ private slots:
     void aDamagedBetFileIsReportedNotCounted();
 
 private:
-    TfrmMain* StartRun(TProgramRun& run) {
-        run.SetShowSplash(false);
-        if (!run.Start(m_folder)) return nullptr;
-        auto* main = qobject_cast<TfrmMain*>(run.MainWindow());
-        if (main) main->resize(1280, 800);
-        return main;
-    }
-    void PickNumbers(TfrmMain* w, int first, int last) {
-        for (int n = first; n <= last; ++n) Click(w->fraChipCode1->CodeLabels[n]);
-    }
-    void Shot(QWidget* w, const QString& name) {
-        const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(QString::fromLocal8Bit(dir));
-        QApplication::processEvents();
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
-    }
+    TfrmMain* StartRun(TProgramRun& run) { return MainRunFixture::StartRun(run, QSize(1280, 800)); }
     static QString ResultText(TfrmMain* w, int row) {
         return w->lstResult->model()->index(row, 1).data().toString();
     }
     static QString Ordinal(TfrmMain* w, int row) { return w->lstResult->model()->index(row, 0).data().toString(); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::string m_folder;
-    QStringList m_messages;
-    QMessageBox::StandardButton m_answer = QMessageBox::No;
 };
 
 void MainWindowTest::mainRoad() {
@@ -365,7 +321,7 @@ void MainWindowTest::layoutHoldsEveryPanel() {
         QCOMPARE(act->shortcut(), QKeySequence(QString::fromLatin1(a.keys)));
     }
     // Windows of other parts are present but disabled, never a silent dead end.
-    for (const char* name : {"actPrint", "actQueryWinResult", "actBatchFilter", "actSysConfig", "actabout"}) {
+    for (const char* name : {"actPrint", "actBatchFilter", "actSysConfig", "actabout"}) {
         QAction* act = w->Action(QString::fromLatin1(name));
         QVERIFY2(act && !act->isEnabled(), name);
     }

@@ -30,6 +30,8 @@
 #include <memory>
 
 #include "common/globals.h"
+#include "data/dm_lottery.h"
+#include "data/sqlite_db.h"
 #include "common/share_func_ui.h"
 #include "common/window_hooks.h"
 #include "main/app_start.h"
@@ -77,6 +79,13 @@ void AnswerPrintDialog(const QString& pdf) {
         // printer choice over the file set here.
         dlg->done(QDialog::Accepted);
     });
+}
+
+bool HasColour(const QImage& image, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour) return true;
+    return false;
 }
 
 void ClickGroupItem(TfrmStat* w, const char* action) {
@@ -180,6 +189,22 @@ void StatWindowTest::opensOnTheIssuesBeforeTheCurrentOne() {
     qobject_cast<TfrmMain*>(run.MainWindow())->Action(QStringLiteral("actDataStatView"))->trigger();
     QCOMPARE(TfrmKJStat::Instance(), w);
     QCOMPARE(w->StatKind(), 3);
+
+    // Shown again after the issue moved on, the window follows it.
+    CurIssue = w->cbxIssueMax->itemText(cur + 5).toStdString();
+    qobject_cast<TfrmMain*>(run.MainWindow())->Action(QStringLiteral("actDataStatView"))->trigger();
+    QCOMPARE(w->cbxIssueMax->currentIndex(), cur + 6);
+    QCOMPARE(RowsWithIssues(ReadText(TfrmStat::PageFile()), WindowIssues(w)), 30);
+    QVERIFY(ReadText(TfrmStat::PageFile()).contains(w->cbxIssueMax->currentText()));
+
+    // A draw edited while the window is open shows when it is shown again.
+    auto st = dmLottery->conShare().Prepare("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?");
+    st.Bind(1, "01 02 03 04 05 33");
+    st.Bind(2, CurLottery.LotteryID);
+    st.Bind(3, w->cbxIssueMax->currentText().toStdString());
+    st.Step();
+    qobject_cast<TfrmMain*>(run.MainWindow())->Action(QStringLiteral("actDataStatView"))->trigger();
+    QVERIFY(ReadText(TfrmStat::PageFile()).contains(QStringLiteral("01 02 03 04 05 33")));
 }
 
 void StatWindowTest::issueKeysNarrowWidenAndMove() {
@@ -345,6 +370,7 @@ void StatWindowTest::chartSavesAsBitmapAndPrintsToPdf() {
     const QImage image(bmp + QStringLiteral(".bmp"));
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), w->Chart1->size());
+    QVERIFY(HasColour(image, QColor(0xC0, 0x00, 0x00)));
 
     const QString pdf = m_dir->filePath(QStringLiteral("chart.pdf"));
     AnswerPrintDialog(pdf);
@@ -402,6 +428,7 @@ void StatWindowTest::webExportWritesEveryPage() {
     const QImage picture(folder + QStringLiteral("pic/qv8.png"));
     QVERIFY(!picture.isNull());
     QCOMPARE(picture.size(), w->Chart1->size());
+    QVERIFY(HasColour(picture, QColor(0xC0, 0x00, 0x00)));  // Series1 is drawn
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("pic/qv47.png")));  // 除8余数表 is a table
     QVERIFY(ReadText(folder + QStringLiteral("qv55.htm")).contains(QStringLiteral("号码跟随统计")));
     // The window ends on the last kind, over the window it had.

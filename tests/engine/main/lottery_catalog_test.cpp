@@ -85,6 +85,19 @@ TEST_F(Catalog, FirstCustomLotteryGetsTheFirstIdsAndTheCustomArea) {
     EXPECT_EQ(Count("SELECT RuleIDA FROM LotteryInfo WHERE LotteryID = 100002"), 1002);
 }
 
+TEST_F(Catalog, ALotteryWithoutANameIsRefused) {
+    const int64_t lotteries = Count("SELECT count(*) FROM LotteryInfo");
+    for (const char* name : {"", "   "}) {
+        TCustomLottery lot;
+        lot.Name = name;
+        std::string error;
+        EXPECT_FALSE(cat->SaveLottery(lot, &error));
+        EXPECT_EQ(error, TLotteryCatalog::kEmptyName);
+        EXPECT_EQ(lot.LotteryID, -1);
+    }
+    EXPECT_EQ(Count("SELECT count(*) FROM LotteryInfo"), lotteries);
+}
+
 TEST_F(Catalog, AFailedSaveLeavesNoRowBehind) {
     const int64_t rules = Count("SELECT count(*) FROM LotteryRule");
     // The new lottery's area row cannot be written: one is there already.

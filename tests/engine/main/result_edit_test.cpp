@@ -114,6 +114,24 @@ TEST(ResultEdit, EditingAMiddleBetMovesTheLastRecordIntoItsPlace) {
     EXPECT_FALSE(r.Ok);
 }
 
+TEST(ResultEdit, ATextOfNoWholeBetChangesNothing) {
+    ProgramDir dir;
+    const std::string file = dir.File("~CurTZ.vek");
+    const TVekResult lib(Ssq());
+    WriteBets(file, {"01 02 03 04 05 06", "01 02 03 04 05 07", "01 02 03 04 05 08"});
+    const std::string before = ReadFileBytes(file);
+    // Five numbers make no bet of six: neither the edit nor the addition may
+    // silently drop or keep a bet.
+    for (const char* text : {"01 02 03 04 05", ""}) {
+        auto r = TResultEdit::EditBet(lib, file, 1, text, 17);
+        EXPECT_FALSE(r.Ok) << text;
+        EXPECT_EQ(r.Message, TResultEdit::kNoWholeBet);
+        r = TResultEdit::AddBets(lib, file, text, 17);
+        EXPECT_FALSE(r.Ok) << text;
+        EXPECT_EQ(ReadFileBytes(file), before) << text;
+    }
+}
+
 TEST(ResultEdit, AnEditKeepsTheRecordSizeOfTheFile) {
     ProgramDir dir;
     const std::string file = dir.File("~CurTZ.vek");
@@ -196,6 +214,27 @@ TEST(ResultEdit, AppendWithoutRepeatsAddsABetOnce) {
     std::filesystem::remove(file);
     ASSERT_TRUE(TResultEdit::AppendResult(lib, source, file, false, nullptr).Ok);
     EXPECT_EQ(ReadBets(file), (std::vector<std::string>{"01 02 03 04 05 09", "01 02 03 04 05 06"}));
+}
+
+TEST(ResultEdit, FirstZoneBetsOfATwoZoneLotteryGoOutAsTextAndComeBack) {
+    ProgramDir dir;
+    const std::string file = dir.File("~CurTZ.vek");
+    TVekResult lib(Ssq(true));
+    WriteBets(file, {"01 02 03 04 05 06", "07 08 09 10 11 12"});
+    ASSERT_TRUE(TResultEdit::SaveResult(lib, dir.File("out.txt"), file).Ok);
+    WriteBets(file, {"01 02 03 04 05 09"});
+    const auto r = TResultEdit::LoadResult(lib, dir.File("out.txt"), file, nullptr);
+    ASSERT_TRUE(r.Ok) << r.Message;
+    EXPECT_EQ(ReadBets(file), (std::vector<std::string>{"01 02 03 04 05 06", "07 08 09 10 11 12"}));
+    // Whole bets of both zones are still read as such, and a short line stops
+    // the reading aloud.
+    WriteText(dir.File("full.txt"), "01 02 03 04 05 06 + 01\r\n01 02 03 04 05 07 + 02\r\n01 02\r\n");
+    const auto cut = TResultEdit::LoadResult(lib, dir.File("full.txt"), file, nullptr);
+    EXPECT_FALSE(cut.Ok);
+    EXPECT_NE(cut.Message.find("第 3 行不是完整的投注"), std::string::npos) << cut.Message;
+    WriteText(dir.File("full.txt"), "01 02 03 04 05 06 + 01\r\n01 02 03 04 05 07 + 02\r\n");
+    ASSERT_TRUE(TResultEdit::LoadResult(lib, dir.File("full.txt"), file, nullptr).Ok);
+    EXPECT_EQ(ReadBets(file), (std::vector<std::string>{"01 02 03 04 05 06 + 01", "01 02 03 04 05 07 + 02"}));
 }
 
 TEST(ResultEdit, LoadAndSaveByExtension) {

@@ -63,6 +63,21 @@ TEST(ResultStat, ValuesBeyondTheOldTableAreCounted) {
     EXPECT_EQ(d.Values.back(), (std::pair<int64_t, int64_t>{399, 2}));
 }
 
+TEST(ResultStat, CancelledDistributionLeavesNothing) {
+    stattest::ScratchDir dir;
+    const std::string file = dir.File("bets.vek");
+    std::vector<std::string> bets(70000, "01 02 03 04 05 06");
+    stattest::WriteBets(file, bets);
+    TResultDistribution d;
+    std::string error = "untouched";
+    CancelAtPollProgress progress(1);
+    EXPECT_FALSE(TResultStat::Distribution(file, "号码和值", "YYYYYY", Ssq(), d, &error, &progress));
+    EXPECT_EQ(progress.Polls(), 1);
+    EXPECT_TRUE(error.empty());
+    EXPECT_TRUE(d.Values.empty());
+    EXPECT_EQ(d.RecordCount, 0);
+}
+
 TEST(ResultStat, DistributionRefusals) {
     stattest::ScratchDir dir;
     TResultDistribution d;

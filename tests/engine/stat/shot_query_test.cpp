@@ -201,11 +201,52 @@ TEST_F(RealDraws, OneGradeSummaryAndSavedText) {
     EXPECT_EQ(TShotQuery::RunQuery(*dm, dir.File("missing.vek"), draw, grades, lot), kShotNoBetFile);
 }
 
+TEST_F(RealDraws, DrawOfAnIssueHasItsSpecialNumbersAfterPlus) {
+    const std::string issue = dm->QueryString(
+        "SELECT max(Issue) FROM LotteryIssue WHERE LotteryID = 1 AND trim(coalesce(ResultA1, '')) <> ''", {}, "");
+    const std::string a1 = Trim(dm->QueryString("SELECT ResultA1 FROM LotteryIssue WHERE LotteryID = 1 AND Issue = ?",
+                                                {issue}, ""));
+    const std::string a2 = Trim(dm->QueryString("SELECT ResultA2 FROM LotteryIssue WHERE LotteryID = 1 AND Issue = ?",
+                                                {issue}, ""));
+    EXPECT_EQ(TShotQuery::DrawOfIssue(*dm, 1, issue), a1 + " + " + a2);
+    EXPECT_EQ(TShotQuery::DrawOfIssue(*dm, 1, "1999001"), "");
+    ASSERT_TRUE(dm->ExecSQL("UPDATE LotteryIssue SET ResultA2 = '' WHERE LotteryID = 1 AND Issue = ?", {issue}));
+    EXPECT_EQ(TShotQuery::DrawOfIssue(*dm, 1, issue), a1);
+}
+
 TEST_F(RealDraws, LotteryWithoutPrizeGroup) {
     ASSERT_TRUE(dm->ExecSQL("UPDATE LotteryInfo SET ResultID = 0 WHERE LotteryID = 4"));
     TArrWinMod grades;
     EXPECT_FALSE(TShotQuery::LoadGrades(*dm, 4, grades));
     EXPECT_TRUE(grades.empty());
+}
+
+TEST(ShotQuery, ResultsSortByTheClickedField) {
+    const std::vector<TShotQueryRow> rows = {{3, "03 04 05 06 07 08", "五等奖", 5, 10},
+                                             {1, "01 02 03 04 05 06", "四等奖", 4, 200},
+                                             {2, "02 03 04 05 06 07", "五等奖", 5, 10},
+                                             {4, "01 02 03 04 05 09", "二等奖", 2, 0}};
+    auto ids = [](const std::vector<TShotQueryRow>& v) {
+        std::vector<int64_t> out;
+        for (const auto& r : v) out.push_back(r.ChipID);
+        return out;
+    };
+    const struct {
+        TShotQuery::TResultField field;
+        bool ascending;
+        std::vector<int64_t> order;
+    } cases[] = {
+        {TShotQuery::TResultField::ChipID, true, {1, 2, 3, 4}},
+        {TShotQuery::TResultField::ChipID, false, {4, 3, 2, 1}},
+        {TShotQuery::TResultField::ChipStr, true, {1, 4, 2, 3}},
+        {TShotQuery::TResultField::WinName, true, {4, 1, 3, 2}},  // by grade; equal grades keep their order
+        {TShotQuery::TResultField::WinBonus, false, {1, 3, 2, 4}},
+    };
+    for (const auto& c : cases) {
+        std::vector<TShotQueryRow> v = rows;
+        TShotQuery::SortResults(v, c.field, c.ascending);
+        EXPECT_EQ(ids(v), c.order) << static_cast<int>(c.field) << " " << c.ascending;
+    }
 }
 
 TEST(ShotQuery, CompoundsAreExpandedInMemoryAndNumberedAsSingles) {

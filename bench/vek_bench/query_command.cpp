@@ -1,0 +1,66 @@
+// vek-bench query: the win query of a bet file against one issue's draw, timed.
+//
+//   vek-bench query --db DIR --lottery ID --issue ISSUE --in FILE
+//
+// Every prize grade of the lottery takes part, as with "所有奖项". The bet
+// file is only read; the winners go into the program folder's work table as
+// they do from the window. Prints
+// "bets=N winners=W g1=… g2=… … seconds=S": one g<GradeID>= per prize grade
+// in GradeID order, S from reading the file to the work table written. An
+// issue without a draw, a lottery without prize grades or a file that cannot
+// be read prints the reason on stderr and exits with 1.
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "bench_command.h"
+#include "common/file_util.h"
+#include "data/dm_lottery.h"
+#include "stat/shot_query.h"
+
+namespace vek::bench {
+namespace {
+
+int RunQuery(const TArgs& args) {
+    TProgramFolderData folder(args.Require("db"));
+    const int lotteryId = args.RequireInt("lottery");
+    const TLotteryInfo lottery = folder.Lottery(lotteryId);
+    const std::string issue = args.Require("issue");
+    std::error_code ec;
+    const std::string input = std::filesystem::absolute(args.Require("in"), ec).lexically_normal().string();
+    if (!FileExists(input)) {
+        std::fprintf(stderr, "%s\n", std::string(kShotNoBetFile).c_str());
+        return 1;
+    }
+
+    TArrWinMod grades;
+    if (!TShotQuery::LoadGrades(folder.Data(), lotteryId, grades)) {
+        std::fprintf(stderr, "%s\n", std::string(kShotNoGrades).c_str());
+        return 1;
+    }
+    const std::string draw = TShotQuery::DrawOfIssue(folder.Data(), lotteryId, issue);
+    if (draw.empty()) {
+        std::fprintf(stderr, "对不起，第 %s 期没有开奖号码！\n", issue.c_str());
+        return 1;
+    }
+
+    const double start = NowSeconds();
+    const TShotQueryResult r = TShotQuery::MatchBetFile(input, draw, grades, lottery);
+    TShotQuery::StoreResults(folder.Data(), r.Rows);
+    const double seconds = NowSeconds() - start;
+
+    std::map<int32_t, int64_t> perGrade;
+    for (const TShotQueryRow& row : r.Rows) ++perGrade[row.WinGrade];
+    std::printf("bets=%lld winners=%lld", static_cast<long long>(r.Checked), static_cast<long long>(r.Rows.size()));
+    for (const TWinMod& g : grades)
+        std::printf(" g%d=%lld", g.GradeID, static_cast<long long>(perGrade[g.GradeID]));
+    std::printf(" seconds=%.3f\n", seconds);
+    return 0;
+}
+
+const TRegisterCommand kQuery{{"query", "--db DIR --lottery ID --issue ISSUE --in FILE", RunQuery}};
+
+}  // namespace
+}  // namespace vek::bench

@@ -1,0 +1,339 @@
+#include "stat/frm_shot_query.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "common/ext_ini_file.h"
+#include "common/file_util.h"
+#include "common/globals.h"
+#include "common/help_topics.h"
+#include "common/progress.h"
+#include "common/share_func_ui.h"
+#include "common/wait_cursor.h"
+#include "common/text_codec.h"
+#include "common/window_hooks.h"
+#include "data/dm_lottery.h"
+#include "main/frm_main_base.h"
+
+namespace vek {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+TfraKjSingle::TfraKjSingle(QWidget* parent) : TfraChipSingle(parent) { setObjectName(QStringLiteral("fraKjSingle")); }
+
+void TfraKjSingle::ApplyNumberRange(const TLotBaseRule& rule) {
+    TLotBaseRule shown = rule;
+    shown.CodeCount = std::clamp(rule.KjBaseCodeCount + rule.KjSpecCodeCount, 0, kPositions);
+    TfraChipSingle::ApplyNumberRange(shown);
+    for (int i = 0; i < kPositions; ++i) {
+        const bool special = i >= rule.KjBaseCodeCount;
+        if (BitLabels[i]) BitLabels[i]->setText(special ? QStringLiteral("特别码") : QStringLiteral("号码 %1").arg(i + 1));
+        SetTag(ChipCombos[i], special ? kSpecialTag : 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TShotResultModel::TShotResultModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TShotResultModel::SetRows(std::vector<TShotQueryRow> rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int TShotResultModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int TShotResultModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
+
+QVariant TShotResultModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size())) return {};
+    const TShotQueryRow& r = m_rows[static_cast<size_t>(index.row())];
+    if (role == Qt::TextAlignmentRole)
+        return index.column() == 1 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignCenter);
+    if (role != Qt::DisplayRole) return {};
+    switch (index.column()) {
+    case 0: return QString::number(r.ChipID);
+    case 1: return Q(r.ChipStr);
+    case 2: return Q(r.WinName);
+    case 3: return QString::number(r.WinBonus);
+    default: return {};
+    }
+}
+
+QVariant TShotResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const char* const kTitles[] = {"注号", "投注结果", "中奖类型", "中奖金额"};
+    return section >= 0 && section < 4 ? QString::fromUtf8(kTitles[section]) : QVariant();
+}
+
+void TShotResultModel::sort(int column, Qt::SortOrder order) {
+    static const TShotQuery::TResultField kFields[] = {TShotQuery::TResultField::ChipID,
+                                                       TShotQuery::TResultField::ChipStr,
+                                                       TShotQuery::TResultField::WinName,
+                                                       TShotQuery::TResultField::WinBonus};
+    if (column < 0 || column >= 4) return;
+    emit layoutAboutToBeChanged();
+    TShotQuery::SortResults(m_rows, kFields[column], order == Qt::AscendingOrder);
+    emit layoutChanged();
+}
+
+// ---------------------------------------------------------------------------
+
+TfrmBaseShotQuery::TfrmBaseShotQuery(QWidget* parent) : TfrmFileBase(parent) {
+    setObjectName(QStringLiteral("frmShotQuery"));
+    setWindowTitle(QStringLiteral("中奖查询"));
+
+    cbxFW = new QComboBox(this);
+    cbxFW->setObjectName(QStringLiteral("cbxFW"));
+    cbxFW->setMinimumWidth(110);
+    cbxIssue = new QComboBox(this);
+    cbxIssue->setObjectName(QStringLiteral("cbxIssue"));
+    cbxIssue->setMinimumWidth(100);
+    cbxIssue->setMaxVisibleItems(20);
+    btnComplexInput = new QPushButton(QStringLiteral("历史记录"), this);
+    btnComplexInput->setObjectName(QStringLiteral("btnComplexInput"));
+    btnQuery = new QPushButton(QStringLiteral("中奖查询"), this);
+    btnQuery->setObjectName(QStringLiteral("btnQuery"));
+    btnQuery->setDefault(true);
+    btnSave = new QPushButton(QStringLiteral("保存结果"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnHelp = new QPushButton(QStringLiteral("帮 助"), this);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    btnClose = new QPushButton(QStringLiteral("关 闭"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    SetCancelButton(btnClose);
+
+    auto* lblFW = new QLabel(QStringLiteral("中奖范围："), this);
+    lblFW->setBuddy(cbxFW);
+    auto* lblIssue1 = new QLabel(QStringLiteral("第"), this);
+    lblIssue1->setBuddy(cbxIssue);
+    auto* lblIssue2 = new QLabel(QStringLiteral("期"), this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(lblFW);
+    top->addWidget(cbxFW);
+    top->addSpacing(16);
+    top->addWidget(lblIssue1);
+    top->addWidget(cbxIssue);
+    top->addWidget(lblIssue2);
+    top->addWidget(btnComplexInput);
+    top->addStretch(1);
+
+    grpDraw = new QGroupBox(QStringLiteral("开奖号码"), this);
+    grpDraw->setObjectName(QStringLiteral("grpDraw"));
+    auto* drawLayout = new QVBoxLayout(grpDraw);
+    drawLayout->setContentsMargins(6, 4, 6, 4);
+    auto* note = new QLabel(QStringLiteral("投注号码必须由小到大顺序排列"), this);
+    note->setObjectName(QStringLiteral("lblNote"));
+    note->setStyleSheet(QStringLiteral("color: #a00000;"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(note);
+    buttons->addStretch(1);
+    buttons->addWidget(btnQuery);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnHelp);
+    buttons->addWidget(btnClose);
+
+    m_model = new TShotResultModel(this);
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(m_model);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setAlternatingRowColors(true);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
+    DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    DBGrid1->setColumnWidth(0, 70);
+    DBGrid1->setColumnWidth(1, 230);
+    DBGrid1->setColumnWidth(2, 90);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) { m_model->sort(column, order); });
+
+    stpInfo = new QLabel(this);
+    stpInfo->setObjectName(QStringLiteral("stpInfo"));
+    stpInfo->setFrameShape(QFrame::StyledPanel);
+    stpInfo->setFrameShadow(QFrame::Sunken);
+    stpInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(grpDraw);
+    layout->addLayout(buttons);
+    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(stpInfo);
+
+    connect(btnQuery, &QPushButton::clicked, this, Guarded([this] { btnQueryClick(); }));
+    connect(btnComplexInput, &QPushButton::clicked, this, Guarded([this] { btnComplexInputClick(); }));
+    connect(btnSave, &QPushButton::clicked, this, Guarded([this] { btnSaveClick(); }));
+    connect(btnHelp, &QPushButton::clicked, this, Guarded([this] { btnHelpClick(); }));
+    connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+
+    EnableByHook(btnComplexInput, static_cast<bool>(WindowHooks().PickDraw),
+                 QStringLiteral("开奖记录维护窗口尚未提供"));
+    resize(620, 520);
+}
+
+void TfrmBaseShotQuery::FormCreate() {
+    const int lotteryId = CurLottery.LotteryID;
+    if (dmLottery) {
+        const QString list = Q(dmLottery->GetIssueList(lotteryId));
+        for (const QString& line : list.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) cbxIssue->addItem(line.trimmed());
+    }
+    const int at = cbxIssue->findText(Q(CurIssue), Qt::MatchExactly);
+    cbxIssue->setCurrentIndex(at >= 0 ? at : (cbxIssue->count() > 0 ? 0 : -1));
+    // Connected after the first selection: opening the form leaves the entry
+    // to the last draw typed (LastChip).
+    connect(cbxIssue, &QComboBox::currentIndexChanged, this, Guarded([this] { cbxIssueChange(); }));
+
+    const bool ok = LoadGrades();
+    btnQuery->setEnabled(ok);
+    if (!ok) TShareFuncUi::ShowWarning(Q(std::string(kShotNoGrades)), this);
+}
+
+void TfrmBaseShotQuery::showEvent(QShowEvent* event) {
+    TfrmFileBase::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    const QString last = Q(AppIni->ReadString(kIniSection, "LastChip", ""));
+    if (!last.trimmed().isEmpty()) SetDrawText(last);
+}
+
+void TfrmBaseShotQuery::done(int result) {
+    QString text;
+    GetDrawText(text);
+    AppIni->WriteString(kIniSection, "LastChip", text.toStdString());
+    TfrmFileBase::done(result);
+}
+
+void TfrmBaseShotQuery::ReopenGrid() {
+    std::vector<TShotQueryRow> rows;
+    if (dmLottery) rows = TShotQuery::LoadResults(*dmLottery);
+    DBGrid1->horizontalHeader()->blockSignals(true);
+    DBGrid1->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    DBGrid1->horizontalHeader()->blockSignals(false);
+    m_model->SetRows(std::move(rows));
+}
+
+void TfrmBaseShotQuery::btnQueryClick() {
+    QString message;
+    if (!FileExists(CurTZFile)) {
+        message = Q(std::string(kShotNoBetFile));
+    } else {
+        TWaitCursor wait;
+        GetDrawText(m_lastDraw);
+        const int chosen = cbxFW->currentIndex();
+        TShotQuery::EnableGrades(m_grades, cbxFW->currentText().toStdString(), chosen <= 0);
+        RunQuery(message);
+        ReopenGrid();
+        QString line = message;
+        stpInfo->setText(line.replace(QStringLiteral("\r\n\r\n"), QStringLiteral(" ")).replace(QStringLiteral("\r\n"), QStringLiteral("； ")));
+    }
+    TShareFuncUi::ShowInfo(message, this);
+}
+
+void TfrmBaseShotQuery::btnComplexInputClick() {
+    if (!WindowHooks().PickDraw) return;
+    std::string draw;
+    if (WindowHooks().PickDraw(draw) == TDialogAnswer::Confirmed) SetDrawText(Q(draw));
+}
+
+void TfrmBaseShotQuery::btnSaveClick() {
+    const std::vector<TShotQueryRow>& rows = m_model->Rows();
+    if (rows.empty()) {
+        TShareFuncUi::ShowWarning(QStringLiteral("对不起，查询结果为空！"), this);
+        return;
+    }
+    const QString name = SelectSaveFile(QStringLiteral("文本文件(*.txt)|*.txt"), QString(),
+                                        Q(CurIssue) + QStringLiteral("中奖查询结果"), QStringLiteral("txt"));
+    if (name.isEmpty()) return;
+    std::string error;
+    if (!TShotQuery::SaveResults(name.toStdString(), rows, &error)) TShareFuncUi::ShowWarning(Q(error), this);
+}
+
+void TfrmBaseShotQuery::btnHelpClick() {
+    const int context = btnHelp->property("HelpContext").toInt();
+    if (context > 0)
+        THelpFun::ShowTopic(context);
+    else
+        THelpFun::ShowContents();
+}
+
+void TfrmBaseShotQuery::btnCloseClick() { reject(); }
+
+void TfrmBaseShotQuery::cbxIssueChange() {
+    if (!dmLottery || cbxIssue->currentIndex() < 0) return;
+    SetDrawText(Q(dmLottery->GetDrawResult(CurLottery.LotteryID, cbxIssue->currentText().toStdString(), 0, true)));
+}
+
+// ---------------------------------------------------------------------------
+
+TfrmShotQuery::TfrmShotQuery(QWidget* parent) : TfrmBaseShotQuery(parent) {
+    fraKjSingle1 = new TfraKjSingle(grpDraw);
+    fraKjSingle1->setObjectName(QStringLiteral("fraKjSingle1"));
+    grpDraw->layout()->addWidget(fraKjSingle1);
+    fraKjSingle1->BindControls();
+    fraKjSingle1->ApplyNumberRange(CurLottery.ZoneA);
+    FormCreate();
+    // Keyboard order: the choices, the draw, then the buttons and the list.
+    std::vector<QWidget*> order = {cbxFW, cbxIssue, btnComplexInput};
+    order.insert(order.end(), fraKjSingle1->ChipCombos.begin(), fraKjSingle1->ChipCombos.end());
+    order.insert(order.end(), {btnQuery, btnSave, btnHelp, btnClose, DBGrid1});
+    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TfrmShotQuery::GetDrawText(QString& text) { text = fraKjSingle1->GetChip(); }
+
+void TfrmShotQuery::SetDrawText(const QString& text) { fraKjSingle1->SetChip(text); }
+
+void TfrmShotQuery::RunQuery(QString& message) {
+    if (!dmLottery) return;
+    TShotQuery::StoreResults(*dmLottery, {});
+    const std::string betFile = CurTZFile;
+    const std::string draw = m_lastDraw.toStdString();
+    const TArrWinMod grades = m_grades;
+    const TLotteryInfo lottery = CurLottery;
+    TShotQueryResult result;
+    // The file is matched on a worker thread; the work table is written here,
+    // on the thread that owns the database connection.
+    TfrmMainBase::RunWindowLoop(
+        this, [&](IProgress& p) { result = TShotQuery::MatchBetFile(betFile, draw, grades, lottery, &p); },
+        QStringLiteral("正在进行中奖查询，请稍等 ..."));
+    TShotQuery::StoreResults(*dmLottery, result.Rows);
+    message = Q(TShotQuery::SummaryMessage(*dmLottery));
+}
+
+bool TfrmShotQuery::LoadGrades() {
+    cbxFW->clear();
+    cbxFW->addItem(Q(std::string(kShotAllGrades)));
+    m_grades.clear();
+    if (!dmLottery || !TShotQuery::LoadGrades(*dmLottery, CurLottery.LotteryID, m_grades)) return false;
+    for (const TWinMod& g : m_grades) cbxFW->addItem(Q(g.GradeName));
+    cbxFW->setCurrentIndex(0);
+    return true;
+}
+
+}  // namespace vek

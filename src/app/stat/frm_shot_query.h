@@ -1,0 +1,126 @@
+#pragma once
+// 中奖查询: every single bet of the current bet file checked against one
+// draw; the winners are listed with their prize and amount, and summarised
+// per grade. The draw is entered position by position (TfraKjSingle), taken
+// from an issue of the history or from the draw picker.
+//
+// TfrmBaseShotQuery is the form and its handlers; TfrmShotQuery fills in how
+// the draw is read and written, how the query runs and where the prize grades
+// come from.
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <vector>
+
+#include "chip/fra_chip_single.h"
+#include "common/frm_base.h"
+#include "stat/shot_query.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace vek {
+
+// The draw entry: the base numbers of a draw and its special numbers, the
+// special positions labelled "特别码".
+class TfraKjSingle : public TfraChipSingle {
+    Q_OBJECT
+public:
+    explicit TfraKjSingle(QWidget* parent = nullptr);
+
+    // Positions 1 to KjBaseCodeCount + KjSpecCodeCount of the zone's rule;
+    // those beyond the base numbers are special positions (" + " before
+    // them in the draw text).
+    void ApplyNumberRange(const TLotBaseRule& rule) override;
+};
+
+// The winners as the grid shows them: 注号, 投注结果, 中奖类型, 中奖金额.
+class TShotResultModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TShotResultModel(QObject* parent = nullptr);
+
+    void SetRows(std::vector<TShotQueryRow> rows);
+    const std::vector<TShotQueryRow>& Rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+private:
+    std::vector<TShotQueryRow> m_rows;
+};
+
+class TfrmBaseShotQuery : public TfrmFileBase {
+    Q_OBJECT
+public:
+    explicit TfrmBaseShotQuery(QWidget* parent = nullptr);
+
+    virtual void GetDrawText(QString& text) = 0;
+    virtual void SetDrawText(const QString& text) = 0;
+    // The matching run; `message` receives the summary (or the refusal).
+    virtual void RunQuery(QString& message) = 0;
+    // The prize grades into the grade list and cbxFW; false when the lottery
+    // has none.
+    virtual bool LoadGrades() = 0;
+
+    // Handlers.
+    void btnQueryClick();
+    void btnComplexInputClick();
+    void btnSaveClick();
+    void btnHelpClick();
+    void btnCloseClick();
+    void cbxIssueChange();
+
+    QComboBox* cbxFW = nullptr;
+    QPushButton* btnQuery = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnHelp = nullptr;
+    QComboBox* cbxIssue = nullptr;
+    QPushButton* btnComplexInput = nullptr;
+    QPushButton* btnSave = nullptr;
+    QGroupBox* grpDraw = nullptr;  // "开奖号码": holds the draw entry frame
+    QLabel* stpInfo = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    TShotResultModel* ResultModel() const { return m_model; }
+
+    // The ini section of the form's own settings.
+    static constexpr const char* kIniSection = "frmShotQuery";
+
+protected:
+    // Fills the issue list and selects CurIssue (or the first entry), then
+    // enables 中奖查询 when the grades load. Called by the concrete form once
+    // its frame is bound.
+    void FormCreate();
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    // The grid shows the work table again.
+    void ReopenGrid();
+
+    TArrWinMod m_grades;
+    QString m_lastDraw;
+
+private:
+    TShotResultModel* m_model = nullptr;
+    bool m_shown = false;
+};
+
+class TfrmShotQuery : public TfrmBaseShotQuery {
+    Q_OBJECT
+public:
+    explicit TfrmShotQuery(QWidget* parent = nullptr);
+
+    void GetDrawText(QString& text) override;
+    void SetDrawText(const QString& text) override;
+    void RunQuery(QString& message) override;
+    bool LoadGrades() override;
+
+    TfraKjSingle* fraKjSingle1 = nullptr;
+};
+
+}  // namespace vek

@@ -1,0 +1,565 @@
+// The main window as a new user meets it, on a 1024 x 768 screen: edits that
+// must not lose bets, questions that must not lose a plan, file kinds that
+// match what the dialog showed, bad entries that are refused aloud, Chinese
+// standard dialogs, help in front of the dialog that asked for it, a splash
+// that shows its picture, keyboard use of the result list.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QExposeEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QWindow>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "chip/chip_file.h"
+#include "chip/fra_chip_code.h"
+#include "chip/frm_chip_edit.h"
+#include "common/file_util.h"
+#include "common/globals.h"
+#include "common/paths.h"
+#include "common/share_func_ui.h"
+#include "data/help_viewer.h"
+#include "filter/frm_dll_flt_manage.h"
+#include "main/app_start.h"
+#include "main/frm_lottery_select.h"
+#include "main/frm_main.h"
+#include "main/lottery_catalog.h"
+#include "main/result_edit.h"
+
+#include "main_run_fixture.h"
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+int64_t TotalBets(const std::string& path) { return Header(path).TotalBets; }
+
+// The file dialog: picks the name filter at `filterIndex` (-1: keeps the one
+// shown), records the filters it offered and accepts `path` (empty: cancels).
+struct FileAnswer {
+    QStringList filters;
+    QString shownFilter;
+    void Answer(const QString& path, int filterIndex = -1) {
+        WhenModal<QFileDialog>([this, path, filterIndex](QFileDialog* d) {
+            filters = d->nameFilters();
+            shownFilter = d->selectedNameFilter();
+            if (path.isEmpty()) {
+                d->reject();
+                return;
+            }
+            if (filterIndex >= 0) d->selectNameFilter(filters.value(filterIndex));
+            d->selectFile(path);
+            static_cast<QDialog*>(d)->accept();
+        });
+    }
+};
+
+// A button's caption without its keyboard mnemonic ("是(&Y)" → "是").
+QString Plain(QString text) {
+    static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)|&"));
+    return text.remove(mnemonic).trimmed();
+}
+
+// Holds back the first expose of the splash window for a moment, as an X
+// server with a window manager does, and counts the paints of its picture.
+class LateExposure : public QObject {
+public:
+    int picturePaints = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Expose && !m_held) {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String("frmSplash") && top->windowHandle() == o) {
+                    m_held = true;
+                    QPointer<QWindow> window(top->windowHandle());
+                    QTimer::singleShot(30, [window] {
+                        if (!window) return;
+                        QExposeEvent late(QRegion(QRect(QPoint(), window->size())));
+                        QCoreApplication::sendEvent(window, &late);
+                    });
+                    return true;
+                }
+        }
+        if (e->type() == QEvent::Paint) {
+            auto* label = qobject_cast<QLabel*>(o);
+            if (label && label->objectName() == QLatin1String("Image1") &&
+                label->window()->objectName() == QLatin1String("frmSplash") && !label->pixmap().isNull())
+                ++picturePaints;
+        }
+        return false;
+    }
+
+private:
+    bool m_held = false;
+};
+
+}  // namespace
+
+class FirstUseTest : public QObject, private MainRunFixture {
+    Q_OBJECT
+private slots:
+    void init() { InitRun(); }
+    void cleanup() { CleanupRun(); }
+
+    void editingABetToNoWholeBetIsRefused();
+    void cancellingTheSaveWhileClosingKeepsTheWindow();
+    void savedResultsTakeTheKindTheDialogShowed();
+    void toolbarPlanRestoresTheNumbers();
+    void newPlanAsksAndClearsWhatItShows();
+    void helpShowsInFrontAndEndsWithTheProgram();
+    void standardDialogsSpeakChinese();
+    void typedNumbersOutOfRangeAreRefused();
+    void lotteryEditorRefusesEmptyNamesAndReplacesADeletedCurrentLottery();
+    void windowFitsA1024x768Screen();
+    void splashPaintsItsPicture();
+    void tabLeavesTheResultList();
+    void helpNamesWhatTheWindowHas();
+
+private:
+    static QCheckBox* SumRow(TfrmMain* w) { return w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt3")); }
+};
+
+void FirstUseTest::editingABetToNoWholeBetIsRefused() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    PickNumbers(w, 1, 7);
+    Click(w->btnChip);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("7"));
+    const std::string before = ReadAll(CurTZFile);
+
+    // Five numbers are no bet of six: refused, nothing in the file moves.
+    w->lstResult->setCurrentIndex(w->lstResult->model()->index(0, 1));
+    WhenModal<TfrmChipEdit>([](TfrmChipEdit* dlg) {
+        dlg->SetChip(QStringLiteral("01 02 03 04 05"));
+        dlg->btnOK()->click();
+    });
+    m_messages.clear();
+    w->Action(QStringLiteral("actChipEdit"))->trigger();
+    QCOMPARE(m_messages, QStringList{QString::fromUtf8(TResultEdit::kNoWholeBet)});
+    QCOMPARE(ReadAll(CurTZFile), before);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("7"));
+
+    // A compound of seven numbers becomes seven bets, and the status bar says so.
+    WhenModal<TfrmChipEdit>([](TfrmChipEdit* dlg) {
+        dlg->SetChip(QStringLiteral("10 11 12 13 14 15 16"));
+        dlg->btnOK()->click();
+    });
+    w->Action(QStringLiteral("actChipEdit"))->trigger();
+    QCOMPARE(TotalBets(CurTZFile), 13);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("13"));
+    QCOMPARE(w->stpInfo->text(), QStringLiteral("第 1 注已修改为 7 注"));
+
+    // 添加投注 of too few numbers is refused the same way.
+    const std::string edited = ReadAll(CurTZFile);
+    WhenModal<TfrmChipEdit>([](TfrmChipEdit* dlg) {
+        dlg->SetChip(QStringLiteral("20 21"));
+        dlg->btnOK()->click();
+    });
+    m_messages.clear();
+    w->Action(QStringLiteral("actChipAdd"))->trigger();
+    QCOMPARE(m_messages, QStringList{QString::fromUtf8(TResultEdit::kNoWholeBet)});
+    QCOMPARE(ReadAll(CurTZFile), edited);
+}
+
+void FirstUseTest::cancellingTheSaveWhileClosingKeepsTheWindow() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    Click(SumRow(w));
+    QVERIFY(ProjModified);
+
+    // 是 (save), then the file dialog is cancelled: back in the window.
+    m_answer = QMessageBox::Yes;
+    FileAnswer cancel;
+    cancel.Answer(QString());
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    QVERIFY(ProjModified);
+    QVERIFY(!cancel.filters.isEmpty());
+
+    // 是 with a file name saves and closes.
+    const QString plan = m_dir->path() + QStringLiteral("/closing.chp");
+    FileAnswer save;
+    save.Answer(plan);
+    QVERIFY(w->close());
+    QVERIFY(QFile::exists(plan));
+    QVERIFY(m_messages.contains(QStringLiteral("保存投注方案成功！")));
+}
+
+void FirstUseTest::savedResultsTakeTheKindTheDialogShowed() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    PickNumbers(w, 1, 7);
+    Click(w->btnChip);
+
+    // The dialog starts on the bet file; picking the text kind writes text.
+    const QString text = m_dir->path() + QStringLiteral("/bets");
+    FileAnswer asText;
+    asText.Answer(text, 1);
+    w->Action(QStringLiteral("actSaveResult"))->trigger();
+    QCOMPARE(asText.filters.value(0), QStringLiteral("投注结果文件(*.vek)"));
+    QCOMPARE(asText.filters.value(1), QStringLiteral("投注结果文件(*.txt)"));
+    QCOMPARE(asText.shownFilter, QStringLiteral("投注结果文件(*.vek)"));
+    QVERIFY(!QFile::exists(text + QStringLiteral(".vek")));
+    const std::string written = ReadAll((text + QStringLiteral(".txt")).toStdString());
+    QVERIFY2(written.rfind("01 02 03 04 05 06", 0) == 0, written.c_str());
+    QCOMPARE(m_messages.last(), QStringLiteral("投注结果保存成功！"));
+
+    // Kept as shown: the bet file with its header.
+    const QString binary = m_dir->path() + QStringLiteral("/bets2");
+    FileAnswer asBetFile;
+    asBetFile.Answer(binary);
+    w->Action(QStringLiteral("actSaveResult"))->trigger();
+    QCOMPARE(TotalBets((binary + QStringLiteral(".vek")).toStdString()), 7);
+
+    // 调出投注结果 lists both kinds at once, and reads the text back.
+    w->Action(QStringLiteral("actClearResult"))->trigger();
+    FileAnswer load;
+    load.Answer(text + QStringLiteral(".txt"));
+    m_messages.clear();
+    w->Action(QStringLiteral("actLoadResult"))->trigger();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
+    QCOMPARE(load.shownFilter, QStringLiteral("投注结果文件(*.vek *.txt)"));
+    QCOMPARE(load.filters.value(1), QStringLiteral("投注结果文件(*.vek)"));
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("7"));
+}
+
+void FirstUseTest::toolbarPlanRestoresTheNumbers() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    PickNumbers(w, 1, 13);
+    Click(SumRow(w));
+    w->findChild<QLineEdit*>(QStringLiteral("edtSupFlt3"))->setText(QStringLiteral("K|YYYYYYY:号码和值:30-50"));
+    const QString plan = m_dir->path() + QStringLiteral("/whole.chp");
+    QVERIFY(w->SavePlan(plan.toStdString()));
+    ProjModified = false;
+    w->NewPlanClick();
+    QCOMPARE(w->fraChipCode1->GetCodes(), QString());
+
+    QAction* toolbarLoad = nullptr;
+    for (QAction* a : w->findChild<QToolBar*>(QStringLiteral("tbMain"))->actions())
+        if (a->text() == QStringLiteral("调出方案")) toolbarLoad = a;
+    QVERIFY(toolbarLoad);
+    FileAnswer open;
+    open.Answer(plan);
+    toolbarLoad->trigger();
+    QCOMPARE(w->fraChipCode1->GetCodes(), QStringLiteral("01 02 03 04 05 06 07 08 09 10 11 12 13"));
+    QVERIFY(SumRow(w)->isChecked());
+
+    // 投注 >> works from the loaded plan.
+    m_messages.clear();
+    Click(w->btnChip);
+    QCOMPARE(TotalBets(CurTZFile), 1716);
+    QVERIFY(m_messages.last().contains(QStringLiteral("处理后为: 1716 注")));
+}
+
+void FirstUseTest::newPlanAsksAndClearsWhatItShows() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    PickNumbers(w, 1, 13);
+    Click(w->rdbPTDT);
+    Click(w->btnChip);
+    QCOMPARE(w->lblTotalPage->text(), QStringLiteral("2"));
+    w->edtPTDT->setText(QStringLiteral("01 02"));
+    Click(SumRow(w));
+    QVERIFY(ProjModified);
+
+    // 取消, and 是 with the save dialog cancelled: nothing is cleared.
+    QAction* newPlan = w->Action(QStringLiteral("actFileNewProj"));
+    for (auto answer : {QMessageBox::Cancel, QMessageBox::Yes}) {
+        m_answer = answer;
+        m_messages.clear();
+        FileAnswer cancel;
+        if (answer == QMessageBox::Yes) cancel.Answer(QString());
+        newPlan->trigger();
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages[0].startsWith(QStringLiteral("当前投注方案被修改")));
+        QVERIFY(SumRow(w)->isChecked());
+        QCOMPARE(w->edtPTDT->text(), QStringLiteral("01 02"));
+        QVERIFY(ProjModified);
+    }
+
+    // 否: everything of the old plan leaves the window.
+    m_answer = QMessageBox::No;
+    newPlan->trigger();
+    QVERIFY(!SumRow(w)->isChecked());
+    QCOMPARE(w->fraChipCode1->GetCodes(), QString());
+    QCOMPARE(w->edtPTDT->text(), QString());
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("0"));
+    QCOMPARE(w->lblTotalPage->text(), QStringLiteral("0"));
+    QVERIFY(!w->btnNextPage->isEnabled());
+    QCOMPARE(w->stpChip->text(), QString());
+    QCOMPARE(w->stpInfo->text(), QStringLiteral("就绪"));
+    QVERIFY(!ProjModified);
+}
+
+void FirstUseTest::helpShowsInFrontAndEndsWithTheProgram() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+
+    // 帮助 of the plug-in manager (a modal dialog): the help belongs to the
+    // dialog, so it shows in front of it and is not blocked by it.
+    bool helpInFront = false;
+    WhenModal<TfrmDllFltManage>([&helpInFront](TfrmDllFltManage* dlg) {
+        Click(dlg->btnHelp);
+        TfrmHelp* help = TfrmHelp::Instance(false);
+        helpInFront = help && help->isVisible() && help->windowHandle() &&
+                      help->windowHandle()->transientParent() == dlg->windowHandle();
+        dlg->reject();
+    });
+    w->Action(QStringLiteral("actSysFilterDll"))->trigger();
+    QVERIFY(helpInFront);
+
+    // F1 in the main window, then the main window closes: so does the help.
+    w->activateWindow();
+    w->Action(QStringLiteral("actHelp"))->trigger();
+    QPointer<TfrmHelp> help = TfrmHelp::Instance(false);
+    QVERIFY(help && help->isVisible());
+    ProjModified = false;
+    QVERIFY(w->close());
+    QVERIFY(!help || !help->isVisible());
+}
+
+void FirstUseTest::standardDialogsSpeakChinese() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    // The real question box of closing, not the test's answer.
+    TShareFuncUi::SetMessageHook({});
+    ProjModified = true;
+    QStringList buttons;
+    WhenModal<QMessageBox>([&buttons](QMessageBox* box) {
+        for (QAbstractButton* b : box->buttons()) buttons << Plain(b->text());
+        box->button(QMessageBox::Cancel)->click();
+    });
+    QVERIFY(!w->close());
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("否"), QStringLiteral("是")}));
+
+    // The file dialog's own buttons too.
+    QString cancelText;
+    WhenModal<QFileDialog>([&cancelText](QFileDialog* d) {
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (!Plain(b->text()).isEmpty() && d->findChild<QDialogButtonBox*>()->buttonRole(b) == QDialogButtonBox::RejectRole)
+                cancelText = Plain(b->text());
+        d->reject();
+    });
+    w->Action(QStringLiteral("actFileLoadProj"))->trigger();
+    QCOMPARE(cancelText, QStringLiteral("取消"));
+    ProjModified = false;
+}
+
+void FirstUseTest::typedNumbersOutOfRangeAreRefused() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    TfraChipCode* grid = w->fraChipCode1;
+    PickNumbers(w, 1, 3);
+    const QString picked = QStringLiteral("01 02 03");
+
+    // 双色球's numbers end at 33: "99", "0" and a list with 34 keep the pick.
+    for (const char* typed : {"99", "0", "05 12 34"}) {
+        m_messages.clear();
+        InputAnswer input(TypeAndOk(QString::fromLatin1(typed)));
+        Click(grid->btnInput());
+        QCOMPARE(grid->GetCodes(), picked);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains(QStringLiteral("不在选号范围 01-33 之内")), qPrintable(m_messages[0]));
+    }
+
+    // Numbers within the range replace the pick; Return presses 确定.
+    InputAnswer byReturn([](TfrmInput* dlg) {
+        dlg->edtVal->clear();
+        QTest::keyClicks(dlg->edtVal, QStringLiteral("0533"));
+        QTest::keyClick(dlg->edtVal, Qt::Key_Return);
+    });
+    Click(grid->btnInput());
+    QCOMPARE(grid->GetCodes(), QStringLiteral("05 33"));
+    QVERIFY(w->isVisible());
+}
+
+void FirstUseTest::lotteryEditorRefusesEmptyNamesAndReplacesADeletedCurrentLottery() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+
+    // 新 增 → 玩法编辑: an empty name is refused, a named lottery is saved and
+    // chosen.
+    // (The dialogs are closed whatever they show; the checks come after.)
+    QString blankRefusal;
+    int idAfterBlank = 0;
+    WhenModal<TfrmLotterySelect>([&](TfrmLotterySelect* dlg) {
+        WhenModal<TfrmEditLot>([&](TfrmEditLot* editor) {
+            editor->edtLotName->setText(QStringLiteral("  "));
+            Click(editor->btnSave);
+            blankRefusal = m_messages.value(m_messages.size() - 1);
+            idAfterBlank = editor->LotteryID();
+            editor->edtLotName->setText(QStringLiteral("自选21"));
+            Click(editor->btnSave);
+            Click(editor->btnClose);
+        });
+        Click(dlg->btnAdd);
+        dlg->OkClick();
+    });
+    m_messages.clear();
+    w->Action(QStringLiteral("actFileLotteryType"))->trigger();
+    QCOMPARE(blankRefusal, QString::fromUtf8(TLotteryCatalog::kEmptyName));
+    QCOMPARE(idAfterBlank, -1);
+    QCOMPARE(m_messages.last(), QStringLiteral("保存成功!"));
+    QCOMPARE(CurLottery.LotteryID, 100001);
+    QCOMPARE(w->lblLotteryName->text(), QStringLiteral("自选21"));
+
+    // Deleting the lottery in use asks with its consequence, and the window
+    // changes to another lottery even though the selector is cancelled.
+    m_answer = QMessageBox::Yes;
+    int selected = 0;
+    WhenModal<TfrmLotterySelect>([&selected](TfrmLotterySelect* dlg) {
+        selected = dlg->SelectedLotteryID();
+        Click(dlg->btnDelete);
+        Click(dlg->btnCancel);
+    });
+    m_messages.clear();
+    w->Action(QStringLiteral("actFileLotteryType"))->trigger();
+    QCOMPARE(selected, 100001);
+    QVERIFY(m_messages.value(0).startsWith(QStringLiteral("该玩法正在使用中，删除后将改用“双色球”。")));
+    QCOMPARE(m_messages.value(1), QStringLiteral("删除玩法成功!"));
+    QCOMPARE(CurLottery.LotteryID, 1);
+    QCOMPARE(w->lblLotteryName->text(), QStringLiteral("双色球"));
+    QVERIFY(w->cbxIssue->count() > 0);
+}
+
+void FirstUseTest::windowFitsA1024x768Screen() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QApplication::processEvents();
+    const QRect screen = w->screen()->availableGeometry();
+    QCOMPARE(screen.size(), QSize(1024, 768));
+    QVERIFY2(screen.contains(w->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(w->frameGeometry().x())
+                            .arg(w->frameGeometry().y())
+                            .arg(w->frameGeometry().width())
+                            .arg(w->frameGeometry().height())));
+    // The pager, 操作列表 and 打印 are on show without maximising.
+    for (QWidget* c : std::initializer_list<QWidget*>{w->btnPriorPage, w->btnNextPage, w->btnJumpPage, w->edtCurPage,
+                                                      w->lblTotalPage, w->btnPrint, w->btnFilter, w->btnChip}) {
+        QVERIFY2(c->isVisible(), qPrintable(c->objectName()));
+        const QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+        QVERIFY2(w->rect().contains(r), qPrintable(c->objectName()));
+    }
+    // The program's own icon is on its windows.
+    QVERIFY(!w->windowIcon().isNull());
+    QVERIFY(w->windowIcon().availableSizes().contains(QSize(256, 256)));
+    Shot(w, QStringLiteral("main-window-1024x768.png"));
+}
+
+void FirstUseTest::splashPaintsItsPicture() {
+    LateExposure late;
+    qApp->installEventFilter(&late);
+    TProgramRun run;
+    const bool started = run.Start(m_folder);  // the splash on, as the program starts
+    qApp->removeEventFilter(&late);
+    QVERIFY2(started, qPrintable(run.Error()));
+    QVERIFY(late.picturePaints > 0);
+}
+
+void FirstUseTest::tabLeavesTheResultList() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    PickNumbers(w, 1, 8);
+    Click(w->btnChip);
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->lstResult->setFocus();
+    w->lstResult->setCurrentIndex(w->lstResult->model()->index(0, 1));
+    QTRY_VERIFY(w->lstResult->hasFocus());
+
+    // The arrows move between rows, Tab on to the next control and back.
+    QTest::keyClick(w->lstResult, Qt::Key_Down);
+    QCOMPARE(w->lstResult->currentIndex().row(), 1);
+    QTest::keyClick(w->lstResult, Qt::Key_Tab);
+    QVERIFY(!w->lstResult->hasFocus());
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QVERIFY(w->lstResult->hasFocus());
+}
+
+void FirstUseTest::helpNamesWhatTheWindowHas() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QStringList controls;
+    for (QAbstractButton* b : w->pageChipMode->findChildren<QAbstractButton*>()) controls << b->text();
+
+    w->Action(QStringLiteral("actHelp"))->trigger();
+    TfrmHelp* help = TfrmHelp::Instance(false);
+    QVERIFY(help && help->isVisible());
+    const QString page = help->Browser()->toPlainText();
+    // The help is titled with the program's name as the main window shows it.
+    const QString name = MainCaption().section(QLatin1Char(' '), 0, 0);
+    QCOMPARE(help->windowTitle(), name + QStringLiteral(" 帮助"));
+    QVERIFY(page.contains(name));
+    // Every generation mode the help names is a choice of the window.
+    int named = 0;
+    for (const char* mode : {"普通胆拖", "分组胆拖", "分组叠加", "标准叠加", "尾号叠加", "标准缩水", "加胆缩水",
+                             "复式缩水", "全排组合", "全排列", "标准注水", "冷号注水"}) {
+        const QString m = QString::fromUtf8(mode);
+        if (!page.contains(m)) continue;
+        ++named;
+        QVERIFY2(std::any_of(controls.begin(), controls.end(), [&m](const QString& c) { return c.startsWith(m); }),
+                 qPrintable(m));
+    }
+    QCOMPARE(named, 9);
+    Shot(help, QStringLiteral("help-window.png"));
+    help->close();
+}
+
+// The tests run on a screen of 1024 x 768, the smallest the window is made
+// for.
+int main(int argc, char** argv) {
+    QTemporaryDir config;
+    const QString file = config.path() + QStringLiteral("/screen.json");
+    QFile json(file);
+    if (!json.open(QIODevice::WriteOnly)) return 1;
+    json.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768,
+                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    json.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).toLocal8Bit());
+    QApplication app(argc, argv);
+    FirstUseTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "first_use_test.moc"

@@ -1,0 +1,569 @@
+// The win query and the result-set statistics, opened from the real main
+// window offscreen after generating 双色球 bets (every 6 of 01-13, 1716 bets):
+// F3 and an issue's draw list the winners; one grade limits the list; the
+// results are saved; 结果分布统计 and 号码分布统计 count the bets; the long
+// runs keep what they counted when cancelled; the bet file stays as it was.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QScopeGuard>
+#include <QtTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "chip/fra_chip_code.h"
+#include "chip/loc_select.h"
+#include "common/ext_ini_file.h"
+#include "common/file_util.h"
+#include "common/globals.h"
+#include "common/paths.h"
+#include "common/progress.h"
+#include "common/share_func_ui.h"
+#include "common/text_codec.h"
+#include "common/zur_list_view.h"
+#include "data/dm_lottery.h"
+#include "data/frm_lottery_data.h"
+#include "main/app_start.h"
+#include "main/frm_main.h"
+#include "stat/frm_result_stat.h"
+#include "stat/frm_shot_query.h"
+#include "stat/stat_chart.h"
+#include "stat/stat_html_view.h"
+
+#include "../filter/condition_dialog_test_util.h"
+
+using namespace vek;
+using vek::test::AnswerFileDialog;
+using vek::test::WhenModal;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int64_t Choose(int n, int k) {
+    if (k < 0 || k > n) return 0;
+    int64_t r = 1;
+    for (int i = 1; i <= k; ++i) r = r * (n - k + i) / i;
+    return r;
+}
+
+// F3 on the main window, as the user presses it.
+void PressF3(QWidget* main) {
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(main, Qt::Key_F3);
+}
+
+// A loop runner that cancels at the loop's `poll`-th look at the cancel flag.
+void CancelAtPoll(int poll) {
+    TfrmMainBase::SetLoopRunner([poll](const std::function<void(IProgress&)>& task, const QString&) {
+        CancelAtPollProgress cancel(poll);
+        task(cancel);
+        return !cancel.Cancelled();
+    });
+}
+
+// The bars of a chart: their labels and their values.
+QStringList Labels(const TStatChart* chart) {
+    QStringList out;
+    for (int i = 0; i < chart->PointCount(TStatChart::kBars); ++i) out << chart->PointLabel(TStatChart::kBars, i);
+    return out;
+}
+QList<qreal> Values(const TStatChart* chart) {
+    QList<qreal> out;
+    for (int i = 0; i < chart->PointCount(TStatChart::kBars); ++i) out << chart->PointValue(TStatChart::kBars, i);
+    return out;
+}
+
+QStringList Column(const QAbstractItemModel* m, int column) {
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, column).data().toString();
+    return out;
+}
+
+}  // namespace
+
+class ResultQueryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_folder = m_dir->path().toStdString() + "/quorva-lotto";
+        m_messages.clear();
+        TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
+            m_messages << r.text;
+            m_icons << r.icon;
+            return QMessageBox::Ok;
+        });
+        ResetGlobals();
+        TfrmMainBase::SetLoopRunner({});
+    }
+    void cleanup() {
+        TfrmMainBase::SetLoopRunner({});
+        TShareFuncUi::SetMessageHook({});
+        ResetGlobals();
+    }
+
+    void winQueryListsWinnersPerGrade();
+    void winQueryRefusalsAndDrawSources();
+    void resultDistributionByFeatureAndPositions();
+    void codeCountsAndCombinations();
+
+private:
+    TfrmMain* StartWithBets(TProgramRun& run) {
+        run.SetShowSplash(false);
+        if (!run.Start(m_folder)) return nullptr;
+        auto* w = qobject_cast<TfrmMain*>(run.MainWindow());
+        if (!w) return nullptr;
+        w->resize(1280, 800);
+        for (int n = 1; n <= 13; ++n) test::ClickWidget(w->fraChipCode1->CodeLabels[n]);
+        w->pageChipMode->setCurrentIndex(0);
+        test::ClickWidget(w->rdbPTDT);
+        test::ClickWidget(w->btnChip);
+        return w;
+    }
+    void Shot(QWidget* w, const QString& name) {
+        const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        QDir().mkpath(QString::fromLocal8Bit(dir));
+        // Charts lay out their axes on later events.
+        QTest::qWait(200);
+        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::string m_folder;
+    QStringList m_messages;
+    QList<QMessageBox::Icon> m_icons;
+};
+
+void ResultQueryTest::winQueryListsWinnersPerGrade() {
+    TProgramRun run;
+    TfrmMain* w = StartWithBets(run);
+    QVERIFY(w);
+    const std::string before = ReadAll(CurTZFile);
+    QCOMPARE(before.size(), size_t{32 + 1716 * 17});
+    const QString saved = QString::fromStdString(m_folder) + QStringLiteral("/User/winners.txt");
+
+    bool seen = false;
+    WhenModal<TfrmShotQuery>([&](TfrmShotQuery* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+        seen = true;
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("中奖查询"));
+        QCOMPARE(dlg->cbxFW->count(), 7);
+        QCOMPARE(dlg->cbxFW->itemText(0), QStringLiteral("所有奖项"));
+        QCOMPARE(dlg->cbxFW->itemText(6), QStringLiteral("六等奖"));
+        QVERIFY(dlg->btnQuery->isEnabled());
+        // Six base numbers and the special number, each offering ** and 01-33.
+        auto& combos = dlg->fraKjSingle1->ChipCombos;
+        for (int i = 0; i < 7; ++i) QVERIFY(!combos[i]->isHidden());
+        QVERIFY(combos[7]->isHidden());
+        QCOMPARE(dlg->fraKjSingle1->BitLabels[6]->text(), QStringLiteral("特别码"));
+        QCOMPARE(combos[6]->count(), 34);
+        QCOMPARE(combos[0]->currentText(), QStringLiteral("**"));
+        // The draw picker is there.
+        QVERIFY(dlg->btnComplexInput->isEnabled());
+
+        // An issue whose draw holds at least five of 01-13: winners of two
+        // grades at least.
+        int m = 0, issueIndex = -1;
+        std::string draw;
+        for (int i = 0; i < dlg->cbxIssue->count() && issueIndex < 0; ++i) {
+            draw = TShotQuery::DrawOfIssue(*dmLottery, 1, dlg->cbxIssue->itemText(i).toStdString());
+            m = 0;
+            for (int k = 0; k < 6 && draw.size() >= 17; ++k) m += std::stoi(draw.substr(k * 3, 2)) <= 13;
+            if (m >= 5) issueIndex = i;
+        }
+        QVERIFY(issueIndex >= 0);
+        dlg->cbxIssue->setCurrentIndex(issueIndex);
+        QString shown;
+        dlg->GetDrawText(shown);
+        QCOMPARE(shown.toStdString(), draw);
+
+        // Bets without a blue number hit "+0": 6+0 二等奖, 5+0 四等奖, 4+0 五等奖.
+        const int64_t six = Choose(m, 6), five = Choose(m, 5) * Choose(13 - m, 1),
+                      four = Choose(m, 4) * Choose(13 - m, 2);
+        m_messages.clear();
+        test::ClickWidget(dlg->btnQuery);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_icons.last(), QMessageBox::Information);
+        QString expected = QStringLiteral("本次查询结果如下：\r\n\r\n");
+        if (six) expected += QStringLiteral("二等奖  %1 个，共 0 元\r\n").arg(six);
+        if (five) expected += QStringLiteral("四等奖  %1 个，共 %2 元\r\n").arg(five).arg(five * 200);
+        expected += QStringLiteral("五等奖  %1 个，共 %2 元\r\n").arg(four).arg(four * 10);
+        QCOMPARE(m_messages.last(), expected);
+        QVERIFY(dlg->stpInfo->text().contains(QStringLiteral("五等奖  %1 个").arg(four)));
+
+        const QAbstractItemModel* grid = dlg->DBGrid1->model();
+        QCOMPARE(grid->rowCount(), static_cast<int>(six + five + four));
+        QCOMPARE(grid->headerData(2, Qt::Horizontal).toString(), QStringLiteral("中奖类型"));
+        QCOMPARE(grid->headerData(3, Qt::Horizontal).toString(), QStringLiteral("中奖金额"));
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QString name = grid->index(r, 2).data().toString();
+            const QString bonus = grid->index(r, 3).data().toString();
+            QVERIFY2((name == QStringLiteral("五等奖") && bonus == QStringLiteral("10")) ||
+                         (name == QStringLiteral("四等奖") && bonus == QStringLiteral("200")) ||
+                         (name == QStringLiteral("二等奖") && bonus == QStringLiteral("0")),
+                     qPrintable(name + bonus));
+        }
+        // In bet order, each row the bet the file holds at that number.
+        const QStringList ids = Column(grid, 0);
+        for (int r = 1; r < ids.size(); ++r) QVERIFY(ids[r - 1].toLongLong() < ids[r].toLongLong());
+        const int64_t first = ids[0].toLongLong();
+        QCOMPARE(grid->index(0, 1).data().toString().toStdString(),
+                 Trim(before.substr(32 + static_cast<size_t>(first - 1) * 17, 17)));
+        Shot(dlg, QStringLiteral("shot-query.png"));
+
+        // A header click sorts by that column: 中奖金额, largest after the
+        // second click.
+        QHeaderView* header = dlg->DBGrid1->horizontalHeader();
+        const QPoint bonusTitle(header->sectionViewportPosition(3) + 10, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, bonusTitle);
+        const QString low = grid->index(0, 3).data().toString();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, bonusTitle);
+        const QString high = grid->index(0, 3).data().toString();
+        QVERIFY2(low.toInt() < high.toInt(), qPrintable(low + " " + high));
+
+        // 保存结果: one line per row, fields separated by the character 7.
+        AnswerFileDialog(saved);
+        test::ClickWidget(dlg->btnSave);
+        const std::string text = ReadAll(saved.toStdString());
+        QCOMPARE(static_cast<int64_t>(std::count(text.begin(), text.end(), '\n')), six + five + four);
+        QVERIFY(text.find("\x07五等奖\x07" "10\r\n") != std::string::npos);
+
+        // One grade: only its winners.
+        dlg->cbxFW->setCurrentText(QStringLiteral("五等奖"));
+        test::ClickWidget(dlg->btnQuery);
+        QCOMPARE(m_messages.last(), QStringLiteral("本次查询结果如下：\r\n\r\n五等奖  %1 个，共 %2 元\r\n")
+                                        .arg(four)
+                                        .arg(four * 10));
+        QCOMPARE(grid->rowCount(), static_cast<int>(four));
+        const QStringList names = Column(grid, 2);
+        QCOMPARE(QSet<QString>(names.begin(), names.end()), QSet<QString>{QStringLiteral("五等奖")});
+
+        // 一等奖 needs the blue number, which no bet holds.
+        dlg->cbxFW->setCurrentText(QStringLiteral("一等奖"));
+        test::ClickWidget(dlg->btnQuery);
+        QCOMPARE(m_messages.last(), QStringLiteral("本次查询没有找到符合您的查询条件的投注！"));
+        QCOMPARE(grid->rowCount(), 0);
+        m_messages.clear();
+        test::ClickWidget(dlg->btnSave);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("对不起，查询结果为空！")});
+
+        // Cancelled at the second poll (bet 400): the winners found until
+        // then are listed and summarised.
+        dlg->cbxFW->setCurrentIndex(0);
+        CancelAtPoll(2);
+        test::ClickWidget(dlg->btnQuery);
+        TfrmMainBase::SetLoopRunner({});
+        QVERIFY(grid->rowCount() > 0);
+        QVERIFY(grid->rowCount() < static_cast<int>(six + five + four));
+        for (const QString& id : Column(grid, 0)) QVERIFY(id.toInt() < 400);
+        QVERIFY(m_messages.last().startsWith(QStringLiteral("本次查询结果如下：")));
+        dlg->btnClose->click();
+    });
+    PressF3(w);
+    QVERIFY(seen);
+    QCOMPARE(ReadAll(CurTZFile), before);
+
+    // The draw typed last comes back with the next query.
+    const std::string last = AppIni->ReadString(TfrmBaseShotQuery::kIniSection, "LastChip", "");
+    QVERIFY(last.find(" + ") != std::string::npos);
+    seen = false;
+    WhenModal<TfrmShotQuery>([&](TfrmShotQuery* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+        seen = true;
+        QString shown;
+        dlg->GetDrawText(shown);
+        QCOMPARE(shown.toStdString(), last);
+        dlg->btnClose->click();
+    });
+    w->Action(QStringLiteral("actQueryWinResult"))->trigger();
+    QVERIFY(seen);
+}
+
+void ResultQueryTest::winQueryRefusalsAndDrawSources() {
+    TProgramRun run;
+    run.SetShowSplash(false);
+    QVERIFY(run.Start(m_folder));
+    auto* w = qobject_cast<TfrmMain*>(run.MainWindow());
+    QVERIFY(w);
+
+    // 历史记录: the draw picked in the draw maintenance window fills the entry.
+    const std::string issue = dmLottery->QueryString(
+        "SELECT max(Issue) FROM LotteryIssue WHERE LotteryID = 1 AND Issue < '2020000' AND ResultA1 <> ''", {}, "");
+    const std::string draw = TShotQuery::DrawOfIssue(*dmLottery, 1, issue);
+    QVERIFY(draw.find(" + ") != std::string::npos);
+    bool seen = false;
+    WhenModal<TfrmShotQuery>([&](TfrmShotQuery* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+        seen = true;
+        QVERIFY(dlg->btnComplexInput->isEnabled());
+        WhenModal<TfrmLotteryData>([&](TfrmLotteryData* picker) {
+            QVERIFY(picker->btnOK->isVisible());
+            QVERIFY(picker->SelectIssue(issue));
+            test::ClickWidget(picker->btnOK);
+        });
+        test::ClickWidget(dlg->btnComplexInput);
+        QString shown;
+        dlg->GetDrawText(shown);
+        QCOMPARE(shown.toStdString(), draw);
+        // No bet file yet.
+        m_messages.clear();
+        test::ClickWidget(dlg->btnQuery);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("对不起，请先进行投注操作！")});
+        dlg->btnClose->click();
+    });
+    PressF3(w);
+    QVERIFY(seen);
+
+    // A lottery without prize grades cannot be queried.
+    QVERIFY(dmLottery->ExecSQL("UPDATE LotteryInfo SET ResultID = 0 WHERE LotteryID = 1"));
+    m_messages.clear();
+    seen = false;
+    WhenModal<TfrmShotQuery>([&](TfrmShotQuery* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+        seen = true;
+        QVERIFY(!dlg->btnQuery->isEnabled());
+        QCOMPARE(dlg->cbxFW->count(), 1);
+        dlg->btnClose->click();
+    });
+    PressF3(w);
+    QVERIFY(seen);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("对不起，兑奖模板错误或丢失，无法执行中奖查询！")});
+}
+
+void ResultQueryTest::resultDistributionByFeatureAndPositions() {
+    {
+        // Before any bet: the warning, and an empty window.
+        TProgramRun run;
+        run.SetShowSplash(false);
+        QVERIFY(run.Start(m_folder));
+        auto* w = qobject_cast<TfrmMain*>(run.MainWindow());
+        bool seen = false;
+        WhenModal<TfrmResultStat2>([&](TfrmResultStat2* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+            seen = true;
+            QTRY_COMPARE(m_messages, QStringList{QStringLiteral("投注结果为空，请先进行投注操作！")});
+            QVERIFY(Values(dlg->Chart1).isEmpty());
+            dlg->btnClose->click();
+        });
+        w->Action(QStringLiteral("actResultDistStat"))->trigger();
+        QVERIFY(seen);
+    }
+    m_messages.clear();
+
+    TProgramRun run;
+    TfrmMain* w = StartWithBets(run);
+    QVERIFY(w);
+    const std::string before = ReadAll(CurTZFile);
+    bool seen = false;
+    WhenModal<TfrmResultStat2>([&](TfrmResultStat2* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+        seen = true;
+        QCOMPARE(dlg->pageStat->count(), 35);
+        QCOMPARE(dlg->pageStat->tabText(0), QStringLiteral("号码和值"));
+        QCOMPARE(dlg->pageStat->tabText(34), QStringLiteral("尾数组数"));
+        // 号码和值 of every 6 of 01-13: 21 to 63, 1716 bets.
+        QTRY_VERIFY(!Values(dlg->Chart1).isEmpty());
+        QCOMPARE(Labels(dlg->Chart1).first(), QStringLiteral("21"));
+        QCOMPARE(Labels(dlg->Chart1).last(), QStringLiteral("63"));
+        qreal total = 0;
+        for (qreal v : Values(dlg->Chart1)) total += v;
+        QCOMPARE(total, 1716.0);
+        QCOMPARE(Values(dlg->Chart1).first(), 1.0);
+        QVERIFY(dlg->Chart1->Title().startsWith(QStringLiteral("号码和值")));
+        const QString page = dlg->WebBrowser1->toPlainText();
+        QVERIFY(page.contains(QStringLiteral("结果注数")));
+        QVERIFY(page.contains(QStringLiteral("百分比(%)")));
+        QVERIFY(page.contains(QStringLiteral("1716")));
+        QVERIFY(ReadAll(GetExePath("Soft/~temp.htm")).find("号码和值") != std::string::npos);
+        Shot(dlg, QStringLiteral("result-stat2.png"));
+
+        // Only the first position: the smallest number, 1 to 8; 1 is in
+        // C(12,5) bets.
+        for (int i = 2; i <= 7; ++i) test::ClickWidget(dlg->fraLocSelect->NumBall(i));
+        QCOMPARE(dlg->fraLocSelect->GetPosMask(), QStringLiteral("Ynnnnnn"));
+        test::ClickWidget(dlg->btnQuery);
+        QCOMPARE(Labels(dlg->Chart1), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+        QCOMPARE(Values(dlg->Chart1).first(), static_cast<qreal>(Choose(12, 5)));
+        QCOMPARE(dlg->LastDistribution().RecordCount, 1716);
+
+        // Another tab counts its feature at once: 奇号个数 of the first
+        // position, 0 or 1.
+        for (int i = 2; i <= 7; ++i) test::ClickWidget(dlg->fraLocSelect->NumBall(i));
+        dlg->pageStat->setCurrentIndex(12);
+        QCOMPARE(Labels(dlg->Chart1), (QStringList{"0", "1", "2", "3", "4", "5", "6"}));
+        QVERIFY(dlg->WebBrowser1->toPlainText().contains(QStringLiteral("奇号个数")));
+        dlg->btnClose->click();
+    });
+    w->Action(QStringLiteral("actResultDistStat"))->trigger();
+    QVERIFY(seen);
+    QCOMPARE(ReadAll(CurTZFile), before);
+}
+
+void ResultQueryTest::codeCountsAndCombinations() {
+    TProgramRun run;
+    TfrmMain* w = StartWithBets(run);
+    QVERIFY(w);
+    const std::string before = ReadAll(CurTZFile);
+    const QString exported = QString::fromStdString(m_folder) + QStringLiteral("/User/pairs.txt");
+
+    // One row selected: every bet is counted.
+    w->lstResult->selectRow(0);
+    bool seen = false;
+    WhenModal<TfrmResultStat>([&](TfrmResultStat* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+        seen = true;
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("投注结果统计"));
+        QVERIFY(dlg->rdbSelectAll->isChecked());
+        QVERIFY(dlg->rdbCode2->isChecked());
+        QVERIFY(dlg->cbxIssueMax->currentIndex() >= 0);
+        QCOMPARE(dlg->cbxIssueMin->currentIndex() - dlg->cbxIssueMax->currentIndex(), DefaultIssues - 1);
+
+        // 单码出号统计: each of 01-13 in C(12,5) bets, 14-33 in none.
+        test::ClickWidget(dlg->btnQuery);
+        const QList<qreal> counts = Values(dlg->Chart1);
+        QCOMPARE(counts.size(), 33);
+        QCOMPARE(Labels(dlg->Chart1).first(), QStringLiteral("01"));
+        QCOMPARE(counts[0], static_cast<qreal>(Choose(12, 5)));
+        QCOMPARE(counts[12], static_cast<qreal>(Choose(12, 5)));
+        QCOMPARE(counts[13], 0.0);
+        QCOMPARE(dlg->edtTotalNum->text(), QStringLiteral("1716"));
+        QCOMPARE(dlg->edtTotalMoney->text(), QStringLiteral("3432"));
+        QCOMPARE(dlg->edtTotalDS->text(), QStringLiteral("1716"));
+        QCOMPARE(dlg->edtTotalFS->text(), QStringLiteral("0"));
+        Shot(dlg, QStringLiteral("result-stat-single.png"));
+
+        // Rows 1 to 10, then a range that is no number.
+        dlg->rdbSelectFW->setChecked(true);
+        dlg->edtStart->setText(QStringLiteral("1"));
+        dlg->edtEnd->setText(QStringLiteral("10"));
+        test::ClickWidget(dlg->btnQuery);
+        QCOMPARE(dlg->edtTotalNum->text(), QStringLiteral("10"));
+        QCOMPARE(dlg->edtTotalMoney->text(), QStringLiteral("20"));
+        dlg->edtEnd->clear();
+        m_messages.clear();
+        test::ClickWidget(dlg->btnQuery);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("请输入正确的统计范围！")});
+        QCOMPARE(dlg->edtTotalNum->text(), QStringLiteral("10"));
+
+        // The draws of the issue window: six numbers each.
+        dlg->RzComboBox1->setCurrentIndex(1);
+        test::ClickWidget(dlg->btnQuery);
+        QCOMPARE(dlg->edtTotalNum->text(), QString::number(DefaultIssues));
+        qreal drawn = 0;
+        for (qreal v : Values(dlg->Chart1)) drawn += v;
+        QCOMPARE(drawn, 6.0 * DefaultIssues);
+        dlg->RzComboBox1->setCurrentIndex(0);
+
+        // 多码组合统计, 二码: every pair of 01-13 is in C(11,4) = 330 bets,
+        // 19.23%; the list starts with them.
+        dlg->pageStat->setCurrentIndex(1);
+        test::ClickWidget(dlg->btnQuery);
+        TZurListView* list = dlg->lvwChip;
+        QCOMPARE(list->topLevelItemCount(), 528);
+        QVERIFY(list->isColumnHidden(TfrmResultStat::colHidden));
+        for (int i = 0; i < 78; ++i) {
+            QCOMPARE(list->topLevelItem(i)->text(TfrmResultStat::colCount), QStringLiteral("330"));
+            QCOMPARE(list->topLevelItem(i)->text(TfrmResultStat::colPercent), QStringLiteral("19.23"));
+        }
+        QCOMPARE(list->topLevelItem(78)->text(TfrmResultStat::colCount), QStringLiteral("0"));
+        QCOMPARE(list->SortColumn(), static_cast<int>(TfrmResultStat::colPercent));
+        QVERIFY(!list->Ascending());
+        Shot(dlg, QStringLiteral("result-stat-pairs.png"));
+
+        // Only combinations that occur.
+        test::ClickWidget(dlg->chkOnlyShow);
+        test::ClickWidget(dlg->btnQuery);
+        QCOMPARE(list->topLevelItemCount(), 78);
+
+        // 序号重排 numbers the rows in their order.
+        dlg->N1Click();
+        QCOMPARE(list->topLevelItem(0)->text(TfrmResultStat::colNo), QStringLiteral("1"));
+        QCOMPARE(list->topLevelItem(77)->text(TfrmResultStat::colNo), QStringLiteral("78"));
+
+        // 号码导出 writes the selected rows' combinations.
+        list->clearSelection();
+        for (int i = 0; i < 3; ++i) list->topLevelItem(i)->setSelected(true);
+        AnswerFileDialog(exported);
+        dlg->findChild<QAction*>(QStringLiteral("N2"))->trigger();
+        std::string want;
+        for (int i = 0; i < 3; ++i) want += list->topLevelItem(i)->text(TfrmResultStat::colCodes).toStdString() + "\r\n";
+        QCOMPARE(ReadAll(exported.toStdString()), want);
+        QCOMPARE(want.size(), size_t{3 * 7});
+
+        // 三码 cancelled at its third poll keeps the first 21 combinations.
+        test::ClickWidget(dlg->chkOnlyShow);
+        dlg->rdbCode3->setChecked(true);
+        CancelAtPoll(3);
+        test::ClickWidget(dlg->btnQuery);
+        TfrmMainBase::SetLoopRunner({});
+        QCOMPARE(list->topLevelItemCount(), 21);
+        dlg->btnClose->click();
+    });
+    w->Action(QStringLiteral("actCodeDistStat"))->trigger();
+    QVERIFY(seen);
+
+    // Several rows selected: their range is preset.
+    w->lstResult->selectionModel()->select(
+        QItemSelection(w->lstResult->model()->index(4, 0), w->lstResult->model()->index(9, 1)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    seen = false;
+    WhenModal<TfrmResultStat>([&](TfrmResultStat* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+        seen = true;
+        QVERIFY(dlg->rdbSelectFW->isChecked());
+        QCOMPARE(dlg->edtStart->text(), QStringLiteral("5"));
+        QCOMPARE(dlg->edtEnd->text(), QStringLiteral("10"));
+        test::ClickWidget(dlg->btnQuery);
+        QCOMPARE(dlg->edtTotalNum->text(), QStringLiteral("6"));
+        dlg->btnClose->click();
+    });
+    w->Action(QStringLiteral("actCodeDistStat"))->trigger();
+    QVERIFY(seen);
+    QCOMPARE(ReadAll(CurTZFile), before);
+
+    // Without a bet file.
+    std::filesystem::remove(CurTZFile);
+    m_messages.clear();
+    seen = false;
+    WhenModal<TfrmResultStat>([&](TfrmResultStat* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+        seen = true;
+        test::ClickWidget(dlg->btnQuery);
+        dlg->pageStat->setCurrentIndex(1);
+        test::ClickWidget(dlg->btnQuery);
+        dlg->btnClose->click();
+    });
+    w->Action(QStringLiteral("actCodeDistStat"))->trigger();
+    QVERIFY(seen);
+    QCOMPARE(m_messages, QStringList(2, QStringLiteral("对不起，投注结果文件不存在，请先进行投注操作！")));
+}
+
+QTEST_MAIN(ResultQueryTest)
+#include "result_query_test.moc"

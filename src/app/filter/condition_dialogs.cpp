@@ -12,6 +12,9 @@
 #include "filter/frm_flt_cond_forms.h"
 #include "filter/frm_flt_hz_jo.h"
 #include "filter/frm_flt_tail_forms.h"
+#include "filter/frm_flt_intersection.h"
+#include "filter/frm_flt_shot_num.h"
+#include "filter/frm_one_val_del.h"
 #include "filter/frm_gw_type.h"
 
 namespace vek {
@@ -85,6 +88,11 @@ void RegisterFilterDialogs() {
     RegisterConditionDialog("和值组合过滤", [] { return new TfrmFltSub(1); });
     RegisterConditionDialog("号码搭配过滤", [] { return new TfrmFltHMDP; });
     RegisterConditionDialog("号码生克过滤", [] { return new TfrmFltXSXK; });
+    RegisterConditionDialog("冷号过滤", [] { return new TfrmFltCool; });
+    RegisterConditionDialog("号码匹配过滤", [] { return new TfrmFltShotNum; });
+    RegisterConditionDialog("交集滤除", [] { return new TfrmFltIntersection; });
+    RegisterConditionDialog("交集保留", [] { return new TfrmFltIntersection; });
+    RegisterConditionDialog("单值排除过滤", [] { return new TfrmOneValDel; });
 }
 
 }  // namespace vek

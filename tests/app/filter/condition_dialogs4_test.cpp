@@ -33,70 +33,6 @@ using namespace vek::test;
 
 namespace {
 
-int32_t BetsInFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (bytes.size() < TChipFileHeader::kSize) return -1;
-    return TChipFileHeader::Decode(bytes.data()).TotalBets;
-}
-
-// Every six-number bet of 01..n.
-std::vector<std::string> SixOf(int n) {
-    std::vector<std::string> bets;
-    int p[6] = {1, 2, 3, 4, 5, 6};
-    while (true) {
-        QStringList parts;
-        for (int v : p) parts << QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-        bets.push_back(parts.join(QLatin1Char(' ')).toStdString());
-        int i = 5;
-        while (i >= 0 && p[i] == n - 5 + i) --i;
-        if (i < 0) break;
-        ++p[i];
-        for (int j = i + 1; j < 6; ++j) p[j] = p[j - 1] + 1;
-    }
-    return bets;
-}
-
-// How many bets of 01..n the engine keeps with `cond`.
-int KeptByEngine(TFilter& filter, const QString& cond, int n) {
-    TFilterContext ctx;
-    ctx.Lottery = CurLottery;
-    filter.CondText = cond.toStdString();
-    if (!filter.ResetAndPrepare(ctx)) return -1;
-    int kept = 0;
-    TChipView view;
-    for (const std::string& bet : SixOf(n))
-        if (BetTextToView(bet, view) && filter.ExecuteChecked(view) == 0) ++kept;
-    return kept;
-}
-
-// The simulation lines the engine gives for `bet`.
-QStringList EngineLines(TFilter& filter, const QString& lines, const QString& bet) {
-    TFilterContext ctx;
-    ctx.Lottery = CurLottery;
-    filter.CondText = "E|0-999999\r\n" + lines.toStdString();
-    if (!filter.ResetAndPrepare(ctx)) return {};
-    filter.UseTolerance = false;
-    TChipView view;
-    BetTextToView(bet.toStdString(), view);
-    TDebugResult r;
-    filter.DebugChip(view, true, r);
-    QStringList out;
-    for (const TOneDebugResult& i : r.Items)
-        out << QStringLiteral("%1 - %2 - %3 - %4")
-                   .arg(bet, QString::fromStdString(r.FilterName), QString::fromStdString(i.Condition),
-                        QString::fromStdString(i.Value));
-    return out;
-}
-
-// 01..13 chosen in the main window and expanded: 1716 bets.
-void MakeBets(TfrmMain* w) {
-    for (int n = 1; n <= 13; ++n) Click(w->fraChipCode1->CodeLabels[n]);
-    w->pageChipMode->setCurrentIndex(0);
-    Click(w->rdbPTDT);
-    Click(w->btnChip);
-}
-
 // Closes a dialog still open when a check inside its handler failed, so the
 // test reports the failure instead of waiting for the dialog.
 struct TCloseOnExit {
@@ -129,8 +65,8 @@ void ConditionDialogs4Test::intersectionFromItsRows() {
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
-    MakeBets(w);
-    QCOMPARE(BetsInFile(CurTZFile), 1716);
+    GenerateBets(w);
+    QCOMPARE(TotalBets(CurTZFile), 1716);
     // Whole bets of the lottery: a second zone where it has one.
     const QString back = CurLottery.BCount > 0 ? QStringLiteral(" + 01") : QString();
     const QString bet1 = QStringLiteral("01 02 03 04 05 09") + back;
@@ -194,10 +130,10 @@ void ConditionDialogs4Test::intersectionFromItsRows() {
 
     // 01..08 holds 28 of the 1716 bets.
     TIntersectDeleteFilter engine;
-    const int kept = KeptByEngine(engine, confirmed, 13);
+    const int kept = EngineKept(engine, confirmed.toStdString(), 13);
     QCOMPARE(kept, 1716 - 28);
     Click(w->btnFilter);
-    QCOMPARE(BetsInFile(CurTZFile), kept);
+    QCOMPARE(TotalBets(CurTZFile), kept);
 }
 
 void ConditionDialogs4Test::shotNumFromItsRow() {
@@ -205,7 +141,7 @@ void ConditionDialogs4Test::shotNumFromItsRow() {
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
-    MakeBets(w);
+    GenerateBets(w);
     const QString statsFile = run.TempPath(QStringLiteral("stats.txt"));
     WriteFileAtomic(statsFile.toStdString(), "01 02 03\r\n07 08 09 10\r\n");
     const QString bet = QStringLiteral("01 02 03 04 05 06") + (CurLottery.BCount > 0 ? QStringLiteral(" + 01") : QString());
@@ -266,7 +202,7 @@ void ConditionDialogs4Test::shotNumFromItsRow() {
         TShotNumFilter engine;
         const QString conditions = dlg->Lines().join(QStringLiteral("\r\n"));
         const QStringList lines = Simulate(dlg, QStringLiteral("07 08 09 10 11 12"));
-        QCOMPARE(lines, EngineLines(engine, conditions, QStringLiteral("07 08 09 10 11 12")));
+        QCOMPARE(lines, EngineExplanation(engine, conditions, QStringLiteral("07 08 09 10 11 12")));
         QCOMPARE(lines.size(), 2);
         QCOMPARE(dlg->lblFltResult->text(), QStringLiteral("滤除"));
         dlg->pgcFilter->setCurrentIndex(0);
@@ -276,10 +212,10 @@ void ConditionDialogs4Test::shotNumFromItsRow() {
     });
     QCOMPARE(row.RowEdit->text(), confirmed);
     TShotNumFilter engine;
-    const int kept = KeptByEngine(engine, confirmed, 13);
+    const int kept = EngineKept(engine, confirmed.toStdString(), 13);
     QVERIFY(kept > 0 && kept < 1716);
     Click(w->btnFilter);
-    QCOMPARE(BetsInFile(CurTZFile), kept);
+    QCOMPARE(TotalBets(CurTZFile), kept);
 }
 
 void ConditionDialogs4Test::coolFromItsRow() {
@@ -295,7 +231,7 @@ void ConditionDialogs4Test::coolFromItsRow() {
         dlg->btnClose->click();
     });
 
-    MakeBets(w);
+    GenerateBets(w);
     const QString textFile = run.TempPath(QStringLiteral("cold.txt"));
     WriteFileAtomic(textFile.toStdString(), "01 05 09\r\n02 06\r\n");
     TickRow(row);
@@ -336,7 +272,7 @@ void ConditionDialogs4Test::coolFromItsRow() {
         TCoolFilter engine;
         const QString conditions = dlg->Lines().join(QStringLiteral("\r\n"));
         const QStringList lines = Simulate(dlg, QStringLiteral("01 02 03 11 12 13"));
-        QCOMPARE(lines, EngineLines(engine, conditions, QStringLiteral("01 02 03 11 12 13")));
+        QCOMPARE(lines, EngineExplanation(engine, conditions, QStringLiteral("01 02 03 11 12 13")));
         dlg->pgcFilter->setCurrentIndex(0);
         dlg->SelectLine(0);
         Shot(dlg, QStringLiteral("cool-dialog.png"));
@@ -345,10 +281,10 @@ void ConditionDialogs4Test::coolFromItsRow() {
     });
     QCOMPARE(row.RowEdit->text(), confirmed);
     TCoolFilter engine;
-    const int kept = KeptByEngine(engine, confirmed, 13);
+    const int kept = EngineKept(engine, confirmed.toStdString(), 13);
     QVERIFY(kept > 0 && kept < 1716);
     Click(w->btnFilter);
-    QCOMPARE(BetsInFile(CurTZFile), kept);
+    QCOMPARE(TotalBets(CurTZFile), kept);
 }
 
 void ConditionDialogs4Test::oneValueFromItsRow() {
@@ -356,7 +292,7 @@ void ConditionDialogs4Test::oneValueFromItsRow() {
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
-    MakeBets(w);
+    GenerateBets(w);
     TFilterRow& row = RowOf(w, QStringLiteral("单值排除过滤"));
     TickRow(row);
     QString confirmed;
@@ -419,7 +355,7 @@ void ConditionDialogs4Test::oneValueFromItsRow() {
         TOneValDelFilter engine;
         const QString conditions = dlg->Lines().join(QStringLiteral("\r\n"));
         const QStringList lines = Simulate(dlg, QStringLiteral("02 03 04 05 07 09"));
-        QCOMPARE(lines, EngineLines(engine, conditions, QStringLiteral("02 03 04 05 07 09")));
+        QCOMPARE(lines, EngineExplanation(engine, conditions, QStringLiteral("02 03 04 05 07 09")));
         QCOMPARE(dlg->lblFltResult->text(), QStringLiteral("滤除"));
         dlg->pgcFilter->setCurrentIndex(0);
         Shot(dlg, QStringLiteral("one-value-dialog.png"));
@@ -428,10 +364,10 @@ void ConditionDialogs4Test::oneValueFromItsRow() {
     });
     QCOMPARE(row.RowEdit->text(), confirmed);
     TOneValDelFilter engine;
-    const int kept = KeptByEngine(engine, confirmed, 13);
+    const int kept = EngineKept(engine, confirmed.toStdString(), 13);
     QVERIFY(kept > 0 && kept < 1716);
     Click(w->btnFilter);
-    QCOMPARE(BetsInFile(CurTZFile), kept);
+    QCOMPARE(TotalBets(CurTZFile), kept);
 }
 
 QTEST_MAIN(ConditionDialogs4Test)

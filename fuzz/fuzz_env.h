@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,10 +46,12 @@ struct TFuzzEnv {
         std::filesystem::remove_all(Dir, ec);
     }
 
-    // The input as the file `name` of the scratch folder (replaced each call).
+    // The input as the file `name` of the scratch folder (replaced each
+    // call; written plainly: an fsync per input would slow the run tenfold).
     std::string File(const uint8_t* data, size_t size, std::string_view name) {
         const std::string path = Dir + "/" + std::string(name);
-        WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(data), size));
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                     static_cast<std::streamsize>(size));
         return path;
     }
 };

@@ -81,13 +81,7 @@ int TfrmFltHzJo::GetValue(const TByteArrayChip& chip) {
 }
 
 void TfrmFltHzJo::FltAssistantClick() {
-    const QString line = GetCurrentLine();
-    if (line.trimmed().isEmpty()) {
-        TShareFuncUi::ShowWarning(QStringLiteral("请先设置一个过滤条件并在右侧过滤条件窗体进行选择!"), this);
-        return;
-    }
-    m_assistLine = line;
-    RunValueAssistant(*this, windowTitle(), line);
+    RunCurrentLineAssistant(*this, windowTitle(), m_assistLine);
 }
 
 void TfrmFltHzJo::AddAllIndicatorsClick() {

@@ -218,13 +218,7 @@ TfrmFltCool::TfrmFltCool(QWidget* parent) : TfrmFltCodeMatchBase(QStringLiteral(
 std::unique_ptr<TFilter> TfrmFltCool::CreateFilter() { return std::make_unique<TCoolFilter>(); }
 
 void TfrmFltCool::FltAssistantClick() {
-    const QString line = GetCurrentLine();
-    if (line.trimmed().isEmpty()) {
-        TShareFuncUi::ShowWarning(QStringLiteral("请先设置一个过滤条件并在右侧过滤条件窗体进行选择!"), this);
-        return;
-    }
-    m_assistLine = line;
-    RunValueAssistant(*this, windowTitle(), line);
+    RunCurrentLineAssistant(*this, windowTitle(), m_assistLine);
 }
 
 void TfrmFltCool::ImportTextClick() {

@@ -343,4 +343,14 @@ std::string TfrmSupFltBase::SeqCombCond(const std::string&, int, int) { return {
 std::string TfrmSupFltBase::TypeCombCond(const std::string&, const std::string&, const std::string&) { return {}; }
 std::string TfrmSupFltBase::GroupCombCond(const std::string&, const std::string&, const std::string&) { return {}; }
 
+void TfrmSupFltBase::RunCurrentLineAssistant(IHelp& cb, const QString& caption, QString& assistLine) {
+    const QString line = GetCurrentLine();
+    if (line.trimmed().isEmpty()) {
+        TShareFuncUi::ShowWarning(QStringLiteral("请先设置一个过滤条件并在右侧过滤条件窗体进行选择!"), this);
+        return;
+    }
+    assistLine = line;
+    RunValueAssistant(cb, caption, line);
+}
+
 }  // namespace vek

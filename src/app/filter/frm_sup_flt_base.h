@@ -94,6 +94,10 @@ public:
     QMenu* popFilter = nullptr;
 
 protected:
+    // 过滤助手 of the value kind on the current line: the warning when there is
+    // none; otherwise `assistLine` becomes that line (the dialog's IHelp reads
+    // it while the assistant charts) and the assistant opens.
+    void RunCurrentLineAssistant(IHelp& cb, const QString& caption, QString& assistLine);
     // Where the dialog puts its condition controls (left of the list).
     QVBoxLayout* ControlArea() const { return m_controls; }
     // The column of helper buttons under the list commands; dialogs add

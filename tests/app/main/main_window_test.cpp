@@ -35,6 +35,7 @@
 #include "common/paths.h"
 #include "common/progress.h"
 #include "common/share_func_ui.h"
+#include "common/window_hooks.h"
 #include "main/app_start.h"
 #include "main/fra_bit_chip.h"
 #include "main/fra_comm_flt.h"
@@ -320,10 +321,13 @@ void MainWindowTest::layoutHoldsEveryPanel() {
         QCOMPARE(act->text(), QString::fromUtf8(a.caption));
         QCOMPARE(act->shortcut(), QKeySequence(QString::fromLatin1(a.keys)));
     }
-    // Windows of other parts are present but disabled, never a silent dead end.
-    for (const char* name : {"actChipAssistant", "actFltCallback"}) {
-        QAction* act = w->Action(QString::fromLatin1(name));
-        QVERIFY2(act && !act->isEnabled(), name);
+    // A window action works once its window is registered, and is disabled until then, never a
+    // silent dead end.
+    for (const char* name : {"actChipAssistant", "actFltCallback", "actTotalTolAssistant",
+                             "actMediaStat", "actFltValidateOne"}) {
+        auto* act = w->findChild<QAction*>(QString::fromLatin1(name));
+        QVERIFY2(act, name);
+        QCOMPARE(act->isEnabled(), bool(FindActionWindow(QString::fromLatin1(name))));
     }
     Shot(w, QStringLiteral("main-window-start.png"));
 }

@@ -14,6 +14,7 @@
 #include "filter/frm_flt_tail_forms.h"
 #include "filter/frm_flt_intersection.h"
 #include "filter/frm_flt_shot_num.h"
+#include "filter/frm_flt_sup_mt.h"
 #include "filter/frm_one_val_del.h"
 #include "filter/frm_gw_type.h"
 
@@ -93,6 +94,7 @@ void RegisterFilterDialogs() {
     RegisterConditionDialog("交集滤除", [] { return new TfrmFltIntersection; });
     RegisterConditionDialog("交集保留", [] { return new TfrmFltIntersection; });
     RegisterConditionDialog("单值排除过滤", [] { return new TfrmOneValDel; });
+    RegisterConditionDialog("超级媒体过滤", [] { return new TfrmFltSupMt; });
 }
 
 }  // namespace vek

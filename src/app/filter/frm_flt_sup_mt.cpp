@@ -804,6 +804,7 @@ void TfrmFltSupMt::PageChanged(int index) {
     SetToleranceVisible(media);
     btnOK->setVisible(media);
     mnuMain->setEnabled(media);
+    stbMT->setVisible(media);
 }
 
 // ---------------------------------------------------------------------------

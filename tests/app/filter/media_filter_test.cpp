@@ -16,7 +16,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "chip/frm_chip_edit.h"
 #include "common/file_util.h"
+#include "common/frm_input.h"
 #include "common/text_codec.h"
 #include "data/dm_lottery.h"
 #include "filter/condition_dialogs.h"
@@ -95,7 +97,7 @@ private slots:
     void checksAndDamagedFiles();
     void databaseHistoryAndTemplates();
     void batchOfTwoMediaFiles();
-    void mediaStatisticsThroughItsHook();
+    void helperWindows();
 };
 
 void MediaFilterTest::rowsEditedSavedAndLoadedBack() {
@@ -187,6 +189,15 @@ void MediaFilterTest::rowsEditedSavedAndLoadedBack() {
         dlg->btnClose->click();
     });
     QCOMPARE(row.RowEdit->text(), confirmed);
+
+    // The main window's filter pass with the row keeps what the engine keeps.
+    GenerateBets(w);
+    QCOMPARE(TotalBets(CurTZFile), 1716);
+    TSupMTFilter engine;
+    const int kept = EngineKept(engine, confirmed.toStdString(), 13);
+    QVERIFY(kept > 0 && kept < 1716);
+    Click(w->btnFilter);
+    QCOMPARE(TotalBets(CurTZFile), kept);
 }
 
 void MediaFilterTest::checksAndDamagedFiles() {
@@ -381,7 +392,7 @@ void MediaFilterTest::batchOfTwoMediaFiles() {
     QCOMPARE(row.RowEdit->text(), before);
 }
 
-void MediaFilterTest::mediaStatisticsThroughItsHook() {
+void MediaFilterTest::helperWindows() {
     TMessageLog log;
     TMainRunFixture run;
     TfrmMain* w = run.Start();
@@ -400,10 +411,27 @@ void MediaFilterTest::mediaStatisticsThroughItsHook() {
     THookFakes fakes;
     int opened = 0;
     fakes.Hooks().MediaStat = [&] { ++opened; };
+    QVERIFY(row.RowButton->isEnabled());
     OpenRowDialog<TfrmFltSupMt>(row, [&](TfrmFltSupMt* dlg) {
         TCloseOnExit closer{dlg};
         QVERIFY(dlg->lblMTStat->isEnabled());
         Click(dlg->lblMTStat);
+        // 数字: the prediction typed in the shared input dialog.
+        WhenModal<TfrmInput>([](TfrmInput* in) {
+            QCOMPARE(in->windowTitle(), QStringLiteral("输入投注"));
+            in->edtVal->setText(QStringLiteral(" 01 03 06 11 15 16 26 32 "));
+            in->btnOK->click();
+        });
+        Click(dlg->btnInput310);
+        QCOMPARE(dlg->edtMT->text(), QStringLiteral("01 03 06 11 15 16 26 32"));
+        // 选号: the numbers picked in the bet-edit dialog.
+        WhenModal<TfrmChipEdit>([](TfrmChipEdit* edit) {
+            QCOMPARE(edit->GetChip(), QStringLiteral("01 03 06 11 15 16 26 32"));
+            edit->SetChip(QStringLiteral("02 04 06 08 10 12 14"));
+            edit->btnOK()->click();
+        });
+        Click(dlg->btnResult);
+        QCOMPARE(dlg->edtMT->text(), QStringLiteral("02 04 06 08 10 12 14"));
         dlg->btnClose->click();
     });
     QCOMPARE(opened, 1);

@@ -37,13 +37,6 @@ namespace {
 
 const QString kRowName = QStringLiteral("超级媒体过滤");
 
-struct TCloseOnExit {
-    QDialog* dlg;
-    ~TCloseOnExit() {
-        if (dlg->isVisible()) dlg->reject();
-    }
-};
-
 void Trigger(QWidget* dlg, const char* action) {
     auto* a = dlg->findChild<QAction*>(QString::fromLatin1(action));
     QVERIFY2(a, action);

@@ -8,23 +8,15 @@
 #include "common/errors.h"
 #include "engine/stat/stat_test_util.h"
 #include "filter/sup_mt_filter.h"
+#include "filter_test_util.h"
 #include "ssq_draws.h"
 #include "stat/xw_media.h"
 
 namespace vek {
 namespace {
 
-TMediaRow Row(bool used, std::string medium, std::string pred, std::string match = "3-5", std::string tol = "1-6",
-              std::string action = "保留") {
-    TMediaRow r;
-    r.Used = used;
-    r.Medium = std::move(medium);
-    r.Prediction = std::move(pred);
-    r.MatchRange = std::move(match);
-    r.TolRange = std::move(tol);
-    r.Action = std::move(action);
-    return r;
-}
+using filtertest::MediaRow;
+
 
 const TVekResult& Ssq() {
     static const TVekResult codec(stattest::Ssq());
@@ -33,7 +25,7 @@ const TVekResult& Ssq() {
 
 TEST(MediaRows, CheckStopsAtTheFirstInvalidRow) {
     const std::string head(kMediaCheckHead);
-    const TMediaRow good = Row(true, "甲报", "01 02 03 04 05 06 07");
+    const TMediaRow good = MediaRow(true, "甲报", "01 02 03 04 05 06 07");
     struct Case {
         const char* what;
         std::vector<TMediaRow> rows;
@@ -42,22 +34,22 @@ TEST(MediaRows, CheckStopsAtTheFirstInvalidRow) {
     };
     const Case cases[] = {
         {"empty list", {}, -1, ""},
-        {"valid rows", {good, Row(true, "乙网", "02 03 04 05 06 07 08")}, -1, ""},
-        {"a letter", {good, Row(true, "乙网", "01 0a 05")}, 1, head + "01 0a 05: 包含非法字符：a "},
-        {"descending", {Row(true, "乙网", "01 03 02"), good}, 0, head + "01 03 02: 号码未按从小到大顺序排列！"},
-        {"above the zone", {Row(true, "乙网", "01 02 34")}, 0, head + "01 02 34: 包含大于33的号码！"},
-        {"below 01", {Row(true, "乙网", "00 02 04")}, 0, head + "00 02 04: 包含小于01的号码！"},
-        {"empty prediction (a template import)", {Row(true, "乙网", "")}, 0,
+        {"valid rows", {good, MediaRow(true, "乙网", "02 03 04 05 06 07 08")}, -1, ""},
+        {"a letter", {good, MediaRow(true, "乙网", "01 0a 05")}, 1, head + "01 0a 05: 包含非法字符：a "},
+        {"descending", {MediaRow(true, "乙网", "01 03 02"), good}, 0, head + "01 03 02: 号码未按从小到大顺序排列！"},
+        {"above the zone", {MediaRow(true, "乙网", "01 02 34")}, 0, head + "01 02 34: 包含大于33的号码！"},
+        {"below 01", {MediaRow(true, "乙网", "00 02 04")}, 0, head + "00 02 04: 包含小于01的号码！"},
+        {"empty prediction (a template import)", {MediaRow(true, "乙网", "")}, 0,
          head + ": 投注复式格式错误或包含非法字符！ "},
-        {"both zones are bet text", {Row(true, "乙网", "01 02 03 04 05 06 + 07")}, -1, ""},
-        {"duplicate: the first of the two", {Row(true, "x", "01 02 03"), good, good}, 1,
+        {"both zones are bet text", {MediaRow(true, "乙网", "01 02 03 04 05 06 + 07")}, -1, ""},
+        {"duplicate: the first of the two", {MediaRow(true, "x", "01 02 03"), good, good}, 1,
          head + std::string(kMediaDuplicateRow)},
-        {"differing only in the tick", {good, Row(false, "甲报", "01 02 03 04 05 06 07")}, -1, ""},
-        {"used row with a range that does not read", {good, Row(true, "乙网", "01 02 03", "3-")}, 1,
+        {"differing only in the tick", {good, MediaRow(false, "甲报", "01 02 03 04 05 06 07")}, -1, ""},
+        {"used row with a range that does not read", {good, MediaRow(true, "乙网", "01 02 03", "3-")}, 1,
          head + std::string(kMediaBadRange)},
-        {"tolerance without a dash", {Row(true, "乙网", "01 02 03", "3-5", "16")}, 0,
+        {"tolerance without a dash", {MediaRow(true, "乙网", "01 02 03", "3-5", "16")}, 0,
          head + std::string(kMediaBadRange)},
-        {"unused rows are never read by the filter", {Row(false, "乙网", "01 02 03", "x", "")}, -1, ""},
+        {"unused rows are never read by the filter", {MediaRow(false, "乙网", "01 02 03", "x", "")}, -1, ""},
     };
     for (const Case& c : cases) {
         const TMediaRowCheck check = CheckMediaRows(c.rows, Ssq());
@@ -69,8 +61,8 @@ TEST(MediaRows, CheckStopsAtTheFirstInvalidRow) {
 
 TEST(MediaRows, CheckedRowsPrepareAsAFilter) {
     // What passes the check, the filter can use.
-    const std::vector<TMediaRow> rows = {Row(true, "甲报", "01 02 03 04 05 06 07"),
-                                         Row(true, "乙网", "01 02 03 04 05 06 + 07", "0-13", "0-13", "删除")};
+    const std::vector<TMediaRow> rows = {MediaRow(true, "甲报", "01 02 03 04 05 06 07"),
+                                         MediaRow(true, "乙网", "01 02 03 04 05 06 + 07", "0-13", "0-13", "删除")};
     ASSERT_TRUE(CheckMediaRows(rows, Ssq()).Ok());
     TMediaCondition cond;
     cond.Rows = rows;
@@ -96,7 +88,7 @@ TEST(MediaRows, RangeSteps) {
     };
     for (const auto& c : cases) EXPECT_EQ(StepMediaRange(c.range, c.step), c.want) << c.range << " " << c.step;
 
-    TMediaRow r = Row(true, "甲报", "01 02", "3-5", "1-6");
+    TMediaRow r = MediaRow(true, "甲报", "01 02", "3-5", "1-6");
     StepMediaRow(r, 21);
     StepMediaRow(r, 34);
     StepMediaRow(r, 44);  // no such range
@@ -120,10 +112,10 @@ TEST(MediaRows, EditorsWriteOneEndOfARange) {
 }
 
 TEST(MediaRows, SortsKeepEqualKeysInOrder) {
-    std::vector<TMediaRow> rows = {Row(true, "北京晚报", "01 02 03 04 05 06 07 08"),  // 28 bets
-                                   Row(true, "彩民周刊", "01 02 03 04 05 06"),        // 1
-                                   Row(true, "北京晚报", "01 02 03 04 05 06 07"),     // 7
-                                   Row(true, "a", "02 03 04 05 06 07")};              // 1
+    std::vector<TMediaRow> rows = {MediaRow(true, "北京晚报", "01 02 03 04 05 06 07 08"),  // 28 bets
+                                   MediaRow(true, "彩民周刊", "01 02 03 04 05 06"),        // 1
+                                   MediaRow(true, "北京晚报", "01 02 03 04 05 06 07"),     // 7
+                                   MediaRow(true, "a", "02 03 04 05 06 07")};              // 1
     SortMediaRows(rows, kMediaSortByBetCount, Ssq());
     std::vector<std::string> preds;
     for (const TMediaRow& r : rows) preds.push_back(r.Medium + ":" + std::to_string(Ssq().GetBetCount(r.Prediction)));
@@ -144,17 +136,17 @@ protected:
     }
     stattest::ScratchDir dir;
     std::unique_ptr<TdmLottery> dm;
-    const TMediaRow pattern = Row(true, "", "", "2-4", "0-5", "删除");
+    const TMediaRow pattern = MediaRow(true, "", "", "2-4", "0-5", "删除");
 };
 
 TEST_F(MediaRowsDb, SavedRowsLoadBackAndReachTheMediaStatistics) {
     const std::vector<TMediaRow> rows = {
-        Row(true, "足彩310", "01 05 09 12 17 22 28"),
-        Row(false, "彩民周刊", "03 04 05 06 07 08"),  // unticked rows are saved too
-        Row(true, "坏数据", "01 0a"),                 // not bet text: skipped
-        Row(true, "  ", "01 02 03 04 05 06"),          // no medium: skipped
-        Row(true, "足彩310", "02 03 04 05 06 07"),    // the issue has it already: skipped
-        Row(true, "O'Brien; DROP TABLE x", "10 11 12 13 14 15"),  // stored as it is
+        MediaRow(true, "足彩310", "01 05 09 12 17 22 28"),
+        MediaRow(false, "彩民周刊", "03 04 05 06 07 08"),  // unticked rows are saved too
+        MediaRow(true, "坏数据", "01 0a"),                 // not bet text: skipped
+        MediaRow(true, "  ", "01 02 03 04 05 06"),          // no medium: skipped
+        MediaRow(true, "足彩310", "02 03 04 05 06 07"),    // the issue has it already: skipped
+        MediaRow(true, "O'Brien; DROP TABLE x", "10 11 12 13 14 15"),  // stored as it is
     };
     EXPECT_EQ(SaveIssueMediaRows(*dm, 1, "2099001", rows, Ssq()), 3);
 
@@ -200,7 +192,7 @@ TEST(MediaRows, RowsFromABetFile) {
     stattest::ScratchDir dir;
     const std::string file = dir.File("bets.vek");
     stattest::WriteBets(file, {"01 02 03 04 05 06", "02 03 04 05 06 07"});
-    TMediaRow pattern = Row(true, "", "", "1-2", "3-4", "保留");
+    TMediaRow pattern = MediaRow(true, "", "", "1-2", "3-4", "保留");
     const std::vector<TMediaRow> rows = MediaRowsFromBetFile(Ssq(), file, pattern);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(MediaRowText(rows[1]), "Y|投注结果|02 03 04 05 06 07|1-2|3-4|保留|");

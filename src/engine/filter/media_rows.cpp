@@ -50,6 +50,7 @@ TMediaRowCheck CheckMediaRows(const std::vector<TMediaRow>& rows, const TChipRes
         const TMediaRow& r = rows[i];
         std::string why = Trim(r.Prediction).empty() ? r.Prediction + std::string(kEmptyPrediction)
                                                      : codec.CheckBetText(r.Prediction);
+        if (why.empty() && r.Medium.find_first_of("|;") != std::string::npos) why = kMediaBadMedium;
         int lo = 0, hi = 0;
         if (why.empty() && r.Used &&
             (!ReadMediaRange(r.MatchRange, lo, hi) || !ReadMediaRange(r.TolRange, lo, hi)))

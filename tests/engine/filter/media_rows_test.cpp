@@ -49,6 +49,8 @@ TEST(MediaRows, CheckStopsAtTheFirstInvalidRow) {
          head + std::string(kMediaBadRange)},
         {"tolerance without a dash", {MediaRow(true, "乙网", "01 02 03", "3-5", "16")}, 0,
          head + std::string(kMediaBadRange)},
+        {"a medium that would split the condition", {MediaRow(false, "甲;乙", "01 02 03")}, 0,
+         head + std::string(kMediaBadMedium)},
         {"unused rows are never read by the filter", {MediaRow(false, "乙网", "01 02 03", "x", "")}, -1, ""},
     };
     for (const Case& c : cases) {

@@ -77,6 +77,7 @@ TfrmBatFltSetBase::TfrmBatFltSetBase(QWidget* parent) : TfrmFileBase(parent) {
     grdIssue->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdIssue->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdIssue->verticalHeader()->hide();
+    grdIssue->verticalHeader()->setDefaultSectionSize(grdIssue->fontMetrics().height() + 6);
     grdIssue->horizontalHeader()->setStretchLastSection(true);
     grdIssue->setColumnWidth(0, 90);
     cbxIssueMin = new QComboBox(his);

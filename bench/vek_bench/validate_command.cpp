@@ -46,24 +46,16 @@ int RunValidate(const TArgs& args) {
     std::vector<std::string> issues;
     const TStrArrayChip chips = TFltValidate::LoadHistoryDraws(draws, fromIssue, toIssue, &issues);
 
-    TFilterContext ctx;
-    ctx.Lottery = lottery;
-    ctx.Issue = IssueAfterNewest(history);
-    ctx.History = &history;
-    ctx.Warn = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
+    const TFilterContext ctx = RunContext(lottery, history, std::string());
     // Plug-in filters are found by their registrations in the folder's vek.ini.
     TExtIniFile ini(GetExePath("vek.ini"));
     TFilterFactory set;
     set.SetPluginIni(&ini);
     set.LoadFromFile(setFile);
-    const auto refuse = [](const std::string& question) {
-        std::fprintf(stderr, "%s\n", question.c_str());
-        return false;
-    };
 
     const double start = NowSeconds();
     std::string result;
-    if (!TFltValidate::Validate(chips, true, set, ctx, refuse, nullptr, report, result, &issues)) {
+    if (!TFltValidate::Validate(chips, true, set, ctx, RefuseQuestion, nullptr, report, result, &issues)) {
         std::fprintf(stderr, "%s\n", TFltValidate::FailureText(result).c_str());
         return 1;
     }

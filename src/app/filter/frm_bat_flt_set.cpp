@@ -18,34 +18,22 @@
 #include <algorithm>
 
 #include "chip/group_notation.h"
-#include "common/errors.h"
 #include "common/ext_ini_file.h"
-#include "common/file_util.h"
 #include "common/frm_input.h"
 #include "common/globals.h"
 #include "common/help_topics.h"
 #include "common/share_func_ui.h"
 #include "common/wait_cursor.h"
 #include "common/window_hooks.h"
-#include "data/dm_lottery.h"
 #include "filter/bat_flt_set.h"
 #include "filter/batch_run_env.h"
 #include "filter/comm_filter.h"
-#include "filter/frm_flt_base.h"
-#include "filter/his_cond.h"
+#include "filter/draw_list_util.h"
 #include "main/fra_comm_flt.h"
-#include "main/frm_main_base.h"
 
 namespace vek {
 
 namespace {
-
-QPushButton* Button(const QString& caption, QWidget* parent, const char* name) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 QLabel* Note(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -84,7 +72,7 @@ TfrmBatFltSetBase::TfrmBatFltSetBase(QWidget* parent) : TfrmFileBase(parent) {
     cbxIssueMax = new QComboBox(his);
     cbxIssueMin->setObjectName(QStringLiteral("cbxIssueMin"));
     cbxIssueMax->setObjectName(QStringLiteral("cbxIssueMax"));
-    btnRefresh = Button(QStringLiteral("刷新"), his, "btnRefresh");
+    btnRefresh = FormButton(QStringLiteral("刷新"), his, "btnRefresh");
     auto* range = new QHBoxLayout;
     range->addWidget(cbxIssueMin, 1);
     range->addWidget(new QLabel(QStringLiteral("至"), his));
@@ -100,10 +88,10 @@ TfrmBatFltSetBase::TfrmBatFltSetBase(QWidget* parent) : TfrmFileBase(parent) {
     lstChip->setObjectName(QStringLiteral("lstChip"));
     lstChip->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lblChipListInfo = new QLabel(QStringLiteral("0/0"), typed);
-    btnDelete = Button(QStringLiteral("删除"), typed, "btnDelete");
-    btnClear = Button(QStringLiteral("清空"), typed, "btnClear");
-    btnImport = Button(QStringLiteral("导入"), typed, "btnImport");
-    btnInput = Button(QStringLiteral("录入"), typed, "btnInput");
+    btnDelete = FormButton(QStringLiteral("删除"), typed, "btnDelete");
+    btnClear = FormButton(QStringLiteral("清空"), typed, "btnClear");
+    btnImport = FormButton(QStringLiteral("导入"), typed, "btnImport");
+    btnInput = FormButton(QStringLiteral("录入"), typed, "btnInput");
     typedLay->addWidget(lstChip, 0, 0, 5, 1);
     typedLay->addWidget(btnDelete, 0, 1);
     typedLay->addWidget(btnClear, 1, 1);
@@ -141,9 +129,9 @@ TfrmBatFltSetBase::TfrmBatFltSetBase(QWidget* parent) : TfrmFileBase(parent) {
     optLay->addWidget(lblNote);
     optLay->addStretch();
 
-    btnOK = Button(QStringLiteral("确定(&O)"), this, "btnOK");
-    btnCancel = Button(QStringLiteral("取消(&C)"), this, "btnCancel");
-    btnHelp = Button(QStringLiteral("帮助(&H)"), this, "btnHelp");
+    btnOK = FormButton(QStringLiteral("确定(&O)"), this, "btnOK");
+    btnCancel = FormButton(QStringLiteral("取消(&C)"), this, "btnCancel");
+    btnHelp = FormButton(QStringLiteral("帮助(&H)"), this, "btnHelp");
     btnOK->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -165,13 +153,13 @@ TfrmBatFltSetBase::TfrmBatFltSetBase(QWidget* parent) : TfrmFileBase(parent) {
     connect(btnRefresh, &QPushButton::clicked, this, Guarded([this] { RefreshDraws(); }));
     connect(btnDelete, &QPushButton::clicked, this, [this] {
         qDeleteAll(lstChip->selectedItems());
-        UpdateChipInfo();
+        ShowListPosition(lblChipListInfo, lstChip);
     });
     connect(btnClear, &QPushButton::clicked, this, [this] {
         lstChip->clear();
-        UpdateChipInfo();
+        ShowListPosition(lblChipListInfo, lstChip);
     });
-    connect(lstChip, &QListWidget::currentRowChanged, this, [this] { UpdateChipInfo(); });
+    connect(lstChip, &QListWidget::currentRowChanged, this, [this] { ShowListPosition(lblChipListInfo, lstChip); });
     connect(btnImport, &QPushButton::clicked, this, Guarded([this] { ImportClick(); }));
     connect(btnInput, &QPushButton::clicked, this, Guarded([this] { InputClick(); }));
     connect(btnOK, &QPushButton::clicked, this, Guarded([this] { OkClick(); }));
@@ -183,28 +171,11 @@ TfrmBatFltSetBase::TfrmBatFltSetBase(QWidget* parent) : TfrmFileBase(parent) {
         chkDeleteSup->setChecked(o.DeleteSup);
         edtOverlayRate->setValue(o.OverlayPercent);
     }
-    FillIssueRange();
+    FillDrawRange(m_history, cbxIssueMin, cbxIssueMax);
     RefreshDraws();
 }
 
 TfrmBatFltSetBase::~TfrmBatFltSetBase() = default;
-
-void TfrmBatFltSetBase::FillIssueRange() {
-    try {
-        if (dmLottery && dmLottery->Connected() && CurLottery.LotteryID > 0) m_history.Load(*dmLottery, CurLottery);
-    } catch (const VekError&) {
-        // Without the draw history only typed draws can be used.
-    }
-    TIssueWindow window;
-    window.SetIssues(m_history.IssueList());
-    window.FillIssueRange(CurIssue, DefaultIssues);
-    for (QComboBox* c : {cbxIssueMin, cbxIssueMax}) {
-        c->clear();
-        for (const std::string& issue : window.Issues()) c->addItem(QString::fromStdString(issue));
-    }
-    cbxIssueMax->setCurrentIndex(window.ToIndex());
-    cbxIssueMin->setCurrentIndex(window.FromIndex() >= 0 ? window.FromIndex() : cbxIssueMin->count() - 1);
-}
 
 void TfrmBatFltSetBase::RefreshDraws() {
     const std::string from = cbxIssueMin->currentText().trimmed().toStdString();
@@ -233,10 +204,6 @@ QStringList TfrmBatFltSetBase::GetDraws() {
     return draws;
 }
 
-void TfrmBatFltSetBase::UpdateChipInfo() {
-    lblChipListInfo->setText(QStringLiteral("%1/%2").arg(lstChip->currentRow() + 1).arg(lstChip->count()));
-}
-
 void TfrmBatFltSetBase::ImportClick() {
     const QString file = SelectOpenFile(
         QStringLiteral("投注结果文件(*.txt)|*.txt|投注结果文件(*.ssf)|*.ssf|投注结果文件(*.ssq)|*.ssq"),
@@ -245,19 +212,7 @@ void TfrmBatFltSetBase::ImportClick() {
 }
 
 void TfrmBatFltSetBase::ImportFile(const QString& fileName) {
-    std::vector<std::string> raw;
-    for (const QString& l : LoadDrawFile(fileName)) raw.push_back(l.toStdString());
-    int dropped = 0;
-    const std::vector<std::string> lines = THisCond::FilterDrawLines(raw, std::max(CurLottery.ACount, 1), dropped);
-    const QString message = QString::fromStdString(THisCond::ImportMessage(lines.size(), dropped));
-    if (lines.empty()) {
-        TShareFuncUi::ShowWarning(message, this);
-        return;
-    }
-    if (lstChip->count() > 0 && TfrmFltBase::AskClearBeforeImport()) lstChip->clear();
-    for (const std::string& l : lines) lstChip->addItem(QString::fromStdString(l));
-    UpdateChipInfo();
-    if (!message.isEmpty()) TShareFuncUi::ShowInfo(message, this);
+    ImportDraws(this, LoadDrawFile(fileName), lstChip, lblChipListInfo, false);
 }
 
 void TfrmBatFltSetBase::InputClick() {
@@ -281,7 +236,7 @@ void TfrmBatFltSetBase::AddTypedDraw(const QString& value) {
     if (draw.contains(QLatin1Char(',')))
         draw = QString::fromStdString(TAChipFuncBase::CommaTextToGroups(draw.toStdString()));
     lstChip->addItem(draw);
-    UpdateChipInfo();
+    ShowListPosition(lblChipListInfo, lstChip);
 }
 
 void TfrmBatFltSetBase::OkClick() {
@@ -315,13 +270,7 @@ TfrmBatFltSet::TfrmBatFltSet(QWidget* parent) : TfrmBatFltSetBase(parent) {
     lblNote->show();
 }
 
-QStringList TfrmBatFltSet::LoadDrawFile(const QString& fileName) const {
-    try {
-        return QString::fromStdString(ReadFileBytes(fileName.toStdString())).split(QLatin1Char('\n'));
-    } catch (const VekError&) {
-        return {};
-    }
-}
+QStringList TfrmBatFltSet::LoadDrawFile(const QString& fileName) const { return ReadDrawFile(fileName); }
 
 // ---------------------------------------------------------------------------
 

@@ -73,8 +73,6 @@ protected:
     QLabel* lblNote;
 
 private:
-    void FillIssueRange();
-    void UpdateChipInfo();
     void ImportClick();
     void InputClick();
     void OkClick();

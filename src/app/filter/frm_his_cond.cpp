@@ -15,31 +15,20 @@
 
 #include <algorithm>
 
-#include "common/errors.h"
-#include "common/file_util.h"
 #include "common/globals.h"
 #include "common/help_topics.h"
 #include "common/share_func_ui.h"
 #include "common/wait_cursor.h"
 #include "common/window_hooks.h"
 #include "common/zur_list_view.h"
-#include "data/dm_lottery.h"
+#include "filter/draw_list_util.h"
 #include "filter/filter_callbacks.h"
-#include "filter/frm_flt_base.h"
 #include "filter/frm_flt_cond_forms.h"
 #include "filter/his_cond.h"
-#include "main/frm_main_base.h"
 
 namespace vek {
 
 namespace {
-
-QPushButton* Button(const QString& caption, QWidget* parent, const char* name = nullptr) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    if (name) b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 std::vector<std::string> ToStd(const QStringList& list) {
     std::vector<std::string> out;
@@ -86,8 +75,8 @@ std::string CheckMask(const TCheckGrid* grid) {
 
 TShotCount2::TShotCount2(QWidget* parent) : TfraBase(parent) {
     lblTitle = new QLabel(this);
-    btnSelectAll = Button(QStringLiteral("全选"), this, "btnSelectAll");
-    btnInvert = Button(QStringLiteral("反选"), this, "btnInvert");
+    btnSelectAll = FormButton(QStringLiteral("全选"), this, "btnSelectAll");
+    btnInvert = FormButton(QStringLiteral("反选"), this, "btnInvert");
     chkValue = new TCheckGrid(this);
     chkValue->setObjectName(QStringLiteral("chkValue"));
     auto* top = new QHBoxLayout;
@@ -127,7 +116,7 @@ TfrmHisCondBase::TfrmHisCondBase(QWidget* parent) : TfrmFileBase(parent) {
     cbxIssueMax = new QComboBox(his);
     cbxIssueMin->setObjectName(QStringLiteral("cbxIssueMin"));
     cbxIssueMax->setObjectName(QStringLiteral("cbxIssueMax"));
-    btnRefresh = Button(QStringLiteral("刷新"), his, "btnRefresh");
+    btnRefresh = FormButton(QStringLiteral("刷新"), his, "btnRefresh");
     auto* range = new QHBoxLayout;
     range->addWidget(new QLabel(QStringLiteral("期号："), his));
     range->addWidget(cbxIssueMin, 1);
@@ -152,9 +141,9 @@ TfrmHisCondBase::TfrmHisCondBase(QWidget* parent) : TfrmFileBase(parent) {
     lstChip = new QListWidget(typed);
     lstChip->setObjectName(QStringLiteral("lstChip"));
     lblChipListInfo = new QLabel(QStringLiteral("0/0"), typed);
-    btnDelete = Button(QStringLiteral("删除"), typed, "btnDelete");
-    btnClear = Button(QStringLiteral("清空"), typed, "btnClear");
-    btnImport = Button(QStringLiteral("导入"), typed, "btnImport");
+    btnDelete = FormButton(QStringLiteral("删除"), typed, "btnDelete");
+    btnClear = FormButton(QStringLiteral("清空"), typed, "btnClear");
+    btnImport = FormButton(QStringLiteral("导入"), typed, "btnImport");
     typedLay->addWidget(lstChip, 0, 0, 4, 1);
     typedLay->addWidget(btnDelete, 0, 1);
     typedLay->addWidget(btnClear, 1, 1);
@@ -163,12 +152,12 @@ TfrmHisCondBase::TfrmHisCondBase(QWidget* parent) : TfrmFileBase(parent) {
     typedLay->setRowStretch(3, 1);
     pageChip->addTab(typed, QStringLiteral("指定开奖号码"));
 
-    btnSelectAll = Button(QStringLiteral("全选"), this, "btnSelectAll");
-    btnClearAll = Button(QStringLiteral("全清"), this, "btnClearAll");
-    btnInvert = Button(QStringLiteral("反选"), this, "btnInvert");
+    btnSelectAll = FormButton(QStringLiteral("全选"), this, "btnSelectAll");
+    btnClearAll = FormButton(QStringLiteral("全清"), this, "btnClearAll");
+    btnInvert = FormButton(QStringLiteral("反选"), this, "btnInvert");
     btnSelectAll->setProperty("Tag", 1);
     btnClearAll->setProperty("Tag", 0);
-    btnGenerate = Button(QStringLiteral("生成过滤条件 =>"), this, "btnGenerate");
+    btnGenerate = FormButton(QStringLiteral("生成过滤条件 =>"), this, "btnGenerate");
     auto* tick = new QHBoxLayout;
     tick->addWidget(btnSelectAll);
     tick->addWidget(btnClearAll);
@@ -185,7 +174,7 @@ TfrmHisCondBase::TfrmHisCondBase(QWidget* parent) : TfrmFileBase(parent) {
     auto* right = new QVBoxLayout;
     lstFilter = new QListWidget(this);
     lstFilter->setObjectName(QStringLiteral("lstFilter"));
-    btnClearFilter = Button(QStringLiteral("清空"), this, "btnClearFilter");
+    btnClearFilter = FormButton(QStringLiteral("清空"), this, "btnClearFilter");
     auto* resultTop = new QHBoxLayout;
     auto* resultLabel = new QLabel(QStringLiteral("过滤条件生成结果："), this);
     resultLabel->setBuddy(lstFilter);
@@ -203,9 +192,9 @@ TfrmHisCondBase::TfrmHisCondBase(QWidget* parent) : TfrmFileBase(parent) {
     chkIsDelRepeatFlt = new QCheckBox(QStringLiteral("按[确定]返回时删除重复的过滤条件"), this);
     chkIsDelRepeatFlt->setObjectName(QStringLiteral("chkIsDelRepeatFlt"));
     chkIsDelRepeatFlt->setChecked(true);
-    btnOK = Button(QStringLiteral("确定(&O)"), this, "btnOK");
-    btnCancel = Button(QStringLiteral("取消(&C)"), this, "btnCancel");
-    btnHelp = Button(QStringLiteral("帮助(&H)"), this, "btnHelp");
+    btnOK = FormButton(QStringLiteral("确定(&O)"), this, "btnOK");
+    btnCancel = FormButton(QStringLiteral("取消(&C)"), this, "btnCancel");
+    btnHelp = FormButton(QStringLiteral("帮助(&H)"), this, "btnHelp");
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(chkIsDelRepeatFlt);
     bottom->addStretch();
@@ -226,44 +215,26 @@ TfrmHisCondBase::TfrmHisCondBase(QWidget* parent) : TfrmFileBase(parent) {
     connect(btnGenerate, &QPushButton::clicked, this, Guarded([this] { GenerateClick(); }));
     connect(btnDelete, &QPushButton::clicked, this, [this] {
         delete lstChip->currentItem();
-        UpdateChipInfo();
+        ShowListPosition(lblChipListInfo, lstChip);
     });
     connect(btnClear, &QPushButton::clicked, this, [this] {
         lstChip->clear();
-        UpdateChipInfo();
+        ShowListPosition(lblChipListInfo, lstChip);
     });
-    connect(lstChip, &QListWidget::currentRowChanged, this, [this] { UpdateChipInfo(); });
+    connect(lstChip, &QListWidget::currentRowChanged, this, [this] { ShowListPosition(lblChipListInfo, lstChip); });
     connect(btnImport, &QPushButton::clicked, this, Guarded([this] { ImportClick(); }));
     connect(btnClearFilter, &QPushButton::clicked, lstFilter, &QListWidget::clear);
     connect(btnOK, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, [this] { THelpFun::ShowTopic(property("HelpContext").toInt()); });
 
-    FillIssueRange();
+    FillDrawRange(m_history, cbxIssueMin, cbxIssueMax);
     RefreshClick();
 }
 
 TfrmHisCondBase::~TfrmHisCondBase() = default;
 
 int TfrmHisCondBase::CodeCount() { return std::max(CurLottery.ACount, 1); }
-
-void TfrmHisCondBase::FillIssueRange() {
-    try {
-        if (dmLottery && dmLottery->Connected() && CurLottery.LotteryID > 0) m_history.Load(*dmLottery, CurLottery);
-    } catch (const VekError&) {
-        // Without the draw history only typed draws can be used.
-    }
-    TIssueWindow window;
-    window.SetIssues(m_history.IssueList());
-    window.FillIssueRange(CurIssue, DefaultIssues);
-    for (QComboBox* c : {cbxIssueMin, cbxIssueMax}) {
-        c->clear();
-        for (const std::string& issue : window.Issues()) c->addItem(QString::fromStdString(issue));
-    }
-    cbxIssueMax->setCurrentIndex(window.ToIndex());
-    // A range reaching past the oldest issue starts at the oldest.
-    cbxIssueMin->setCurrentIndex(window.FromIndex() >= 0 ? window.FromIndex() : cbxIssueMin->count() - 1);
-}
 
 void TfrmHisCondBase::RefreshClick() {
     std::string a = cbxIssueMin->currentText().trimmed().toStdString();
@@ -311,17 +282,7 @@ void TfrmHisCondBase::TickAll(int how) {
     }
 }
 
-void TfrmHisCondBase::UpdateChipInfo() {
-    lblChipListInfo->setText(QStringLiteral("%1/%2").arg(lstChip->currentRow() + 1).arg(lstChip->count()));
-}
-
-QStringList TfrmHisCondBase::LoadDrawFile(const QString& fileName) const {
-    try {
-        return QString::fromStdString(ReadFileBytes(fileName.toStdString())).split(QLatin1Char('\n'));
-    } catch (const VekError&) {
-        return {};
-    }
-}
+QStringList TfrmHisCondBase::LoadDrawFile(const QString& fileName) const { return ReadDrawFile(fileName); }
 
 void TfrmHisCondBase::ImportClick() {
     const QString file = SelectOpenFile(
@@ -331,20 +292,7 @@ void TfrmHisCondBase::ImportClick() {
 }
 
 void TfrmHisCondBase::ImportFile(const QString& fileName) {
-    int dropped = 0;
-    const std::vector<std::string> lines = THisCond::FilterDrawLines(ToStd(LoadDrawFile(fileName)), CodeCount(), dropped);
-    const QString message = QString::fromStdString(THisCond::ImportMessage(lines.size(), dropped));
-    if (lines.empty()) {
-        TShareFuncUi::ShowWarning(message, this);
-        return;
-    }
-    if (lstChip->count() > 0 && TfrmFltBase::AskClearBeforeImport()) lstChip->clear();
-    for (const std::string& line : lines) {
-        auto* item = new QListWidgetItem(QString::fromStdString(line), lstChip);
-        item->setCheckState(Qt::Unchecked);
-    }
-    UpdateChipInfo();
-    if (!message.isEmpty()) TShareFuncUi::ShowInfo(message, this);
+    ImportDraws(this, LoadDrawFile(fileName), lstChip, lblChipListInfo, true);
 }
 
 void TfrmHisCondBase::GenerateClick() {
@@ -443,8 +391,8 @@ TfrmHisCondFace::TfrmHisCondFace(QWidget* parent) : TfmHisCondGroupBase(parent) 
     top->addWidget(chkAll);
     chkValue = new TCheckGrid(page);
     chkValue->setObjectName(QStringLiteral("chkValue"));
-    btnValueAll = Button(QStringLiteral("全选"), page, "btnValueAll");
-    btnValueInvert = Button(QStringLiteral("反选"), page, "btnValueInvert");
+    btnValueAll = FormButton(QStringLiteral("全选"), page, "btnValueAll");
+    btnValueInvert = FormButton(QStringLiteral("反选"), page, "btnValueInvert");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnValueAll);

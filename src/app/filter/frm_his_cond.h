@@ -126,9 +126,7 @@ protected:
     int StartPage = 0;
 
 private:
-    void FillIssueRange();
     void TickAll(int how);  // 1 tick, 0 untick, -1 invert
-    void UpdateChipInfo();
     void ImportClick();
     void OkClick();
 

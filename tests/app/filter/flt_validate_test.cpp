@@ -19,6 +19,7 @@
 
 #include "condition_dialog_test_util.h"
 #include "common/ext_ini_file.h"
+#include "common/frm_input.h"
 #include "common/file_util.h"
 #include "common/zur_list_view.h"
 #include "filter/bat_flt_set.h"
@@ -224,7 +225,7 @@ void FltValidateTest::missingSourcesAreSaid() {
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
-    LoadCommonSet(w, run.Folder, "奇号个数:2-4;");
+    LoadCommonSet(w, run.Folder, "奇号个数:2-4;号码和值:21-183;最大号码:6-33;");
     QVERIFY(!FileExists(CurTZFile));
     struct Case {
         const char* action;
@@ -262,6 +263,18 @@ void FltValidateTest::missingSourcesAreSaid() {
     QVERIFY(!form->Chips().empty());
     // Every removed bet fails the odd-count line.
     QVERIFY(ReadAll(FltCheckFile).find("<font color=\"red\">错</font>") != std::string::npos);
+
+    // 1,716 bets of 01-13: a page too big for the view goes to the desktop's browser.
+    QList<QUrl> opened;
+    const auto previous = TStatHtmlView::SetUrlOpener([&](const QUrl& url) { opened << url; });
+    for (int n = 10; n <= 13; ++n) Click(w->fraChipCode1->CodeLabels[n]);
+    Click(w->btnChip);
+    w->Action(QStringLiteral("actFltValidateBefore"))->trigger();
+    TStatHtmlView::SetUrlOpener(previous);
+    QCOMPARE(form->Chips().size(), size_t(1716));
+    QVERIFY(form->ReportInBrowser());
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(ReadAll(opened.first().toLocalFile().toStdString()), ReadAll(FltCheckFile));
     Click(form->btnClose);
 }
 
@@ -501,8 +514,11 @@ void FltValidateTest::batchHelperDrawSources() {
     QCOMPARE(dlg.result(), 0);
     // Typed and imported draws.
     dlg.pageChip->setCurrentIndex(1);
-    dlg.AddTypedDraw(QStringLiteral(" 01 02 03 04 05 06 "));
+    WhenModal<TfrmInput>(TypeAndOk(QStringLiteral("010203040506")));
+    Click(dlg.btnInput);
+    QCOMPARE(dlg.lstChip->count(), 1);
     QCOMPARE(dlg.lstChip->item(0)->text(), QStringLiteral("01 02 03 04 05 06"));
+    QCOMPARE(dlg.lblChipListInfo->text(), QStringLiteral("0/1"));
     dlg.lstChip->clear();
     const QString mixed = run.TempPath(QStringLiteral("mixed.txt"));
     WriteText(mixed.toStdString(), "01 02 03 04 05 06\r\n01 02 03 04 05 06 07\r\n09 10 11 12 13 14\r\n");

@@ -112,6 +112,11 @@ private slots:
 
 void FltValidateTest::typedBetIsExplainedAsTheEngineDoes() {
     TMessageLog log;
+    THookFakes fakes;
+    fakes.Hooks().PickDraw = [](std::string& draw) {
+        draw = "03 09 16 17 20 22 + 01";
+        return TDialogAnswer::Confirmed;
+    };
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
@@ -124,6 +129,10 @@ void FltValidateTest::typedBetIsExplainedAsTheEngineDoes() {
     QCOMPARE(form->windowTitle(), QStringLiteral("过滤校验"));
     QCOMPARE(form->pageValidate->currentIndex(), 0);
     QCOMPARE(form->edtAChip->maxLength(), 17);  // six numbers of 双色球's first zone
+
+    // 历史: a past draw from the draw picker, cut to the first zone.
+    Click(form->btnHistory);
+    QCOMPARE(form->edtAChip->text(), QStringLiteral("03 09 16 17 20 22"));
 
     // 02 04 06 08 10 12: no odd number (错), sum 42 (错).
     form->edtAChip->setText(QStringLiteral("02 04 06 08 10 12"));

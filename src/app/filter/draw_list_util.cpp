@@ -45,6 +45,10 @@ void FillDrawRange(TStatHistory& history, QComboBox* older, QComboBox* newer) {
     older->setCurrentIndex(window.FromIndex() >= 0 ? window.FromIndex() : older->count() - 1);
 }
 
+QString DrawFileFilter() {
+    return QStringLiteral("投注结果文件(*.txt)|*.txt|投注结果文件(*.ssf)|*.ssf|投注结果文件(*.ssq)|*.ssq");
+}
+
 QStringList ReadDrawFile(const QString& fileName) {
     try {
         return QString::fromStdString(ReadFileBytes(fileName.toStdString())).split(QLatin1Char('\n'));

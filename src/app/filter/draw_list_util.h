@@ -26,6 +26,9 @@ QPushButton* FormButton(const QString& caption, QWidget* parent, const char* nam
 // entries further (the oldest when the list is shorter).
 void FillDrawRange(TStatHistory& history, QComboBox* older, QComboBox* newer);
 
+// The open dialog's filter of draw files (*.txt, *.ssf, *.ssq).
+QString DrawFileFilter();
+
 // The lines of a draw file; none when it cannot be read.
 QStringList ReadDrawFile(const QString& fileName);
 

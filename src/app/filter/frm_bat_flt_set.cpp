@@ -205,9 +205,7 @@ QStringList TfrmBatFltSetBase::GetDraws() {
 }
 
 void TfrmBatFltSetBase::ImportClick() {
-    const QString file = SelectOpenFile(
-        QStringLiteral("投注结果文件(*.txt)|*.txt|投注结果文件(*.ssf)|*.ssf|投注结果文件(*.ssq)|*.ssq"),
-        QString::fromStdString(DefaultChipDir));
+    const QString file = SelectOpenFile(DrawFileFilter(), QString::fromStdString(DefaultChipDir));
     if (!file.isEmpty()) ImportFile(file);
 }
 

@@ -285,9 +285,7 @@ void TfrmHisCondBase::TickAll(int how) {
 QStringList TfrmHisCondBase::LoadDrawFile(const QString& fileName) const { return ReadDrawFile(fileName); }
 
 void TfrmHisCondBase::ImportClick() {
-    const QString file = SelectOpenFile(
-        QStringLiteral("投注结果文件(*.txt)|*.txt|投注结果文件(*.ssf)|*.ssf|投注结果文件(*.ssq)|*.ssq"),
-        QString::fromStdString(DefaultChipDir));
+    const QString file = SelectOpenFile(DrawFileFilter(), QString::fromStdString(DefaultChipDir));
     if (!file.isEmpty()) ImportFile(file);
 }
 

@@ -205,9 +205,11 @@ inline std::vector<std::string> AllBets(int n, int size) {
     return bets;
 }
 
-// The bets of 01..n a filter with `cond` keeps, counted by the engine alone.
-inline int EngineKept(TFilter& filter, const std::string& cond, int n) {
+// The bets of 01..n a filter with `cond` keeps, counted by the engine alone
+// (with `base`'s issue and draw history when given).
+inline int EngineKept(TFilter& filter, const std::string& cond, int n, const TFilterContext* base = nullptr) {
     TFilterContext ctx;
+    if (base) ctx = *base;
     ctx.Lottery = CurLottery;
     filter.CondText = cond;
     if (!filter.ResetAndPrepare(ctx)) return -1;
@@ -219,8 +221,10 @@ inline int EngineKept(TFilter& filter, const std::string& cond, int n) {
 }
 
 // The simulation lines the engine gives for `bet`, as the dialog lists them.
-inline QStringList EngineExplanation(TFilter& filter, const QString& lines, const QString& bet) {
+inline QStringList EngineExplanation(TFilter& filter, const QString& lines, const QString& bet,
+                                     const TFilterContext* base = nullptr) {
     TFilterContext ctx;
+    if (base) ctx = *base;
     ctx.Lottery = CurLottery;
     filter.CondText = "E|0-999999\r\n" + lines.toStdString();
     if (!filter.ResetAndPrepare(ctx)) return {};

@@ -14,6 +14,7 @@
 #include "common/share_func_ui.h"
 #include "common/window_hooks.h"
 #include "filter/code_eigen_filter.h"
+#include "filter/frm_flt_line_shapes.h"
 #include "filter/his_cond.h"
 
 namespace vek {
@@ -52,14 +53,6 @@ QString Memo(int kind) {
     }
 }
 
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) {
-        if (!out.empty()) out += "\r\n";
-        out += l;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -91,16 +84,8 @@ TfrmFltCodeEigen::TfrmFltCodeEigen(QWidget* parent) : TfrmSupFltBase(parent) {
     v->addWidget(fraChipEigen1);
     ControlArea()->addWidget(box);
 
-    auto* op = new QGroupBox(QStringLiteral("[过滤操作]"), tabSettings);
-    auto* h = new QHBoxLayout(op);
-    rdbKeep = new QRadioButton(QStringLiteral("保留"), op);
-    rdbKeep->setObjectName(QStringLiteral("rdbKeep"));
-    rdbDelete = new QRadioButton(QStringLiteral("滤除  符合条件的投注"), op);
-    rdbDelete->setObjectName(QStringLiteral("rdbDelete"));
-    rdbKeep->setChecked(true);
-    h->addWidget(rdbKeep);
-    h->addWidget(rdbDelete);
-    h->addStretch(1);
+    auto* op = KeepDeleteBox(tabSettings, "rdbKeep", "rdbDelete", QStringLiteral("滤除  符合条件的投注"), rdbKeep,
+                             rdbDelete);
     ControlArea()->addWidget(op);
     ControlArea()->addStretch(1);
     lblNote->hide();  // each line says itself whether it removes or keeps
@@ -170,11 +155,11 @@ std::string TfrmFltCodeEigen::HisParam() const {
 
 std::string TfrmFltCodeEigen::FixedPosCond(const std::string& chip, const std::string& posMask) {
     const int total = static_cast<int>(posMask.size());
-    return JoinLines(THisCond::EigenConditions({chip}, HisParam(), 0, posMask, 0, total, BigCodeMin));
+    return JoinHisLines(THisCond::EigenConditions({chip}, HisParam(), 0, posMask, 0, total, BigCodeMin));
 }
 
 std::string TfrmFltCodeEigen::SeqCombCond(const std::string& chip, int count, int total) {
-    return JoinLines(THisCond::EigenConditions({chip}, HisParam(), 1, {}, count, total, BigCodeMin));
+    return JoinHisLines(THisCond::EigenConditions({chip}, HisParam(), 1, {}, count, total, BigCodeMin));
 }
 
 void TfrmFltCodeEigen::HisCondClick() { RunHisCond(this, windowTitle(), 0, QString(), QString(), 0); }

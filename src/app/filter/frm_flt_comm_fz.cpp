@@ -87,6 +87,7 @@ TfrmFltCommFz::TfrmFltCommFz(int mode, QWidget* parent) : TfrmStdFzFltBase(paren
     HelperArea()->insertWidget(1, HisCondButton());
     connect(btnAddAll, &QPushButton::clicked, this, Guarded([this] { AddAllClick(); }));
     ControlArea()->addStretch(1);
+    lblNote->hide();  // each line says itself whether it removes or keeps
     SetMode(mode);
 }
 

@@ -12,22 +12,10 @@
 #include "common/globals.h"
 #include "common/share_func_ui.h"
 #include "filter/free_filter.h"
+#include "filter/frm_flt_line_shapes.h"
 #include "filter/his_cond.h"
 
 namespace vek {
-
-namespace {
-
-std::string JoinCrLf(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) {
-        if (!out.empty()) out += "\r\n";
-        out += l;
-    }
-    return out;
-}
-
-}  // namespace
 
 TfrmFltFree::TfrmFltFree(QWidget* parent) : TfrmSupFltBase(parent) {
     setObjectName(QStringLiteral("frmFltFree"));
@@ -51,16 +39,8 @@ TfrmFltFree::TfrmFltFree(QWidget* parent) : TfrmSupFltBase(parent) {
     v->addWidget(note);
     ControlArea()->addWidget(box);
 
-    auto* op = new QGroupBox(QStringLiteral("[过滤操作]"), tabSettings);
-    auto* h = new QHBoxLayout(op);
-    radKeep = new QRadioButton(QStringLiteral("保留"), op);
-    radKeep->setObjectName(QStringLiteral("radKeep"));
-    radDelete = new QRadioButton(QStringLiteral("滤除  符合条件的投注"), op);
-    radDelete->setObjectName(QStringLiteral("radDelete"));
-    radKeep->setChecked(true);
-    h->addWidget(radKeep);
-    h->addWidget(radDelete);
-    h->addStretch(1);
+    auto* op = KeepDeleteBox(tabSettings, "radKeep", "radDelete", QStringLiteral("滤除  符合条件的投注"), radKeep,
+                             radDelete);
     ControlArea()->addWidget(op);
     ControlArea()->addStretch(1);
 
@@ -90,11 +70,11 @@ void TfrmFltFree::ShowLine(const QString& line) {
 std::unique_ptr<TFilter> TfrmFltFree::CreateFilter() { return std::make_unique<TFreeFilter>(); }
 
 std::string TfrmFltFree::FixedPosCond(const std::string& chip, const std::string& posMask) {
-    return JoinCrLf(THisCond::DisCombConditions({chip}, Mark(), 0, posMask, 0, 0));
+    return JoinHisLines(THisCond::DisCombConditions({chip}, Mark(), 0, posMask, 0, 0));
 }
 
 std::string TfrmFltFree::SeqCombCond(const std::string& chip, int count, int) {
-    return JoinCrLf(THisCond::DisCombConditions({chip}, Mark(), 1, {}, count, 0));
+    return JoinHisLines(THisCond::DisCombConditions({chip}, Mark(), 1, {}, count, 0));
 }
 
 void TfrmFltFree::HisCondClick() { RunHisCond(this, windowTitle(), 0, QString(), QString(), 0); }

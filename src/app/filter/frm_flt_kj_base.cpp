@@ -132,7 +132,11 @@ void TfrmFltKjBase::ShowDraws(const std::vector<THistoryDraw>& draws) {
     dbgKJHis->setUpdatesEnabled(true);
 }
 
-void TfrmFltKjBase::RefreshDraws() { ShowDraws(std::vector<THistoryDraw>(m_draws.rbegin(), m_draws.rend())); }
+void TfrmFltKjBase::RefreshDraws() {
+    ShowDraws(std::vector<THistoryDraw>(m_draws.rbegin(), m_draws.rend()));
+    // Oldest first, with the latest draws in view.
+    dbgKJHis->scrollToBottom();
+}
 
 void TfrmFltKjBase::showEvent(QShowEvent* event) {
     TfrmFltBase::showEvent(event);

@@ -20,6 +20,11 @@ class QVBoxLayout;
 
 namespace vek {
 
+// The "[过滤操作]" box of 保留 (chosen) and the remove button captioned
+// `deleteCaption`, named as the dialog names them.
+QGroupBox* KeepDeleteBox(QWidget* parent, const char* keepName, const char* deleteName, const QString& deleteCaption,
+                         QRadioButton*& keep, QRadioButton*& del);
+
 // Position-group lines over up to seven positions ("分组过滤").
 class TfrmStdFzFltBase : public TfrmSupFltBase {
     Q_OBJECT

@@ -353,4 +353,13 @@ void TfrmSupFltBase::RunCurrentLineAssistant(IHelp& cb, const QString& caption, 
     RunValueAssistant(cb, caption, line);
 }
 
+std::string TfrmSupFltBase::JoinHisLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) {
+        if (!out.empty()) out += "\r\n";
+        out += line;
+    }
+    return out;
+}
+
 }  // namespace vek

@@ -14,6 +14,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
+#include <vector>
 
 #include "filter/filter_callbacks.h"
 #include "filter/frm_flt_base.h"
@@ -94,6 +96,8 @@ public:
     QMenu* popFilter = nullptr;
 
 protected:
+    // Generated lines as the history generator takes them: CR LF between.
+    static std::string JoinHisLines(const std::vector<std::string>& lines);
     // 过滤助手 of the value kind on the current line: the warning when there is
     // none; otherwise `assistLine` becomes that line (the dialog's IHelp reads
     // it while the assistant charts) and the assistant opens.

@@ -152,6 +152,15 @@ void OpenRowDialog(TFilterRow& row, std::function<void(T*)> act) {
     Click(row.RowButton);
 }
 
+// Closes a dialog still open when a check inside its handler failed, so the
+// test reports the failure instead of waiting for the dialog.
+struct TCloseOnExit {
+    QDialog* dlg;
+    ~TCloseOnExit() {
+        if (dlg->isVisible()) dlg->reject();
+    }
+};
+
 // Tries `bet` on the dialog's simulation page: the lines of the result list.
 inline QStringList Simulate(TfrmFltBase* dlg, const QString& bet) {
     dlg->pgcFilter->setCurrentWidget(dlg->tabSimulate);

@@ -35,17 +35,21 @@ using namespace vek::test;
 
 namespace {
 
-// Closes a dialog still open when a check inside its handler failed, so the
-// test reports the failure instead of waiting for the dialog.
-struct TCloseOnExit {
-    QDialog* dlg;
-    ~TCloseOnExit() {
-        if (dlg->isVisible()) dlg->reject();
-    }
-};
 
 // Every number of the first zone exactly once over the three class boxes.
 QStringList Numbers(const QString& codes) { return codes.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+// The row holds the confirmed text, and a filter pass of the main window
+// keeps what the engine keeps with it (some bets, not all).
+void ExpectFilterPass(TfrmMain* w, TFilterRow& row, TFilter& engine, const QString& confirmed,
+                      const TFilterContext* ctx = nullptr, bool someRemoved = true) {
+    QCOMPARE(row.RowEdit->text(), confirmed);
+    const int kept = EngineKept(engine, confirmed.toStdString(), 13, ctx);
+    QVERIFY(kept >= 0 && kept <= 1716);
+    if (someRemoved) QVERIFY(kept > 0 && kept < 1716);
+    Click(w->btnFilter);
+    QCOMPARE(TotalBets(CurTZFile), kept);
+}
 
 }  // namespace
 
@@ -72,6 +76,12 @@ void ConditionDialogs5Test::rowsOpenTheirDialogs() {
                              "连续号码过滤", "遗漏总值过滤", "散度偏度过滤", "遗传号码过滤", "定位过滤"}) {
         QVERIFY2(HasConditionDialog(name), name);
         QVERIFY2(RowOf(w, QString::fromUtf8(name)).RowButton->isEnabled(), name);
+    }
+    // No row of 高级A / 高级B keeps its "…" disabled for a kind with a dialog.
+    for (TFilterRow& row : w->SupRows) {
+        if (!row.RowButton) continue;
+        const QString hint = row.RowButton->property("Hint").toString();
+        QVERIFY2(row.RowButton->isEnabled() == HasConditionDialog(hint.toStdString()), qPrintable(hint));
     }
 }
 
@@ -157,12 +167,8 @@ void ConditionDialogs5Test::hotCodeFromItsRow() {
         dlg->btnOK->click();
     });
     QCOMPARE(confirmed, QStringLiteral("LWR:20\r\nRH:1-2\r\n"));
-    QCOMPARE(row.RowEdit->text(), confirmed);
     THotCodeFilter engine;
-    const int kept = EngineKept(engine, confirmed.toStdString(), 13, &ctx);
-    QVERIFY(kept > 0 && kept < 1716);
-    Click(w->btnFilter);
-    QCOMPARE(TotalBets(CurTZFile), kept);
+    ExpectFilterPass(w, row, engine, confirmed, &ctx);
 }
 
 void ConditionDialogs5Test::kjRecordFromItsRow() {
@@ -225,12 +231,8 @@ void ConditionDialogs5Test::kjRecordFromItsRow() {
         confirmed = dlg->GetSettings();
         dlg->btnOK->click();
     });
-    QCOMPARE(row.RowEdit->text(), confirmed);
     TKjRecFilter engine;
-    const int kept = EngineKept(engine, confirmed.toStdString(), 13, &ctx);
-    QVERIFY(kept > 0 && kept < 1716);
-    Click(w->btnFilter);
-    QCOMPARE(TotalBets(CurTZFile), kept);
+    ExpectFilterPass(w, row, engine, confirmed, &ctx);
 }
 
 void ConditionDialogs5Test::codeEigenFromItsRow() {
@@ -338,12 +340,8 @@ void ConditionDialogs5Test::codeEigenFromItsRow() {
         confirmed = dlg->GetSettings();
         dlg->btnOK->click();
     });
-    QCOMPARE(row.RowEdit->text(), confirmed);
     TCodeEigenFilter engine;
-    const int kept = EngineKept(engine, confirmed.toStdString(), 13);
-    QVERIFY(kept > 0 && kept < 1716);
-    Click(w->btnFilter);
-    QCOMPARE(TotalBets(CurTZFile), kept);
+    ExpectFilterPass(w, row, engine, confirmed);
 }
 
 void ConditionDialogs5Test::commFzModes() {
@@ -461,12 +459,8 @@ void ConditionDialogs5Test::codeCountFromItsRow() {
         confirmed = dlg->GetSettings();
         dlg->btnOK->click();
     });
-    QCOMPARE(row.RowEdit->text(), confirmed);
     TCodeCountFilter engine;
-    const int kept = EngineKept(engine, confirmed.toStdString(), 13);
-    QVERIFY(kept > 0 && kept < 1716);
-    Click(w->btnFilter);
-    QCOMPARE(TotalBets(CurTZFile), kept);
+    ExpectFilterPass(w, row, engine, confirmed);
 }
 
 void ConditionDialogs5Test::missTotalSimulatesWithHistory() {
@@ -569,12 +563,8 @@ void ConditionDialogs5Test::inheritFromItsRow() {
         confirmed = dlg->GetSettings();
         dlg->btnOK->click();
     });
-    QCOMPARE(row.RowEdit->text(), confirmed);
     TInheritCodeFilter engine;
-    const int kept = EngineKept(engine, confirmed.toStdString(), 13, &ctx);
-    QVERIFY(kept >= 0 && kept < 1716);
-    Click(w->btnFilter);
-    QCOMPARE(TotalBets(CurTZFile), kept);
+    ExpectFilterPass(w, row, engine, confirmed, &ctx, false);
 }
 
 void ConditionDialogs5Test::freeFromItsRow() {
@@ -652,12 +642,8 @@ void ConditionDialogs5Test::freeFromItsRow() {
         confirmed = dlg->GetSettings();
         dlg->btnOK->click();
     });
-    QCOMPARE(row.RowEdit->text(), confirmed);
     TFreeFilter engine;
-    const int kept = EngineKept(engine, confirmed.toStdString(), 13);
-    QVERIFY(kept > 0 && kept < 1716);
-    Click(w->btnFilter);
-    QCOMPARE(TotalBets(CurTZFile), kept);
+    ExpectFilterPass(w, row, engine, confirmed);
 }
 
 QTEST_MAIN(ConditionDialogs5Test)

@@ -79,13 +79,8 @@ TfrmFltCommFz::TfrmFltCommFz(int mode, QWidget* parent) : TfrmStdFzFltBase(paren
                                         QStringLiteral("容错助手尚不可用"), [this] { RunErrAssistant(); });
     SettingLayout()->addWidget(btnErrAssistant2, 0, Qt::AlignLeft);
 
-    btnAddAll = new QPushButton(QStringLiteral("全加 =>"), tabSettings);
-    btnAddAll->setObjectName(QStringLiteral("btnAddAll"));
-    btnAddAll->setAutoDefault(false);
-    btnAddAll->setToolTip(QStringLiteral("按左侧设置，为每个指标各加一条条件"));
-    HelperArea()->insertWidget(0, btnAddAll);
+    btnAddAll = MakeAddAllButton([this] { AddAllClick(); });
     HelperArea()->insertWidget(1, HisCondButton());
-    connect(btnAddAll, &QPushButton::clicked, this, Guarded([this] { AddAllClick(); }));
     ControlArea()->addStretch(1);
     lblNote->hide();  // each line says itself whether it removes or keeps
     SetMode(mode);

@@ -88,23 +88,9 @@ void TfrmFltFree::ImportFileClick() {
 }
 
 bool TfrmFltFree::ImportFile(const QString& file) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::vector<std::string> lines;
-    bool ok = true;
-    try {
-        lines = TFreeFilter::ImportLines(file.toStdString(), radKeep->isChecked(), CurLottery.ZoneA.CodeCount);
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
-        TShareFuncUi::ShowWarning(QStringLiteral("对不起，打开文件失败！\r\n文件格式错误或文件已损坏！"), this);
-        return false;
-    }
-    QStringList out;
-    for (const std::string& l : lines) out << QString::fromStdString(l);
-    AppendLines(out);
-    return true;
+    return ImportLinesFrom([&] {
+        return TFreeFilter::ImportLines(file.toStdString(), radKeep->isChecked(), CurLottery.ZoneA.CodeCount);
+    });
 }
 
 }  // namespace vek

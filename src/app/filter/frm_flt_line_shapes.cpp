@@ -105,6 +105,16 @@ TfrmStdFzFltBase::TfrmStdFzFltBase(QWidget* parent) : TfrmSupFltBase(parent) {
     UseFltAssistant(static_cast<bool>(WindowHooks().FltAssistant));
 }
 
+QPushButton* TfrmStdFzFltBase::MakeAddAllButton(std::function<void()> onClick) {
+    auto* b = new QPushButton(QStringLiteral("全加 =>"), tabSettings);
+    b->setObjectName(QStringLiteral("btnAddAll"));
+    b->setAutoDefault(false);
+    b->setToolTip(QStringLiteral("按左侧设置，为每个指标各加一条条件"));
+    HelperArea()->insertWidget(0, b);
+    connect(b, &QPushButton::clicked, this, Guarded(std::move(onClick)));
+    return b;
+}
+
 void TfrmStdFzFltBase::SetPositionCount(int n) {
     for (int i = 0; i < 7; ++i) {
         chkTeam[i]->setVisible(i < n);

@@ -8,12 +8,14 @@
 //   min "~" max.
 
 #include <QString>
+#include <functional>
 
 #include "filter/frm_sup_flt_base.h"
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QPushButton;
 class QLabel;
 class QRadioButton;
 class QVBoxLayout;
@@ -52,6 +54,9 @@ public:
     QGroupBox* grpSetting = nullptr;  // "[设置]"
 
 protected:
+    // The "全加 =>" button (one line per indicator) on top of the helper
+    // buttons, wired to `onClick`.
+    QPushButton* MakeAddAllButton(std::function<void()> onClick);
     // 过滤助手, range kind: the chosen range into cbxMin and cbxMax.
     void FltAssistantClick() override;
     // The "[设置]" box's layout and its range row (a dialog with another

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,10 @@ public:
     QMenu* popFilter = nullptr;
 
 protected:
+    // An import: `read` runs under the wait cursor and its lines are
+    // appended; when it throws, the file warning and false (nothing added).
+    bool ImportLinesFrom(const std::function<QStringList()>& read);
+    bool ImportLinesFrom(const std::function<std::vector<std::string>()>& read);
     // Generated lines as the history generator takes them: CR LF between.
     static std::string JoinHisLines(const std::vector<std::string>& lines);
     // 过滤助手 of the value kind on the current line: the warning when there is

@@ -39,6 +39,18 @@ namespace {
 // Every number of the first zone exactly once over the three class boxes.
 QStringList Numbers(const QString& codes) { return codes.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
+// `bet` tried on the dialog's simulation page explains itself as the engine
+// does with the dialog's lines, in `count` lines; the settings page comes
+// back to the front.
+void ExpectSimulation(TfrmSupFltBase* dlg, TFilter& engine, const QString& bet, int count,
+                      const TFilterContext* ctx = nullptr) {
+    const QString conditions = dlg->Lines().join(QStringLiteral("\r\n"));
+    const QStringList lines = Simulate(dlg, bet);
+    dlg->pgcFilter->setCurrentIndex(0);
+    QCOMPARE(lines, EngineExplanation(engine, conditions, bet, ctx));
+    QCOMPARE(lines.size(), count);
+}
+
 // The row holds the confirmed text, and a filter pass of the main window
 // keeps what the engine keeps with it (some bets, not all).
 void ExpectFilterPass(TfrmMain* w, TFilterRow& row, TFilter& engine, const QString& confirmed,
@@ -329,12 +341,8 @@ void ConditionDialogs5Test::codeEigenFromItsRow() {
         }
 
         TCodeEigenFilter engine;
-        const QString conditions = dlg->Lines().join(QStringLiteral("\r\n"));
-        const QStringList lines = Simulate(dlg, QStringLiteral("01 02 04 05 07 09"));
-        QCOMPARE(lines, EngineExplanation(engine, conditions, QStringLiteral("01 02 04 05 07 09")));
-        QCOMPARE(lines.size(), 2);
+        ExpectSimulation(dlg, engine, QStringLiteral("01 02 04 05 07 09"), 2);
         QCOMPARE(dlg->lblFltResult->text(), QStringLiteral("滤除"));
-        dlg->pgcFilter->setCurrentIndex(0);
         dlg->SelectLine(0);
         Shot(dlg, QStringLiteral("code-eigen-dialog.png"));
         confirmed = dlg->GetSettings();
@@ -449,11 +457,7 @@ void ConditionDialogs5Test::codeCountFromItsRow() {
         QCOMPARE(dlg->cbxMin->currentText() + dlg->cbxMax->currentText(), QStringLiteral("13"));
 
         TCodeCountFilter engine;
-        const QString conditions = dlg->Lines().join(QStringLiteral("\r\n"));
-        const QStringList lines = Simulate(dlg, QStringLiteral("01 02 03 04 05 06"));
-        QCOMPARE(lines, EngineExplanation(engine, conditions, QStringLiteral("01 02 03 04 05 06")));
-        QCOMPARE(lines.size(), 2);
-        dlg->pgcFilter->setCurrentIndex(0);
+        ExpectSimulation(dlg, engine, QStringLiteral("01 02 03 04 05 06"), 2);
         dlg->SelectLine(0);
         Shot(dlg, QStringLiteral("comm-fz-dialog.png"));
         confirmed = dlg->GetSettings();
@@ -477,9 +481,7 @@ void ConditionDialogs5Test::missTotalSimulatesWithHistory() {
         auto filter = dlg->CreateFilter();
         QVERIFY(dynamic_cast<TCodeMissFilter*>(filter.get()));
         TCodeMissFilter engine;
-        const QStringList shown = Simulate(dlg, QStringLiteral("01 02 03 04 05 06"));
-        QCOMPARE(shown, EngineExplanation(engine, lines, QStringLiteral("01 02 03 04 05 06"), &ctx));
-        QCOMPARE(shown.size(), 2);
+        ExpectSimulation(dlg, engine, QStringLiteral("01 02 03 04 05 06"), 2, &ctx);
         dlg->btnClose->click();
     });
 }
@@ -552,12 +554,7 @@ void ConditionDialogs5Test::inheritFromItsRow() {
         dlg->SetConditionText(QStringLiteral("K|YYYYYYn:G1YC:1-2\r\nD|YYYYYYn:G2JO:6-6"));
 
         TInheritCodeFilter engine;
-        const QString conditions = dlg->Lines().join(QStringLiteral("\r\n"));
-        const QString bet = QString::fromStdString(lookup.DrawBefore(1));
-        const QStringList lines = Simulate(dlg, bet);
-        QCOMPARE(lines, EngineExplanation(engine, conditions, bet, &ctx));
-        QCOMPARE(lines.size(), 2);
-        dlg->pgcFilter->setCurrentIndex(0);
+        ExpectSimulation(dlg, engine, QString::fromStdString(lookup.DrawBefore(1)), 2, &ctx);
         dlg->SelectLine(0);
         Shot(dlg, QStringLiteral("inherit-dialog.png"));
         confirmed = dlg->GetSettings();
@@ -632,11 +629,7 @@ void ConditionDialogs5Test::freeFromItsRow() {
         dlg->SetConditionText(QStringLiteral("D|** *3 2* ** ** **\r\nK|0* 0* 0* ** ** **"));
 
         TFreeFilter engine;
-        const QString conditions = dlg->Lines().join(QStringLiteral("\r\n"));
-        const QStringList lines = Simulate(dlg, QStringLiteral("01 03 04 05 06 07"));
-        QCOMPARE(lines, EngineExplanation(engine, conditions, QStringLiteral("01 03 04 05 06 07")));
-        QCOMPARE(lines.size(), 2);
-        dlg->pgcFilter->setCurrentIndex(0);
+        ExpectSimulation(dlg, engine, QStringLiteral("01 03 04 05 06 07"), 2);
         dlg->SelectLine(0);
         Shot(dlg, QStringLiteral("free-dialog.png"));
         confirmed = dlg->GetSettings();

@@ -250,6 +250,18 @@ inline QStringList EngineExplanation(TFilter& filter, const QString& lines, cons
     return out;
 }
 
+// The row holds the confirmed text, and a filter pass of the main window
+// keeps what the engine keeps with it (some bets, not all).
+inline void ExpectFilterPass(TfrmMain* w, TFilterRow& row, TFilter& engine, const QString& confirmed,
+                      const TFilterContext* ctx = nullptr, bool someRemoved = true) {
+    QCOMPARE(row.RowEdit->text(), confirmed);
+    const int kept = EngineKept(engine, confirmed.toStdString(), 13, ctx);
+    QVERIFY(kept >= 0 && kept <= 1716);
+    if (someRemoved) QVERIFY(kept > 0 && kept < 1716);
+    ClickWidget(w->btnFilter);
+    QCOMPARE(TotalBets(CurTZFile), kept);
+}
+
 // 01..13 as a compound of 普通胆拖: 1716 bets.
 inline void GenerateBets(TfrmMain* w) {
     for (int n = 1; n <= 13; ++n) ClickWidget(w->fraChipCode1->CodeLabels[n]);

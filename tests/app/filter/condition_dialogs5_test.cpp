@@ -51,17 +51,6 @@ void ExpectSimulation(TfrmSupFltBase* dlg, TFilter& engine, const QString& bet, 
     QCOMPARE(lines.size(), count);
 }
 
-// The row holds the confirmed text, and a filter pass of the main window
-// keeps what the engine keeps with it (some bets, not all).
-void ExpectFilterPass(TfrmMain* w, TFilterRow& row, TFilter& engine, const QString& confirmed,
-                      const TFilterContext* ctx = nullptr, bool someRemoved = true) {
-    QCOMPARE(row.RowEdit->text(), confirmed);
-    const int kept = EngineKept(engine, confirmed.toStdString(), 13, ctx);
-    QVERIFY(kept >= 0 && kept <= 1716);
-    if (someRemoved) QVERIFY(kept > 0 && kept < 1716);
-    Click(w->btnFilter);
-    QCOMPARE(TotalBets(CurTZFile), kept);
-}
 
 }  // namespace
 

@@ -149,6 +149,12 @@ void TfrmFltCommFz::AddAllClick() {
     SelectLine(LineCount() - 1);
 }
 
+void TfrmFltCommFz::FltAssistantClick() {
+    int mn = 0, mx = 0;
+    if (!RunRangeAssistant(mn, mx)) return;
+    TfrmStdFzFltBase::SetRangeText(QStringLiteral("%1-%2").arg(mn).arg(mx));
+}
+
 std::unique_ptr<TCommFzHisCond> TfrmFltCommFz::MakeHisCond() const { return std::make_unique<TCommFzHisCond>(); }
 
 std::string TfrmFltCommFz::GroupCombCond(const std::string& chip, const std::string& types,

@@ -44,6 +44,8 @@ public:
     QPushButton* btnErrAssistant2 = nullptr;  // the second 容错助手 (beside the range)
 
 protected:
+    // 过滤助手: the chosen range into the range combos (the indicator stays).
+    void FltAssistantClick() override;
     void HisCondClick() override;
     // The generator for the lines of 历史生成 (made per generation, so its
     // index of the history is built once per run).

@@ -81,7 +81,7 @@ void TfrmFltFree::HisCondClick() { RunHisCond(this, windowTitle(), 0, QString(),
 
 void TfrmFltFree::ImportFileClick() {
     const QString file = SelectOpenFile(
-        QStringLiteral("投注结果文件(*.txt)|*.txt|投注结果文件(*.zsf)|*.zsf||所有文件(*.*)|*.*"),
+        QStringLiteral("投注结果文件(*.txt)|*.txt|投注结果文件(*.zsf)|*.zsf|所有文件(*.*)|*.*"),
         QString::fromStdString(DefaultChipDir));
     if (file.isEmpty()) return;
     ImportFile(file);

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -391,6 +393,23 @@ void ConditionDialogs5Test::commFzModes() {
 void ConditionDialogs5Test::codeCountFromItsRow() {
     TMessageLog log;
     THookFakes fakes;
+    std::string assistantParam;
+    fakes.Hooks().FltAssistant = [&](const std::string&, const std::string& param, int32_t, int32_t& mn,
+                                     int32_t& mx) {
+        assistantParam = param;
+        mn = 2;
+        mx = 3;
+        return TDialogAnswer::Confirmed;
+    };
+    // The tolerance assistant gets a prepared filter of the dialog's kind.
+    QStringList tolerated;
+    fakes.Hooks().ErrAssistant = [&](TFilter& filter, const std::string& title, int32_t, int32_t& mn, int32_t& mx) {
+        auto* count = dynamic_cast<TCodeCountFilter*>(&filter);
+        tolerated << QString::fromStdString(title) + QStringLiteral(":%1").arg(count ? count->Sets.size() : -1);
+        mn = 0;
+        mx = 1;
+        return TDialogAnswer::Confirmed;
+    };
     std::string indicators;
     std::string generated;
     fakes.Hooks().HisCondDialog = [&](IHisCond& cond, const std::string&, int32_t, const std::string& types,
@@ -434,12 +453,31 @@ void ConditionDialogs5Test::codeCountFromItsRow() {
         QCOMPARE(dlg->GetAssistantParam(), QStringLiteral("尾数2路个数:YYYY") + tail);
         dlg->ClearClick();
 
+        // 过滤助手: the indicator over the chosen positions; its range comes back.
+        dlg->cbxFzType->setCurrentIndex(2);
+        QVERIFY(dlg->btnHisFlt->isEnabled());
+        dlg->btnHisFlt->click();
+        QCOMPARE(QString::fromStdString(assistantParam), QStringLiteral("质号个数:YYYY") + tail);
+        QCOMPARE(dlg->cbxFzType->currentIndex(), 2);
+        QCOMPARE(dlg->cbxMin->currentText() + dlg->cbxMax->currentText(), QStringLiteral("23"));
+        dlg->cbxMin->setCurrentIndex(1);
+        dlg->cbxMax->setCurrentIndex(3);
+
         // 历史生成: every indicator offered, the draw's own values as ranges.
         dlg->radDelete->setChecked(true);
         dlg->HisCondButton()->click();
         QCOMPARE(QString::fromStdString(indicators).split(QLatin1Char(',')).size(), 12);
         QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("D|YYYYnnn:奇号个数:2-2"),
                                             QStringLiteral("D|YYYYnnn:偶号个数:2-2")}));
+        // Both 容错助手 buttons: the range into this level's tolerance.
+        for (QPushButton* b : {dlg->btnErrAssistant2, dlg->ErrAssistantButton()}) {
+            QVERIFY(b->isEnabled());
+            dlg->edtCanErr2->setValue(5);
+            b->click();
+            QCOMPARE(dlg->edtCanErr1->value(), 0);
+            QCOMPARE(dlg->edtCanErr2->value(), 1);
+        }
+        QCOMPARE(tolerated, (QStringList{QStringLiteral("号码个数过滤:2"), QStringLiteral("号码个数过滤:2")}));
         // A range without "-" leaves the range as it is.
         dlg->SetRangeText(QStringLiteral("大号个数:3"));
         QCOMPARE(dlg->cbxFzType->currentText(), QStringLiteral("大号个数"));

@@ -250,6 +250,7 @@ void TfrmFltHotCode::RefreshClassCodes() {
             }
         }
         edtCode[i]->setText(codes);
+        edtCode[i]->setCursorPosition(0);  // a long list shows its first numbers
     }
     QApplication::restoreOverrideCursor();
 }

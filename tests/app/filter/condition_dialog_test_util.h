@@ -144,15 +144,6 @@ inline void TickRow(TFilterRow& row) {
     if (!row.RowCheck->isChecked()) Click(row.RowCheck);
 }
 
-// Closes a dialog still open when a check inside its handler failed, so the
-// test reports the failure instead of waiting for the dialog.
-struct TCloseOnExit {
-    QDialog* dlg;
-    ~TCloseOnExit() {
-        if (dlg->isVisible()) dlg->reject();
-    }
-};
-
 // Clicks the row's "…" and runs `act` on its dialog (of type T) while it is
 // open; `act` closes it (btnOK or btnClose).
 template <class T>

@@ -310,7 +310,7 @@ TfrmMTStat* TfrmMTStat::ShowInstance(QWidget* parent) {
     if (!w) {
         w = new TfrmMTStat(parent);
         w->Start();
-    } else if (modal && modal == parent && !modal->isAncestorOf(w)) {
+    } else if (modal && modal == parent && w->parentWidget() != modal) {
         w->setParent(modal, w->windowFlags());
     }
     w->show();

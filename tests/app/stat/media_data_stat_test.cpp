@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -28,6 +29,7 @@
 #include <map>
 #include <memory>
 
+#include "common/frm_progress.h"
 #include "common/globals.h"
 #include "common/share_func_ui.h"
 #include "common/text_codec.h"
@@ -185,6 +187,8 @@ void MediaDataStatTest::mediaWindowCountsAndShowsTheTips() {
             "SELECT coalesce(MatchNum, -1) FROM FL_MediaCommend WHERE LotteryID = ? AND Issue = ? AND MediaName = ?",
             {CurLottery.LotteryID, t.Issue, t.Media}, -2));
     };
+    QVERIFY(frmProgress);
+    QCOMPARE(frmProgress->GetInfo(), Q(std::string(kMediaProgressText)));
     for (const TStoredTip& t : tips)
         QCOMPARE(stored(t), t.Draw.empty() ? -1 : TXwMedia::MatchNum(t.Commend, t.Draw));
 
@@ -271,9 +275,36 @@ void MediaDataStatTest::mediaWindowCountsAndShowsTheTips() {
     QCOMPARE(stored(tips[3]), 4);
     QVERIFY(!GridColumn(w->grdCompany, 4).contains(QStringLiteral("9")));
 
-    // The media filter dialog's link opens the same window.
+    // The media filter dialog's link opens the same window. Over that modal
+    // dialog the window becomes the dialog's own, so the dialog does not keep
+    // the user out of it.
     WindowHooks().MediaStat();
     QCOMPARE(TfrmMTStat::Instance(), w);
+    QPointer<TfrmMTStat> shown = w;
+    bool overDialog = false;
+    {
+        QDialog dialog(main);
+        WhenModal<QDialog>([&](QDialog* d) {
+            WindowHooks().MediaStat();
+            overDialog = TfrmMTStat::Instance() == shown && shown->parentWidget() == d && shown->isVisible();
+            d->reject();
+        });
+        dialog.exec();
+    }
+    QVERIFY(overDialog);
+    // Made over the dialog, it went with it.
+    QVERIFY(!shown);
+    bool made = false;
+    {
+        QDialog dialog(main);
+        WhenModal<QDialog>([&](QDialog* d) {
+            WindowHooks().MediaStat();
+            made = TfrmMTStat::Instance() && TfrmMTStat::Instance()->parentWidget() == d;
+            d->reject();
+        });
+        dialog.exec();
+    }
+    QVERIFY(made);
 }
 
 void MediaDataStatTest::mediaSummaryFiltersAndSavesATemplate() {

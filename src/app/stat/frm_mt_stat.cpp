@@ -310,8 +310,13 @@ TfrmMTStat* TfrmMTStat::ShowInstance(QWidget* parent) {
     if (!w) {
         w = new TfrmMTStat(parent);
         w->Start();
-    } else if (modal && modal == parent && w->parentWidget() != modal) {
-        w->setParent(modal, w->windowFlags());
+    } else {
+        if (modal && modal == parent && w->parentWidget() != modal) w->setParent(modal, w->windowFlags());
+        // Another lottery was chosen meanwhile: the window follows it.
+        if (w->m_lotteryId != CurLottery.LotteryID) {
+            w->m_lotteryId = CurLottery.LotteryID;
+            w->Start();
+        }
     }
     w->show();
     w->raise();

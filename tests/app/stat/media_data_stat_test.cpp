@@ -246,9 +246,22 @@ void MediaDataStatTest::mediaWindowCountsAndShowsTheTips() {
     QCOMPARE(m_log->Texts, QStringList{Q(std::string(kMediaSummaryError))});
     QCOMPARE(w->chtCompany->PointCount(0), 0);
 
-    // Opened again, the same window comes to the front.
+    // Opened again, the same window comes to the front; after another
+    // lottery was chosen it shows that lottery's issues and media.
     main->findChild<QAction*>(QStringLiteral("actMediaStat"))->trigger();
     QCOMPARE(TfrmMTStat::Instance(), w);
+    const TLotteryInfo ssq = CurLottery;
+    dmLottery->GetLotteryInfo(2, CurLottery);
+    QVERIFY(CurLottery.LotteryID == 2);
+    main->findChild<QAction*>(QStringLiteral("actMediaStat"))->trigger();
+    QCOMPARE(TfrmMTStat::Instance(), w);
+    QCOMPARE(w->cbxBetName->count(), 0);
+    const std::vector<std::string> issues2 = SplitLines(dmLottery->GetIssueList(2));
+    QVERIFY(!issues2.empty());
+    QCOMPARE(w->cbxIssue->itemText(0), Q(Trim(issues2.front())));
+    CurLottery = ssq;
+    main->findChild<QAction*>(QStringLiteral("actMediaStat"))->trigger();
+    QCOMPARE(w->cbxBetName->count(), 3);
 
     // A tip edited in the draw maintenance (its count set to 0) gets its new
     // count when the window is opened again; a tip that hit nothing stays 0.

@@ -309,7 +309,13 @@ TfrmMTStat* TfrmMTStat::ShowInstance(QWidget* parent) {
     if (modal && modal != frmProgress) parent = modal;
     if (!w) {
         w = new TfrmMTStat(parent);
-        w->Start();
+        try {
+            w->Start();
+        } catch (...) {
+            // A window the database refused to fill is not kept half made.
+            delete w.data();
+            throw;
+        }
     } else {
         if (modal && modal == parent && w->parentWidget() != modal) w->setParent(modal, w->windowFlags());
         // Another lottery was chosen meanwhile: the window follows it.

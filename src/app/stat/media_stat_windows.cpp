@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "common/app_windows.h"
+#include "common/share_func_ui.h"
 #include "common/window_hooks.h"
 #include "stat/frm_data_stat.h"
 #include "stat/frm_mt_stat.h"
@@ -15,7 +16,7 @@ void RegisterDataStatWindows() {
                          [](QWidget* mainWindow, int) { TfrmMTStat::ShowInstance(mainWindow); });
     RegisterActionWindow(QStringLiteral("actCodeLostStat"),
                          [](QWidget* mainWindow, int) { TfrmDataStat::Open(mainWindow); });
-    WindowHooks().MediaStat = [] { TfrmMTStat::ShowInstance(HookParent()); };
+    WindowHooks().MediaStat = [] { RunGuarded([] { TfrmMTStat::ShowInstance(HookParent()); }); };
 }
 
 }  // namespace vek

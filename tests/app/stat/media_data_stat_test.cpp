@@ -110,6 +110,7 @@ private slots:
 
     void mediaWindowCountsAndShowsTheTips();
     void mediaSummaryFiltersAndSavesATemplate();
+    void mediaWindowOnADamagedTable();
     void omissionReportOfEveryKind();
 
 private:
@@ -429,6 +430,24 @@ void MediaDataStatTest::mediaSummaryFiltersAndSavesATemplate() {
     Click(w->btnSaveToFltMod);
     QVERIFY(m_log->Texts.isEmpty());
     QCOMPARE(ReadAll(file), after);
+}
+
+void MediaDataStatTest::mediaWindowOnADamagedTable() {
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    QVERIFY(dmLottery->ExecSQL("DROP TABLE FL_MediaCommend"));
+    // From the menu and from the media filter's link: a message, no window.
+    for (int i = 0; i < 2; ++i) {
+        m_log->Texts.clear();
+        if (i == 0)
+            main->findChild<QAction*>(QStringLiteral("actMediaStat"))->trigger();
+        else
+            WindowHooks().MediaStat();
+        QCOMPARE(m_log->Texts.size(), 1);
+        QVERIFY(m_log->Texts.first().contains(QStringLiteral("FL_MediaCommend")));
+        QTRY_VERIFY(!TfrmMTStat::Instance());
+    }
 }
 
 void MediaDataStatTest::omissionReportOfEveryKind() {

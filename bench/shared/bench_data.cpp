@@ -257,13 +257,17 @@ void FillCommonAndTwoKinds(TFilterFactory& set, bool allRowsCounted) {
     comm->TolNames.clear();
     if (allRowsCounted)
         for (const auto& row : kCommRows) comm->TolNames += std::string(row.Name) + "|";
+    AddTolerantParityAndTailType(set);
+    set.SetTotalTolerance(true, 0, allRowsCounted ? 100 : 3);
+}
+
+void AddTolerantParityAndTailType(TFilterFactory& set) {
     TFilter* hz = set.FindOrCreate("和值奇偶过滤");
     hz->CondText = "E|0-2\r\nK|YYYYYY:号码和值:偶数\r\nD|YYYnnn:尾数和值:奇数\r\nK|nnnYYY:号码和值:奇数";
     hz->TotalTolerant = true;
     TFilter* gw = set.FindOrCreate("尾数类型过滤");
     gw->CondText = "E|0-1\r\n号码和值|YYYYYY:1**0*2=0,1,2\r\n尾数和值|YYYYYY:*1*1**=0,1";
     gw->TotalTolerant = true;
-    set.SetTotalTolerance(true, 0, allRowsCounted ? 100 : 3);
 }
 
 TFilterArea RealisticArea() {

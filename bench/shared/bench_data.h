@@ -81,6 +81,9 @@ std::unique_ptr<TFilter> MakeKind(const TKindCase& k, const TFilterContext& ctx)
 // The plain common-filter set a new user makes: seven rows of the common
 // filter at their default ranges, no tolerance.
 void FillSevenRowCommon(TFilterFactory& set);
+// A sum-parity and a tail-type filter, both counting towards the total
+// tolerance.
+void AddTolerantParityAndTailType(TFilterFactory& set);
 // The common filter's sixteen rows, a sum-parity and a tail-type filter;
 // with `allRowsCounted` every row tolerant and a wide total tolerance, so every
 // filter judges every bet.

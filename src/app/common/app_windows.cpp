@@ -7,10 +7,14 @@ void RegisterEachPartsWindows() {
     RegisterStatWindows();
     RegisterDataWindows();
     RegisterBatchWindows();
+    RegisterFltValidateWindows();
+    RegisterHisCondWindows();
+    RegisterBatFltSetWindows();
     RegisterSettingsWindows();
     RegisterOnlineUpdateWindows();
     RegisterOutputWindows();
     RegisterResultStatWindows();
+    RegisterDataStatWindows();
 }
 
 }  // namespace vek

@@ -459,8 +459,16 @@ void TfrmFltBase::SimulateClick() {
     if (!filter) return;
     // The own tolerance opened, so that every violated line is counted.
     filter->CondText = "E|0-999999\r\n" + GetConditionText().toStdString();
-    if (!filter->ResetAndPrepare(DialogFilterContext())) {
-        TShareFuncUi::ShowWarning(QStringLiteral("对不起，过滤条件未设置或设置错误!"), this);
+    // A filter that names what is wrong (an incomplete draw history) says so
+    // instead of the general note.
+    TFilterContext ctx = DialogFilterContext();
+    bool warned = false;
+    ctx.Warn = [this, &warned](const std::string& w) {
+        warned = true;
+        TShareFuncUi::ShowWarning(QString::fromStdString(w), this);
+    };
+    if (!filter->ResetAndPrepare(ctx)) {
+        if (!warned) TShareFuncUi::ShowWarning(QStringLiteral("对不起，过滤条件未设置或设置错误!"), this);
         return;
     }
     filter->UseTolerance = false;

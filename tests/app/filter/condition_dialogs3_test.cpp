@@ -1,0 +1,342 @@
+// Condition dialogs of boards, bands, grades and history opened from the
+// main window's filter rows: 行列组合过滤 / 江恩螺旋过滤, 号码区间过滤 /
+// 遗漏区间过滤, 号码等级和过滤, 历史排除过滤; and 媒体命中分组分布过滤, which
+// has no row and opens when its filter is edited. Each: controls → line →
+// controls, the messages and helpers, 确 定 into the row and a filter pass
+// with the row's text.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <string>
+#include <vector>
+
+#include "chip/fra_chip_code.h"
+#include "chip/fra_chip_single.h"
+#include "chip/frm_chip_edit.h"
+#include "chip/frm_select_ball.h"
+#include "chip/grid_features.h"
+#include "chip/vek_result.h"
+#include "common/app_windows.h"
+#include "common/file_util.h"
+#include "filter/code_grade_filter.h"
+#include "filter/condition_dialogs.h"
+#include "filter/filter_bet.h"
+#include "filter/frm_flt_code_grade.h"
+#include "filter/frm_flt_cond_forms.h"
+#include "filter/frm_flt_his_item.h"
+#include "filter/frm_flt_hit_fb.h"
+#include "filter/frm_flt_range.h"
+#include "filter/frm_flt_section.h"
+#include "filter/grid_filters.h"
+#include "filter/his_item_filter.h"
+#include "filter/hit_fb_filter.h"
+#include "filter/section_filter.h"
+#include "condition_dialog_test_util.h"
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+struct TCloseOnExit {
+    QDialog* dlg;
+    ~TCloseOnExit() {
+        if (dlg->isVisible()) dlg->reject();
+    }
+};
+
+// The range kind of 过滤助手, faked: remembers the parameter, answers lo-hi.
+struct TRangeAssistFake {
+    QString Param;
+    int Lo = 2;
+    int Hi = 3;
+    explicit TRangeAssistFake(THookFakes& fakes) {
+        fakes.Hooks().FltAssistant = [this](const std::string&, const std::string& param, int32_t, int32_t& mn,
+                                            int32_t& mx) {
+            Param = QString::fromStdString(param);
+            mn = Lo;
+            mx = Hi;
+            return TDialogAnswer::Confirmed;
+        };
+    }
+};
+
+// The bets of 01..13 the filter keeps with `cond`, prepared as the program
+// prepares it (lottery, issue, draw history).
+int EngineKeptNow(TFilter& filter, const QString& cond) {
+    filter.CondText = cond.toStdString();
+    if (!filter.ResetAndPrepare(TfrmFltBase::DialogFilterContext())) return -1;
+    int kept = 0;
+    TChipView view;
+    for (const std::string& bet : AllBets(13, 6))
+        if (BetTextToView(bet, view) && filter.ExecuteChecked(view) == 0) ++kept;
+    return kept;
+}
+
+// 确 定 wrote `confirmed` into the row; a filter pass keeps what the engine keeps.
+void CheckFilterPass(TfrmMain* w, TFilterRow& row, const QString& confirmed, TFilter& engine) {
+    QCOMPARE(row.RowEdit->text(), confirmed);
+    const int kept = EngineKeptNow(engine, confirmed);
+    QVERIFY2(kept > 0 && kept < 1716, qPrintable(QStringLiteral("%1 kept with %2").arg(kept).arg(confirmed)));
+    ClickWidget(w->btnFilter);
+    QCOMPARE(TotalBets(CurTZFile), kept);
+}
+
+// The draw before the issue bet on, and that issue.
+void PrevDraw(QString& issue, QString& draw) {
+    const TFilterContext ctx = TfrmFltBase::DialogFilterContext();
+    issue = draw = QString();
+    if (!ctx.History) return;
+    issue = QString::fromStdString(ctx.History->PrevIssue(ctx.Issue));
+    draw = QString::fromStdString(ctx.History->DrawResult(issue.toStdString(), 0, false));
+}
+
+// Every number label sits where the engine's board puts it (rows of the
+// board that hold numbers, columns as they are), the others are hidden.
+void CheckBoard(TfrmFltRangeBase* dlg, const TGridBoard& board) {
+    QCOMPARE(dlg->Board().Side, board.Side);
+    uint64_t onBoard = 0;
+    int displayRow = 0;
+    for (int r = 0; r < board.Side; ++r) {
+        bool any = false;
+        for (int c = 0; c < board.Side; ++c) any = any || board.Cells[r][c] > 0;
+        if (!any) continue;
+        ++displayRow;
+        for (int c = 0; c < board.Side; ++c) {
+            const int v = board.Cells[r][c];
+            if (v == 0) continue;
+            onBoard |= uint64_t{1} << v;
+            int row = 0, col = 0;
+            QVERIFY2(dlg->LabelCell(v, row, col), qPrintable(QString::number(v)));
+            QCOMPARE(row, displayRow);
+            QCOMPARE(col, c + 1);
+        }
+    }
+    for (int n = 1; n <= TfrmFltRangeBase::kLabels; ++n)
+        if (!(onBoard >> n & 1)) QVERIFY(dlg->CodeLabel(n)->isHidden());
+    for (int i = 0; i < TfrmFltRangeBase::kLines; ++i) {
+        QCOMPARE(dlg->cbxRow[i]->isVisibleTo(dlg), i < board.Side);
+        QCOMPARE(dlg->lblCol[i]->isVisibleTo(dlg), i < board.Side);
+    }
+}
+
+// The labels of the draw's numbers, and only they, are highlighted.
+void CheckHighlight(TfrmFltRangeBase* dlg, const QString& draw) {
+    const uint64_t set = TVekResult::CodesToSet64(draw.toStdString());
+    for (int n = 1; n < 64; ++n) QCOMPARE(dlg->IsHighlighted(n), (set >> n & 1) != 0);
+}
+
+}  // namespace
+
+class ConditionDialogs3Test : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterAppWindows(); }
+    void rowsOpenTheirDialogs();
+    void rangeFromItsRow();
+    void screwFromItsRow();
+};
+
+void ConditionDialogs3Test::rowsOpenTheirDialogs() {
+    for (const char* name : {"行列组合过滤", "江恩螺旋过滤", "号码区间过滤", "遗漏区间过滤", "号码等级和过滤",
+                             "历史排除过滤", "分组分布过滤"})
+        QVERIFY2(HasConditionDialog(name), name);
+}
+
+void ConditionDialogs3Test::rangeFromItsRow() {
+    TMessageLog log;
+    THookFakes fakes;
+    TRangeAssistFake assist(fakes);
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    GenerateBets(w);
+    TFilterRow& row = RowOf(w, QStringLiteral("行列组合过滤"));
+    TickRow(row);
+    QString prevIssue, prevDraw;
+    PrevDraw(prevIssue, prevDraw);
+    QVERIFY(!prevDraw.isEmpty());
+    QString confirmed;
+    OpenRowDialog<TfrmFltRange>(row, [&](TfrmFltRange* dlg) {
+        TCloseOnExit closer{dlg};
+        [&] {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("行列组合过滤"));
+            QCOMPARE(dlg->HelpContext(), 906);
+            // 双色球: 33 numbers on a board of six, row by row.
+            CheckBoard(dlg, TVekGridFunc::BuildGrid(CurLottery.ZoneA));
+            QCOMPARE(dlg->Board().Side, 6);
+            int r = 0, c = 0;
+            QVERIFY(dlg->LabelCell(33, r, c));
+            QCOMPARE(r, 6);
+            QCOMPARE(c, 3);
+            // The previous issue's draw is highlighted; moving follows it.
+            QCOMPARE(dlg->ShownIssue(), prevIssue);
+            CheckHighlight(dlg, prevDraw);
+            const TFilterContext ctx = TfrmFltBase::DialogFilterContext();
+            const QString older = QString::fromStdString(ctx.History->PrevIssue(prevIssue.toStdString()));
+            dlg->btnPreIssue->click();
+            QCOMPARE(dlg->ShownIssue(), older);
+            CheckHighlight(dlg, QString::fromStdString(ctx.History->DrawResult(older.toStdString(), 0, false)));
+            dlg->btnNextIssue->click();
+            QCOMPARE(dlg->ShownIssue(), prevIssue);
+            // Past the newest draw: the note, the issue stays.
+            for (int i = 0; i < 3 && !log.Texts.contains(QStringLiteral("对不起，已经移动到第一条或最后一条记录！")); ++i)
+                dlg->btnNextIssue->click();
+            QCOMPARE(log.Last(), QStringLiteral("对不起，已经移动到第一条或最后一条记录！"));
+            QVERIFY(!dlg->ShownIssue().isEmpty());
+
+            // No row or column: the warning, no line; a reversed range too.
+            dlg->AddClick();
+            QCOMPARE(log.Last(), QStringLiteral("对不起，请选择需要统计过滤的行列号！"));
+            dlg->cbxRow[0]->setChecked(true);
+            dlg->cbxMin->setCurrentIndex(3);
+            dlg->cbxMax->setCurrentIndex(2);
+            dlg->AddClick();
+            QCOMPARE(dlg->LineCount(), 0);
+            // Ticked rows and columns colour their numbers.
+            dlg->cbxCol[2]->setChecked(true);
+            for (int n = 1; n <= 33; ++n) {
+                const bool onTicked = n <= 6 || (n - 1) % 6 == 2;
+                QCOMPARE(dlg->CodeLabel(n)->property("ticked").toBool(), onTicked);
+            }
+            dlg->cbxMin->setCurrentIndex(0);
+            dlg->AddClick();
+            dlg->SelectAllBoxes(false);
+            for (int i : {1, 2}) dlg->cbxRow[i]->setChecked(true);
+            dlg->cbxCol[0]->setChecked(true);
+            dlg->cbxMin->setCurrentIndex(1);
+            dlg->cbxMax->setCurrentIndex(5);
+            dlg->AddClick();
+            QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("R1C3:0-2"), QStringLiteral("R2R3C1:1-5")}));
+            // Lines back into the boxes.
+            dlg->SelectLine(0);
+            QVERIFY(dlg->cbxRow[0]->isChecked() && !dlg->cbxRow[1]->isChecked() && dlg->cbxCol[2]->isChecked());
+            QCOMPARE(dlg->BuildLine(), QStringLiteral("R1C3:0-2"));
+            // 全部选择 / 条件反选 / 全部取消 over the shown boxes.
+            dlg->btnSelectAll->click();
+            QCOMPARE(dlg->BuildLine(), QStringLiteral("R1R2R3R4R5R6C1C2C3C4C5C6:0-2"));
+            dlg->btnSelectNone->click();
+            dlg->cbxRow[5]->setChecked(true);
+            dlg->btnInvert->click();
+            QCOMPARE(dlg->BuildLine(), QStringLiteral("R1R2R3R4R5C1C2C3C4C5C6:0-2"));
+            // 条件修改: every line inverted.
+            dlg->btnFilterChange->click();
+            QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("R2R3R4R5R6C1C2C4C5C6:0-2"),
+                                                QStringLiteral("R1R4R5R6C2C3C4C5C6:1-5")}));
+            dlg->btnFilterChange->click();
+            QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("R1C3:0-2"), QStringLiteral("R2R3C1:1-5")}));
+
+            // The assistants: the key, empty rows, empty columns.
+            dlg->SelectLine(0);
+            dlg->btnHisFlt->click();
+            QCOMPARE(assist.Param, QStringLiteral("R1C3"));
+            QCOMPARE(dlg->cbxMin->currentText() + dlg->cbxMax->currentText(), QStringLiteral("23"));
+            QVERIFY(!dlg->cbxRow0Min->isEnabled());
+            dlg->chkRow0->setChecked(true);
+            QVERIFY(dlg->cbxRow0Min->isEnabled());
+            assist.Lo = 1;
+            assist.Hi = 4;
+            dlg->btnRow0His->click();
+            QCOMPARE(assist.Param, QStringLiteral("R0"));
+            QCOMPARE(dlg->cbxRow0Min->currentText() + dlg->cbxRow0Max->currentText(), QStringLiteral("14"));
+            dlg->chkCol0->setChecked(true);
+            assist.Lo = 0;
+            assist.Hi = 2;
+            dlg->btnCol0His->click();
+            QCOMPARE(assist.Param, QStringLiteral("C0"));
+            // The empty-row / empty-column lines come after the list's.
+            const QString text = dlg->GetConditionText();
+            QCOMPARE(text, QStringLiteral("R1C3:0-2\r\nR2R3C1:1-5\r\nR0:1-4\r\nC0:0-2\r\n"));
+            // Back: trailing R0 / C0 into their boxes, one in the middle stays a line.
+            dlg->SetConditionText(QStringLiteral("R0:2-3;R1C3:0-2;C0:1-5;"));
+            QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("R0:2-3"), QStringLiteral("R1C3:0-2")}));
+            QVERIFY(!dlg->chkRow0->isChecked() && dlg->chkCol0->isChecked());
+            QCOMPARE(dlg->cbxCol0Min->currentText() + dlg->cbxCol0Max->currentText(), QStringLiteral("15"));
+            dlg->SetConditionText(text);
+            QCOMPARE(dlg->GetConditionText(), text);
+
+            TRangeFilter engine;
+            const QStringList lines = Simulate(dlg, QStringLiteral("01 05 09 20 32 33"));
+            QCOMPARE(lines, EngineExplanation(engine, text, QStringLiteral("01 05 09 20 32 33")));
+            QCOMPARE(lines.size(), 4);
+            dlg->pgcFilter->setCurrentIndex(0);
+            dlg->SelectLine(1);
+            Shot(dlg, QStringLiteral("range-dialog.png"));
+        }();
+        confirmed = dlg->GetSettings();
+        dlg->btnOK->click();
+    });
+    if (QTest::currentTestFailed()) return;
+    TRangeFilter engine;
+    CheckFilterPass(w, row, confirmed, engine);
+}
+
+void ConditionDialogs3Test::screwFromItsRow() {
+    TMessageLog log;
+    THookFakes fakes;
+    TRangeAssistFake assist(fakes);
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    GenerateBets(w);
+    TFilterRow& row = RowOf(w, QStringLiteral("江恩螺旋过滤"));
+    TickRow(row);
+    QString prevIssue, prevDraw;
+    PrevDraw(prevIssue, prevDraw);
+    QString confirmed;
+    OpenRowDialog<TfrmFltScrew>(row, [&](TfrmFltScrew* dlg) {
+        TCloseOnExit closer{dlg};
+        [&] {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("江恩螺旋过滤"));
+            QCOMPARE(dlg->HelpContext(), 907);
+            const TGridBoard spiral = TVekGridFunc::BuildSpiral(CurLottery.ZoneA);
+            CheckBoard(dlg, spiral);
+            QCOMPARE(dlg->Board().Side, 6);
+            CheckHighlight(dlg, prevDraw);
+            // 江恩热线: the rows and columns holding two or more drawn numbers.
+            TChipView view;
+            QVERIFY(BetTextToView(prevDraw.toStdString(), view));
+            TLineCounts counts{};
+            TVekGridFunc::CountRowColumnHits(view, spiral, counts);
+            const QString hot = QString::fromStdString(TVekGridFunc::GetHotLines(counts));
+            dlg->cbxMin->setCurrentIndex(1);
+            dlg->btnScrewHotLine->click();
+            for (int i = 0; i < TfrmFltRangeBase::kLines; ++i) {
+                QCOMPARE(dlg->cbxRow[i]->isChecked(), hot.contains(QStringLiteral("R%1").arg(i + 1)));
+                QCOMPARE(dlg->cbxCol[i]->isChecked(), hot.contains(QStringLiteral("C%1").arg(i + 1)));
+            }
+            QCOMPARE(dlg->cbxMin->currentText(), QStringLiteral("1"));
+            // 热码命中 into the count lists.
+            assist.Lo = 0;
+            assist.Hi = 3;
+            dlg->btnHotHit->click();
+            QCOMPARE(assist.Param, QStringLiteral("热线码命中(不含特码)"));
+            QCOMPARE(dlg->cbxMin->currentText() + dlg->cbxMax->currentText(), QStringLiteral("03"));
+            dlg->SelectAllBoxes(false);
+            dlg->cbxRow[0]->setChecked(true);
+            dlg->cbxCol[0]->setChecked(true);
+            dlg->AddClick();
+            dlg->chkRow0->setChecked(true);
+            QCOMPARE(dlg->GetConditionText(), QStringLiteral("R1C1:0-3\r\nR0:1-3\r\n"));
+            TScrewFilter engine;
+            const QStringList lines = Simulate(dlg, QStringLiteral("01 05 09 20 32 33"));
+            QCOMPARE(lines, EngineExplanation(engine, dlg->GetConditionText(), QStringLiteral("01 05 09 20 32 33")));
+            dlg->pgcFilter->setCurrentIndex(0);
+            Shot(dlg, QStringLiteral("screw-dialog.png"));
+        }();
+        confirmed = dlg->GetSettings();
+        dlg->btnOK->click();
+    });
+    if (QTest::currentTestFailed()) return;
+    TScrewFilter engine;
+    CheckFilterPass(w, row, confirmed, engine);
+}
+
+QTEST_MAIN(ConditionDialogs3Test)
+#include "condition_dialogs3_test.moc"

@@ -79,13 +79,35 @@ int EngineKeptNow(TFilter& filter, const QString& cond) {
     return kept;
 }
 
-// 确 定 wrote `confirmed` into the row; a filter pass keeps what the engine keeps.
-void CheckFilterPass(TfrmMain* w, TFilterRow& row, const QString& confirmed, TFilter& engine) {
+// 确 定 wrote `confirmed` into the row; a filter pass keeps what the engine
+// keeps (some but not all of the bets, unless the condition depends on the
+// draw history, whose draws decide).
+void CheckFilterPass(TfrmMain* w, TFilterRow& row, const QString& confirmed, TFilter& engine, bool some = true) {
     QCOMPARE(row.RowEdit->text(), confirmed);
     const int kept = EngineKeptNow(engine, confirmed);
-    QVERIFY2(kept > 0 && kept < 1716, qPrintable(QStringLiteral("%1 kept with %2").arg(kept).arg(confirmed)));
+    QVERIFY2(kept >= 0, qPrintable(confirmed));
+    if (some) QVERIFY2(kept > 0 && kept < 1716, qPrintable(QStringLiteral("%1 kept with %2").arg(kept).arg(confirmed)));
     ClickWidget(w->btnFilter);
     QCOMPARE(TotalBets(CurTZFile), kept);
+}
+
+// The simulation lines the engine gives for `bet`, prepared as the program
+// prepares it (with the draw history).
+QStringList ExplainNow(TFilter& filter, const QString& lines, const QString& bet) {
+    TFilterContext ctx = TfrmFltBase::DialogFilterContext();
+    filter.CondText = "E|0-999999\r\n" + lines.toStdString();
+    if (!filter.ResetAndPrepare(ctx)) return {};
+    filter.UseTolerance = false;
+    TChipView view;
+    BetTextToView(bet.toStdString(), view);
+    TDebugResult r;
+    filter.DebugChip(view, true, r);
+    QStringList out;
+    for (const TOneDebugResult& i : r.Items)
+        out << QStringLiteral("%1 - %2 - %3 - %4")
+                   .arg(bet, QString::fromStdString(r.FilterName), QString::fromStdString(i.Condition),
+                        QString::fromStdString(i.Value));
+    return out;
 }
 
 // The draw before the issue bet on, and that issue.
@@ -141,6 +163,8 @@ private slots:
     void rowsOpenTheirDialogs();
     void rangeFromItsRow();
     void screwFromItsRow();
+    void sectionFromItsRow();
+    void missSectionFromItsRow();
 };
 
 void ConditionDialogs3Test::rowsOpenTheirDialogs() {
@@ -336,6 +360,136 @@ void ConditionDialogs3Test::screwFromItsRow() {
     if (QTest::currentTestFailed()) return;
     TScrewFilter engine;
     CheckFilterPass(w, row, confirmed, engine);
+}
+
+void ConditionDialogs3Test::sectionFromItsRow() {
+    TMessageLog log;
+    THookFakes fakes;
+    TRangeAssistFake assist(fakes);
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    GenerateBets(w);
+    TFilterRow& row = RowOf(w, QStringLiteral("号码区间过滤"));
+    TickRow(row);
+    QString confirmed;
+    OpenRowDialog<TfrmFltSection>(row, [&](TfrmFltSection* dlg) {
+        TCloseOnExit closer{dlg};
+        [&] {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("号码区间过滤"));
+            QCOMPARE(dlg->HelpContext(), 453);
+            QVERIFY(dlg->radDelete->isChecked());
+            QVERIFY(dlg->lblNote->isHidden());
+            QVERIFY(!dlg->btnBatFlt->isHidden());
+            QCOMPARE(dlg->cbxSecMin->count(), 33);
+            QCOMPARE(dlg->cbxSecMin->currentText(), QStringLiteral("01"));
+            QCOMPARE(dlg->cbxSecMax->currentText(), QStringLiteral("12"));
+            QCOMPARE(dlg->PosMask().size(), CurLottery.ACount + CurLottery.BCount);
+            const QString tail = QString(dlg->PosMask().size() - 6, QLatin1Char('n'));
+            for (int i = 0; i < 6; ++i) dlg->chkTeam[i]->setChecked(true);
+            dlg->cbxSecMax->setCurrentIndex(10);
+            dlg->cbxMax->setCurrentIndex(2);
+            dlg->AddClick();
+            const QString first = QStringLiteral("D|YYYYYY") + tail + QStringLiteral(":01-11:0-2");
+            QCOMPARE(dlg->Lines(), QStringList{first});
+            dlg->radKeep->setChecked(true);
+            for (int i = 3; i < 6; ++i) dlg->chkTeam[i]->setChecked(false);
+            dlg->cbxSecMax->setCurrentIndex(4);
+            dlg->cbxMin->setCurrentIndex(1);
+            dlg->cbxMax->setCurrentIndex(3);
+            dlg->AddClick();
+            const QString second = QStringLiteral("K|YYYnnn") + tail + QStringLiteral(":01-05:1-3");
+            QCOMPARE(dlg->Lines(), (QStringList{first, second}));
+            // Lines back into the controls.
+            dlg->SelectLine(0);
+            QVERIFY(dlg->radDelete->isChecked() && dlg->chkTeam[5]->isChecked());
+            QCOMPARE(dlg->GetRangeText(), QStringLiteral("01-11:0-2"));
+            dlg->SelectLine(1);
+            QCOMPARE(dlg->BuildLine(), second);
+            // A one-digit band bound does not read by columns: the band stays.
+            dlg->SetRangeText(QStringLiteral("1-11:0-2"));
+            QCOMPARE(dlg->cbxSecMin->currentText(), QStringLiteral("01"));
+            QCOMPARE(dlg->cbxSecMax->currentText(), QStringLiteral("05"));
+            // 过滤助手: positions and band; the range into the counts.
+            dlg->btnHisFlt->click();
+            QCOMPARE(assist.Param, QStringLiteral("YYYnnn") + tail + QStringLiteral(":01-05"));
+            QCOMPARE(dlg->cbxMin->currentText() + dlg->cbxMax->currentText(), QStringLiteral("23"));
+            // A reversed count range: the warning, no parameter.
+            dlg->cbxMin->setCurrentIndex(4);
+            dlg->cbxMax->setCurrentIndex(1);
+            QCOMPARE(dlg->GetAssistantParam(), QString());
+            QVERIFY(!log.Texts.isEmpty());
+
+            TSectionFilter engine;
+            const QString bet = QStringLiteral("03 08 15 22 27 31");
+            const QStringList lines = Simulate(dlg, bet);
+            QCOMPARE(lines, EngineExplanation(engine, dlg->GetConditionText(), bet));
+            QCOMPARE(lines.size(), 2);
+            dlg->pgcFilter->setCurrentIndex(0);
+            dlg->SelectLine(0);
+            Shot(dlg, QStringLiteral("section-dialog.png"));
+        }();
+        confirmed = dlg->GetSettings();
+        dlg->btnOK->click();
+    });
+    if (QTest::currentTestFailed()) return;
+    TSectionFilter engine;
+    CheckFilterPass(w, row, confirmed, engine);
+}
+
+void ConditionDialogs3Test::missSectionFromItsRow() {
+    TMessageLog log;
+    THookFakes fakes;
+    TRangeAssistFake assist(fakes);
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    GenerateBets(w);
+    TFilterRow& row = RowOf(w, QStringLiteral("遗漏区间过滤"));
+    TickRow(row);
+    QString confirmed;
+    OpenRowDialog<TfrmFltMissSection>(row, [&](TfrmFltMissSection* dlg) {
+        TCloseOnExit closer{dlg};
+        [&] {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("遗漏区间过滤"));
+            QCOMPARE(dlg->HelpContext(), 905);
+            QVERIFY(dlg->radKeep->isChecked());
+            QVERIFY(dlg->btnBatFlt->isHidden());
+            QCOMPARE(dlg->lblMissNote->text(), QStringLiteral("说明：号码遗漏值统计不包含特别码"));
+            QCOMPARE(dlg->cbxSecMin->count(), 301);
+            QCOMPARE(dlg->cbxSecMin->currentText() + QLatin1Char('-') + dlg->cbxSecMax->currentText(),
+                     QStringLiteral("0-8"));
+            const QString tail = QString(dlg->PosMask().size() - 6, QLatin1Char('n'));
+            for (int i = 0; i < 5; ++i) dlg->chkTeam[i]->setChecked(true);
+            dlg->cbxMin->setCurrentIndex(1);
+            dlg->cbxMax->setCurrentIndex(3);
+            dlg->AddClick();
+            const QString first = QStringLiteral("K|YYYYYn") + tail + QStringLiteral(":0-8:1-3");
+            QCOMPARE(dlg->Lines(), QStringList{first});
+            // Bounds of up to three digits, read by the separators.
+            dlg->ShowLine(QStringLiteral("D|YYnnnn") + tail + QStringLiteral(":250-300:0-1"));
+            QVERIFY(dlg->radDelete->isChecked());
+            QCOMPARE(dlg->GetRangeText(), QStringLiteral("250-300:0-1"));
+            QCOMPARE(dlg->GetAssistantParam(), QStringLiteral("YYnnnn") + tail + QStringLiteral(":250-300"));
+            dlg->AddClick();
+            dlg->btnHisFlt->click();
+            QCOMPARE(dlg->cbxMin->currentText() + dlg->cbxMax->currentText(), QStringLiteral("23"));
+
+            TMissSectionFilter engine;
+            const QString bet = QStringLiteral("03 08 15 22 27 31");
+            const QStringList lines = Simulate(dlg, bet);
+            QCOMPARE(lines, ExplainNow(engine, dlg->GetConditionText(), bet));
+            QCOMPARE(lines.size(), 2);
+            dlg->pgcFilter->setCurrentIndex(0);
+            dlg->SelectLine(0);
+            Shot(dlg, QStringLiteral("miss-section-dialog.png"));
+        }();
+        confirmed = dlg->GetSettings();
+        dlg->btnOK->click();
+    });
+    if (QTest::currentTestFailed()) return;
+    TMissSectionFilter engine;
+    CheckFilterPass(w, row, confirmed, engine, false);
 }
 
 QTEST_MAIN(ConditionDialogs3Test)

@@ -52,7 +52,12 @@ TfrmFltCodeGrade::TfrmFltCodeGrade(QWidget* parent) : TfrmFltBase(parent) {
         edtCode[k] = new QLineEdit(grades);
         edtCode[k]->setObjectName(QStringLiteral("edtCode%1").arg(k));
         edtCode[k]->setReadOnly(true);
-        edtCode[k]->setMinimumWidth(360);
+        edtCode[k]->setMinimumWidth(420);
+        // Long lists show from their first number; the whole list is the tooltip.
+        connect(edtCode[k], &QLineEdit::textChanged, edtCode[k], [e = edtCode[k]](const QString& text) {
+            e->setCursorPosition(0);
+            e->setToolTip(text);
+        });
         grid->addWidget(edtCode[k], k, 1);
         if (k == 0) {
             grid->addWidget(new QLabel(QStringLiteral("(自动分配)"), grades), k, 2);

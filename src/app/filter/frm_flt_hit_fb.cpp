@@ -49,6 +49,7 @@ TfrmFltHitFB::TfrmFltHitFB(QWidget* parent) : TfrmSupFltBase(parent) {
     setWindowTitle(QStringLiteral("媒体命中分组分布过滤"));
     SetHelpContext(467);
     SetSupToleranceVisible(true);
+    btnBatFlt->hide();  // nothing to learn from past draws
     lblNote->setText(QStringLiteral("注：不符合以上条件的投注将被滤除"));
 
     // 媒体推荐投注.
@@ -241,9 +242,10 @@ void TfrmFltHitFB::LoadChipClick() {
 bool TfrmFltHitFB::ImportMedia(const QString& file) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::vector<std::string> bets;
-    bool ok = true;
+    bool ok = QFileInfo(file).isFile();
     try {
-        if (QFileInfo(file).suffix().compare(QStringLiteral("lsm"), Qt::CaseInsensitive) == 0) {
+        if (!ok) {
+        } else if (QFileInfo(file).suffix().compare(QStringLiteral("lsm"), Qt::CaseInsensitive) == 0) {
             bets = MediaFileBets(file.toStdString());
         } else {
             TStrArrayChip list;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <string>
@@ -24,6 +25,7 @@
 #include "chip/vek_result.h"
 #include "common/app_windows.h"
 #include "common/file_util.h"
+#include "data/dm_lottery.h"
 #include "filter/code_grade_filter.h"
 #include "filter/condition_dialogs.h"
 #include "filter/filter_bet.h"
@@ -165,6 +167,9 @@ private slots:
     void screwFromItsRow();
     void sectionFromItsRow();
     void missSectionFromItsRow();
+    void codeGradeFromItsRow();
+    void hisItemFromItsRow();
+    void hitDistributionFromItsFilter();
 };
 
 void ConditionDialogs3Test::rowsOpenTheirDialogs() {
@@ -490,6 +495,307 @@ void ConditionDialogs3Test::missSectionFromItsRow() {
     if (QTest::currentTestFailed()) return;
     TMissSectionFilter engine;
     CheckFilterPass(w, row, confirmed, engine, false);
+}
+
+void ConditionDialogs3Test::codeGradeFromItsRow() {
+    TMessageLog log;
+    THookFakes fakes;
+    TRangeAssistFake assist(fakes);
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    GenerateBets(w);
+    TFilterRow& row = RowOf(w, QStringLiteral("号码等级和过滤"));
+    TickRow(row);
+    QString confirmed;
+    const QString all = QString::fromStdString(TVekResult::RangeToCodes(1, 33));
+    OpenRowDialog<TfrmFltCodeGrade>(row, [&](TfrmFltCodeGrade* dlg) {
+        TCloseOnExit closer{dlg};
+        [&] {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("号码等级和过滤"));
+            QCOMPARE(dlg->HelpContext(), 908);
+            QVERIFY(!dlg->chkCanErr->isVisibleTo(dlg));
+            QCOMPARE(dlg->btnSave->text(), QStringLiteral("保 存"));
+            QCOMPARE(dlg->btnLoad->text(), QStringLiteral("调 出"));
+            QCOMPARE(dlg->cbxMin->count(), 64);
+            QCOMPARE(dlg->cbxMin->currentText() + QLatin1Char('-') + dlg->cbxMax->currentText(), QStringLiteral("2-48"));
+            // Every number starts in grade 0.
+            QCOMPARE(dlg->edtCode[0]->text(), all);
+            QVERIFY(dlg->edtCode[0]->isReadOnly());
+            // Grade 1 from the picker.
+            WhenModal<TfrmSelectBall>([](TfrmSelectBall* pick) {
+                pick->SetCodes(QStringLiteral("01 02 03"));
+                pick->btnOK()->click();
+            });
+            dlg->btnCode[1]->click();
+            QCOMPARE(dlg->edtCode[1]->text(), QStringLiteral("01 02 03"));
+            QCOMPARE(dlg->edtCode[0]->text(), QString::fromStdString(TVekResult::RangeToCodes(4, 33)));
+            // Grade 2: only the numbers of grades 0 and 2 can be picked.
+            bool firstEnabled = true, fourthEnabled = false;
+            WhenModal<TfrmSelectBall>([&](TfrmSelectBall* pick) {
+                firstEnabled = pick->fraChipCode()->CodeLabels[1]->isEnabled();
+                fourthEnabled = pick->fraChipCode()->CodeLabels[4]->isEnabled();
+                pick->SetCodes(QStringLiteral("04 05"));
+                pick->btnOK()->click();
+            });
+            dlg->btnCode[2]->click();
+            QVERIFY(!firstEnabled && fourthEnabled);
+            QCOMPARE(dlg->edtCode[2]->text(), QStringLiteral("04 05"));
+            // Giving numbers back: grade 2 keeps 04, 05 returns to grade 0.
+            WhenModal<TfrmSelectBall>([](TfrmSelectBall* pick) {
+                pick->SetCodes(QStringLiteral("04"));
+                pick->btnOK()->click();
+            });
+            dlg->btnCode[2]->click();
+            QCOMPARE(dlg->edtCode[2]->text(), QStringLiteral("04"));
+            QVERIFY(dlg->edtCode[0]->text().startsWith(QStringLiteral("05 06")));
+            // A cancelled picker changes nothing.
+            WhenModal<TfrmSelectBall>([](TfrmSelectBall* pick) {
+                pick->SetCodes(QStringLiteral("10"));
+                pick->btnCancel()->click();
+            });
+            dlg->btnCode[9]->click();
+            QVERIFY(dlg->edtCode[9]->text().isEmpty());
+
+            const QString items = QStringLiteral("0=") + QString::fromStdString(TVekResult::RangeToCodes(5, 33)) +
+                                  QStringLiteral(",1=01 02 03,2=04,3=,4=,5=,6=,7=,8=,9=");
+            QCOMPARE(dlg->GetAssistantParam(), items);
+            dlg->btnHisFlt->click();
+            QCOMPARE(assist.Param, items);
+            QCOMPARE(dlg->GetConditionText(), QStringLiteral("2-3|") + items);
+            // Back from a condition: the range and each item's numbers.
+            const QString other = QStringLiteral("5-9|0=06 07,1=01 02 03,2=04 05,9=33");
+            dlg->SetConditionText(other);
+            QCOMPARE(dlg->cbxMin->currentText() + QLatin1Char('-') + dlg->cbxMax->currentText(), QStringLiteral("5-9"));
+            QCOMPARE(dlg->edtCode[2]->text(), QStringLiteral("04 05"));
+            QCOMPARE(dlg->edtCode[9]->text(), QStringLiteral("33"));
+            QVERIFY(dlg->edtCode[5]->text().isEmpty());
+            dlg->SetConditionText(QStringLiteral("2-3|") + items);
+            QCOMPARE(dlg->GetConditionText(), QStringLiteral("2-3|") + items);
+            Shot(dlg, QStringLiteral("code-grade-dialog.png"));
+        }();
+        confirmed = dlg->GetSettings();
+        dlg->btnOK->click();
+    });
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(!confirmed.startsWith(QStringLiteral("E|")));
+    TCodeGradeFilter engine;
+    CheckFilterPass(w, row, confirmed, engine);
+}
+
+void ConditionDialogs3Test::hisItemFromItsRow() {
+    TMessageLog log;
+    THookFakes fakes;
+    TRangeAssistFake assist(fakes);
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    GenerateBets(w);
+    TFilterRow& row = RowOf(w, QStringLiteral("历史排除过滤"));
+    TickRow(row);
+    const TFilterContext ctx = TfrmFltBase::DialogFilterContext();
+    QVERIFY(ctx.History);
+    const std::vector<THistoryDraw> draws = ctx.History->DrawsBefore(ctx.Issue);
+    QVERIFY(draws.size() > 3);
+    QString confirmed;
+    OpenRowDialog<TfrmFltHisItem>(row, [&](TfrmFltHisItem* dlg) {
+        TCloseOnExit closer{dlg};
+        [&] {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("历史排除过滤"));
+            QCOMPARE(dlg->HelpContext(), 474);
+            QVERIFY(dlg->btnBatFlt->isHidden());
+            QCOMPARE(dlg->btnHisFlt->text(), QStringLiteral("历史走势"));
+            // The issues before the current one, newest first, the newest chosen
+            // and its draw shown.
+            QCOMPARE(dlg->cbxHisIssue->count(), static_cast<int>(draws.size()));
+            QCOMPARE(dlg->cbxHisIssue->currentText(), QString::fromStdString(draws[0].Issue));
+            QCOMPARE(dlg->fraChipSingle1->GetChip(), QString::fromStdString(draws[0].Result));
+            QCOMPARE(dlg->cbxItem->count(), 35);
+            QCOMPARE(dlg->cbxItem->currentText(), QStringLiteral("号码和值"));
+            QCOMPARE(dlg->BuildLine(), QStringLiteral("G0:号码和值"));
+            dlg->cbxHisIssue->setCurrentIndex(2);
+            QCOMPARE(dlg->fraChipSingle1->GetChip(), QString::fromStdString(draws[2].Result));
+            // A line back: its issue (and draw) and its feature.
+            dlg->ShowLine(QStringLiteral("G1:AC值"));
+            QCOMPARE(dlg->cbxHisIssue->currentIndex(), 1);
+            QCOMPARE(dlg->fraChipSingle1->GetChip(), QString::fromStdString(draws[1].Result));
+            QCOMPARE(dlg->cbxItem->currentText(), QStringLiteral("AC值"));
+            QCOMPARE(dlg->BuildLine(), QStringLiteral("G1:AC值"));
+            // 全部 =>: every feature once, also when clicked again.
+            dlg->btnAddAllItem->click();
+            QCOMPARE(dlg->LineCount(), 35);
+            QCOMPARE(dlg->Lines().first(), QStringLiteral("G1:号码和值"));
+            QCOMPARE(dlg->SelectedRow(), 34);
+            dlg->btnAddAllItem->click();
+            QCOMPARE(dlg->LineCount(), 35);
+            dlg->ClearClick();
+            // 历史走势: the feature over fourteen positions.
+            dlg->cbxItem->setCurrentIndex(12);
+            dlg->btnHisFlt->click();
+            QCOMPARE(assist.Param, QStringLiteral("奇号个数:YYYYYYYYYYYYYY"));
+            dlg->cbxHisIssue->setCurrentIndex(0);
+            dlg->AddClick();
+            dlg->cbxItem->setCurrentIndex(0);
+            dlg->AddClick();
+            QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("G0:奇号个数"), QStringLiteral("G0:号码和值")}));
+            THisItemFilter engine;
+            const QString bet = QStringLiteral("01 05 09 20 32 33");
+            const QStringList lines = Simulate(dlg, bet);
+            QCOMPARE(lines, ExplainNow(engine, dlg->GetConditionText(), bet));
+            QCOMPARE(lines.size(), 2);
+            dlg->pgcFilter->setCurrentIndex(0);
+            Shot(dlg, QStringLiteral("his-item-dialog.png"));
+        }();
+        confirmed = dlg->GetSettings();
+        dlg->btnOK->click();
+    });
+    if (QTest::currentTestFailed()) return;
+    THisItemFilter engine;
+    CheckFilterPass(w, row, confirmed, engine);
+
+    // The previous draw without a result: simulating says the history is incomplete.
+    QVERIFY(w->DataModule()->ExecSQL("UPDATE LotteryIssue SET ResultA1 = NULL WHERE LotteryID = ? AND Issue = ?",
+                                     {CurLottery.LotteryID, draws[0].Issue}));
+    log.Texts.clear();
+    OpenRowDialog<TfrmFltHisItem>(row, [&](TfrmFltHisItem* dlg) {
+        TCloseOnExit closer{dlg};
+        QVERIFY(Simulate(dlg, QStringLiteral("01 05 09 20 32 33")).isEmpty());
+        QCOMPARE(log.Texts.count(QStringLiteral("对不起，历史开奖结果不完整，请检查！")), 1);
+        QCOMPARE(log.Last(), QStringLiteral("对不起，历史开奖结果不完整，请检查！"));
+        dlg->btnClose->click();
+    });
+}
+
+void ConditionDialogs3Test::hitDistributionFromItsFilter() {
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    const QString betsFile = run.TempPath(QStringLiteral("media.txt"));
+    WriteFileAtomic(betsFile.toStdString(), "01 02 03 04 05 06 + 01\r\n07 08 09 10 11 12 + 02\r\n");
+    const QString mediaFile = run.TempPath(QStringLiteral("media.lsm"));
+    WriteFileAtomic(mediaFile.toStdString(), "Y|晨报|03 09 12 15 22 30 31|0|\r\nY|晚报|\r\n");
+    // Ten media bets against the bet 01..06: three share three numbers, one four.
+    const QStringList media = {
+        QStringLiteral("01 02 03 20 21 22"), QStringLiteral("04 05 06 20 21 22"), QStringLiteral("01 05 06 23 24 25"),
+        QStringLiteral("01 02 03 04 30 31"), QStringLiteral("10 11 12 13 14 15"), QStringLiteral("10 11 12 13 14 16"),
+        QStringLiteral("10 11 12 13 14 17"), QStringLiteral("10 11 12 13 14 18"), QStringLiteral("10 11 12 13 14 19"),
+        QStringLiteral("10 11 12 13 14 20")};
+    THitFBFilter filter;
+    QString confirmed;
+    WhenModal<TfrmFltHitFB>([&](TfrmFltHitFB* dlg) {
+        TCloseOnExit closer{dlg};
+        [&] {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("媒体命中分组分布过滤"));
+            QCOMPARE(dlg->HelpContext(), 467);
+            QVERIFY(dlg->chkCanSupErr->isVisibleTo(dlg));
+            QVERIFY(dlg->btnSaveChip->isHidden() && dlg->btnBatFlt->isHidden());
+            QCOMPARE(dlg->lblPos->text(), QStringLiteral("0/0"));
+            QCOMPARE(dlg->lblNote->text(), QStringLiteral("注：不符合以上条件的投注将被滤除"));
+            QCOMPARE(dlg->grpHitCount->Count(), CurLottery.ZoneA.CodeCount + 1);
+            QCOMPARE(dlg->edtMinVal->text() + dlg->edtMaxVal->text() + dlg->edtErrMin->text() + dlg->edtErrMax->text(),
+                     QStringLiteral("5.020.00.030.0"));
+            // No media bet: no condition.
+            QCOMPARE(dlg->GetConditionText(), QString());
+            QCOMPARE(log.Last(), QStringLiteral("对不起，请至少录入一个以上媒体推荐复式！"));
+            // 添加 / 修改 through the bet editor.
+            WhenModal<TfrmChipEdit>([](TfrmChipEdit* e) {
+                e->SetChip(QStringLiteral("01 02 03 04 05 06 07 08"));
+                e->btnOK()->click();
+            });
+            dlg->btnAddMedia->click();
+            QCOMPARE(dlg->MediaBets(), QStringList{QStringLiteral("01 02 03 04 05 06 07 08")});
+            QCOMPARE(dlg->lblPos->text(), QStringLiteral("1/1"));
+            QString shown;
+            WhenModal<TfrmChipEdit>([&](TfrmChipEdit* e) {
+                shown = e->GetChip();
+                e->SetChip(QStringLiteral("01 02 03 04 05 06 07 09"));
+                e->btnOK()->click();
+            });
+            dlg->btnEdit->click();
+            QCOMPARE(shown, QStringLiteral("01 02 03 04 05 06 07 08"));
+            QCOMPARE(dlg->MediaBets(), QStringList{QStringLiteral("01 02 03 04 05 06 07 09")});
+            // 导入: a bet file's bets, a media file's predictions.
+            QVERIFY(dlg->ImportMedia(betsFile));
+            QVERIFY(dlg->ImportMedia(mediaFile));
+            QCOMPARE(dlg->MediaBets().size(), 4);
+            QCOMPARE(dlg->MediaBets().last(), QStringLiteral("03 09 12 15 22 30 31"));
+            QVERIFY(!dlg->ImportMedia(run.TempPath(QStringLiteral("none.txt"))));
+            QCOMPARE(dlg->MediaBets().size(), 4);
+            dlg->lstMT->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+            QCOMPARE(dlg->lblPos->text(), QStringLiteral("2/4"));
+            dlg->btnDeleteMedia->click();
+            QCOMPARE(dlg->MediaBets().size(), 3);
+            dlg->btnClearMedia->click();
+            QCOMPARE(dlg->lblPos->text(), QStringLiteral("0/0"));
+
+            // The percentage boxes take digits and one point.
+            dlg->edtMaxVal->clear();
+            QTest::keyClicks(dlg->edtMaxVal, QStringLiteral("2a0.0.5"));
+            QCOMPARE(dlg->edtMaxVal->text(), QStringLiteral("20.05"));
+            dlg->edtMaxVal->setText(QStringLiteral("20.0"));
+            // No hit count: the warning, no line.
+            dlg->AddClick();
+            QCOMPARE(log.Last(), QStringLiteral("对不起，请至少选择一个命中场数！"));
+            QCOMPARE(dlg->LineCount(), 0);
+            dlg->grpHitCount->Box(3)->setChecked(true);
+            dlg->grpHitCount->Box(4)->setChecked(true);
+            dlg->AddClick();
+            const QString line = QStringLiteral("nnnYYnn:5.0~20.0|0.0~30.0");
+            QCOMPARE(dlg->Lines(), QStringList{line});
+            dlg->ShowLine(QStringLiteral("YnnnnnY:1.5~2.5|0~10"));
+            QVERIFY(dlg->grpHitCount->Box(0)->isChecked() && !dlg->grpHitCount->Box(3)->isChecked() &&
+                    dlg->grpHitCount->Box(6)->isChecked());
+            QCOMPARE(dlg->BuildLine(), QStringLiteral("YnnnnnY:1.5~2.5|0~10"));
+            dlg->SelectLine(-1);
+            dlg->SelectLine(0);
+            QCOMPARE(dlg->BuildLine(), line);
+
+            // The media line first, then the lines; and back.
+            for (const QString& m : media) dlg->lstMT->addItem(m);
+            const QString text = dlg->GetConditionText();
+            QCOMPARE(text, media.join(QStringLiteral("|#")) + QStringLiteral("|#;") + line);
+            dlg->SetConditionText(QStringLiteral("01 02|#;YYnnnnn:1~2|0~3"));
+            QCOMPARE(dlg->MediaBets(), QStringList{QStringLiteral("01 02")});
+            QCOMPARE(dlg->Lines(), QStringList{QStringLiteral("YYnnnnn:1~2|0~3")});
+            dlg->SetConditionText(text);
+            QCOMPARE(dlg->MediaBets(), media);
+            QCOMPARE(dlg->GetConditionText(), text);
+            dlg->lstMT->setCurrentRow(0);
+            dlg->SelectLine(0);
+            Shot(dlg, QStringLiteral("hit-distribution-dialog.png"));
+        }();
+        confirmed = dlg->GetSettings();
+        dlg->btnOK->click();
+    });
+    QVERIFY(filter.Edit());
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(QString::fromStdString(filter.CondText), confirmed);
+    // The engine reads what the dialog wrote: 40 % of the media bets hit three
+    // or four numbers of 01..06, outside both bands.
+    TFilterContext ctx;
+    ctx.Lottery = CurLottery;
+    QVERIFY(filter.ResetAndPrepare(ctx));
+    TChipView view;
+    QVERIFY(BetTextToView("01 02 03 04 05 06", view));
+    QCOMPARE(filter.Execute(view), 999998);
+
+    // With the over-tolerance range 1-2 the one line over tolerance is allowed.
+    WhenModal<TfrmFltHitFB>([&](TfrmFltHitFB* dlg) {
+        TCloseOnExit closer{dlg};
+        QCOMPARE(dlg->MediaBets(), media);
+        dlg->chkCanSupErr->setChecked(true);
+        dlg->edtCanSupErr1->setValue(1);
+        dlg->edtCanSupErr2->setValue(2);
+        dlg->chkCanErr->setChecked(true);
+        dlg->edtCanErr1->setValue(0);
+        dlg->edtCanErr2->setValue(1);
+        dlg->btnOK->click();
+    });
+    QVERIFY(filter.Edit());
+    QVERIFY(QString::fromStdString(filter.CondText).contains(QStringLiteral("S|1-2")));
+    QVERIFY(filter.ResetAndPrepare(ctx));
+    QCOMPARE(filter.Execute(view), 1);
 }
 
 QTEST_MAIN(ConditionDialogs3Test)

@@ -128,6 +128,15 @@ std::unique_ptr<TFilter> TfrmFltHitFB::CreateFilter() { return std::make_unique<
 
 void TfrmFltHitFB::BeginEdit(const TFilter&) {}
 
+void TfrmFltHitFB::done(int result) {
+    if (result == QDialog::Accepted && lstMT->count() == 0) {
+        TShareFuncUi::ShowWarning(QStringLiteral("对不起，请至少录入一个以上媒体推荐复式！"), this);
+        Cancelled = true;
+        return;
+    }
+    TfrmSupFltBase::done(result);
+}
+
 // ---- the condition ---------------------------------------------------------------
 
 QString TfrmFltHitFB::GetConditionText() {

@@ -60,6 +60,11 @@ public:
     QLineEdit* edtErrMin = nullptr;
     QLineEdit* edtErrMax = nullptr;
 
+protected:
+    // 确 定 with an empty media list: the warning, and the dialog stays open
+    // (the row keeps its condition).
+    void done(int result) override;
+
 private:
     void RefreshPosition();
     void LoadChipClick();

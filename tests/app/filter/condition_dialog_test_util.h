@@ -162,6 +162,15 @@ inline QStringList Simulate(TfrmFltBase* dlg, const QString& bet) {
     return lines;
 }
 
+// Closes a dialog still open when a check inside its handler failed, so the
+// test reports the failure instead of waiting for the dialog.
+struct TCloseOnExit {
+    QDialog* dlg;
+    ~TCloseOnExit() {
+        if (dlg->isVisible()) dlg->reject();
+    }
+};
+
 // Saves a picture of `w` when VEK_SCREENSHOT_DIR is set.
 inline void Shot(QWidget* w, const QString& name) {
     const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
@@ -205,10 +214,19 @@ inline std::vector<std::string> AllBets(int n, int size) {
     return bets;
 }
 
-// The bets of 01..n a filter with `cond` keeps, counted by the engine alone.
-inline int EngineKept(TFilter& filter, const std::string& cond, int n) {
+// What the engine alone prepares against: the current lottery, no issue and
+// no draw history.
+inline TFilterContext LotteryOnlyContext() {
     TFilterContext ctx;
     ctx.Lottery = CurLottery;
+    return ctx;
+}
+
+// The bets of 01..n a filter with `cond` keeps, counted by the engine alone
+// (prepared against `ctx`: TfrmFltBase::DialogFilterContext() for filters
+// that read the draw history).
+inline int EngineKept(TFilter& filter, const std::string& cond, int n,
+                      const TFilterContext& ctx = LotteryOnlyContext()) {
     filter.CondText = cond;
     if (!filter.ResetAndPrepare(ctx)) return -1;
     int kept = 0;
@@ -219,9 +237,8 @@ inline int EngineKept(TFilter& filter, const std::string& cond, int n) {
 }
 
 // The simulation lines the engine gives for `bet`, as the dialog lists them.
-inline QStringList EngineExplanation(TFilter& filter, const QString& lines, const QString& bet) {
-    TFilterContext ctx;
-    ctx.Lottery = CurLottery;
+inline QStringList EngineExplanation(TFilter& filter, const QString& lines, const QString& bet,
+                                     const TFilterContext& ctx = LotteryOnlyContext()) {
     filter.CondText = "E|0-999999\r\n" + lines.toStdString();
     if (!filter.ResetAndPrepare(ctx)) return {};
     filter.UseTolerance = false;

@@ -46,13 +46,6 @@ using namespace vek::test;
 
 namespace {
 
-struct TCloseOnExit {
-    QDialog* dlg;
-    ~TCloseOnExit() {
-        if (dlg->isVisible()) dlg->reject();
-    }
-};
-
 // The range kind of 过滤助手, faked: remembers the parameter, answers lo-hi.
 struct TRangeAssistFake {
     QString Param;
@@ -69,47 +62,16 @@ struct TRangeAssistFake {
     }
 };
 
-// The bets of 01..13 the filter keeps with `cond`, prepared as the program
-// prepares it (lottery, issue, draw history).
-int EngineKeptNow(TFilter& filter, const QString& cond) {
-    filter.CondText = cond.toStdString();
-    if (!filter.ResetAndPrepare(TfrmFltBase::DialogFilterContext())) return -1;
-    int kept = 0;
-    TChipView view;
-    for (const std::string& bet : AllBets(13, 6))
-        if (BetTextToView(bet, view) && filter.ExecuteChecked(view) == 0) ++kept;
-    return kept;
-}
-
 // 确 定 wrote `confirmed` into the row; a filter pass keeps what the engine
 // keeps (some but not all of the bets, unless the condition depends on the
 // draw history, whose draws decide).
 void CheckFilterPass(TfrmMain* w, TFilterRow& row, const QString& confirmed, TFilter& engine, bool some = true) {
     QCOMPARE(row.RowEdit->text(), confirmed);
-    const int kept = EngineKeptNow(engine, confirmed);
+    const int kept = EngineKept(engine, confirmed.toStdString(), 13, TfrmFltBase::DialogFilterContext());
     QVERIFY2(kept >= 0, qPrintable(confirmed));
     if (some) QVERIFY2(kept > 0 && kept < 1716, qPrintable(QStringLiteral("%1 kept with %2").arg(kept).arg(confirmed)));
     ClickWidget(w->btnFilter);
     QCOMPARE(TotalBets(CurTZFile), kept);
-}
-
-// The simulation lines the engine gives for `bet`, prepared as the program
-// prepares it (with the draw history).
-QStringList ExplainNow(TFilter& filter, const QString& lines, const QString& bet) {
-    TFilterContext ctx = TfrmFltBase::DialogFilterContext();
-    filter.CondText = "E|0-999999\r\n" + lines.toStdString();
-    if (!filter.ResetAndPrepare(ctx)) return {};
-    filter.UseTolerance = false;
-    TChipView view;
-    BetTextToView(bet.toStdString(), view);
-    TDebugResult r;
-    filter.DebugChip(view, true, r);
-    QStringList out;
-    for (const TOneDebugResult& i : r.Items)
-        out << QStringLiteral("%1 - %2 - %3 - %4")
-                   .arg(bet, QString::fromStdString(r.FilterName), QString::fromStdString(i.Condition),
-                        QString::fromStdString(i.Value));
-    return out;
 }
 
 // The draw before the issue bet on, and that issue.
@@ -156,6 +118,43 @@ void CheckHighlight(TfrmFltRangeBase* dlg, const QString& draw) {
     for (int n = 1; n < 64; ++n) QCOMPARE(dlg->IsHighlighted(n), (set >> n & 1) != 0);
 }
 
+// A program run with the 1716 bets of 01..13, messages answered and the
+// range assistant faked.
+struct TRowRun {
+    TMessageLog log;
+    THookFakes fakes;
+    TRangeAssistFake assist{fakes};
+    TMainRunFixture run;
+    TfrmMain* w = nullptr;
+    bool Start() {
+        w = run.Start();
+        if (w) GenerateBets(w);
+        return w != nullptr;
+    }
+};
+
+// Ticks the row `name`, opens its dialog (of type T, captioned `name`), runs
+// `body` on it and confirms; then the row holds the dialog's settings and a
+// filter pass keeps what the engine keeps.
+template <class T>
+void EditRow(TfrmMain* w, const QString& name, TFilter& engine, const std::function<void(T*)>& body,
+             bool some = true) {
+    TFilterRow& row = RowOf(w, name);
+    TickRow(row);
+    QString confirmed;
+    OpenRowDialog<T>(row, [&](T* dlg) {
+        TCloseOnExit closer{dlg};
+        [&] {
+            QCOMPARE(dlg->windowTitle(), name);
+            body(dlg);
+        }();
+        confirmed = dlg->GetSettings();
+        dlg->btnOK->click();
+    });
+    if (QTest::currentTestFailed()) return;
+    CheckFilterPass(w, row, confirmed, engine, some);
+}
+
 }  // namespace
 
 class ConditionDialogs3Test : public QObject {
@@ -179,485 +178,402 @@ void ConditionDialogs3Test::rowsOpenTheirDialogs() {
 }
 
 void ConditionDialogs3Test::rangeFromItsRow() {
-    TMessageLog log;
-    THookFakes fakes;
-    TRangeAssistFake assist(fakes);
-    TMainRunFixture run;
-    TfrmMain* w = run.Start();
-    QVERIFY2(w, qPrintable(run.Error()));
-    GenerateBets(w);
-    TFilterRow& row = RowOf(w, QStringLiteral("行列组合过滤"));
-    TickRow(row);
+    TRowRun r;
+    QVERIFY2(r.Start(), qPrintable(r.run.Error()));
+    TMessageLog& log = r.log;
+    TRangeAssistFake& assist = r.assist;
     QString prevIssue, prevDraw;
     PrevDraw(prevIssue, prevDraw);
     QVERIFY(!prevDraw.isEmpty());
-    QString confirmed;
-    OpenRowDialog<TfrmFltRange>(row, [&](TfrmFltRange* dlg) {
-        TCloseOnExit closer{dlg};
-        [&] {
-            QCOMPARE(dlg->windowTitle(), QStringLiteral("行列组合过滤"));
-            QCOMPARE(dlg->HelpContext(), 906);
-            // 双色球: 33 numbers on a board of six, row by row.
-            CheckBoard(dlg, TVekGridFunc::BuildGrid(CurLottery.ZoneA));
-            QCOMPARE(dlg->Board().Side, 6);
-            int r = 0, c = 0;
-            QVERIFY(dlg->LabelCell(33, r, c));
-            QCOMPARE(r, 6);
-            QCOMPARE(c, 3);
-            // The previous issue's draw is highlighted; moving follows it.
-            QCOMPARE(dlg->ShownIssue(), prevIssue);
-            CheckHighlight(dlg, prevDraw);
-            const TFilterContext ctx = TfrmFltBase::DialogFilterContext();
-            const QString older = QString::fromStdString(ctx.History->PrevIssue(prevIssue.toStdString()));
-            dlg->btnPreIssue->click();
-            QCOMPARE(dlg->ShownIssue(), older);
-            CheckHighlight(dlg, QString::fromStdString(ctx.History->DrawResult(older.toStdString(), 0, false)));
-            dlg->btnNextIssue->click();
-            QCOMPARE(dlg->ShownIssue(), prevIssue);
-            // Past the newest draw: the note, the issue stays.
-            for (int i = 0; i < 3 && !log.Texts.contains(QStringLiteral("对不起，已经移动到第一条或最后一条记录！")); ++i)
-                dlg->btnNextIssue->click();
-            QCOMPARE(log.Last(), QStringLiteral("对不起，已经移动到第一条或最后一条记录！"));
-            QVERIFY(!dlg->ShownIssue().isEmpty());
-
-            // No row or column: the warning, no line; a reversed range too.
-            dlg->AddClick();
-            QCOMPARE(log.Last(), QStringLiteral("对不起，请选择需要统计过滤的行列号！"));
-            dlg->cbxRow[0]->setChecked(true);
-            dlg->cbxMin->setCurrentIndex(3);
-            dlg->cbxMax->setCurrentIndex(2);
-            dlg->AddClick();
-            QCOMPARE(dlg->LineCount(), 0);
-            // Ticked rows and columns colour their numbers.
-            dlg->cbxCol[2]->setChecked(true);
-            for (int n = 1; n <= 33; ++n) {
-                const bool onTicked = n <= 6 || (n - 1) % 6 == 2;
-                QCOMPARE(dlg->CodeLabel(n)->property("ticked").toBool(), onTicked);
-            }
-            dlg->cbxMin->setCurrentIndex(0);
-            dlg->AddClick();
-            dlg->SelectAllBoxes(false);
-            for (int i : {1, 2}) dlg->cbxRow[i]->setChecked(true);
-            dlg->cbxCol[0]->setChecked(true);
-            dlg->cbxMin->setCurrentIndex(1);
-            dlg->cbxMax->setCurrentIndex(5);
-            dlg->AddClick();
-            QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("R1C3:0-2"), QStringLiteral("R2R3C1:1-5")}));
-            // Lines back into the boxes.
-            dlg->SelectLine(0);
-            QVERIFY(dlg->cbxRow[0]->isChecked() && !dlg->cbxRow[1]->isChecked() && dlg->cbxCol[2]->isChecked());
-            QCOMPARE(dlg->BuildLine(), QStringLiteral("R1C3:0-2"));
-            // 全部选择 / 条件反选 / 全部取消 over the shown boxes.
-            dlg->btnSelectAll->click();
-            QCOMPARE(dlg->BuildLine(), QStringLiteral("R1R2R3R4R5R6C1C2C3C4C5C6:0-2"));
-            dlg->btnSelectNone->click();
-            dlg->cbxRow[5]->setChecked(true);
-            dlg->btnInvert->click();
-            QCOMPARE(dlg->BuildLine(), QStringLiteral("R1R2R3R4R5C1C2C3C4C5C6:0-2"));
-            // 条件修改: every line inverted.
-            dlg->btnFilterChange->click();
-            QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("R2R3R4R5R6C1C2C4C5C6:0-2"),
-                                                QStringLiteral("R1R4R5R6C2C3C4C5C6:1-5")}));
-            dlg->btnFilterChange->click();
-            QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("R1C3:0-2"), QStringLiteral("R2R3C1:1-5")}));
-
-            // The assistants: the key, empty rows, empty columns.
-            dlg->SelectLine(0);
-            dlg->btnHisFlt->click();
-            QCOMPARE(assist.Param, QStringLiteral("R1C3"));
-            QCOMPARE(dlg->cbxMin->currentText() + dlg->cbxMax->currentText(), QStringLiteral("23"));
-            QVERIFY(!dlg->cbxRow0Min->isEnabled());
-            dlg->chkRow0->setChecked(true);
-            QVERIFY(dlg->cbxRow0Min->isEnabled());
-            assist.Lo = 1;
-            assist.Hi = 4;
-            dlg->btnRow0His->click();
-            QCOMPARE(assist.Param, QStringLiteral("R0"));
-            QCOMPARE(dlg->cbxRow0Min->currentText() + dlg->cbxRow0Max->currentText(), QStringLiteral("14"));
-            dlg->chkCol0->setChecked(true);
-            assist.Lo = 0;
-            assist.Hi = 2;
-            dlg->btnCol0His->click();
-            QCOMPARE(assist.Param, QStringLiteral("C0"));
-            // The empty-row / empty-column lines come after the list's.
-            const QString text = dlg->GetConditionText();
-            QCOMPARE(text, QStringLiteral("R1C3:0-2\r\nR2R3C1:1-5\r\nR0:1-4\r\nC0:0-2\r\n"));
-            // Back: trailing R0 / C0 into their boxes, one in the middle stays a line.
-            dlg->SetConditionText(QStringLiteral("R0:2-3;R1C3:0-2;C0:1-5;"));
-            QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("R0:2-3"), QStringLiteral("R1C3:0-2")}));
-            QVERIFY(!dlg->chkRow0->isChecked() && dlg->chkCol0->isChecked());
-            QCOMPARE(dlg->cbxCol0Min->currentText() + dlg->cbxCol0Max->currentText(), QStringLiteral("15"));
-            dlg->SetConditionText(text);
-            QCOMPARE(dlg->GetConditionText(), text);
-
-            TRangeFilter engine;
-            const QStringList lines = Simulate(dlg, QStringLiteral("01 05 09 20 32 33"));
-            QCOMPARE(lines, EngineExplanation(engine, text, QStringLiteral("01 05 09 20 32 33")));
-            QCOMPARE(lines.size(), 4);
-            dlg->pgcFilter->setCurrentIndex(0);
-            dlg->SelectLine(1);
-            Shot(dlg, QStringLiteral("range-dialog.png"));
-        }();
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
-    });
-    if (QTest::currentTestFailed()) return;
     TRangeFilter engine;
-    CheckFilterPass(w, row, confirmed, engine);
+    EditRow<TfrmFltRange>(r.w, QStringLiteral("行列组合过滤"), engine, [&](TfrmFltRange* dlg) {
+        QCOMPARE(dlg->HelpContext(), 906);
+        // 双色球: 33 numbers on a board of six, row by row.
+        CheckBoard(dlg, TVekGridFunc::BuildGrid(CurLottery.ZoneA));
+        QCOMPARE(dlg->Board().Side, 6);
+        int cellRow = 0, cellColumn = 0;
+        QVERIFY(dlg->LabelCell(33, cellRow, cellColumn));
+        QCOMPARE(cellRow, 6);
+        QCOMPARE(cellColumn, 3);
+        // The previous issue's draw is highlighted; moving follows it.
+        QCOMPARE(dlg->ShownIssue(), prevIssue);
+        CheckHighlight(dlg, prevDraw);
+        const TFilterContext ctx = TfrmFltBase::DialogFilterContext();
+        const QString older = QString::fromStdString(ctx.History->PrevIssue(prevIssue.toStdString()));
+        dlg->btnPreIssue->click();
+        QCOMPARE(dlg->ShownIssue(), older);
+        CheckHighlight(dlg, QString::fromStdString(ctx.History->DrawResult(older.toStdString(), 0, false)));
+        dlg->btnNextIssue->click();
+        QCOMPARE(dlg->ShownIssue(), prevIssue);
+        // Past the newest draw: the note, the issue stays.
+        for (int i = 0; i < 3 && !log.Texts.contains(QStringLiteral("对不起，已经移动到第一条或最后一条记录！")); ++i)
+            dlg->btnNextIssue->click();
+        QCOMPARE(log.Last(), QStringLiteral("对不起，已经移动到第一条或最后一条记录！"));
+        QVERIFY(!dlg->ShownIssue().isEmpty());
+
+        // No row or column: the warning, no line; a reversed range too.
+        dlg->AddClick();
+        QCOMPARE(log.Last(), QStringLiteral("对不起，请选择需要统计过滤的行列号！"));
+        dlg->cbxRow[0]->setChecked(true);
+        dlg->cbxMin->setCurrentIndex(3);
+        dlg->cbxMax->setCurrentIndex(2);
+        dlg->AddClick();
+        QCOMPARE(dlg->LineCount(), 0);
+        // Ticked rows and columns colour their numbers.
+        dlg->cbxCol[2]->setChecked(true);
+        for (int n = 1; n <= 33; ++n) {
+            const bool onTicked = n <= 6 || (n - 1) % 6 == 2;
+            QCOMPARE(dlg->CodeLabel(n)->property("ticked").toBool(), onTicked);
+        }
+        dlg->cbxMin->setCurrentIndex(0);
+        dlg->AddClick();
+        dlg->SelectAllBoxes(false);
+        for (int i : {1, 2}) dlg->cbxRow[i]->setChecked(true);
+        dlg->cbxCol[0]->setChecked(true);
+        dlg->cbxMin->setCurrentIndex(1);
+        dlg->cbxMax->setCurrentIndex(5);
+        dlg->AddClick();
+        QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("R1C3:0-2"), QStringLiteral("R2R3C1:1-5")}));
+        // Lines back into the boxes.
+        dlg->SelectLine(0);
+        QVERIFY(dlg->cbxRow[0]->isChecked() && !dlg->cbxRow[1]->isChecked() && dlg->cbxCol[2]->isChecked());
+        QCOMPARE(dlg->BuildLine(), QStringLiteral("R1C3:0-2"));
+        // 全部选择 / 条件反选 / 全部取消 over the shown boxes.
+        dlg->btnSelectAll->click();
+        QCOMPARE(dlg->BuildLine(), QStringLiteral("R1R2R3R4R5R6C1C2C3C4C5C6:0-2"));
+        dlg->btnSelectNone->click();
+        dlg->cbxRow[5]->setChecked(true);
+        dlg->btnInvert->click();
+        QCOMPARE(dlg->BuildLine(), QStringLiteral("R1R2R3R4R5C1C2C3C4C5C6:0-2"));
+        // 条件修改: every line inverted.
+        dlg->btnFilterChange->click();
+        QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("R2R3R4R5R6C1C2C4C5C6:0-2"),
+                                            QStringLiteral("R1R4R5R6C2C3C4C5C6:1-5")}));
+        dlg->btnFilterChange->click();
+        QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("R1C3:0-2"), QStringLiteral("R2R3C1:1-5")}));
+
+        // The assistants: the key, empty rows, empty columns.
+        dlg->SelectLine(0);
+        dlg->btnHisFlt->click();
+        QCOMPARE(assist.Param, QStringLiteral("R1C3"));
+        QCOMPARE(dlg->cbxMin->currentText() + dlg->cbxMax->currentText(), QStringLiteral("23"));
+        QVERIFY(!dlg->cbxRow0Min->isEnabled());
+        dlg->chkRow0->setChecked(true);
+        QVERIFY(dlg->cbxRow0Min->isEnabled());
+        assist.Lo = 1;
+        assist.Hi = 4;
+        dlg->btnRow0His->click();
+        QCOMPARE(assist.Param, QStringLiteral("R0"));
+        QCOMPARE(dlg->cbxRow0Min->currentText() + dlg->cbxRow0Max->currentText(), QStringLiteral("14"));
+        dlg->chkCol0->setChecked(true);
+        assist.Lo = 0;
+        assist.Hi = 2;
+        dlg->btnCol0His->click();
+        QCOMPARE(assist.Param, QStringLiteral("C0"));
+        // The empty-row / empty-column lines come after the list's.
+        const QString text = dlg->GetConditionText();
+        QCOMPARE(text, QStringLiteral("R1C3:0-2\r\nR2R3C1:1-5\r\nR0:1-4\r\nC0:0-2\r\n"));
+        // Back: trailing R0 / C0 into their boxes, one in the middle stays a line.
+        dlg->SetConditionText(QStringLiteral("R0:2-3;R1C3:0-2;C0:1-5;"));
+        QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("R0:2-3"), QStringLiteral("R1C3:0-2")}));
+        QVERIFY(!dlg->chkRow0->isChecked() && dlg->chkCol0->isChecked());
+        QCOMPARE(dlg->cbxCol0Min->currentText() + dlg->cbxCol0Max->currentText(), QStringLiteral("15"));
+        dlg->SetConditionText(text);
+        QCOMPARE(dlg->GetConditionText(), text);
+
+        TRangeFilter engine;
+        const QStringList lines = Simulate(dlg, QStringLiteral("01 05 09 20 32 33"));
+        QCOMPARE(lines, EngineExplanation(engine, text, QStringLiteral("01 05 09 20 32 33")));
+        QCOMPARE(lines.size(), 4);
+        dlg->pgcFilter->setCurrentIndex(0);
+        dlg->SelectLine(1);
+        Shot(dlg, QStringLiteral("range-dialog.png"));
+    });
 }
 
 void ConditionDialogs3Test::screwFromItsRow() {
-    TMessageLog log;
-    THookFakes fakes;
-    TRangeAssistFake assist(fakes);
-    TMainRunFixture run;
-    TfrmMain* w = run.Start();
-    QVERIFY2(w, qPrintable(run.Error()));
-    GenerateBets(w);
-    TFilterRow& row = RowOf(w, QStringLiteral("江恩螺旋过滤"));
-    TickRow(row);
+    TRowRun r;
+    QVERIFY2(r.Start(), qPrintable(r.run.Error()));
+    TMessageLog& log = r.log;
+    TRangeAssistFake& assist = r.assist;
     QString prevIssue, prevDraw;
     PrevDraw(prevIssue, prevDraw);
-    QString confirmed;
-    OpenRowDialog<TfrmFltScrew>(row, [&](TfrmFltScrew* dlg) {
-        TCloseOnExit closer{dlg};
-        [&] {
-            QCOMPARE(dlg->windowTitle(), QStringLiteral("江恩螺旋过滤"));
-            QCOMPARE(dlg->HelpContext(), 907);
-            const TGridBoard spiral = TVekGridFunc::BuildSpiral(CurLottery.ZoneA);
-            CheckBoard(dlg, spiral);
-            QCOMPARE(dlg->Board().Side, 6);
-            CheckHighlight(dlg, prevDraw);
-            // 江恩热线: the rows and columns holding two or more drawn numbers.
-            TChipView view;
-            QVERIFY(BetTextToView(prevDraw.toStdString(), view));
-            TLineCounts counts{};
-            TVekGridFunc::CountRowColumnHits(view, spiral, counts);
-            const QString hot = QString::fromStdString(TVekGridFunc::GetHotLines(counts));
-            dlg->cbxMin->setCurrentIndex(1);
-            dlg->btnScrewHotLine->click();
-            for (int i = 0; i < TfrmFltRangeBase::kLines; ++i) {
-                QCOMPARE(dlg->cbxRow[i]->isChecked(), hot.contains(QStringLiteral("R%1").arg(i + 1)));
-                QCOMPARE(dlg->cbxCol[i]->isChecked(), hot.contains(QStringLiteral("C%1").arg(i + 1)));
-            }
-            QCOMPARE(dlg->cbxMin->currentText(), QStringLiteral("1"));
-            // 热码命中 into the count lists.
-            assist.Lo = 0;
-            assist.Hi = 3;
-            dlg->btnHotHit->click();
-            QCOMPARE(assist.Param, QStringLiteral("热线码命中(不含特码)"));
-            QCOMPARE(dlg->cbxMin->currentText() + dlg->cbxMax->currentText(), QStringLiteral("03"));
-            dlg->SelectAllBoxes(false);
-            dlg->cbxRow[0]->setChecked(true);
-            dlg->cbxCol[0]->setChecked(true);
-            dlg->AddClick();
-            dlg->chkRow0->setChecked(true);
-            QCOMPARE(dlg->GetConditionText(), QStringLiteral("R1C1:0-3\r\nR0:1-3\r\n"));
-            TScrewFilter engine;
-            const QStringList lines = Simulate(dlg, QStringLiteral("01 05 09 20 32 33"));
-            QCOMPARE(lines, EngineExplanation(engine, dlg->GetConditionText(), QStringLiteral("01 05 09 20 32 33")));
-            dlg->pgcFilter->setCurrentIndex(0);
-            Shot(dlg, QStringLiteral("screw-dialog.png"));
-        }();
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
-    });
-    if (QTest::currentTestFailed()) return;
     TScrewFilter engine;
-    CheckFilterPass(w, row, confirmed, engine);
+    EditRow<TfrmFltScrew>(r.w, QStringLiteral("江恩螺旋过滤"), engine, [&](TfrmFltScrew* dlg) {
+        QCOMPARE(dlg->HelpContext(), 907);
+        const TGridBoard spiral = TVekGridFunc::BuildSpiral(CurLottery.ZoneA);
+        CheckBoard(dlg, spiral);
+        QCOMPARE(dlg->Board().Side, 6);
+        CheckHighlight(dlg, prevDraw);
+        // 江恩热线: the rows and columns holding two or more drawn numbers.
+        TChipView view;
+        QVERIFY(BetTextToView(prevDraw.toStdString(), view));
+        TLineCounts counts{};
+        TVekGridFunc::CountRowColumnHits(view, spiral, counts);
+        const QString hot = QString::fromStdString(TVekGridFunc::GetHotLines(counts));
+        dlg->cbxMin->setCurrentIndex(1);
+        dlg->btnScrewHotLine->click();
+        for (int i = 0; i < TfrmFltRangeBase::kLines; ++i) {
+            QCOMPARE(dlg->cbxRow[i]->isChecked(), hot.contains(QStringLiteral("R%1").arg(i + 1)));
+            QCOMPARE(dlg->cbxCol[i]->isChecked(), hot.contains(QStringLiteral("C%1").arg(i + 1)));
+        }
+        QCOMPARE(dlg->cbxMin->currentText(), QStringLiteral("1"));
+        // 热码命中 into the count lists.
+        assist.Lo = 0;
+        assist.Hi = 3;
+        dlg->btnHotHit->click();
+        QCOMPARE(assist.Param, QStringLiteral("热线码命中(不含特码)"));
+        QCOMPARE(dlg->cbxMin->currentText() + dlg->cbxMax->currentText(), QStringLiteral("03"));
+        dlg->SelectAllBoxes(false);
+        dlg->cbxRow[0]->setChecked(true);
+        dlg->cbxCol[0]->setChecked(true);
+        dlg->AddClick();
+        dlg->chkRow0->setChecked(true);
+        QCOMPARE(dlg->GetConditionText(), QStringLiteral("R1C1:0-3\r\nR0:1-3\r\n"));
+        TScrewFilter engine;
+        const QStringList lines = Simulate(dlg, QStringLiteral("01 05 09 20 32 33"));
+        QCOMPARE(lines, EngineExplanation(engine, dlg->GetConditionText(), QStringLiteral("01 05 09 20 32 33")));
+        dlg->pgcFilter->setCurrentIndex(0);
+        Shot(dlg, QStringLiteral("screw-dialog.png"));
+    });
 }
 
 void ConditionDialogs3Test::sectionFromItsRow() {
-    TMessageLog log;
-    THookFakes fakes;
-    TRangeAssistFake assist(fakes);
-    TMainRunFixture run;
-    TfrmMain* w = run.Start();
-    QVERIFY2(w, qPrintable(run.Error()));
-    GenerateBets(w);
-    TFilterRow& row = RowOf(w, QStringLiteral("号码区间过滤"));
-    TickRow(row);
-    QString confirmed;
-    OpenRowDialog<TfrmFltSection>(row, [&](TfrmFltSection* dlg) {
-        TCloseOnExit closer{dlg};
-        [&] {
-            QCOMPARE(dlg->windowTitle(), QStringLiteral("号码区间过滤"));
-            QCOMPARE(dlg->HelpContext(), 453);
-            QVERIFY(dlg->radDelete->isChecked());
-            QVERIFY(dlg->lblNote->isHidden());
-            QVERIFY(!dlg->btnBatFlt->isHidden());
-            QCOMPARE(dlg->cbxSecMin->count(), 33);
-            QCOMPARE(dlg->cbxSecMin->currentText(), QStringLiteral("01"));
-            QCOMPARE(dlg->cbxSecMax->currentText(), QStringLiteral("12"));
-            QCOMPARE(dlg->PosMask().size(), CurLottery.ACount + CurLottery.BCount);
-            const QString tail = QString(dlg->PosMask().size() - 6, QLatin1Char('n'));
-            for (int i = 0; i < 6; ++i) dlg->chkTeam[i]->setChecked(true);
-            dlg->cbxSecMax->setCurrentIndex(10);
-            dlg->cbxMax->setCurrentIndex(2);
-            dlg->AddClick();
-            const QString first = QStringLiteral("D|YYYYYY") + tail + QStringLiteral(":01-11:0-2");
-            QCOMPARE(dlg->Lines(), QStringList{first});
-            dlg->radKeep->setChecked(true);
-            for (int i = 3; i < 6; ++i) dlg->chkTeam[i]->setChecked(false);
-            dlg->cbxSecMax->setCurrentIndex(4);
-            dlg->cbxMin->setCurrentIndex(1);
-            dlg->cbxMax->setCurrentIndex(3);
-            dlg->AddClick();
-            const QString second = QStringLiteral("K|YYYnnn") + tail + QStringLiteral(":01-05:1-3");
-            QCOMPARE(dlg->Lines(), (QStringList{first, second}));
-            // Lines back into the controls.
-            dlg->SelectLine(0);
-            QVERIFY(dlg->radDelete->isChecked() && dlg->chkTeam[5]->isChecked());
-            QCOMPARE(dlg->GetRangeText(), QStringLiteral("01-11:0-2"));
-            dlg->SelectLine(1);
-            QCOMPARE(dlg->BuildLine(), second);
-            // A one-digit band bound does not read by columns: the band stays.
-            dlg->SetRangeText(QStringLiteral("1-11:0-2"));
-            QCOMPARE(dlg->cbxSecMin->currentText(), QStringLiteral("01"));
-            QCOMPARE(dlg->cbxSecMax->currentText(), QStringLiteral("05"));
-            // 过滤助手: positions and band; the range into the counts.
-            dlg->btnHisFlt->click();
-            QCOMPARE(assist.Param, QStringLiteral("YYYnnn") + tail + QStringLiteral(":01-05"));
-            QCOMPARE(dlg->cbxMin->currentText() + dlg->cbxMax->currentText(), QStringLiteral("23"));
-            // A reversed count range: the warning, no parameter.
-            dlg->cbxMin->setCurrentIndex(4);
-            dlg->cbxMax->setCurrentIndex(1);
-            QCOMPARE(dlg->GetAssistantParam(), QString());
-            QVERIFY(!log.Texts.isEmpty());
-
-            TSectionFilter engine;
-            const QString bet = QStringLiteral("03 08 15 22 27 31");
-            const QStringList lines = Simulate(dlg, bet);
-            QCOMPARE(lines, EngineExplanation(engine, dlg->GetConditionText(), bet));
-            QCOMPARE(lines.size(), 2);
-            dlg->pgcFilter->setCurrentIndex(0);
-            dlg->SelectLine(0);
-            Shot(dlg, QStringLiteral("section-dialog.png"));
-        }();
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
-    });
-    if (QTest::currentTestFailed()) return;
+    TRowRun r;
+    QVERIFY2(r.Start(), qPrintable(r.run.Error()));
+    TMessageLog& log = r.log;
+    TRangeAssistFake& assist = r.assist;
     TSectionFilter engine;
-    CheckFilterPass(w, row, confirmed, engine);
+    EditRow<TfrmFltSection>(r.w, QStringLiteral("号码区间过滤"), engine, [&](TfrmFltSection* dlg) {
+        QCOMPARE(dlg->HelpContext(), 453);
+        QVERIFY(dlg->radDelete->isChecked());
+        QVERIFY(dlg->lblNote->isHidden());
+        QVERIFY(!dlg->btnBatFlt->isHidden());
+        QCOMPARE(dlg->cbxSecMin->count(), 33);
+        QCOMPARE(dlg->cbxSecMin->currentText(), QStringLiteral("01"));
+        QCOMPARE(dlg->cbxSecMax->currentText(), QStringLiteral("12"));
+        QCOMPARE(dlg->PosMask().size(), CurLottery.ACount + CurLottery.BCount);
+        const QString tail = QString(dlg->PosMask().size() - 6, QLatin1Char('n'));
+        for (int i = 0; i < 6; ++i) dlg->chkTeam[i]->setChecked(true);
+        dlg->cbxSecMax->setCurrentIndex(10);
+        dlg->cbxMax->setCurrentIndex(2);
+        dlg->AddClick();
+        const QString first = QStringLiteral("D|YYYYYY") + tail + QStringLiteral(":01-11:0-2");
+        QCOMPARE(dlg->Lines(), QStringList{first});
+        dlg->radKeep->setChecked(true);
+        for (int i = 3; i < 6; ++i) dlg->chkTeam[i]->setChecked(false);
+        dlg->cbxSecMax->setCurrentIndex(4);
+        dlg->cbxMin->setCurrentIndex(1);
+        dlg->cbxMax->setCurrentIndex(3);
+        dlg->AddClick();
+        const QString second = QStringLiteral("K|YYYnnn") + tail + QStringLiteral(":01-05:1-3");
+        QCOMPARE(dlg->Lines(), (QStringList{first, second}));
+        // Lines back into the controls.
+        dlg->SelectLine(0);
+        QVERIFY(dlg->radDelete->isChecked() && dlg->chkTeam[5]->isChecked());
+        QCOMPARE(dlg->GetRangeText(), QStringLiteral("01-11:0-2"));
+        dlg->SelectLine(1);
+        QCOMPARE(dlg->BuildLine(), second);
+        // A one-digit band bound does not read by columns: the band stays.
+        dlg->SetRangeText(QStringLiteral("1-11:0-2"));
+        QCOMPARE(dlg->cbxSecMin->currentText(), QStringLiteral("01"));
+        QCOMPARE(dlg->cbxSecMax->currentText(), QStringLiteral("05"));
+        // 过滤助手: positions and band; the range into the counts.
+        dlg->btnHisFlt->click();
+        QCOMPARE(assist.Param, QStringLiteral("YYYnnn") + tail + QStringLiteral(":01-05"));
+        QCOMPARE(dlg->cbxMin->currentText() + dlg->cbxMax->currentText(), QStringLiteral("23"));
+        // A reversed count range: the warning, no parameter.
+        dlg->cbxMin->setCurrentIndex(4);
+        dlg->cbxMax->setCurrentIndex(1);
+        QCOMPARE(dlg->GetAssistantParam(), QString());
+        QVERIFY(!log.Texts.isEmpty());
+
+        TSectionFilter engine;
+        const QString bet = QStringLiteral("03 08 15 22 27 31");
+        const QStringList lines = Simulate(dlg, bet);
+        QCOMPARE(lines, EngineExplanation(engine, dlg->GetConditionText(), bet));
+        QCOMPARE(lines.size(), 2);
+        dlg->pgcFilter->setCurrentIndex(0);
+        dlg->SelectLine(0);
+        Shot(dlg, QStringLiteral("section-dialog.png"));
+    });
 }
 
 void ConditionDialogs3Test::missSectionFromItsRow() {
-    TMessageLog log;
-    THookFakes fakes;
-    TRangeAssistFake assist(fakes);
-    TMainRunFixture run;
-    TfrmMain* w = run.Start();
-    QVERIFY2(w, qPrintable(run.Error()));
-    GenerateBets(w);
-    TFilterRow& row = RowOf(w, QStringLiteral("遗漏区间过滤"));
-    TickRow(row);
-    QString confirmed;
-    OpenRowDialog<TfrmFltMissSection>(row, [&](TfrmFltMissSection* dlg) {
-        TCloseOnExit closer{dlg};
-        [&] {
-            QCOMPARE(dlg->windowTitle(), QStringLiteral("遗漏区间过滤"));
-            QCOMPARE(dlg->HelpContext(), 905);
-            QVERIFY(dlg->radKeep->isChecked());
-            QVERIFY(dlg->btnBatFlt->isHidden());
-            QCOMPARE(dlg->lblMissNote->text(), QStringLiteral("说明：号码遗漏值统计不包含特别码"));
-            QCOMPARE(dlg->cbxSecMin->count(), 301);
-            QCOMPARE(dlg->cbxSecMin->currentText() + QLatin1Char('-') + dlg->cbxSecMax->currentText(),
-                     QStringLiteral("0-8"));
-            const QString tail = QString(dlg->PosMask().size() - 6, QLatin1Char('n'));
-            for (int i = 0; i < 5; ++i) dlg->chkTeam[i]->setChecked(true);
-            dlg->cbxMin->setCurrentIndex(1);
-            dlg->cbxMax->setCurrentIndex(3);
-            dlg->AddClick();
-            const QString first = QStringLiteral("K|YYYYYn") + tail + QStringLiteral(":0-8:1-3");
-            QCOMPARE(dlg->Lines(), QStringList{first});
-            // Bounds of up to three digits, read by the separators.
-            dlg->ShowLine(QStringLiteral("D|YYnnnn") + tail + QStringLiteral(":250-300:0-1"));
-            QVERIFY(dlg->radDelete->isChecked());
-            QCOMPARE(dlg->GetRangeText(), QStringLiteral("250-300:0-1"));
-            QCOMPARE(dlg->GetAssistantParam(), QStringLiteral("YYnnnn") + tail + QStringLiteral(":250-300"));
-            dlg->AddClick();
-            dlg->btnHisFlt->click();
-            QCOMPARE(dlg->cbxMin->currentText() + dlg->cbxMax->currentText(), QStringLiteral("23"));
-
-            TMissSectionFilter engine;
-            const QString bet = QStringLiteral("03 08 15 22 27 31");
-            const QStringList lines = Simulate(dlg, bet);
-            QCOMPARE(lines, ExplainNow(engine, dlg->GetConditionText(), bet));
-            QCOMPARE(lines.size(), 2);
-            dlg->pgcFilter->setCurrentIndex(0);
-            dlg->SelectLine(0);
-            Shot(dlg, QStringLiteral("miss-section-dialog.png"));
-        }();
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
-    });
-    if (QTest::currentTestFailed()) return;
+    TRowRun r;
+    QVERIFY2(r.Start(), qPrintable(r.run.Error()));
+    TMessageLog& log = r.log;
     TMissSectionFilter engine;
-    CheckFilterPass(w, row, confirmed, engine, false);
+    EditRow<TfrmFltMissSection>(r.w, QStringLiteral("遗漏区间过滤"), engine, [&](TfrmFltMissSection* dlg) {
+        QCOMPARE(dlg->HelpContext(), 905);
+        QVERIFY(dlg->radKeep->isChecked());
+        QVERIFY(dlg->btnBatFlt->isHidden());
+        QCOMPARE(dlg->lblMissNote->text(), QStringLiteral("说明：号码遗漏值统计不包含特别码"));
+        QCOMPARE(dlg->cbxSecMin->count(), 301);
+        QCOMPARE(dlg->cbxSecMin->currentText() + QLatin1Char('-') + dlg->cbxSecMax->currentText(),
+                 QStringLiteral("0-8"));
+        const QString tail = QString(dlg->PosMask().size() - 6, QLatin1Char('n'));
+        for (int i = 0; i < 5; ++i) dlg->chkTeam[i]->setChecked(true);
+        dlg->cbxMin->setCurrentIndex(1);
+        dlg->cbxMax->setCurrentIndex(3);
+        dlg->AddClick();
+        const QString first = QStringLiteral("K|YYYYYn") + tail + QStringLiteral(":0-8:1-3");
+        QCOMPARE(dlg->Lines(), QStringList{first});
+        // Bounds of up to three digits, read by the separators.
+        dlg->ShowLine(QStringLiteral("D|YYnnnn") + tail + QStringLiteral(":250-300:0-1"));
+        QVERIFY(dlg->radDelete->isChecked());
+        QCOMPARE(dlg->GetRangeText(), QStringLiteral("250-300:0-1"));
+        QCOMPARE(dlg->GetAssistantParam(), QStringLiteral("YYnnnn") + tail + QStringLiteral(":250-300"));
+        dlg->AddClick();
+        dlg->btnHisFlt->click();
+        QCOMPARE(dlg->cbxMin->currentText() + dlg->cbxMax->currentText(), QStringLiteral("23"));
+
+        TMissSectionFilter engine;
+        const QString bet = QStringLiteral("03 08 15 22 27 31");
+        const QStringList lines = Simulate(dlg, bet);
+        QCOMPARE(lines, EngineExplanation(engine, dlg->GetConditionText(), bet, TfrmFltBase::DialogFilterContext()));
+        QCOMPARE(lines.size(), 2);
+        dlg->pgcFilter->setCurrentIndex(0);
+        dlg->SelectLine(0);
+        Shot(dlg, QStringLiteral("miss-section-dialog.png"));
+    }, false);
 }
 
 void ConditionDialogs3Test::codeGradeFromItsRow() {
-    TMessageLog log;
-    THookFakes fakes;
-    TRangeAssistFake assist(fakes);
-    TMainRunFixture run;
-    TfrmMain* w = run.Start();
-    QVERIFY2(w, qPrintable(run.Error()));
-    GenerateBets(w);
-    TFilterRow& row = RowOf(w, QStringLiteral("号码等级和过滤"));
-    TickRow(row);
-    QString confirmed;
+    TRowRun r;
+    QVERIFY2(r.Start(), qPrintable(r.run.Error()));
+    TMessageLog& log = r.log;
+    TRangeAssistFake& assist = r.assist;
     const QString all = QString::fromStdString(TVekResult::RangeToCodes(1, 33));
-    OpenRowDialog<TfrmFltCodeGrade>(row, [&](TfrmFltCodeGrade* dlg) {
-        TCloseOnExit closer{dlg};
-        [&] {
-            QCOMPARE(dlg->windowTitle(), QStringLiteral("号码等级和过滤"));
-            QCOMPARE(dlg->HelpContext(), 908);
-            QVERIFY(!dlg->chkCanErr->isVisibleTo(dlg));
-            QCOMPARE(dlg->btnSave->text(), QStringLiteral("保 存"));
-            QCOMPARE(dlg->btnLoad->text(), QStringLiteral("调 出"));
-            QCOMPARE(dlg->cbxMin->count(), 64);
-            QCOMPARE(dlg->cbxMin->currentText() + QLatin1Char('-') + dlg->cbxMax->currentText(), QStringLiteral("2-48"));
-            // Every number starts in grade 0.
-            QCOMPARE(dlg->edtCode[0]->text(), all);
-            QVERIFY(dlg->edtCode[0]->isReadOnly());
-            // Grade 1 from the picker.
-            WhenModal<TfrmSelectBall>([](TfrmSelectBall* pick) {
-                pick->SetCodes(QStringLiteral("01 02 03"));
-                pick->btnOK()->click();
-            });
-            dlg->btnCode[1]->click();
-            QCOMPARE(dlg->edtCode[1]->text(), QStringLiteral("01 02 03"));
-            QCOMPARE(dlg->edtCode[0]->text(), QString::fromStdString(TVekResult::RangeToCodes(4, 33)));
-            // Grade 2: only the numbers of grades 0 and 2 can be picked.
-            bool firstEnabled = true, fourthEnabled = false;
-            WhenModal<TfrmSelectBall>([&](TfrmSelectBall* pick) {
-                firstEnabled = pick->fraChipCode()->CodeLabels[1]->isEnabled();
-                fourthEnabled = pick->fraChipCode()->CodeLabels[4]->isEnabled();
-                pick->SetCodes(QStringLiteral("04 05"));
-                pick->btnOK()->click();
-            });
-            dlg->btnCode[2]->click();
-            QVERIFY(!firstEnabled && fourthEnabled);
-            QCOMPARE(dlg->edtCode[2]->text(), QStringLiteral("04 05"));
-            // Giving numbers back: grade 2 keeps 04, 05 returns to grade 0.
-            WhenModal<TfrmSelectBall>([](TfrmSelectBall* pick) {
-                pick->SetCodes(QStringLiteral("04"));
-                pick->btnOK()->click();
-            });
-            dlg->btnCode[2]->click();
-            QCOMPARE(dlg->edtCode[2]->text(), QStringLiteral("04"));
-            QVERIFY(dlg->edtCode[0]->text().startsWith(QStringLiteral("05 06")));
-            // A cancelled picker changes nothing.
-            WhenModal<TfrmSelectBall>([](TfrmSelectBall* pick) {
-                pick->SetCodes(QStringLiteral("10"));
-                pick->btnCancel()->click();
-            });
-            dlg->btnCode[9]->click();
-            QVERIFY(dlg->edtCode[9]->text().isEmpty());
-
-            const QString items = QStringLiteral("0=") + QString::fromStdString(TVekResult::RangeToCodes(5, 33)) +
-                                  QStringLiteral(",1=01 02 03,2=04,3=,4=,5=,6=,7=,8=,9=");
-            QCOMPARE(dlg->GetAssistantParam(), items);
-            dlg->btnHisFlt->click();
-            QCOMPARE(assist.Param, items);
-            QCOMPARE(dlg->GetConditionText(), QStringLiteral("2-3|") + items);
-            // Back from a condition: the range and each item's numbers.
-            const QString other = QStringLiteral("5-9|0=06 07,1=01 02 03,2=04 05,9=33");
-            dlg->SetConditionText(other);
-            QCOMPARE(dlg->cbxMin->currentText() + QLatin1Char('-') + dlg->cbxMax->currentText(), QStringLiteral("5-9"));
-            QCOMPARE(dlg->edtCode[2]->text(), QStringLiteral("04 05"));
-            QCOMPARE(dlg->edtCode[9]->text(), QStringLiteral("33"));
-            QVERIFY(dlg->edtCode[5]->text().isEmpty());
-            dlg->SetConditionText(QStringLiteral("2-3|") + items);
-            QCOMPARE(dlg->GetConditionText(), QStringLiteral("2-3|") + items);
-            Shot(dlg, QStringLiteral("code-grade-dialog.png"));
-        }();
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
-    });
-    if (QTest::currentTestFailed()) return;
-    QVERIFY(!confirmed.startsWith(QStringLiteral("E|")));
     TCodeGradeFilter engine;
-    CheckFilterPass(w, row, confirmed, engine);
+    EditRow<TfrmFltCodeGrade>(r.w, QStringLiteral("号码等级和过滤"), engine, [&](TfrmFltCodeGrade* dlg) {
+        QCOMPARE(dlg->HelpContext(), 908);
+        QVERIFY(!dlg->chkCanErr->isVisibleTo(dlg));
+        QCOMPARE(dlg->btnSave->text(), QStringLiteral("保 存"));
+        QCOMPARE(dlg->btnLoad->text(), QStringLiteral("调 出"));
+        QCOMPARE(dlg->cbxMin->count(), 64);
+        QCOMPARE(dlg->cbxMin->currentText() + QLatin1Char('-') + dlg->cbxMax->currentText(), QStringLiteral("2-48"));
+        // Every number starts in grade 0.
+        QCOMPARE(dlg->edtCode[0]->text(), all);
+        QVERIFY(dlg->edtCode[0]->isReadOnly());
+        // Grade 1 from the picker.
+        WhenModal<TfrmSelectBall>([](TfrmSelectBall* pick) {
+            pick->SetCodes(QStringLiteral("01 02 03"));
+            pick->btnOK()->click();
+        });
+        dlg->btnCode[1]->click();
+        QCOMPARE(dlg->edtCode[1]->text(), QStringLiteral("01 02 03"));
+        QCOMPARE(dlg->edtCode[0]->text(), QString::fromStdString(TVekResult::RangeToCodes(4, 33)));
+        // Grade 2: only the numbers of grades 0 and 2 can be picked.
+        bool firstEnabled = true, fourthEnabled = false;
+        WhenModal<TfrmSelectBall>([&](TfrmSelectBall* pick) {
+            firstEnabled = pick->fraChipCode()->CodeLabels[1]->isEnabled();
+            fourthEnabled = pick->fraChipCode()->CodeLabels[4]->isEnabled();
+            pick->SetCodes(QStringLiteral("04 05"));
+            pick->btnOK()->click();
+        });
+        dlg->btnCode[2]->click();
+        QVERIFY(!firstEnabled && fourthEnabled);
+        QCOMPARE(dlg->edtCode[2]->text(), QStringLiteral("04 05"));
+        // Giving numbers back: grade 2 keeps 04, 05 returns to grade 0.
+        WhenModal<TfrmSelectBall>([](TfrmSelectBall* pick) {
+            pick->SetCodes(QStringLiteral("04"));
+            pick->btnOK()->click();
+        });
+        dlg->btnCode[2]->click();
+        QCOMPARE(dlg->edtCode[2]->text(), QStringLiteral("04"));
+        QVERIFY(dlg->edtCode[0]->text().startsWith(QStringLiteral("05 06")));
+        // A cancelled picker changes nothing.
+        WhenModal<TfrmSelectBall>([](TfrmSelectBall* pick) {
+            pick->SetCodes(QStringLiteral("10"));
+            pick->btnCancel()->click();
+        });
+        dlg->btnCode[9]->click();
+        QVERIFY(dlg->edtCode[9]->text().isEmpty());
+
+        const QString items = QStringLiteral("0=") + QString::fromStdString(TVekResult::RangeToCodes(5, 33)) +
+                              QStringLiteral(",1=01 02 03,2=04,3=,4=,5=,6=,7=,8=,9=");
+        QCOMPARE(dlg->GetAssistantParam(), items);
+        dlg->btnHisFlt->click();
+        QCOMPARE(assist.Param, items);
+        QCOMPARE(dlg->GetConditionText(), QStringLiteral("2-3|") + items);
+        // Back from a condition: the range and each item's numbers.
+        const QString other = QStringLiteral("5-9|0=06 07,1=01 02 03,2=04 05,9=33");
+        dlg->SetConditionText(other);
+        QCOMPARE(dlg->cbxMin->currentText() + QLatin1Char('-') + dlg->cbxMax->currentText(), QStringLiteral("5-9"));
+        QCOMPARE(dlg->edtCode[2]->text(), QStringLiteral("04 05"));
+        QCOMPARE(dlg->edtCode[9]->text(), QStringLiteral("33"));
+        QVERIFY(dlg->edtCode[5]->text().isEmpty());
+        dlg->SetConditionText(QStringLiteral("2-3|") + items);
+        QCOMPARE(dlg->GetConditionText(), QStringLiteral("2-3|") + items);
+        Shot(dlg, QStringLiteral("code-grade-dialog.png"));
+        // The own tolerance is not offered: no "E|" line.
+        QVERIFY(!dlg->GetSettings().startsWith(QStringLiteral("E|")));
+    });
 }
 
 void ConditionDialogs3Test::hisItemFromItsRow() {
-    TMessageLog log;
-    THookFakes fakes;
-    TRangeAssistFake assist(fakes);
-    TMainRunFixture run;
-    TfrmMain* w = run.Start();
-    QVERIFY2(w, qPrintable(run.Error()));
-    GenerateBets(w);
-    TFilterRow& row = RowOf(w, QStringLiteral("历史排除过滤"));
-    TickRow(row);
+    TRowRun r;
+    QVERIFY2(r.Start(), qPrintable(r.run.Error()));
+    TMessageLog& log = r.log;
+    TRangeAssistFake& assist = r.assist;
     const TFilterContext ctx = TfrmFltBase::DialogFilterContext();
     QVERIFY(ctx.History);
     const std::vector<THistoryDraw> draws = ctx.History->DrawsBefore(ctx.Issue);
     QVERIFY(draws.size() > 3);
-    QString confirmed;
-    OpenRowDialog<TfrmFltHisItem>(row, [&](TfrmFltHisItem* dlg) {
-        TCloseOnExit closer{dlg};
-        [&] {
-            QCOMPARE(dlg->windowTitle(), QStringLiteral("历史排除过滤"));
-            QCOMPARE(dlg->HelpContext(), 474);
-            QVERIFY(dlg->btnBatFlt->isHidden());
-            QCOMPARE(dlg->btnHisFlt->text(), QStringLiteral("历史走势"));
-            // The issues before the current one, newest first, the newest chosen
-            // and its draw shown.
-            QCOMPARE(dlg->cbxHisIssue->count(), static_cast<int>(draws.size()));
-            QCOMPARE(dlg->cbxHisIssue->currentText(), QString::fromStdString(draws[0].Issue));
-            QCOMPARE(dlg->fraChipSingle1->GetChip(), QString::fromStdString(draws[0].Result));
-            QCOMPARE(dlg->cbxItem->count(), 35);
-            QCOMPARE(dlg->cbxItem->currentText(), QStringLiteral("号码和值"));
-            QCOMPARE(dlg->BuildLine(), QStringLiteral("G0:号码和值"));
-            dlg->cbxHisIssue->setCurrentIndex(2);
-            QCOMPARE(dlg->fraChipSingle1->GetChip(), QString::fromStdString(draws[2].Result));
-            // A line back: its issue (and draw) and its feature.
-            dlg->ShowLine(QStringLiteral("G1:AC值"));
-            QCOMPARE(dlg->cbxHisIssue->currentIndex(), 1);
-            QCOMPARE(dlg->fraChipSingle1->GetChip(), QString::fromStdString(draws[1].Result));
-            QCOMPARE(dlg->cbxItem->currentText(), QStringLiteral("AC值"));
-            QCOMPARE(dlg->BuildLine(), QStringLiteral("G1:AC值"));
-            // 全部 =>: every feature once, also when clicked again.
-            dlg->btnAddAllItem->click();
-            QCOMPARE(dlg->LineCount(), 35);
-            QCOMPARE(dlg->Lines().first(), QStringLiteral("G1:号码和值"));
-            QCOMPARE(dlg->SelectedRow(), 34);
-            dlg->btnAddAllItem->click();
-            QCOMPARE(dlg->LineCount(), 35);
-            dlg->ClearClick();
-            // 历史走势: the feature over fourteen positions.
-            dlg->cbxItem->setCurrentIndex(12);
-            dlg->btnHisFlt->click();
-            QCOMPARE(assist.Param, QStringLiteral("奇号个数:YYYYYYYYYYYYYY"));
-            dlg->cbxHisIssue->setCurrentIndex(0);
-            dlg->AddClick();
-            dlg->cbxItem->setCurrentIndex(0);
-            dlg->AddClick();
-            QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("G0:奇号个数"), QStringLiteral("G0:号码和值")}));
-            THisItemFilter engine;
-            const QString bet = QStringLiteral("01 05 09 20 32 33");
-            const QStringList lines = Simulate(dlg, bet);
-            QCOMPARE(lines, ExplainNow(engine, dlg->GetConditionText(), bet));
-            QCOMPARE(lines.size(), 2);
-            dlg->pgcFilter->setCurrentIndex(0);
-            Shot(dlg, QStringLiteral("his-item-dialog.png"));
-        }();
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
-    });
-    if (QTest::currentTestFailed()) return;
     THisItemFilter engine;
-    CheckFilterPass(w, row, confirmed, engine);
+    EditRow<TfrmFltHisItem>(r.w, QStringLiteral("历史排除过滤"), engine, [&](TfrmFltHisItem* dlg) {
+        QCOMPARE(dlg->HelpContext(), 474);
+        QVERIFY(dlg->btnBatFlt->isHidden());
+        QCOMPARE(dlg->btnHisFlt->text(), QStringLiteral("历史走势"));
+        // The issues before the current one, newest first, the newest chosen
+        // and its draw shown.
+        QCOMPARE(dlg->cbxHisIssue->count(), static_cast<int>(draws.size()));
+        QCOMPARE(dlg->cbxHisIssue->currentText(), QString::fromStdString(draws[0].Issue));
+        QCOMPARE(dlg->fraChipSingle1->GetChip(), QString::fromStdString(draws[0].Result));
+        QCOMPARE(dlg->cbxItem->count(), 35);
+        QCOMPARE(dlg->cbxItem->currentText(), QStringLiteral("号码和值"));
+        QCOMPARE(dlg->BuildLine(), QStringLiteral("G0:号码和值"));
+        dlg->cbxHisIssue->setCurrentIndex(2);
+        QCOMPARE(dlg->fraChipSingle1->GetChip(), QString::fromStdString(draws[2].Result));
+        // A line back: its issue (and draw) and its feature.
+        dlg->ShowLine(QStringLiteral("G1:AC值"));
+        QCOMPARE(dlg->cbxHisIssue->currentIndex(), 1);
+        QCOMPARE(dlg->fraChipSingle1->GetChip(), QString::fromStdString(draws[1].Result));
+        QCOMPARE(dlg->cbxItem->currentText(), QStringLiteral("AC值"));
+        QCOMPARE(dlg->BuildLine(), QStringLiteral("G1:AC值"));
+        // 全部 =>: every feature once, also when clicked again.
+        dlg->btnAddAllItem->click();
+        QCOMPARE(dlg->LineCount(), 35);
+        QCOMPARE(dlg->Lines().first(), QStringLiteral("G1:号码和值"));
+        QCOMPARE(dlg->SelectedRow(), 34);
+        dlg->btnAddAllItem->click();
+        QCOMPARE(dlg->LineCount(), 35);
+        dlg->ClearClick();
+        // 历史走势: the feature over fourteen positions.
+        dlg->cbxItem->setCurrentIndex(12);
+        dlg->btnHisFlt->click();
+        QCOMPARE(assist.Param, QStringLiteral("奇号个数:YYYYYYYYYYYYYY"));
+        dlg->cbxHisIssue->setCurrentIndex(0);
+        dlg->AddClick();
+        dlg->cbxItem->setCurrentIndex(0);
+        dlg->AddClick();
+        QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("G0:奇号个数"), QStringLiteral("G0:号码和值")}));
+        THisItemFilter engine;
+        const QString bet = QStringLiteral("01 05 09 20 32 33");
+        const QStringList lines = Simulate(dlg, bet);
+        QCOMPARE(lines, EngineExplanation(engine, dlg->GetConditionText(), bet, TfrmFltBase::DialogFilterContext()));
+        QCOMPARE(lines.size(), 2);
+        dlg->pgcFilter->setCurrentIndex(0);
+        Shot(dlg, QStringLiteral("his-item-dialog.png"));
+    });
 
     // The previous draw without a result: simulating says the history is incomplete.
-    QVERIFY(w->DataModule()->ExecSQL("UPDATE LotteryIssue SET ResultA1 = NULL WHERE LotteryID = ? AND Issue = ?",
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(r.w->DataModule()->ExecSQL("UPDATE LotteryIssue SET ResultA1 = NULL WHERE LotteryID = ? AND Issue = ?",
                                      {CurLottery.LotteryID, draws[0].Issue}));
     log.Texts.clear();
-    OpenRowDialog<TfrmFltHisItem>(row, [&](TfrmFltHisItem* dlg) {
+    OpenRowDialog<TfrmFltHisItem>(RowOf(r.w, QStringLiteral("历史排除过滤")), [&](TfrmFltHisItem* dlg) {
         TCloseOnExit closer{dlg};
         QVERIFY(Simulate(dlg, QStringLiteral("01 05 09 20 32 33")).isEmpty());
         QCOMPARE(log.Texts.count(QStringLiteral("对不起，历史开奖结果不完整，请检查！")), 1);
@@ -695,9 +611,13 @@ void ConditionDialogs3Test::hitDistributionFromItsFilter() {
             QCOMPARE(dlg->grpHitCount->Count(), CurLottery.ZoneA.CodeCount + 1);
             QCOMPARE(dlg->edtMinVal->text() + dlg->edtMaxVal->text() + dlg->edtErrMin->text() + dlg->edtErrMax->text(),
                      QStringLiteral("5.020.00.030.0"));
-            // No media bet: no condition.
+            // No media bet: no condition, and 确 定 keeps the dialog open.
             QCOMPARE(dlg->GetConditionText(), QString());
             QCOMPARE(log.Last(), QStringLiteral("对不起，请至少录入一个以上媒体推荐复式！"));
+            log.Texts.clear();
+            dlg->btnOK->click();
+            QVERIFY(dlg->isVisible() && dlg->Cancelled);
+            QCOMPARE(log.Texts, QStringList{QStringLiteral("对不起，请至少录入一个以上媒体推荐复式！")});
             // 添加 / 修改 through the bet editor.
             WhenModal<TfrmChipEdit>([](TfrmChipEdit* e) {
                 e->SetChip(QStringLiteral("01 02 03 04 05 06 07 08"));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QEvent>
 #include <QGroupBox>
@@ -611,6 +612,10 @@ bool TfrmFltBase::RunRangeAssistant(int& min, int& max) {
     min = mn;
     max = mx;
     return true;
+}
+
+void SelectComboText(QComboBox* list, const QString& text) {
+    if (const int i = list->findText(text.trimmed()); i >= 0) list->setCurrentIndex(i);
 }
 
 }  // namespace vek

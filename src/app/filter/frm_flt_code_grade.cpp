@@ -30,10 +30,6 @@ QComboBox* SumList(QWidget* parent, const char* name, int initial) {
     return c;
 }
 
-void SelectText(QComboBox* list, const QString& text) {
-    if (const int i = list->findText(text.trimmed()); i >= 0) list->setCurrentIndex(i);
-}
-
 }  // namespace
 
 TfrmFltCodeGrade::TfrmFltCodeGrade(QWidget* parent) : TfrmFltBase(parent) {
@@ -120,8 +116,8 @@ void TfrmFltCodeGrade::SetConditionText(const QString& text) {
     const QString range = line.left(bar);
     const qsizetype dash = range.indexOf(QLatin1Char('-'));
     if (dash >= 0) {
-        SelectText(cbxMin, range.left(dash));
-        SelectText(cbxMax, range.mid(dash + 1, 10));
+        SelectComboText(cbxMin, range.left(dash));
+        SelectComboText(cbxMax, range.mid(dash + 1, 10));
     }
     for (QLineEdit* e : edtCode) e->clear();
     for (const QString& raw : line.mid(bar + 1).split(QLatin1Char(','))) {
@@ -152,8 +148,8 @@ void TfrmFltCodeGrade::SelectCodesClick(int grade) {
 void TfrmFltCodeGrade::HisFltClick() {
     int mn = 0, mx = 0;
     if (!RunRangeAssistant(mn, mx)) return;
-    SelectText(cbxMin, QString::number(mn));
-    SelectText(cbxMax, QString::number(mx));
+    SelectComboText(cbxMin, QString::number(mn));
+    SelectComboText(cbxMax, QString::number(mx));
 }
 
 }  // namespace vek

@@ -40,11 +40,6 @@ QPushButton* Button(QWidget* parent, const QString& caption, const QString& name
     return b;
 }
 
-// The item of `list` whose text is `text`, when there is one.
-void SelectText(QComboBox* list, const QString& text) {
-    if (const int i = list->findText(text.trimmed()); i >= 0) list->setCurrentIndex(i);
-}
-
 // The numbers of a draw text, first zone, as a set; 0 when it does not read.
 uint64_t DrawSet(const QString& draw) {
     uint64_t set = 0;
@@ -332,8 +327,8 @@ void TfrmFltRangeBase::ShowLine(const QString& line) {
     const QString range = line.mid(colon + 1);
     const qsizetype dash = range.indexOf(QLatin1Char('-'));
     if (dash < 0) return;
-    SelectText(cbxMin, range.left(dash));
-    SelectText(cbxMax, range.mid(dash + 1, 10));
+    SelectComboText(cbxMin, range.left(dash));
+    SelectComboText(cbxMax, range.mid(dash + 1, 10));
 }
 
 QString TfrmFltRangeBase::GetAssistantParam() {
@@ -353,8 +348,8 @@ void TfrmFltRangeBase::HisFltClick(int tag) {
     if (!chosen) return;
     QComboBox* lo = tag == 1 ? cbxRow0Min : tag == 2 ? cbxCol0Min : cbxMin;
     QComboBox* hi = tag == 1 ? cbxRow0Max : tag == 2 ? cbxCol0Max : cbxMax;
-    SelectText(lo, QString::number(mn));
-    SelectText(hi, QString::number(mx));
+    SelectComboText(lo, QString::number(mn));
+    SelectComboText(hi, QString::number(mx));
 }
 
 void TfrmFltRangeBase::SelectAllBoxes(bool tick) {
@@ -404,8 +399,8 @@ void TfrmFltRangeBase::SetConditionText(const QString& text) {
         if (last.size() < 3 || last[2] != QLatin1Char(':') || last[1] != QLatin1Char('0')) break;
         const bool rows = last[0] == QLatin1Char('R');
         (rows ? chkRow0 : chkCol0)->setChecked(true);
-        SelectText(rows ? cbxRow0Min : cbxCol0Min, last.mid(3, 1));
-        SelectText(rows ? cbxRow0Max : cbxCol0Max, last.mid(5, 1));
+        SelectComboText(rows ? cbxRow0Min : cbxCol0Min, last.mid(3, 1));
+        SelectComboText(rows ? cbxRow0Max : cbxCol0Max, last.mid(5, 1));
         lines.removeLast();
     }
     if (lines.size() != LineCount()) TfrmSupFltBase::SetConditionText(lines.join(QStringLiteral("\r\n")));

@@ -14,14 +14,6 @@
 
 namespace vek {
 
-namespace {
-
-void SelectText(QComboBox* list, const QString& text) {
-    if (const int i = list->findText(text.trimmed()); i >= 0) list->setCurrentIndex(i);
-}
-
-}  // namespace
-
 TfrmFltSectionBase::TfrmFltSectionBase(const QString& bandCaption, QWidget* parent) : TfrmStdFzFltBase(parent) {
     SetSimulationVisible(true);
     lblNote->hide();
@@ -63,16 +55,16 @@ QString TfrmFltSectionBase::GetAssistantParam() {
 void TfrmFltSectionBase::FltAssistantClick() {
     int mn = 0, mx = 0;
     if (!RunRangeAssistant(mn, mx)) return;
-    SelectText(cbxMin, QString::number(mn));
-    SelectText(cbxMax, QString::number(mx));
+    SelectComboText(cbxMin, QString::number(mn));
+    SelectComboText(cbxMax, QString::number(mx));
 }
 
 void TfrmFltSectionBase::SelectParts(const QString& secMin, const QString& secMax, const QString& min,
                                      const QString& max) {
-    SelectText(cbxSecMin, secMin);
-    SelectText(cbxSecMax, secMax);
-    SelectText(cbxMin, min);
-    SelectText(cbxMax, max);
+    SelectComboText(cbxSecMin, secMin);
+    SelectComboText(cbxSecMax, secMax);
+    SelectComboText(cbxMin, min);
+    SelectComboText(cbxMax, max);
 }
 
 // ---- 号码区间过滤 ------------------------------------------------------------------

@@ -118,6 +118,15 @@ void CheckHighlight(TfrmFltRangeBase* dlg, const QString& draw) {
     for (int n = 1; n < 64; ++n) QCOMPARE(dlg->IsHighlighted(n), (set >> n & 1) != 0);
 }
 
+// A simulated bet lists one line per condition line, as the engine explains
+// it (prepared with the draw history); the settings page is shown again.
+void CheckSimulation(TfrmSupFltBase* dlg, TFilter& engine, const QString& bet) {
+    const QStringList lines = Simulate(dlg, bet);
+    dlg->pgcFilter->setCurrentIndex(0);
+    QCOMPARE(lines, EngineExplanation(engine, dlg->GetConditionText(), bet, TfrmFltBase::DialogFilterContext()));
+    QCOMPARE(lines.size(), static_cast<int>(dlg->GetConditionText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size()));
+}
+
 // A program run with the 1716 bets of 01..13, messages answered and the
 // range assistant faked.
 struct TRowRun {
@@ -281,11 +290,7 @@ void ConditionDialogs3Test::rangeFromItsRow() {
         dlg->SetConditionText(text);
         QCOMPARE(dlg->GetConditionText(), text);
 
-        TRangeFilter engine;
-        const QStringList lines = Simulate(dlg, QStringLiteral("01 05 09 20 32 33"));
-        QCOMPARE(lines, EngineExplanation(engine, text, QStringLiteral("01 05 09 20 32 33")));
-        QCOMPARE(lines.size(), 4);
-        dlg->pgcFilter->setCurrentIndex(0);
+        CheckSimulation(dlg, engine, QStringLiteral("01 05 09 20 32 33"));
         dlg->SelectLine(1);
         Shot(dlg, QStringLiteral("range-dialog.png"));
     });
@@ -294,7 +299,6 @@ void ConditionDialogs3Test::rangeFromItsRow() {
 void ConditionDialogs3Test::screwFromItsRow() {
     TRowRun r;
     QVERIFY2(r.Start(), qPrintable(r.run.Error()));
-    TMessageLog& log = r.log;
     TRangeAssistFake& assist = r.assist;
     QString prevIssue, prevDraw;
     PrevDraw(prevIssue, prevDraw);
@@ -330,10 +334,7 @@ void ConditionDialogs3Test::screwFromItsRow() {
         dlg->AddClick();
         dlg->chkRow0->setChecked(true);
         QCOMPARE(dlg->GetConditionText(), QStringLiteral("R1C1:0-3\r\nR0:1-3\r\n"));
-        TScrewFilter engine;
-        const QStringList lines = Simulate(dlg, QStringLiteral("01 05 09 20 32 33"));
-        QCOMPARE(lines, EngineExplanation(engine, dlg->GetConditionText(), QStringLiteral("01 05 09 20 32 33")));
-        dlg->pgcFilter->setCurrentIndex(0);
+        CheckSimulation(dlg, engine, QStringLiteral("01 05 09 20 32 33"));
         Shot(dlg, QStringLiteral("screw-dialog.png"));
     });
 }
@@ -388,12 +389,7 @@ void ConditionDialogs3Test::sectionFromItsRow() {
         QCOMPARE(dlg->GetAssistantParam(), QString());
         QVERIFY(!log.Texts.isEmpty());
 
-        TSectionFilter engine;
-        const QString bet = QStringLiteral("03 08 15 22 27 31");
-        const QStringList lines = Simulate(dlg, bet);
-        QCOMPARE(lines, EngineExplanation(engine, dlg->GetConditionText(), bet));
-        QCOMPARE(lines.size(), 2);
-        dlg->pgcFilter->setCurrentIndex(0);
+        CheckSimulation(dlg, engine, QStringLiteral("03 08 15 22 27 31"));
         dlg->SelectLine(0);
         Shot(dlg, QStringLiteral("section-dialog.png"));
     });
@@ -402,7 +398,6 @@ void ConditionDialogs3Test::sectionFromItsRow() {
 void ConditionDialogs3Test::missSectionFromItsRow() {
     TRowRun r;
     QVERIFY2(r.Start(), qPrintable(r.run.Error()));
-    TMessageLog& log = r.log;
     TMissSectionFilter engine;
     EditRow<TfrmFltMissSection>(r.w, QStringLiteral("遗漏区间过滤"), engine, [&](TfrmFltMissSection* dlg) {
         QCOMPARE(dlg->HelpContext(), 905);
@@ -428,12 +423,7 @@ void ConditionDialogs3Test::missSectionFromItsRow() {
         dlg->btnHisFlt->click();
         QCOMPARE(dlg->cbxMin->currentText() + dlg->cbxMax->currentText(), QStringLiteral("23"));
 
-        TMissSectionFilter engine;
-        const QString bet = QStringLiteral("03 08 15 22 27 31");
-        const QStringList lines = Simulate(dlg, bet);
-        QCOMPARE(lines, EngineExplanation(engine, dlg->GetConditionText(), bet, TfrmFltBase::DialogFilterContext()));
-        QCOMPARE(lines.size(), 2);
-        dlg->pgcFilter->setCurrentIndex(0);
+        CheckSimulation(dlg, engine, QStringLiteral("03 08 15 22 27 31"));
         dlg->SelectLine(0);
         Shot(dlg, QStringLiteral("miss-section-dialog.png"));
     }, false);
@@ -442,7 +432,6 @@ void ConditionDialogs3Test::missSectionFromItsRow() {
 void ConditionDialogs3Test::codeGradeFromItsRow() {
     TRowRun r;
     QVERIFY2(r.Start(), qPrintable(r.run.Error()));
-    TMessageLog& log = r.log;
     TRangeAssistFake& assist = r.assist;
     const QString all = QString::fromStdString(TVekResult::RangeToCodes(1, 33));
     TCodeGradeFilter engine;
@@ -559,12 +548,7 @@ void ConditionDialogs3Test::hisItemFromItsRow() {
         dlg->cbxItem->setCurrentIndex(0);
         dlg->AddClick();
         QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("G0:奇号个数"), QStringLiteral("G0:号码和值")}));
-        THisItemFilter engine;
-        const QString bet = QStringLiteral("01 05 09 20 32 33");
-        const QStringList lines = Simulate(dlg, bet);
-        QCOMPARE(lines, EngineExplanation(engine, dlg->GetConditionText(), bet, TfrmFltBase::DialogFilterContext()));
-        QCOMPARE(lines.size(), 2);
-        dlg->pgcFilter->setCurrentIndex(0);
+        CheckSimulation(dlg, engine, QStringLiteral("01 05 09 20 32 33"));
         Shot(dlg, QStringLiteral("his-item-dialog.png"));
     });
 

@@ -32,5 +32,7 @@ void RegisterOnlineUpdateWindows();
 void RegisterOutputWindows();
 // 中奖查询, 号码分布统计 and 结果分布统计 (src/app/stat).
 void RegisterResultStatWindows();
+// 历史媒体数据统计, 遗漏数据统计 and the MediaStat hook (src/app/stat).
+void RegisterDataStatWindows();
 
 }  // namespace vek

@@ -62,18 +62,6 @@ struct TRangeAssistFake {
     }
 };
 
-// 确 定 wrote `confirmed` into the row; a filter pass keeps what the engine
-// keeps (some but not all of the bets, unless the condition depends on the
-// draw history, whose draws decide).
-void CheckFilterPass(TfrmMain* w, TFilterRow& row, const QString& confirmed, TFilter& engine, bool some = true) {
-    QCOMPARE(row.RowEdit->text(), confirmed);
-    const int kept = EngineKept(engine, confirmed.toStdString(), 13, TfrmFltBase::DialogFilterContext());
-    QVERIFY2(kept >= 0, qPrintable(confirmed));
-    if (some) QVERIFY2(kept > 0 && kept < 1716, qPrintable(QStringLiteral("%1 kept with %2").arg(kept).arg(confirmed)));
-    ClickWidget(w->btnFilter);
-    QCOMPARE(TotalBets(CurTZFile), kept);
-}
-
 // The draw before the issue bet on, and that issue.
 void PrevDraw(QString& issue, QString& draw) {
     const TFilterContext ctx = TfrmFltBase::DialogFilterContext();
@@ -123,7 +111,8 @@ void CheckHighlight(TfrmFltRangeBase* dlg, const QString& draw) {
 void CheckSimulation(TfrmSupFltBase* dlg, TFilter& engine, const QString& bet) {
     const QStringList lines = Simulate(dlg, bet);
     dlg->pgcFilter->setCurrentIndex(0);
-    QCOMPARE(lines, EngineExplanation(engine, dlg->GetConditionText(), bet, TfrmFltBase::DialogFilterContext()));
+    const TFilterContext ctx = TfrmFltBase::DialogFilterContext();
+    QCOMPARE(lines, EngineExplanation(engine, dlg->GetConditionText(), bet, &ctx));
     QCOMPARE(lines.size(), static_cast<int>(dlg->GetConditionText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size()));
 }
 
@@ -144,7 +133,8 @@ struct TRowRun {
 
 // Ticks the row `name`, opens its dialog (of type T, captioned `name`), runs
 // `body` on it and confirms; then the row holds the dialog's settings and a
-// filter pass keeps what the engine keeps.
+// filter pass keeps what the engine keeps (some but not all of the bets,
+// unless `some` is false: a condition on the draw history, whose draws decide).
 template <class T>
 void EditRow(TfrmMain* w, const QString& name, TFilter& engine, const std::function<void(T*)>& body,
              bool some = true) {
@@ -161,7 +151,9 @@ void EditRow(TfrmMain* w, const QString& name, TFilter& engine, const std::funct
         dlg->btnOK->click();
     });
     if (QTest::currentTestFailed()) return;
-    CheckFilterPass(w, row, confirmed, engine, some);
+    // Prepared as the program prepares it: the draw history decides for some kinds.
+    const TFilterContext ctx = TfrmFltBase::DialogFilterContext();
+    ExpectFilterPass(w, row, engine, confirmed, &ctx, some);
 }
 
 }  // namespace

@@ -187,22 +187,30 @@ QString TFltAssistant::ExecuteRange(const QString& title, const QString& param, 
     return Q(FormatRangeText(min, max));
 }
 
-bool TFltAssistant::ExecuteWithValueCallback(IHelp& provider, const QString& caption, const QString& condition,
-                                             QWidget* parent, int32_t& min, int32_t& max) {
+namespace {
+
+// The launchers with a caller's provider: the value chart or the match
+// table of the caller's condition, headed "历史数据分析".
+template <class Provider>
+bool RunWithProvider(void (TfrmStat::*setProvider)(Provider*), Provider& provider, const QString& caption,
+                     const QString& condition, QWidget* parent, int32_t& min, int32_t& max) {
     TfrmFltAssistant w(parent);
-    w.SetValueCallback(&provider);
+    (w.*setProvider)(&provider);
     w.lblHeader->setText(QStringLiteral("历史数据分析"));
     w.SetIndicator(caption, condition);
     return RunModal(w, min, max);
 }
 
+}  // namespace
+
+bool TFltAssistant::ExecuteWithValueCallback(IHelp& provider, const QString& caption, const QString& condition,
+                                             QWidget* parent, int32_t& min, int32_t& max) {
+    return RunWithProvider(&TfrmStat::SetValueCallback, provider, caption, condition, parent, min, max);
+}
+
 bool TFltAssistant::ExecuteWithMatchCallback(IHtml& provider, const QString& caption, const QString& condition,
                                              QWidget* parent, int32_t& min, int32_t& max) {
-    TfrmFltAssistant w(parent);
-    w.SetMatchCallback(&provider);
-    w.lblHeader->setText(QStringLiteral("历史数据分析"));
-    w.SetIndicator(caption, condition);
-    return RunModal(w, min, max);
+    return RunWithProvider(&TfrmStat::SetMatchCallback, provider, caption, condition, parent, min, max);
 }
 
 void TChipAssistant::ExecuteRange(const QString& name, const QString& param, QWidget* parent) {

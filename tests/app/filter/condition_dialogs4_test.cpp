@@ -31,19 +31,6 @@
 using namespace vek;
 using namespace vek::test;
 
-namespace {
-
-// Closes a dialog still open when a check inside its handler failed, so the
-// test reports the failure instead of waiting for the dialog.
-struct TCloseOnExit {
-    QDialog* dlg;
-    ~TCloseOnExit() {
-        if (dlg->isVisible()) dlg->reject();
-    }
-};
-
-}  // namespace
-
 class ConditionDialogs4Test : public QObject {
     Q_OBJECT
 private slots:

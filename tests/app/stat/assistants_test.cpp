@@ -26,6 +26,8 @@
 #include "common/window_hooks.h"
 #include "data/dm_lottery.h"
 #include "data/sqlite_db.h"
+#include "chip/fra_shot_count.h"
+#include "filter/frm_flt_cond_forms.h"
 #include "filter/frm_flt_hz_jo.h"
 #include "main/fra_bit_chip.h"
 #include "main/fra_comm_flt.h"
@@ -91,15 +93,6 @@ void WriteIni(const std::string& folder, const std::string& text) {
     WriteFileAtomic(folder + "/vek.ini", text);
 }
 
-// Closes a modal dialog whose checks stopped early, so a failing check
-// ends its test instead of leaving the dialog waiting.
-struct TCloseOnExit {
-    QDialog* Dialog;
-    ~TCloseOnExit() {
-        if (Dialog->isVisible()) Dialog->reject();
-    }
-};
-
 }  // namespace
 
 class AssistantsTest : public QObject {
@@ -110,6 +103,7 @@ private slots:
     void commonFilterLabelHandsTheRangeToItsRow();
     void badDrawShowsTheWarning();
     void conditionDialogGetsTheValueRange();
+    void rangeKindFillsTheDialogsCounts();
     void matchProviderShowsTheMatchTable();
     void positionTrendOpensTheAssistantForThePosition();
     void pluginAssistantCallGetsTheRange();
@@ -248,6 +242,47 @@ void AssistantsTest::conditionDialogGetsTheValueRange() {
         // The range came back into the dialog's own tolerance.
         QCOMPARE(dlg->edtCanErr1->value(), f.Min);
         QCOMPARE(dlg->edtCanErr2->value(), f.Max);
+        dlg->btnClose->click();
+    });
+    QVERIFY(seen);
+}
+
+void AssistantsTest::rangeKindFillsTheDialogsCounts() {
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    TFilterRow& row = RowOf(w, QStringLiteral("余数过滤"));
+    TickRow(row);
+    bool seen = false;
+    OpenRowDialog<TfrmFltModCount>(row, [&](TfrmFltModCount* dlg) {
+        TCloseOnExit closer{dlg};
+        dlg->rdbDivisor[0]->setChecked(true);  // 3
+        dlg->chkMod->TickAll(false);
+        dlg->chkMod->Box(0)->setChecked(true);
+        TFigures f;
+        WhenModal<TfrmFltAssistant>([&](TfrmFltAssistant* a) {
+            TCloseOnExit closer{a};
+            seen = true;
+            QCOMPARE(a->lblFltName->text(), QStringLiteral("余数过滤 (3/0)"));
+            QCOMPARE(a->HelpContext(), 452);
+            // Per draw: how many of its numbers leave remainder 0 by 3.
+            QList<int> expected;
+            for (int r = 0; r < a->dbgKJHis->rowCount(); ++r) {
+                int n = 0;
+                for (const QString& c : a->dbgKJHis->item(r, 1)->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    n += c.toInt() % 3 == 0;
+                expected << n;
+            }
+            QCOMPARE(ChartValues(a), expected);
+            f = FiguresOf(expected);
+            a->btnOneFltOk->click();
+        });
+        dlg->btnHisFlt->click();
+        QVERIFY(seen);
+        QStringList counts;
+        for (int v = f.Min; v <= f.Max; ++v) counts << QString::number(v);
+        QCOMPARE(dlg->fraCount->GetValues(), counts.join(QLatin1Char(',')));
         dlg->btnClose->click();
     });
     QVERIFY(seen);

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolBox>
+#include <QTreeWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -31,6 +32,7 @@
 #include "filter/frm_flt_hz_jo.h"
 #include "main/fra_bit_chip.h"
 #include "main/fra_comm_flt.h"
+#include "main/frm_lottery_select.h"
 #include "main/frm_main_base.h"
 #include "stat/flt_assistant.h"
 #include "stat/frm_chip_assistant.h"
@@ -433,6 +435,23 @@ void AssistantsTest::betAssistantShowsThePositionsOfTheLottery() {
     QCOMPARE(TfrmChipAssistant::Instance(), a);
     QCOMPARE(a->StatKind(), 11010);
     QCOMPARE(a->grpbarList->currentIndex(), 0);
+
+    // Another lottery: shown again, the window has its six positions.
+    WhenModal<TfrmLotterySelect>([](TfrmLotterySelect* dlg) {
+        TCloseOnExit closer{dlg};
+        QTreeWidgetItem* national = dlg->tvwLottery->topLevelItem(0);
+        for (int i = 0; i < national->childCount(); ++i)
+            if (national->child(i)->text(0) == QStringLiteral("双色球")) dlg->tvwLottery->setCurrentItem(national->child(i));
+        dlg->OkClick();
+    });
+    w->Action(QStringLiteral("actFileLotteryType"))->trigger();
+    QCOMPARE(CurLottery.ZoneA.KjBaseCodeCount, 6);
+    act->trigger();
+    QCOMPARE(TfrmChipAssistant::Instance(), a);
+    QCOMPARE(a->grpbarList->count(), 7);
+    QCOMPARE(a->grpbarList->itemText(6), QStringLiteral("第六位号码"));
+    QVERIFY(a->findChild<QToolButton*>(QStringLiteral("btn_actZstCodePrime6")));
+    QCOMPARE(a->StatKind(), 11010);
     QVERIFY(log.Texts.isEmpty());
 }
 

@@ -3,7 +3,6 @@
 // program's message boxes and the shared input dialog.
 
 #include <QApplication>
-#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,16 +81,6 @@ inline std::function<void(TfrmInput*)> TypeAndOk(const QString& text) {
         Click(dlg->btnOK);
     };
 }
-
-// Closes a modal dialog whose checks stopped early (a failed QCOMPARE returns
-// from the act), so the test ends instead of leaving the dialog waiting:
-//   WhenModal<T>([&](T* dlg) { TCloseOnExit closer{dlg}; … });
-struct TCloseOnExit {
-    QDialog* dlg;
-    ~TCloseOnExit() {
-        if (dlg->isVisible()) dlg->reject();
-    }
-};
 
 // Runs `act` on the next modal dialog of type T once it shows (its own
 // event loop is running then); `act` closes it.

@@ -15,6 +15,7 @@ void RegisterEachPartsWindows() {
     RegisterOutputWindows();
     RegisterResultStatWindows();
     RegisterAssistantWindows();
+    RegisterDataStatWindows();
 }
 
 }  // namespace vek

@@ -35,5 +35,7 @@ void RegisterResultStatWindows();
 // 过滤助手 (the FltAssistant hooks, the common filter's labels, the
 // positional frame's trends), 智能选号 and 投注助手 (src/app/stat).
 void RegisterAssistantWindows();
+// 历史媒体数据统计, 遗漏数据统计 and the MediaStat hook (src/app/stat).
+void RegisterDataStatWindows();
 
 }  // namespace vek

@@ -14,6 +14,7 @@ void RegisterEachPartsWindows() {
     RegisterOnlineUpdateWindows();
     RegisterOutputWindows();
     RegisterResultStatWindows();
+    RegisterAssistantWindows();
     RegisterDataStatWindows();
 }
 

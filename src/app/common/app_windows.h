@@ -32,6 +32,9 @@ void RegisterOnlineUpdateWindows();
 void RegisterOutputWindows();
 // 中奖查询, 号码分布统计 and 结果分布统计 (src/app/stat).
 void RegisterResultStatWindows();
+// 过滤助手 (the FltAssistant hooks, the common filter's labels, the
+// positional frame's trends), 智能选号 and 投注助手 (src/app/stat).
+void RegisterAssistantWindows();
 // 历史媒体数据统计, 遗漏数据统计 and the MediaStat hook (src/app/stat).
 void RegisterDataStatWindows();
 

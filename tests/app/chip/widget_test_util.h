@@ -3,19 +3,39 @@
 // program's message boxes and the shared input dialog.
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "common/frm_input.h"
 #include "common/share_func_ui.h"
 
 namespace vek::test {
+
+// Saves a picture of `w` as `name` in VEK_SCREENSHOT_DIR, when it is set (the
+// pictures of the window gallery).
+inline void Shot(QWidget* w, const QString& name) {
+    const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    QApplication::processEvents();
+    w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
+}
+
+// A whole file's bytes (empty when it cannot be read).
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // Clicks the left button in the middle of a widget.
 inline void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }

@@ -171,21 +171,7 @@ inline QStringList Simulate(TfrmFltBase* dlg, const QString& bet) {
     return lines;
 }
 
-// Saves a picture of `w` when VEK_SCREENSHOT_DIR is set.
-inline void Shot(QWidget* w, const QString& name) {
-    const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(QString::fromLocal8Bit(dir));
-    QApplication::processEvents();
-    w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
-}
-
 // ---- engine counterparts of what the dialogs show ----
-
-inline std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 inline int32_t TotalBets(const std::string& path) {
     const std::string bytes = ReadAll(path);

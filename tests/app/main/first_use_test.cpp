@@ -49,7 +49,7 @@
 #include "main/lottery_catalog.h"
 #include "main/result_edit.h"
 
-#include "main_run_fixture.h"
+#include "program_test_util.h"
 
 using namespace vek;
 using namespace vek::test;
@@ -120,11 +120,11 @@ private:
 
 }  // namespace
 
-class FirstUseTest : public QObject, private MainRunFixture {
+class FirstUseTest : public QObject, private TProgramTestFixture {
     Q_OBJECT
 private slots:
-    void init() { InitRun(); }
-    void cleanup() { CleanupRun(); }
+    void init() { BeginTest(); }
+    void cleanup() { EndTest(); }
 
     void editingABetToNoWholeBetIsRefused();
     void cancellingTheSaveWhileClosingKeepsTheWindow();
@@ -460,7 +460,7 @@ void FirstUseTest::lotteryEditorRefusesEmptyNamesAndReplacesADeletedCurrentLotte
 
 void FirstUseTest::windowFitsA1024x768Screen() {
     TProgramRun run;
-    TfrmMain* w = StartRun(run);
+    TfrmMain* w = StartRun(run, QSize());  // the size the window picks for itself
     QVERIFY(w);
     QApplication::processEvents();
     const QRect screen = w->screen()->availableGeometry();

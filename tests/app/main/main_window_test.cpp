@@ -43,7 +43,7 @@
 #include "main/frm_lottery_select.h"
 #include "main/frm_main.h"
 #include "main/result_model.h"
-#include "main_run_fixture.h"
+#include "program_test_util.h"
 
 using namespace vek;
 using namespace vek::test;
@@ -72,17 +72,11 @@ int CountBySum(int n, int size, int lo, int hi) {
 
 }  // namespace
 
-class MainWindowTest : public QObject, private MainRunFixture {
+class MainWindowTest : public QObject, private TProgramTestFixture {
     Q_OBJECT
 private slots:
-    void init() {
-        InitRun();
-        TfrmMainBase::SetLoopRunner({});
-    }
-    void cleanup() {
-        TfrmMainBase::SetLoopRunner({});
-        CleanupRun();
-    }
+    void init() { BeginTest(); }
+    void cleanup() { EndTest(); }
 
     void mainRoad();
     void cancelledFilterPassLeavesTheBetFile();
@@ -96,7 +90,6 @@ private slots:
     void aDamagedBetFileIsReportedNotCounted();
 
 private:
-    TfrmMain* StartRun(TProgramRun& run) { return MainRunFixture::StartRun(run, QSize(1280, 800)); }
     static QString ResultText(TfrmMain* w, int row) {
         return w->lstResult->model()->index(row, 1).data().toString();
     }

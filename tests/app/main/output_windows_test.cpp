@@ -50,16 +50,12 @@
 
 using namespace vek;
 using test::AnswerFileDialog;
+using test::ReadAll;
 using test::Shot;
 using test::WhenModal;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The cells of an .xlsx file's first sheet, reference → text, unpacked with
 // Python's zip module.

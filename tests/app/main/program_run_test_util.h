@@ -16,14 +16,10 @@
 
 namespace vek::runtest {
 
+using test::ReadAll;
 using test::Shot;
 using test::WhenModal;
 inline void Click(QWidget* w) { test::ClickWidget(w); }
-
-inline std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());

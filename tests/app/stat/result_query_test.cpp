@@ -55,14 +55,10 @@
 
 using namespace vek;
 using vek::test::AnswerFileDialog;
+using vek::test::ReadAll;
 using vek::test::WhenModal;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 int64_t Choose(int n, int k) {
     if (k < 0 || k > n) return 0;

@@ -44,6 +44,7 @@
 #include "../chip/widget_test_util.h"
 
 using namespace vek;
+using vek::test::Shot;
 using vek::test::WhenModal;
 
 namespace {
@@ -141,14 +142,6 @@ private:
             out << w->cbxIssueMin->itemText(i);
         return out;
     }
-    void Shot(QWidget* w, const QString& name) {
-        const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(QString::fromLocal8Bit(dir));
-        QApplication::processEvents();
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
-    }
-
     std::unique_ptr<QTemporaryDir> m_dir;
     std::string m_folder;
     QStringList m_messages;

@@ -6,7 +6,9 @@
 //                               ticked, tolerance 0-10), files written  target < 3 s
 //                               (/1 on one thread, /0 one per processor)
 //   PairQuickCheck100k          the quick second-prize check over 100,000
-//                               bets, file read and rewritten         target < 2 s
+//                               bets, file read and rewritten         target < 0.5 s
+//   TolAssistant30Filters500Draws  总容错助手: a prepared 30-filter set
+//                               replayed over 500 past 双色球 draws   target < 1 s
 //   PairCount/Subsets, PairCount/Pairs  the two ways of counting K-sharing
 //                               bets over the same 20,000 bets (their ratio
 //                               is what the subset tables save)
@@ -32,6 +34,8 @@
 #include "filter/filter_kinds.h"
 #include "filter/flt_validate.h"
 #include "filter/pair_check.h"
+#include "filter/tol_assistant.h"
+#include "stat/stat_history.h"
 
 using namespace vek;
 
@@ -114,11 +118,8 @@ std::vector<std::string> SsqDraws(size_t limit) {
     return out;
 }
 
-void BM_Validate30Filters3000Draws(benchmark::State& state) {
-    RemoveFolder cleanup;
-    const std::vector<std::string> draws = SsqDraws(3000);
-    // Ten of each of three kinds, each with its own name.
-    TFilterFactory set;
+// Ten of each of three kinds, each with its own name.
+void Build30Filters(TFilterFactory& set) {
     const char* kinds[] = {"常用过滤", "和值奇偶过滤", "尾数类型过滤"};
     TFilterFactory templ;
     BuildPlan(templ, 0);
@@ -134,6 +135,13 @@ void BM_Validate30Filters3000Draws(benchmark::State& state) {
             f->Name = std::string(kind) + std::to_string(i + 1);
             set.Add(std::move(f));
         }
+}
+
+void BM_Validate30Filters3000Draws(benchmark::State& state) {
+    RemoveFolder cleanup;
+    const std::vector<std::string> draws = SsqDraws(3000);
+    TFilterFactory set;
+    Build30Filters(set);
     const std::string report = Folder() + "/~FltCheck.htm";
     for (auto _ : state) {
         std::string result;
@@ -143,6 +151,37 @@ void BM_Validate30Filters3000Draws(benchmark::State& state) {
     state.counters["bets"] = static_cast<double>(draws.size());
     state.counters["filters"] = set.GetCount();
     state.counters["page_kb"] = static_cast<double>(FileSize(report)) / 1024.0;
+}
+
+void BM_TolAssistant30Filters500Draws(benchmark::State& state) {
+    RemoveFolder cleanup;
+    std::vector<TStatDraw> draws;
+    {
+        std::ifstream in(std::string(VEK_SHARED_DATA) + "/draws/ssq.txt");
+        std::string line;
+        while (draws.size() < 500 && std::getline(in, line)) {
+            std::istringstream fields(line);
+            TStatDraw d;
+            std::string date, n;
+            fields >> d.Issue >> date;
+            for (int i = 0; i < 6 && fields >> n; ++i) d.ResultA1 += (i ? " " : "") + n;
+            if (!d.ResultA1.empty()) draws.push_back(std::move(d));
+        }
+    }
+    std::vector<const TStatDraw*> window;
+    for (const TStatDraw& d : draws) window.push_back(&d);
+    TFilterFactory set;
+    Build30Filters(set);
+    for (int i = 0; i < set.GetCount(); ++i) set.GetFilter(i)->TotalTolerant = true;
+    if (!set.PrepareAll(SsqContext(), {})) state.SkipWithError("the set does not prepare");
+    TFltErrAssistant assistant;
+    assistant.SetTotal(set);
+    for (auto _ : state) {
+        assistant.Compute(window);
+        benchmark::DoNotOptimize(assistant.ValueMax());
+    }
+    state.counters["draws"] = static_cast<double>(assistant.IssueVals().size());
+    state.counters["filters"] = set.GetCount();
 }
 
 void BM_BatchRun10Plans(benchmark::State& state) {
@@ -239,6 +278,7 @@ void BM_PairCount(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Validate30Filters3000Draws)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TolAssistant30Filters500Draws)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Argument: threads (0: one per processor).
 BENCHMARK(BM_BatchRun10Plans)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PairQuickCheck100k)->Unit(benchmark::kMillisecond)->Iterations(3);

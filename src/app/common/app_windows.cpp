@@ -11,6 +11,7 @@ void RegisterEachPartsWindows() {
     RegisterOnlineUpdateWindows();
     RegisterOutputWindows();
     RegisterResultStatWindows();
+    RegisterTolRecoveryWindows();
 }
 
 }  // namespace vek

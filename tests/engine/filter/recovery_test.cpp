@@ -70,6 +70,18 @@ TEST(Recovery, BetsRecoveredBeforeAreNotAddedAgain) {
     EXPECT_EQ(ReadBets(s.cur).size(), 14u);
     EXPECT_EQ(HeaderOf(s.cur).TotalBets, 14);
 
+    // Ticking only bets the file holds changes nothing and takes no snapshot.
+    const std::string full = Bytes(s.cur);
+    TUnDoList undo(s.dir.Path().string(), s.cur);
+    const TRecoverResult none = TFltCallback::Recover(s.cur, again, {true, true, false, false}, &undo);
+    EXPECT_EQ(none.State, TRecoverResult::Outcome::Done);
+    EXPECT_EQ(none.Recovered, 0);
+    EXPECT_EQ(none.Skipped, 2);
+    EXPECT_EQ(none.Taken, (std::vector<size_t>{1, 0}));
+    EXPECT_EQ(none.Msg, "本次总计回收投注数：0注");
+    EXPECT_EQ(Bytes(s.cur), full);
+    EXPECT_FALSE(undo.CanUndo());
+
     // The same bet ticked twice in one list is added once.
     Files t;
     const TRecoverResult twice = TFltCallback::Recover(t.cur, {kRemoved[0], kRemoved[0]}, {true, true}, nullptr);

@@ -181,6 +181,7 @@ void BM_TolAssistant30Filters500Draws(benchmark::State& state) {
         benchmark::DoNotOptimize(assistant.ValueMax());
     }
     state.counters["draws"] = static_cast<double>(assistant.IssueVals().size());
+    state.counters["max"] = assistant.ValueMax();
     state.counters["filters"] = set.GetCount();
 }
 

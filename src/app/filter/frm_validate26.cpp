@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -194,6 +195,7 @@ QWidget* TfrmValidate26::BuildHistoryPage() {
     for (int h = 0; h <= 7; ++h) heads << QStringLiteral("命中%1码").arg(h);
     ZurListView1->setHeaderLabels(heads);
     for (int c = 0; c <= 7; ++c) ZurListView1->SetColumnTag(c, TZurListView::skInteger);
+    ZurListView1->header()->setSectionResizeMode(QHeaderView::Stretch);
     ZurListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* menu = new QMenu(ZurListView1);
     menu->addAction(QStringLiteral("清空数据"), ZurListView1, &QTreeWidget::clear);

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,6 +126,7 @@ private slots:
 
     void recoveryWithoutRemovedBetsListsNothing();
     void recoveryTakesTickedBetsBackOnceAndUndoReturns();
+    void recoveryListCommands();
     void tolAssistantFromTheSumParityDialog();
     void totalTolAssistantReplaysTheWholeSet();
     void pairCheckKeepsWhatTheEngineKeeps();
@@ -237,6 +239,56 @@ void TolRecoveryTest::recoveryTakesTickedBetsBackOnceAndUndoReturns() {
     undo->trigger();
     QCOMPARE(BetsOf(CurTZFile), keptBets);
     QCOMPARE(w->lblResultCount->text(), QString::number(kept));
+}
+
+void TolRecoveryTest::recoveryListCommands() {
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY(w);
+    FilterBySum(w);
+    const std::vector<std::string> removed = BetsOf(FltTZFile);
+    QVERIFY(removed.size() > 3);
+    const QString saved = run.TempPath(QStringLiteral("removed.txt"));
+    bool seen = false;
+    WhenModal<TfrmFltCallback>([&](TfrmFltCallback* dlg) {
+        const TCloseOnExit closer(dlg);
+        seen = true;
+        // 删 除 takes the ticked entries out of the list only.
+        dlg->lstFilterTZ->item(0)->setCheckState(Qt::Checked);
+        dlg->lstFilterTZ->item(2)->setCheckState(Qt::Checked);
+        ClickWidget(dlg->btnDelete);
+        TStrArrayChip left = removed;
+        left.erase(left.begin() + 2);
+        left.erase(left.begin());
+        QCOMPARE(dlg->Entries(), left);
+        QCOMPARE(dlg->lblTotal->text(), QString::number(left.size()));
+        QCOMPARE(dlg->lblSelect->text(), QStringLiteral("0"));
+        // 排 序 orders the list by text once; an entry taken back later
+        // leaves the others in place.
+        dlg->lstFilterTZ->insertItem(0, QStringLiteral("33 32 31 30 29 28"));
+        ClickWidget(dlg->btnSort);
+        TStrArrayChip sorted = left;
+        sorted.push_back("33 32 31 30 29 28");
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(dlg->Entries(), sorted);
+        // 保 存 writes the list as lines of a text file.
+        AnswerFileDialog(saved);
+        ClickWidget(dlg->btnSave);
+        ClickWidget(dlg->btnClose);
+    });
+    w->Action(QStringLiteral("actFltCallback"))->trigger();
+    QVERIFY(seen);
+    std::string expected;
+    std::vector<std::string> sorted = removed;
+    sorted.erase(sorted.begin() + 2);
+    sorted.erase(sorted.begin());
+    sorted.push_back("33 32 31 30 29 28");
+    std::sort(sorted.begin(), sorted.end());
+    for (const std::string& bet : sorted) expected += bet + "\r\n";
+    QCOMPARE(ReadAll(saved.toStdString()), expected);
+    // The removed-bets file is untouched.
+    QCOMPARE(BetsOf(FltTZFile), removed);
 }
 
 void TolRecoveryTest::tolAssistantFromTheSumParityDialog() {

@@ -1,6 +1,9 @@
 // Validation and batch runs:
 //   Validate30Filters3000Draws  a 30-filter set explained over 3,000 past
 //                               双色球 draws into the report page   target < 1 s
+//   ValidateHistory30Filters3000Draws  the same as 历史开奖校验 runs it:
+//                               each draw explained and judged at its own
+//                               issue against the history before it  target < 1 s
 //   BatchRun10Plans             a batch of 10 plans over all 1,107,568 bets of
 //                               6 from 33, every plan judging every bet (all
 //                               ticked, tolerance 0-10), files written  target < 3 s
@@ -30,6 +33,7 @@
 #include "common/paths.h"
 #include "filter/batch_flt.h"
 #include "filter/comm_filter.h"
+#include "filter/draw_history.h"
 #include "filter/filter_factory.h"
 #include "filter/filter_kinds.h"
 #include "filter/flt_validate.h"
@@ -104,8 +108,9 @@ std::vector<std::string> AllBets() {
     return out;
 }
 
-std::vector<std::string> SsqDraws(size_t limit) {
-    std::vector<std::string> out;
+// The first `limit` 双色球 draws: issue and first zone.
+std::vector<TStatDraw> SsqRows(size_t limit) {
+    std::vector<TStatDraw> out;
     std::ifstream in(std::string(VEK_SHARED_DATA) + "/draws/ssq.txt");
     std::string line;
     while (out.size() < limit && std::getline(in, line)) {
@@ -113,13 +118,19 @@ std::vector<std::string> SsqDraws(size_t limit) {
         std::string issue, date, n, text;
         fields >> issue >> date;
         for (int i = 0; i < 6 && fields >> n; ++i) text += (i ? " " : "") + n;
-        if (!text.empty()) out.push_back(text);
+        if (!text.empty()) out.push_back({issue, text, ""});
     }
     return out;
 }
 
+std::vector<std::string> SsqDraws(size_t limit) {
+    std::vector<std::string> out;
+    for (const TStatDraw& d : SsqRows(limit)) out.push_back(d.ResultA1);
+    return out;
+}
+
 // Ten of each of three kinds, each with its own name.
-void Build30Filters(TFilterFactory& set) {
+void BuildValidationSet(TFilterFactory& set) {
     const char* kinds[] = {"常用过滤", "和值奇偶过滤", "尾数类型过滤"};
     TFilterFactory templ;
     BuildPlan(templ, 0);
@@ -141,7 +152,7 @@ void BM_Validate30Filters3000Draws(benchmark::State& state) {
     RemoveFolder cleanup;
     const std::vector<std::string> draws = SsqDraws(3000);
     TFilterFactory set;
-    Build30Filters(set);
+    BuildValidationSet(set);
     const std::string report = Folder() + "/~FltCheck.htm";
     for (auto _ : state) {
         std::string result;
@@ -155,23 +166,11 @@ void BM_Validate30Filters3000Draws(benchmark::State& state) {
 
 void BM_TolAssistant30Filters500Draws(benchmark::State& state) {
     RemoveFolder cleanup;
-    std::vector<TStatDraw> draws;
-    {
-        std::ifstream in(std::string(VEK_SHARED_DATA) + "/draws/ssq.txt");
-        std::string line;
-        while (draws.size() < 500 && std::getline(in, line)) {
-            std::istringstream fields(line);
-            TStatDraw d;
-            std::string date, n;
-            fields >> d.Issue >> date;
-            for (int i = 0; i < 6 && fields >> n; ++i) d.ResultA1 += (i ? " " : "") + n;
-            if (!d.ResultA1.empty()) draws.push_back(std::move(d));
-        }
-    }
+    const std::vector<TStatDraw> draws = SsqRows(500);
     std::vector<const TStatDraw*> window;
     for (const TStatDraw& d : draws) window.push_back(&d);
     TFilterFactory set;
-    Build30Filters(set);
+    BuildValidationSet(set);
     for (int i = 0; i < set.GetCount(); ++i) set.GetFilter(i)->TotalTolerant = true;
     if (!set.PrepareAll(SsqContext(), {})) state.SkipWithError("the set does not prepare");
     TFltErrAssistant assistant;
@@ -182,6 +181,34 @@ void BM_TolAssistant30Filters500Draws(benchmark::State& state) {
     }
     state.counters["draws"] = static_cast<double>(assistant.IssueVals().size());
     state.counters["max"] = assistant.ValueMax();
+    state.counters["filters"] = set.GetCount();
+}
+
+void BM_ValidateHistory30Filters3000Draws(benchmark::State& state) {
+    RemoveFolder cleanup;
+    std::vector<TStatDraw> rows = SsqRows(3000);
+    TStrArrayChip draws;
+    std::vector<std::string> issues;
+    for (const TStatDraw& d : rows) {
+        draws.push_back(d.ResultA1);
+        issues.push_back(d.Issue);
+    }
+    TDrawHistory history;
+    TFilterContext ctx = SsqContext();
+    history.Assign(ctx.Lottery, std::move(rows));
+    ctx.History = &history;
+    TFilterFactory set;
+    BuildValidationSet(set);
+    const std::string report = Folder() + "/~FltCheck.htm";
+    int64_t kept = 0;
+    for (auto _ : state) {
+        std::string result;
+        if (!TFltValidate::Validate(draws, true, set, ctx, {}, nullptr, report, result, &issues))
+            state.SkipWithError(result.c_str());
+        kept = TFltValidate::CountKept(draws, issues, set);
+    }
+    state.counters["bets"] = static_cast<double>(draws.size());
+    state.counters["kept"] = static_cast<double>(kept);
     state.counters["filters"] = set.GetCount();
 }
 
@@ -279,6 +306,7 @@ void BM_PairCount(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Validate30Filters3000Draws)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ValidateHistory30Filters3000Draws)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TolAssistant30Filters500Draws)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Argument: threads (0: one per processor).
 BENCHMARK(BM_BatchRun10Plans)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

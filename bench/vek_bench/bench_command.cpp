@@ -126,4 +126,18 @@ std::string IssueAfterNewest(const TDrawHistory& history) {
     }
 }
 
+TFilterContext RunContext(const TLotteryInfo& lottery, const TDrawHistory& history, const std::string& issue) {
+    TFilterContext ctx;
+    ctx.Lottery = lottery;
+    ctx.Issue = issue.empty() ? IssueAfterNewest(history) : issue;
+    ctx.History = &history;
+    ctx.Warn = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
+    return ctx;
+}
+
+bool RefuseQuestion(const std::string& question) {
+    std::fprintf(stderr, "%s\n", question.c_str());
+    return false;
+}
+
 }  // namespace vek::bench

@@ -14,6 +14,7 @@
 #include "common/lottery_types.h"
 
 namespace vek {
+struct TFilterContext;
 class TDrawHistory;
 class TdmLottery;
 class TQvDB;
@@ -88,5 +89,11 @@ std::string AbsolutePath(const std::string& path);
 // The issue after the newest draw, counted on within its year's numbering:
 // the issue a run over the whole history bets on.
 std::string IssueAfterNewest(const TDrawHistory& history);
+// The context a set is prepared in: the lottery, `issue` (empty: the one
+// after the newest draw), the history, warnings on stderr.
+TFilterContext RunContext(const TLotteryInfo& lottery, const TDrawHistory& history, const std::string& issue);
+// The answer to a filter's question in a run without a user: the question on
+// stderr, and No.
+bool RefuseQuestion(const std::string& question);
 
 }  // namespace vek::bench

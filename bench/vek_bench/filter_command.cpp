@@ -33,11 +33,7 @@ int RunFilter(const TArgs& args) {
 
     TDrawHistory history;
     history.Load(folder.Data(), lottery);
-    TFilterContext ctx;
-    ctx.Lottery = lottery;
-    ctx.Issue = args.Has("issue") ? args.Get("issue") : IssueAfterNewest(history);
-    ctx.History = &history;
-    ctx.Warn = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
+    const TFilterContext ctx = RunContext(lottery, history, args.Get("issue"));
 
     // Plug-in filters are found by their registrations in the folder's vek.ini.
     TExtIniFile ini(GetExePath("vek.ini"));
@@ -52,12 +48,8 @@ int RunFilter(const TArgs& args) {
     options.Lottery = lottery;
     options.Threads = args.Has("threads") ? args.RequireInt("threads") : 0;
 
-    const auto refuse = [](const std::string& question) {
-        std::fprintf(stderr, "%s\n", question.c_str());
-        return false;
-    };
     const double start = NowSeconds();
-    const TFilterPassResult r = TFilterPass::FilterPass(set, ctx, refuse, options);
+    const TFilterPassResult r = TFilterPass::FilterPass(set, ctx, RefuseQuestion, options);
     return PrintRunFigures(r.State == TFilterPassResult::Outcome::Done, r.Message, r.Before, r.Kept,
                            NowSeconds() - start);
 }

@@ -7,6 +7,9 @@ void RegisterEachPartsWindows() {
     RegisterStatWindows();
     RegisterDataWindows();
     RegisterBatchWindows();
+    RegisterFltValidateWindows();
+    RegisterHisCondWindows();
+    RegisterBatFltSetWindows();
     RegisterSettingsWindows();
     RegisterOnlineUpdateWindows();
     RegisterOutputWindows();

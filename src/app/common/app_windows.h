@@ -17,6 +17,13 @@ void RegisterStatWindows();
 void RegisterDataWindows();
 // 批量方案过滤 and 批量批量方案过滤 (filter/frm_base_batch_flt.cpp).
 void RegisterBatchWindows();
+// 过滤校验 of the main window's filter set (filter/frm_flt_validate.cpp).
+void RegisterFltValidateWindows();
+// 历史过滤条件生成 behind WindowHooks().HisCondDialog (filter/frm_his_cond.cpp).
+void RegisterHisCondWindows();
+// 批量过滤助手设置 behind WindowHooks().BatFltSetDialog and the common
+// filter's batch helper (filter/frm_bat_flt_set.cpp).
+void RegisterBatFltSetWindows();
 // 系统设置, 软件目录 and 关于 (src/app/main/system_windows.cpp).
 void RegisterSettingsWindows();
 // 最新数据下载, 历史数据下载 and 软件在线升级 (src/app/main/system_windows.cpp).

@@ -173,7 +173,7 @@ void TfrmFltValidateBase::RunValidate(int kind) {
     request.ToIssue = cbxTo->currentText().toStdString();
     bool showAll = true;
     TValidateNotice notice;
-    if (!TFltValidate::GatherBets(request, m_chips, showAll, notice)) {
+    if (!TFltValidate::GatherBets(request, m_chips, showAll, notice, &m_issues)) {
         if (notice.Kind == TValidateNotice::Box::Information)
             TShareFuncUi::ShowInfo(QString::fromStdString(notice.Text), this);
         else if (notice.Kind == TValidateNotice::Box::Warning && isVisible())
@@ -195,6 +195,12 @@ void TfrmFltValidateBase::ShowReport(const QString& path) {
     }
     m_shownReport = path;
     for (QPushButton* b : {btnSave, btnPrint, btnPreview}) b->setEnabled(true);
+}
+
+void TfrmFltValidateBase::ClearReport() {
+    web1->ShowBlank();
+    m_shownReport.clear();
+    for (QPushButton* b : {btnSave, btnPrint, btnPreview}) b->setEnabled(false);
 }
 
 bool TfrmFltValidateBase::ReportInBrowser() const { return web1->OpenedOutside(); }

@@ -48,6 +48,8 @@ public:
 
     // The bets of the last validation.
     const TStrArrayChip& Chips() const { return m_chips; }
+    // For past draws (历史开奖校验) the issue of each of Chips, else empty.
+    const std::vector<std::string>& ChipIssues() const { return m_issues; }
     // The page shown last (empty: none).
     const QString& ShownReport() const { return m_shownReport; }
     // Opened in the desktop's browser because it was too big for the view.
@@ -72,6 +74,8 @@ protected:
     // with the message in `result`.
     virtual bool Validate(bool showAll, std::string& result) = 0;
     void done(int r) override;
+    // Blank page, nothing to save or print.
+    void ClearReport();
 
 private:
     void ShowReport(const QString& path);
@@ -81,6 +85,7 @@ private:
     void PreviewClick();
 
     TStrArrayChip m_chips;
+    std::vector<std::string> m_issues;
     TStatHistory m_history;
     TIssueWindow m_window;
     QString m_shownReport;

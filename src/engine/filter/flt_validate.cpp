@@ -191,6 +191,29 @@ std::string TFltValidate::TableOpen(int width) {
            "bordercolor=#669999>";
 }
 
+int64_t TFltValidate::CountKept(const TStrArrayChip& chips, const std::vector<std::string>& issues,
+                               const TFilterFactoryBase& set) {
+    int64_t kept = 0;
+    TChipView view;
+    for (size_t i = 0; i < chips.size(); ++i) {
+        if (!BetTextToView(chips[i], view)) continue;
+        const std::string_view issue = i < issues.size() ? std::string_view(issues[i]) : std::string_view();
+        // The verdict of TFilterFactoryBase::IsChipRejected, with each filter
+        // asked at the draw's issue.
+        int64_t sum = 0;
+        bool rejected = false;
+        for (int f = 0; f < set.GetCount() && !rejected; ++f) {
+            const TFilter* filter = set.GetFilter(f);
+            const int32_t raw = issue.empty() ? filter->Execute(view) : filter->ExecuteAtIssue(view, issue);
+            const int32_t v = filter->UseTolerance ? filter->ApplyTolerance(raw) : raw;
+            sum += v;
+            rejected = sum > set.TotalMax() || (v > 0 && !filter->TotalTolerant);
+        }
+        if (!rejected && sum >= set.TotalMin()) ++kept;
+    }
+    return kept;
+}
+
 std::string TFltValidate::FailureText(std::string_view result) {
     return "对不起，过滤校验失败！\r\n" + std::string(result);
 }

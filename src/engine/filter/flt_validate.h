@@ -93,6 +93,13 @@ public:
                          const std::string& reportFile, std::string& result,
                          const std::vector<std::string>* issues = nullptr);
 
+    // How many of `chips` the set keeps, each past draw judged at its own
+    // issue (`issues[i]`; an empty or missing issue judges the bet as it
+    // is), with the set's total tolerance as a filter pass applies it. The
+    // set must be prepared. A text that is not a bet counts as removed.
+    static int64_t CountKept(const TStrArrayChip& chips, const std::vector<std::string>& issues,
+                             const TFilterFactoryBase& set);
+
     // The warning shown when Validate returns no report.
     static std::string FailureText(std::string_view result);
 

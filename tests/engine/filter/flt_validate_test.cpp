@@ -283,6 +283,48 @@ TEST(FltValidate, PastDrawsAreExplainedAsOfTheirIssue) {
     EXPECT_EQ(page.find(">now<"), std::string::npos);
 }
 
+// Removes a bet at issue "2024002" only; removes every bet when asked
+// without an issue.
+class RemovesAtIssueFilter : public TFilter {
+public:
+    RemovesAtIssueFilter() { Name = "期号滤除"; }
+    int32_t Execute(const TChipView&) const override { return 1; }
+    int32_t ExecuteAtIssue(const TChipView&, std::string_view issue) const override {
+        return issue == "2024002" ? 2 : 0;
+    }
+    bool Prepare(const TFilterContext&) override { return true; }
+    void Debug(const TChipView&, bool, TDebugResult&) const override {}
+};
+
+TEST(FltValidate, CountKeptJudgesEachDrawAtItsIssue) {
+    const TStrArrayChip chips{"01 02 03 04 05 06", "03 04 05 06 07 08", "09 10 11 12 13 14", "not a bet"};
+    const std::vector<std::string> issues{"2024001", "2024002", "2024003", "2024004"};
+    TestSet set;
+    set.Add(std::make_unique<RemovesAtIssueFilter>());
+    struct Case {
+        const char* what;
+        bool useTolerance;
+        bool tolerant;
+        int32_t totalMin, totalMax;
+        std::vector<std::string> issues;
+        int64_t kept;
+    };
+    const Case cases[] = {
+        {"each at its issue", false, false, 0, 0, issues, 2},
+        {"without issues every bet is judged as it is", false, false, 0, 0, {}, 0},
+        {"a count inside the total tolerance keeps", false, true, 0, 2, issues, 3},
+        {"a total minimum removes the bets below it", false, true, 1, 2, issues, 1},
+        {"own tolerance maps the count to 1", true, true, 0, 1, issues, 3},
+    };
+    for (const Case& c : cases) {
+        TFilter* f = set.GetFilter(0);
+        f->UseTolerance = c.useTolerance;
+        f->TotalTolerant = c.tolerant;
+        set.SetTotalTolerance(true, c.totalMin, c.totalMax);
+        EXPECT_EQ(TFltValidate::CountKept(chips, c.issues, set), c.kept) << c.what;
+    }
+}
+
 TEST(FltValidate, LineBreaksOfMessages) {
     EXPECT_EQ(HtmlEscapeLines("a\r\nb\nc\rd<e>"), "a<br>b<br>c<br>d&lt;e&gt;");
 }

@@ -24,7 +24,6 @@
 #include "data/dm_lottery.h"
 #include "filter/pair_check.h"
 #include "main/frm_main_base.h"
-#include "stat/stat_history.h"
 
 namespace vek {
 
@@ -229,9 +228,8 @@ void TfrmValidate26::FillIssues() {
     cbxIssueMin->clear();
     if (dmLottery) {
         try {
-            TStatHistory history;
-            history.Load(*dmLottery, CurLottery);
-            for (const std::string& issue : history.IssueList()) cbxIssueMin->addItem(Q(issue));
+            m_history.Load(*dmLottery, CurLottery);
+            for (const std::string& issue : m_history.IssueList()) cbxIssueMin->addItem(Q(issue));
         } catch (const VekError& e) {
             TShareFuncUi::ShowWarning(QString::fromUtf8(e.what()), this);
         }
@@ -245,15 +243,8 @@ void TfrmValidate26::FillIssues() {
 
 void TfrmValidate26::ShowIssueDraw(bool warn) {
     std::string draw;
-    if (dmLottery && cbxIssueMin->currentIndex() >= 0) {
-        try {
-            TStatHistory history;
-            history.Load(*dmLottery, CurLottery);
-            draw = TPairCheck::DrawOfIssue(history, cbxIssueMin->currentText().toStdString());
-        } catch (const VekError&) {
-            draw.clear();
-        }
-    }
+    if (cbxIssueMin->currentIndex() >= 0)
+        draw = TPairCheck::DrawOfIssue(m_history, cbxIssueMin->currentText().toStdString());
     lblKjResult->setText(Q(draw));
     if (draw.empty() && warn) TShareFuncUi::ShowWarning(QStringLiteral("该期数据不存在请选择正确的历史数据!"), this);
 }

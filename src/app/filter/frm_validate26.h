@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "filter/frm_flt_line_shapes.h"
+#include "stat/stat_history.h"
 
 class QCheckBox;
 class QComboBox;
@@ -97,6 +98,7 @@ private:
     // Runs `task` behind the progress dialog; false when the user cancelled.
     bool RunLoop(const std::function<void(IProgress&)>& task, const QString& info);
 
+    TStatHistory m_history;  // the draws of the issue list, read once
     int m_matchCount = 5;
     bool m_settingsRead = false;
     bool m_fillingIssues = false;

@@ -250,6 +250,13 @@ void TolRecoveryTest::recoveryListCommands() {
     const std::vector<std::string> removed = BetsOf(FltTZFile);
     QVERIFY(removed.size() > 3);
     const QString saved = run.TempPath(QStringLiteral("removed.txt"));
+    // The list after deleting entries 0 and 2, and sorted with one more.
+    TStrArrayChip left = removed;
+    left.erase(left.begin() + 2);
+    left.erase(left.begin());
+    TStrArrayChip sorted = left;
+    sorted.push_back("33 32 31 30 29 28");
+    std::sort(sorted.begin(), sorted.end());
     bool seen = false;
     WhenModal<TfrmFltCallback>([&](TfrmFltCallback* dlg) {
         const TCloseOnExit closer(dlg);
@@ -258,9 +265,6 @@ void TolRecoveryTest::recoveryListCommands() {
         dlg->lstFilterTZ->item(0)->setCheckState(Qt::Checked);
         dlg->lstFilterTZ->item(2)->setCheckState(Qt::Checked);
         ClickWidget(dlg->btnDelete);
-        TStrArrayChip left = removed;
-        left.erase(left.begin() + 2);
-        left.erase(left.begin());
         QCOMPARE(dlg->Entries(), left);
         QCOMPARE(dlg->lblTotal->text(), QString::number(left.size()));
         QCOMPARE(dlg->lblSelect->text(), QStringLiteral("0"));
@@ -268,9 +272,6 @@ void TolRecoveryTest::recoveryListCommands() {
         // leaves the others in place.
         dlg->lstFilterTZ->insertItem(0, QStringLiteral("33 32 31 30 29 28"));
         ClickWidget(dlg->btnSort);
-        TStrArrayChip sorted = left;
-        sorted.push_back("33 32 31 30 29 28");
-        std::sort(sorted.begin(), sorted.end());
         QCOMPARE(dlg->Entries(), sorted);
         // 保 存 writes the list as lines of a text file.
         AnswerFileDialog(saved);
@@ -280,11 +281,6 @@ void TolRecoveryTest::recoveryListCommands() {
     w->Action(QStringLiteral("actFltCallback"))->trigger();
     QVERIFY(seen);
     std::string expected;
-    std::vector<std::string> sorted = removed;
-    sorted.erase(sorted.begin() + 2);
-    sorted.erase(sorted.begin());
-    sorted.push_back("33 32 31 30 29 28");
-    std::sort(sorted.begin(), sorted.end());
     for (const std::string& bet : sorted) expected += bet + "\r\n";
     QCOMPARE(ReadAll(saved.toStdString()), expected);
     // The removed-bets file is untouched.

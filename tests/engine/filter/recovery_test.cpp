@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "batch_test_util.h"
+#include "chip/chip_file.h"
 #include "chip/undo.h"
+#include "common/file_util.h"
 
 namespace vek {
 namespace {
@@ -33,6 +35,30 @@ struct Files {
         WriteBets(flt, kRemoved);
     }
 };
+
+// Rewrites a bet file's header with `stamp`.
+void Stamp(const std::string& file, uint64_t stamp) {
+    std::string bytes = Bytes(file);
+    TChipFileHeader h = TChipFileHeader::Decode(bytes.data());
+    SetPassStamp(h, stamp);
+    h.Encode(bytes.data());
+    WriteFileAtomic(file, bytes);
+}
+
+TEST(Recovery, RemovedBetsOfAnotherPassAreNotListed) {
+    Files s;
+    // Unstamped files (an older pass) are trusted.
+    EXPECT_EQ(TFltCallback::LoadRemovedBets(s.flt, s.lot, s.cur), kRemoved);
+    // The same pass: listed.
+    Stamp(s.cur, 7);
+    Stamp(s.flt, 7);
+    EXPECT_EQ(TFltCallback::LoadRemovedBets(s.flt, s.lot, s.cur), kRemoved);
+    // A pass that died between its two files: the bet file still holds them.
+    Stamp(s.cur, 8);
+    EXPECT_TRUE(TFltCallback::LoadRemovedBets(s.flt, s.lot, s.cur).empty());
+    // Without the bet file to compare, the list is read as it is.
+    EXPECT_EQ(TFltCallback::LoadRemovedBets(s.flt, s.lot), kRemoved);
+}
 
 TEST(Recovery, ThreeTickedBetsJoinTenInReverseListOrder) {
     Files s;

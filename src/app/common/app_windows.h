@@ -34,5 +34,7 @@ void RegisterOutputWindows();
 void RegisterResultStatWindows();
 // 过滤回收, 容错助手 and 二奖缩水校验 (filter/tol_recovery_windows.cpp).
 void RegisterTolRecoveryWindows();
+// 历史媒体数据统计, 遗漏数据统计 and the MediaStat hook (src/app/stat).
+void RegisterDataStatWindows();
 
 }  // namespace vek

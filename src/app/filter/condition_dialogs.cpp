@@ -13,6 +13,10 @@
 #include "filter/frm_flt_hz_jo.h"
 #include "filter/frm_flt_tail_forms.h"
 #include "filter/frm_flt_intersection.h"
+#include "filter/frm_flt_kj_base.h"
+#include "filter/frm_flt_code_eigen.h"
+#include "filter/frm_flt_comm_fz.h"
+#include "filter/frm_flt_free.h"
 #include "filter/frm_flt_shot_num.h"
 #include "filter/frm_one_val_del.h"
 #include "filter/frm_gw_type.h"
@@ -93,6 +97,16 @@ void RegisterFilterDialogs() {
     RegisterConditionDialog("交集滤除", [] { return new TfrmFltIntersection; });
     RegisterConditionDialog("交集保留", [] { return new TfrmFltIntersection; });
     RegisterConditionDialog("单值排除过滤", [] { return new TfrmOneValDel; });
+    RegisterConditionDialog("冷温热号过滤", [] { return new TfrmFltHotCode; });
+    RegisterConditionDialog("开奖记录过滤", [] { return new TfrmFltKjRecord; });
+    RegisterConditionDialog("数字特征过滤", [] { return new TfrmFltCodeEigen; });
+    RegisterConditionDialog("号码个数过滤", [] { return new TfrmFltCommFz(0); });
+    RegisterConditionDialog("号码和值过滤", [] { return new TfrmFltCommFz(1); });
+    RegisterConditionDialog("连续号码过滤", [] { return new TfrmFltCommFz(2); });
+    RegisterConditionDialog("遗漏总值过滤", [] { return new TfrmFltCommFz(3); });
+    RegisterConditionDialog("散度偏度过滤", [] { return new TfrmFltCommFz(4); });
+    RegisterConditionDialog("遗传号码过滤", [] { return new TfrmFltInherit; });
+    RegisterConditionDialog("定位过滤", [] { return new TfrmFltFree; });
 }
 
 }  // namespace vek

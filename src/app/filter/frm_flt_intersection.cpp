@@ -101,24 +101,13 @@ void TfrmFltIntersection::ImportFileClick() {
 }
 
 bool TfrmFltIntersection::ImportBets(const QString& file) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TStrArrayChip bets;
-    bool ok = true;
-    try {
+    const bool ok = ImportLinesFrom([&] {
+        TStrArrayChip bets;
         TVekResult(CurLottery).LoadBets(file.toStdString(), bets, false);
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
-        TShareFuncUi::ShowWarning(QStringLiteral("对不起，打开文件失败！\r\n文件格式错误或文件已损坏！"), this);
-        return false;
-    }
-    QStringList lines;
-    for (const std::string& bet : bets) lines << QString::fromStdString(bet);
-    AppendLines(lines);
-    SelectLine(-1);
-    return true;
+        return bets;
+    });
+    if (ok) SelectLine(-1);
+    return ok;
 }
 
 }  // namespace vek

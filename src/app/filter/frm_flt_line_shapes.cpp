@@ -28,7 +28,17 @@ QComboBox* NumberCombo(QWidget* parent, const char* name, int last, int initial)
     return c;
 }
 
-// The "[过滤操作]" box: keep (chosen) or remove.
+// The combos' items equal to the text before `sep` and to at most ten
+// characters after it; nothing when `sep` is missing or first.
+void SelectRangeItems(QComboBox* mn, QComboBox* mx, const QString& text, QChar sep, int maxAfter) {
+    const qsizetype at = text.indexOf(sep);
+    if (at < 1) return;
+    if (const int i = mn->findText(text.left(at).trimmed()); i >= 0) mn->setCurrentIndex(i);
+    if (const int i = mx->findText(text.mid(at + 1, maxAfter).trimmed()); i >= 0) mx->setCurrentIndex(i);
+}
+
+}  // namespace
+
 QGroupBox* KeepDeleteBox(QWidget* parent, const char* keepName, const char* deleteName, const QString& deleteCaption,
                          QRadioButton*& keep, QRadioButton*& del) {
     auto* box = new QGroupBox(QStringLiteral("[过滤操作]"), parent);
@@ -43,17 +53,6 @@ QGroupBox* KeepDeleteBox(QWidget* parent, const char* keepName, const char* dele
     h->addStretch(1);
     return box;
 }
-
-// The combos' items equal to the text before `sep` and to at most ten
-// characters after it; nothing when `sep` is missing or first.
-void SelectRangeItems(QComboBox* mn, QComboBox* mx, const QString& text, QChar sep, int maxAfter) {
-    const qsizetype at = text.indexOf(sep);
-    if (at < 1) return;
-    if (const int i = mn->findText(text.left(at).trimmed()); i >= 0) mn->setCurrentIndex(i);
-    if (const int i = mx->findText(text.mid(at + 1, maxAfter).trimmed()); i >= 0) mx->setCurrentIndex(i);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // TfrmStdFzFltBase
@@ -104,6 +103,16 @@ TfrmStdFzFltBase::TfrmStdFzFltBase(QWidget* parent) : TfrmSupFltBase(parent) {
     const int n = CurLottery.ACount + CurLottery.BCount;
     SetPositionCount(n > 0 ? n : 7);
     UseFltAssistant(static_cast<bool>(WindowHooks().FltAssistant));
+}
+
+QPushButton* TfrmStdFzFltBase::MakeAddAllButton(std::function<void()> onClick) {
+    auto* b = new QPushButton(QStringLiteral("全加 =>"), tabSettings);
+    b->setObjectName(QStringLiteral("btnAddAll"));
+    b->setAutoDefault(false);
+    b->setToolTip(QStringLiteral("按左侧设置，为每个指标各加一条条件"));
+    HelperArea()->insertWidget(0, b);
+    connect(b, &QPushButton::clicked, this, Guarded(std::move(onClick)));
+    return b;
 }
 
 void TfrmStdFzFltBase::SetPositionCount(int n) {

@@ -8,17 +8,24 @@
 //   min "~" max.
 
 #include <QString>
+#include <functional>
 
 #include "filter/frm_sup_flt_base.h"
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QPushButton;
 class QLabel;
 class QRadioButton;
 class QVBoxLayout;
 
 namespace vek {
+
+// The "[过滤操作]" box of 保留 (chosen) and the remove button captioned
+// `deleteCaption`, named as the dialog names them.
+QGroupBox* KeepDeleteBox(QWidget* parent, const char* keepName, const char* deleteName, const QString& deleteCaption,
+                         QRadioButton*& keep, QRadioButton*& del);
 
 // Position-group lines over up to seven positions ("分组过滤").
 class TfrmStdFzFltBase : public TfrmSupFltBase {
@@ -47,6 +54,9 @@ public:
     QGroupBox* grpSetting = nullptr;  // "[设置]"
 
 protected:
+    // The "全加 =>" button (one line per indicator) on top of the helper
+    // buttons, wired to `onClick`.
+    QPushButton* MakeAddAllButton(std::function<void()> onClick);
     // 过滤助手, range kind: the chosen range into cbxMin and cbxMax.
     void FltAssistantClick() override;
     // The "[设置]" box's layout and its range row (a dialog with another

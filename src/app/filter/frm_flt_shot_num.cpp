@@ -158,10 +158,8 @@ void TfrmFltShotNum::ImportClick(bool bets) {
 }
 
 bool TfrmFltShotNum::ImportFile(const QString& file, bool bets) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QStringList texts;
-    bool ok = true;
-    try {
+    return ImportLinesFrom([&] {
+        QStringList texts;
         if (bets) {
             TStrArrayChip list;
             TVekResult(CurLottery).LoadBets(file.toStdString(), list, false);
@@ -171,16 +169,8 @@ bool TfrmFltShotNum::ImportFile(const QString& file, bool bets) {
             if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("unreadable");
             texts = TextLines(QString::fromUtf8(f.readAll()));
         }
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
-        TShareFuncUi::ShowWarning(QStringLiteral("对不起，打开文件失败！\r\n文件格式错误或文件已损坏！"), this);
-        return false;
-    }
-    AppendLines(LinesOf(texts, fraShotCount1->GetValues()));
-    return true;
+        return LinesOf(texts, fraShotCount1->GetValues());
+    });
 }
 
 // ---- TfrmFltCool -----------------------------------------------------------------

@@ -122,23 +122,10 @@ void TfrmFltMantissa::LoadDataClick() {
     const QString file = SelectOpenFile(QStringLiteral("投注结果文件(*.txt)|*.txt|所有文件(*.*)|*.*"),
                                         QString::fromStdString(DefaultChipDir));
     if (file.isEmpty()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::vector<std::string> lines;
-    bool failed = false;
-    try {
-        lines = TMantissaFilter::ImportLines(file.toStdString(), radKeep->isChecked(),
-                                             fraCount->GetValues().toStdString(), fraSel->Number());
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    QApplication::restoreOverrideCursor();
-    if (failed) {
-        TShareFuncUi::ShowWarning(QStringLiteral("对不起，打开文件失败！\r\n文件格式错误或文件已损坏！"), this);
-        return;
-    }
-    QStringList out;
-    for (const std::string& l : lines) out << QString::fromStdString(l);
-    AppendLines(out);
+    ImportLinesFrom([&] {
+        return TMantissaFilter::ImportLines(file.toStdString(), radKeep->isChecked(),
+                                            fraCount->GetValues().toStdString(), fraSel->Number());
+    });
 }
 
 std::string TfrmFltMantissa::FixedPosCond(const std::string& chip, const std::string& posMask) {

@@ -44,13 +44,8 @@ TfrmOneValDel::TfrmOneValDel(QWidget* parent) : TfrmStdFzFltBase(parent) {
     SettingLayout()->addLayout(row);
     lblNote->setText(QStringLiteral("注：符合以上条件的投注将被滤除"));
 
-    btnAddAll = new QPushButton(QStringLiteral("全加 =>"), tabSettings);
-    btnAddAll->setObjectName(QStringLiteral("btnAddAll"));
-    btnAddAll->setAutoDefault(false);
-    btnAddAll->setToolTip(QStringLiteral("按左侧设置，为每个指标各加一条条件"));
-    HelperArea()->insertWidget(0, btnAddAll);
+    btnAddAll = MakeAddAllButton([this] { AddAllClick(); });
     HelperArea()->insertWidget(1, HisCondButton());
-    connect(btnAddAll, &QPushButton::clicked, this, Guarded([this] { AddAllClick(); }));
 }
 
 QString TfrmOneValDel::Mask() const {

@@ -353,4 +353,39 @@ void TfrmSupFltBase::RunCurrentLineAssistant(IHelp& cb, const QString& caption, 
     RunValueAssistant(cb, caption, line);
 }
 
+std::string TfrmSupFltBase::JoinHisLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) {
+        if (!out.empty()) out += "\r\n";
+        out += line;
+    }
+    return out;
+}
+
+bool TfrmSupFltBase::ImportLinesFrom(const std::function<QStringList()>& read) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QStringList lines;
+    bool ok = true;
+    try {
+        lines = read();
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        TShareFuncUi::ShowWarning(QStringLiteral("对不起，打开文件失败！\r\n文件格式错误或文件已损坏！"), this);
+        return false;
+    }
+    AppendLines(lines);
+    return true;
+}
+
+bool TfrmSupFltBase::ImportLinesFrom(const std::function<std::vector<std::string>()>& read) {
+    return ImportLinesFrom(std::function<QStringList()>([&read] {
+        QStringList out;
+        for (const std::string& line : read()) out << QString::fromStdString(line);
+        return out;
+    }));
+}
+
 }  // namespace vek

@@ -14,6 +14,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "filter/filter_callbacks.h"
 #include "filter/frm_flt_base.h"
@@ -94,6 +97,12 @@ public:
     QMenu* popFilter = nullptr;
 
 protected:
+    // An import: `read` runs under the wait cursor and its lines are
+    // appended; when it throws, the file warning and false (nothing added).
+    bool ImportLinesFrom(const std::function<QStringList()>& read);
+    bool ImportLinesFrom(const std::function<std::vector<std::string>()>& read);
+    // Generated lines as the history generator takes them: CR LF between.
+    static std::string JoinHisLines(const std::vector<std::string>& lines);
     // 过滤助手 of the value kind on the current line: the warning when there is
     // none; otherwise `assistLine` becomes that line (the dialog's IHelp reads
     // it while the assistant charts) and the assistant opens.

@@ -292,6 +292,7 @@ void TfrmMainBase::CreateActions() {
     BindWindow(AddAction("actQueryWinResult", QStringLiteral("中奖查询"), QKeySequence(Qt::Key_F3)));
     BindWindow(AddAction("actChipAssistant", QStringLiteral("投注助手")));
     BindWindow(AddAction("actDataStatView", QStringLiteral("数据统计图表")));
+    BindWindow(AddAction("actCodeLostStat", QStringLiteral("遗漏数据统计")));
     on(AddAction("actDataStat", QStringLiteral("历史数据统计")), [this] { DataStatClick(); });
     BindWindow(AddAction("actDataBouns", QStringLiteral("开奖记录维护"), {}, 0));
     BindWindow(AddAction("actBatchFilter", QStringLiteral("批量方案过滤")));
@@ -385,6 +386,7 @@ void TfrmMainBase::CreateMenus() {
 
     m_dataMenu = bar->addMenu(QStringLiteral("数据图表(&I)"));
     m_dataMenu->addAction(Action("actDataStatView"));
+    m_dataMenu->addAction(Action("actCodeLostStat"));
     m_dataMenu->addSeparator();
     m_dataMenu->addAction(Action("actDataBouns"));
 

@@ -55,7 +55,7 @@ int TXwMedia::UpdateMatchNums(TdmLottery& dm, int lotteryId, IProgress* progress
         auto st = dm.conShare().Prepare(
             "SELECT t.Issue, t.MediaName, t.Commend, d.ResultA1 FROM FL_MediaCommend t "
             "LEFT JOIN LotteryIssue d ON d.LotteryID = t.LotteryID AND d.Issue = t.Issue "
-            "WHERE t.LotteryID = ? AND t.MatchNum IS NULL ORDER BY t.Issue");
+            "WHERE t.LotteryID = ? AND (t.MatchNum IS NULL OR t.MatchNum = 0) ORDER BY t.Issue");
         st.Bind(1, lotteryId);
         std::vector<std::array<std::string, 4>> all;
         while (st.Step()) all.push_back({st.Text(0), st.Text(1), st.Text(2), st.IsNull(3) ? std::string() : st.Text(3)});
@@ -120,7 +120,7 @@ std::vector<TIssueTip> TXwMedia::IssueTips(TdmLottery& dm, int lotteryId, const 
     return out;
 }
 
-std::vector<TMediaTip> TXwMedia::MediaTips(TdmLottery& dm, int lotteryId, const std::string& media,
+std::vector<TMediumTip> TXwMedia::MediaTips(TdmLottery& dm, int lotteryId, const std::string& media,
                                            const std::string& fromIssue, const std::string& toIssue, int sortColumn,
                                            bool descending) {
     static const char* const kCols[] = {"t.Issue", "t.MatchNum", "t.FsCount", "d.Bonus2"};
@@ -132,9 +132,9 @@ std::vector<TMediaTip> TXwMedia::MediaTips(TdmLottery& dm, int lotteryId, const 
                     "ORDER BY ") +
         col + Order(descending));
     st.Bind(1, lotteryId).Bind(2, media).Bind(3, fromIssue).Bind(4, toIssue);
-    std::vector<TMediaTip> out;
+    std::vector<TMediumTip> out;
     while (st.Step()) {
-        TMediaTip t;
+        TMediumTip t;
         t.Issue = st.Text(0);
         t.Result = st.IsNull(1) ? std::string() : Trim(st.Text(1));
         t.Commend = st.Text(2);
@@ -146,10 +146,10 @@ std::vector<TMediaTip> TXwMedia::MediaTips(TdmLottery& dm, int lotteryId, const 
     return out;
 }
 
-void TXwMedia::MediaRanges(const std::vector<TMediaTip>& tips, std::string& hitRange, std::string& bonusRange) {
+void TXwMedia::MediaRanges(const std::vector<TMediumTip>& tips, std::string& hitRange, std::string& bonusRange) {
     int64_t shotMin = 0, shotMax = 0, bonusMin = 5000000, bonusMax = 0;
     bool first = true;
-    for (const TMediaTip& t : tips) {
+    for (const TMediumTip& t : tips) {
         if (first || t.MatchNum < shotMin) shotMin = t.MatchNum;
         if (first || t.MatchNum > shotMax) shotMax = t.MatchNum;
         first = false;

@@ -30,7 +30,7 @@ struct TIssueTip {
 };
 
 // One tip of a medium (view "单个媒体统计").
-struct TMediaTip {
+struct TMediumTip {
     std::string Issue;
     std::string Result;
     std::string Commend;
@@ -64,10 +64,12 @@ public:
 
     // Numbers common to the tip and the draw.
     static int MatchNum(std::string_view tip, std::string_view draw);
-    // Computes MatchNum for every tip of the lottery that has none yet and
-    // whose draw is known; one query, the updates in one transaction.
-    // Returns the number stored. A tip whose count is 0 has been computed
-    // and is not computed again.
+    // Computes MatchNum for every tip of the lottery whose count is null or
+    // 0 and whose draw is known; one query, the updates in one transaction.
+    // Returns the number stored. Editing a tip in the draw maintenance sets
+    // its count to 0, so 0 means "to be counted": an edited tip gets its new
+    // count here, and a tip that really hit nothing is counted again to the
+    // same 0.
     static int UpdateMatchNums(TdmLottery& dm, int lotteryId, IProgress* progress = nullptr);
     // Clears every MatchNum of the lottery, then computes them again.
     static int RecalcMatchNums(TdmLottery& dm, int lotteryId, IProgress* progress = nullptr);
@@ -79,11 +81,11 @@ public:
                                             bool descending);
     // The medium's tips with MatchNum > 0 from..to (inclusive). Sort columns:
     // 0 期号, 1 命中号码个数, 2 复式注数, 3 二等奖金.
-    static std::vector<TMediaTip> MediaTips(TdmLottery& dm, int lotteryId, const std::string& media,
+    static std::vector<TMediumTip> MediaTips(TdmLottery& dm, int lotteryId, const std::string& media,
                                             const std::string& fromIssue, const std::string& toIssue, int sortColumn,
                                             bool descending);
     // "媒体命中范围：" and "二等奖金范围：" of those tips ("%d - %d").
-    static void MediaRanges(const std::vector<TMediaTip>& tips, std::string& hitRange, std::string& bonusRange);
+    static void MediaRanges(const std::vector<TMediumTip>& tips, std::string& hitRange, std::string& bonusRange);
     static std::vector<TMediaSummary> Summary(TdmLottery& dm, int lotteryId, const TMediaSummaryFilter& filter);
 
     // "%d-%d@_@%d-%d" of a hit range.

@@ -152,6 +152,15 @@ void OpenRowDialog(TFilterRow& row, std::function<void(T*)> act) {
     Click(row.RowButton);
 }
 
+// Closes a dialog still open when a check inside its handler failed, so the
+// test reports the failure instead of waiting for the dialog.
+struct TCloseOnExit {
+    QDialog* dlg;
+    ~TCloseOnExit() {
+        if (dlg->isVisible()) dlg->reject();
+    }
+};
+
 // Tries `bet` on the dialog's simulation page: the lines of the result list.
 inline QStringList Simulate(TfrmFltBase* dlg, const QString& bet) {
     dlg->pgcFilter->setCurrentWidget(dlg->tabSimulate);
@@ -205,9 +214,11 @@ inline std::vector<std::string> AllBets(int n, int size) {
     return bets;
 }
 
-// The bets of 01..n a filter with `cond` keeps, counted by the engine alone.
-inline int EngineKept(TFilter& filter, const std::string& cond, int n) {
+// The bets of 01..n a filter with `cond` keeps, counted by the engine alone
+// (with `base`'s issue and draw history when given).
+inline int EngineKept(TFilter& filter, const std::string& cond, int n, const TFilterContext* base = nullptr) {
     TFilterContext ctx;
+    if (base) ctx = *base;
     ctx.Lottery = CurLottery;
     filter.CondText = cond;
     if (!filter.ResetAndPrepare(ctx)) return -1;
@@ -219,8 +230,10 @@ inline int EngineKept(TFilter& filter, const std::string& cond, int n) {
 }
 
 // The simulation lines the engine gives for `bet`, as the dialog lists them.
-inline QStringList EngineExplanation(TFilter& filter, const QString& lines, const QString& bet) {
+inline QStringList EngineExplanation(TFilter& filter, const QString& lines, const QString& bet,
+                                     const TFilterContext* base = nullptr) {
     TFilterContext ctx;
+    if (base) ctx = *base;
     ctx.Lottery = CurLottery;
     filter.CondText = "E|0-999999\r\n" + lines.toStdString();
     if (!filter.ResetAndPrepare(ctx)) return {};
@@ -235,6 +248,18 @@ inline QStringList EngineExplanation(TFilter& filter, const QString& lines, cons
                    .arg(bet, QString::fromStdString(r.FilterName), QString::fromStdString(i.Condition),
                         QString::fromStdString(i.Value));
     return out;
+}
+
+// The row holds the confirmed text, and a filter pass of the main window
+// keeps what the engine keeps with it (some bets, not all).
+inline void ExpectFilterPass(TfrmMain* w, TFilterRow& row, TFilter& engine, const QString& confirmed,
+                      const TFilterContext* ctx = nullptr, bool someRemoved = true) {
+    QCOMPARE(row.RowEdit->text(), confirmed);
+    const int kept = EngineKept(engine, confirmed.toStdString(), 13, ctx);
+    QVERIFY(kept >= 0 && kept <= 1716);
+    if (someRemoved) QVERIFY(kept > 0 && kept < 1716);
+    ClickWidget(w->btnFilter);
+    QCOMPARE(TotalBets(CurTZFile), kept);
 }
 
 // 01..13 as a compound of 普通胆拖: 1716 bets.

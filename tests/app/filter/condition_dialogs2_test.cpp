@@ -100,12 +100,8 @@ void CheckDialogFromRow(TfrmMain* w, const QString& name, const std::vector<TCas
         dlg->btnOK->click();
     });
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(row.RowEdit->text(), confirmed);
     QCOMPARE(confirmed, expected.join(QStringLiteral("\r\n")));
-    const int kept = EngineKept(engine, confirmed.toStdString(), 13);
-    QVERIFY(kept >= 0);
-    ClickWidget(w->btnFilter);
-    QCOMPARE(TotalBets(CurTZFile), kept);
+    ExpectFilterPass(w, row, engine, confirmed, nullptr, false);
 }
 
 }  // namespace

@@ -31,19 +31,6 @@
 using namespace vek;
 using namespace vek::test;
 
-namespace {
-
-// Closes a dialog still open when a check inside its handler failed, so the
-// test reports the failure instead of waiting for the dialog.
-struct TCloseOnExit {
-    QDialog* dlg;
-    ~TCloseOnExit() {
-        if (dlg->isVisible()) dlg->reject();
-    }
-};
-
-}  // namespace
-
 class ConditionDialogs4Test : public QObject {
     Q_OBJECT
 private slots:
@@ -210,12 +197,8 @@ void ConditionDialogs4Test::shotNumFromItsRow() {
         confirmed = dlg->GetSettings();
         dlg->btnOK->click();
     });
-    QCOMPARE(row.RowEdit->text(), confirmed);
     TShotNumFilter engine;
-    const int kept = EngineKept(engine, confirmed.toStdString(), 13);
-    QVERIFY(kept > 0 && kept < 1716);
-    Click(w->btnFilter);
-    QCOMPARE(TotalBets(CurTZFile), kept);
+    ExpectFilterPass(w, row, engine, confirmed);
 }
 
 void ConditionDialogs4Test::coolFromItsRow() {
@@ -279,12 +262,8 @@ void ConditionDialogs4Test::coolFromItsRow() {
         confirmed = dlg->GetSettings();
         dlg->btnOK->click();
     });
-    QCOMPARE(row.RowEdit->text(), confirmed);
     TCoolFilter engine;
-    const int kept = EngineKept(engine, confirmed.toStdString(), 13);
-    QVERIFY(kept > 0 && kept < 1716);
-    Click(w->btnFilter);
-    QCOMPARE(TotalBets(CurTZFile), kept);
+    ExpectFilterPass(w, row, engine, confirmed);
 }
 
 void ConditionDialogs4Test::oneValueFromItsRow() {
@@ -362,12 +341,8 @@ void ConditionDialogs4Test::oneValueFromItsRow() {
         confirmed = dlg->GetSettings();
         dlg->btnOK->click();
     });
-    QCOMPARE(row.RowEdit->text(), confirmed);
     TOneValDelFilter engine;
-    const int kept = EngineKept(engine, confirmed.toStdString(), 13);
-    QVERIFY(kept > 0 && kept < 1716);
-    Click(w->btnFilter);
-    QCOMPARE(TotalBets(CurTZFile), kept);
+    ExpectFilterPass(w, row, engine, confirmed);
 }
 
 QTEST_MAIN(ConditionDialogs4Test)

@@ -48,7 +48,7 @@ protected:
     std::unique_ptr<TdmLottery> dm;
 };
 
-TEST_F(MediaDb, MatchNumsAreComputedOnce) {
+TEST_F(MediaDb, MatchNumsAreComputedForNullAndZeroCounts) {
     AtomicProgress progress;
     EXPECT_EQ(TXwMedia::UpdateMatchNums(*dm, 1, &progress), 4);
     EXPECT_EQ(progress.Max(), 5);
@@ -57,12 +57,19 @@ TEST_F(MediaDb, MatchNumsAreComputedOnce) {
     EXPECT_EQ(Match("2099001", "乙网"), 0);
     EXPECT_EQ(Match("2099003", "甲报"), -1);  // no draw yet: still null
 
-    // A computed 0 is not computed again; only "高级" recomputes.
-    ASSERT_TRUE(dm->ExecSQL("UPDATE FL_MediaCommend SET MatchNum = 0 WHERE Issue = '2099002' AND MediaName = '甲报'"));
-    EXPECT_EQ(TXwMedia::UpdateMatchNums(*dm, 1), 0);
-    EXPECT_EQ(Match("2099002", "甲报"), 0);
+    // A count above 0 stays; the tip that hit nothing is counted again to 0.
+    ASSERT_TRUE(dm->ExecSQL("UPDATE FL_MediaCommend SET MatchNum = 5 WHERE Issue = '2099001' AND MediaName = '甲报'"));
+    EXPECT_EQ(TXwMedia::UpdateMatchNums(*dm, 1), 1);
+    EXPECT_EQ(Match("2099001", "甲报"), 5);
+    EXPECT_EQ(Match("2099001", "乙网"), 0);
+    // An edited tip (its count set to 0 by the draw maintenance) gets its new count.
+    ASSERT_TRUE(dm->ExecSQL("UPDATE FL_MediaCommend SET Commend = '01 02 03 04 11', MatchNum = 0 "
+                            "WHERE Issue = '2099002' AND MediaName = '甲报'"));
+    EXPECT_EQ(TXwMedia::UpdateMatchNums(*dm, 1), 2);
+    EXPECT_EQ(Match("2099002", "甲报"), 4);
+    // "高级" counts every tip again.
     EXPECT_EQ(TXwMedia::RecalcMatchNums(*dm, 1), 4);
-    EXPECT_EQ(Match("2099002", "甲报"), 3);
+    EXPECT_EQ(Match("2099001", "甲报"), 3);
 
     EXPECT_EQ(TXwMedia::GetMediaNames(*dm, 1), "乙网\r\n甲报\r\n");
 }

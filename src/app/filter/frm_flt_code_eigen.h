@@ -1,0 +1,56 @@
+#pragma once
+// 数字特征过滤: one feature of the numbers (odd/even, small/big, prime, road
+// by 3, and the same for the last digit) per position, "*" for any:
+// K|数字奇偶特征:1*0**** keeps the bets whose first number is odd and third
+// even. The filter assistant charts how often past draws fitted the line.
+
+#include <QString>
+
+#include "filter/filter_callbacks.h"
+#include "filter/frm_sup_flt_base.h"
+
+class QComboBox;
+class QLabel;
+class QRadioButton;
+
+namespace vek {
+
+class TfraChipEigen;
+
+class TfrmFltCodeEigen : public TfrmSupFltBase, public IHtml {
+    Q_OBJECT
+public:
+    explicit TfrmFltCodeEigen(QWidget* parent = nullptr);
+
+    QString BuildLine() override;
+    void ShowLine(const QString& line) override;
+    std::unique_ptr<TFilter> CreateFilter() override;
+
+    // IHtml: whether the draw fits the assisted line; desc: the feature
+    // characters of all its numbers.
+    bool Match(const TByteArrayChip& chip, std::string& desc) override;
+
+    // 历史生成 lines: the draw's features at the chosen positions
+    // (FixedPosCond) or in every window of `count` positions (SeqCombCond).
+    std::string FixedPosCond(const std::string& chip, const std::string& posMask) override;
+    std::string SeqCombCond(const std::string& chip, int count, int total) override;
+
+    // The kind change: the position lists and the explanation.
+    void KindChanged();
+
+    QComboBox* cbxFltType = nullptr;
+    QLabel* lblMemo = nullptr;
+    TfraChipEigen* fraChipEigen1 = nullptr;
+    QRadioButton* rdbDelete = nullptr;
+    QRadioButton* rdbKeep = nullptr;
+
+protected:
+    void FltAssistantClick() override;
+    void HisCondClick() override;
+
+private:
+    std::string HisParam() const;
+    QString m_assistLine;
+};
+
+}  // namespace vek

@@ -73,16 +73,6 @@ void FilterBySum(TfrmMain* w) {
     ClickWidget(w->btnFilter);
 }
 
-// Closes a dialog when a check fails inside its modal loop, so the test
-// reports the failure instead of waiting for the watchdog.
-struct TCloseOnExit {
-    explicit TCloseOnExit(QDialog* d) : dlg(d) {}
-    ~TCloseOnExit() {
-        if (dlg->isVisible()) dlg->reject();
-    }
-    QDialog* dlg;
-};
-
 // Widens the assistant's issue window to `count` draws ending where it ends,
 // and refreshes.
 void WidenWindow(TfrmFltErrAssistant* dlg, int count) {
@@ -259,7 +249,7 @@ void TolRecoveryTest::recoveryListCommands() {
     std::sort(sorted.begin(), sorted.end());
     bool seen = false;
     WhenModal<TfrmFltCallback>([&](TfrmFltCallback* dlg) {
-        const TCloseOnExit closer(dlg);
+        const TCloseOnExit closer{dlg};
         seen = true;
         // 删 除 takes the ticked entries out of the list only.
         dlg->lstFilterTZ->item(0)->setCheckState(Qt::Checked);
@@ -445,7 +435,7 @@ void TolRecoveryTest::pairCheckKeepsWhatTheEngineKeeps() {
     QVERIFY(act && act->isEnabled());
     bool seen = false;
     WhenModal<TfrmValidate26>([&](TfrmValidate26* dlg) {
-        const TCloseOnExit closer(dlg);
+        const TCloseOnExit closer{dlg};
         seen = true;
         QCOMPARE(dlg->windowTitle(), QStringLiteral("类162注校验选注"));
         QCOMPARE(dlg->pageFlt->count(), 6);

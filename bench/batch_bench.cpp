@@ -39,20 +39,13 @@
 #include "filter/flt_validate.h"
 #include "filter/pair_check.h"
 #include "filter/tol_assistant.h"
+#include "shared/bench_data.h"
 #include "stat/stat_history.h"
 
 using namespace vek;
+using namespace vek::bench;
 
 namespace {
-
-TFilterContext SsqContext() {
-    TFilterContext ctx;
-    ctx.Lottery.ACount = 6;
-    ctx.Lottery.ZoneA.CodeMin = 1;
-    ctx.Lottery.ZoneA.CodeMax = 33;
-    ctx.Lottery.ZoneA.CodeCount = 6;
-    return ctx;
-}
 
 // A scratch program folder, made again for each case (the previous one
 // removes it when it ends).
@@ -82,30 +75,8 @@ void BuildPlan(TFilterFactory& set, int shift) {
     }
     comm->CondText = rows;
     comm->TolNames = tol;
-    TFilter* hz = set.FindOrCreate("和值奇偶过滤");
-    hz->CondText = "E|0-2\r\nK|YYYYYY:号码和值:偶数\r\nD|YYYnnn:尾数和值:奇数\r\nK|nnnYYY:号码和值:奇数";
-    hz->TotalTolerant = true;
-    TFilter* gw = set.FindOrCreate("尾数类型过滤");
-    gw->CondText = "E|0-1\r\n号码和值|YYYYYY:1**0*2=0,1,2\r\n尾数和值|YYYYYY:*1*1**=0,1";
-    gw->TotalTolerant = true;
+    AddTolerantParityAndTailType(set);
     set.SetTotalTolerance(true, 0, 4 + shift % 3);
-}
-
-std::vector<std::string> AllBets() {
-    std::vector<std::string> out;
-    out.reserve(1107568);
-    int c[6] = {1, 2, 3, 4, 5, 6};
-    char buf[24];
-    for (;;) {
-        std::snprintf(buf, sizeof buf, "%02d %02d %02d %02d %02d %02d", c[0], c[1], c[2], c[3], c[4], c[5]);
-        out.emplace_back(buf);
-        int i = 5;
-        while (i >= 0 && c[i] == 33 - 6 + 1 + i) --i;
-        if (i < 0) break;
-        ++c[i];
-        for (int j = i + 1; j < 6; ++j) c[j] = c[j - 1] + 1;
-    }
-    return out;
 }
 
 // The first `limit` 双色球 draws: issue and first zone.
@@ -156,7 +127,7 @@ void BM_Validate30Filters3000Draws(benchmark::State& state) {
     const std::string report = Folder() + "/~FltCheck.htm";
     for (auto _ : state) {
         std::string result;
-        if (!TFltValidate::Validate(draws, true, set, SsqContext(), {}, nullptr, report, result))
+        if (!TFltValidate::Validate(draws, true, set, PlainContext(), {}, nullptr, report, result))
             state.SkipWithError(result.c_str());
     }
     state.counters["bets"] = static_cast<double>(draws.size());
@@ -172,7 +143,7 @@ void BM_TolAssistant30Filters500Draws(benchmark::State& state) {
     TFilterFactory set;
     BuildValidationSet(set);
     for (int i = 0; i < set.GetCount(); ++i) set.GetFilter(i)->TotalTolerant = true;
-    if (!set.PrepareAll(SsqContext(), {})) state.SkipWithError("the set does not prepare");
+    if (!set.PrepareAll(PlainContext(), {})) state.SkipWithError("the set does not prepare");
     TFltErrAssistant assistant;
     assistant.SetTotal(set);
     for (auto _ : state) {
@@ -194,7 +165,7 @@ void BM_ValidateHistory30Filters3000Draws(benchmark::State& state) {
         issues.push_back(d.Issue);
     }
     TDrawHistory history;
-    TFilterContext ctx = SsqContext();
+    TFilterContext ctx = PlainContext();
     history.Assign(ctx.Lottery, std::move(rows));
     ctx.History = &history;
     TFilterFactory set;
@@ -216,7 +187,7 @@ void BM_BatchRun10Plans(benchmark::State& state) {
     RemoveFolder cleanup;
     const std::string dir = Folder();
     const std::string original = dir + "/all.vek";
-    SaveChipRecords(original, TChipRecords::FromLines(AllBets()));
+    WriteAllBetsFile(original);
     TArrFltProject plans;
     for (int i = 0; i < 10; ++i) {
         TFilterFactory plan;
@@ -226,7 +197,7 @@ void BM_BatchRun10Plans(benchmark::State& state) {
         plans.push_back({path, true});
     }
     TBatchEnv env;
-    env.Context = SsqContext();
+    env.Context = PlainContext();
     TBatchRunOptions o;
     o.CurTZFile = dir + "/~CurTZ.vek";
     o.FltTZFile = dir + "/~FltTZ.vek";

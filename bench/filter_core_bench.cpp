@@ -17,61 +17,23 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <atomic>
 #include <cstdio>
 #include <thread>
 #include <vector>
 
 #include "chip/vek_result.h"
-#include "filter/comm_filter.h"
 #include "filter/filter_factory.h"
+#include "shared/bench_data.h"
 
 using namespace vek;
+using namespace vek::bench;
 
 namespace {
 
-constexpr int kN = 33;
-constexpr int kK = 6;
-constexpr int64_t kBets = 1107568;
-
-// Every row of the common filter with its default range; all of them
-// tolerant, or none.
-std::string CommonRows() {
-    std::string text;
-    for (const auto& row : kCommRows)
-        text += std::string(row.Name) + ":" + std::to_string(row.DefaultMin) + "-" + std::to_string(row.DefaultMax) + ";";
-    return text;
-}
-
-std::string CommonTolNames() {
-    std::string text;
-    for (const auto& row : kCommRows) text += std::string(row.Name) + "|";
-    return text;
-}
-
-TFilterContext SsqContext() {
-    TFilterContext ctx;
-    ctx.Lottery.ACount = kK;
-    ctx.Lottery.ZoneA.CodeMin = 1;
-    ctx.Lottery.ZoneA.CodeMax = kN;
-    ctx.Lottery.ZoneA.CodeCount = kK;
-    return ctx;
-}
-
 void BuildSet(TFilterFactory& set, bool allRowsCounted) {
-    auto* comm = static_cast<TCommFilterBase*>(set.FindOrCreate("常用过滤"));
-    comm->CondText = CommonRows();
-    comm->TolNames = allRowsCounted ? CommonTolNames() : "";
-    TFilter* hz = set.FindOrCreate("和值奇偶过滤");
-    hz->CondText = "E|0-2\r\nK|YYYYYY:号码和值:偶数\r\nD|YYYnnn:尾数和值:奇数\r\nK|nnnYYY:号码和值:奇数";
-    hz->TotalTolerant = true;
-    TFilter* gw = set.FindOrCreate("尾数类型过滤");
-    gw->CondText = "E|0-1\r\n号码和值|YYYYYY:1**0*2=0,1,2\r\n尾数和值|YYYYYY:*1*1**=0,1";
-    gw->TotalTolerant = true;
-    set.SetTotalTolerance(true, 0, allRowsCounted ? 100 : 3);
-    if (!set.PrepareAll(SsqContext(), nullptr)) std::fprintf(stderr, "a filter did not prepare\n");
+    FillCommonAndTwoKinds(set, allRowsCounted);
+    if (!set.PrepareAll(PlainContext(), nullptr)) std::fprintf(stderr, "a filter did not prepare\n");
 }
 
 // Bets [first, last) in lexicographic order, each judged from its numbers.
@@ -96,46 +58,6 @@ int64_t JudgeTextRange(const TFilterFactory& set, int64_t first, int64_t last, c
         kept += !set.IsChipRejected(view);
     }
     return kept;
-}
-
-const std::vector<uint8_t>& AllBets() {
-    static const std::vector<uint8_t> bets = [] {
-        std::vector<uint8_t> out;
-        out.reserve(static_cast<size_t>(kBets) * kK);
-        uint8_t c[kK];
-        for (int i = 0; i < kK; ++i) c[i] = static_cast<uint8_t>(i + 1);
-        for (;;) {
-            out.insert(out.end(), c, c + kK);
-            int i = kK - 1;
-            while (i >= 0 && c[i] == kN - kK + 1 + i) --i;
-            if (i < 0) break;
-            ++c[i];
-            for (int j = i + 1; j < kK; ++j) c[j] = static_cast<uint8_t>(c[j - 1] + 1);
-        }
-        return out;
-    }();
-    return bets;
-}
-
-const std::string& AllRecords() {
-    static const std::string records = [] {
-        const auto& bets = AllBets();
-        std::string out;
-        out.reserve(bets.size() * 3);
-        char buf[4];
-        for (size_t i = 0; i < bets.size(); ++i) {
-            std::snprintf(buf, sizeof buf, (i % kK) == kK - 1 ? "%02d" : "%02d ", bets[i]);
-            out += buf;
-        }
-        return out;
-    }();
-    return records;
-}
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 struct PassResult {

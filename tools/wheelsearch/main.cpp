@@ -143,8 +143,10 @@ size_t Improve(const Options& opt, const DesignSpec& shape) {
     }
     const size_t before = had ? blocks.size() : SIZE_MAX;
     if (had && blocks.size() < opt.minRows) return before;
-    if (static_cast<int64_t>(blocks.size()) <= LowerBound(shape)) return before;
-    if (!opt.greedyOnly) {
+    // A table at the lower bound cannot shrink; a new one is still saved.
+    const bool atBound = static_cast<int64_t>(blocks.size()) <= LowerBound(shape);
+    if (had && atBound) return before;
+    if (!opt.greedyOnly && !atBound) {
         SearchOptions so;
         so.seconds = opt.seconds;
         so.seed = SeedFor(opt, shape) + 1;

@@ -11,10 +11,10 @@
 namespace vek::wheels {
 namespace {
 
-// The offered "中p保q" settings with p <= 7 (a draw of the shipped lotteries
-// never hits more than seven numbers of one zone).
+// The "中p保q" settings the shrinking modes offer (七乐彩 and 36选7 draw eight
+// numbers from one zone, counting the special number).
 constexpr int kShrinkSettings[][2] = {
-    {7, 7}, {7, 6}, {7, 5}, {7, 4}, {6, 6}, {6, 5}, {6, 4}, {5, 5},
+    {8, 8}, {8, 7}, {8, 6}, {8, 5}, {7, 7}, {7, 6}, {7, 5}, {7, 4}, {6, 6}, {6, 5}, {6, 4}, {5, 5},
     {5, 4}, {5, 3}, {4, 4}, {4, 3}, {3, 3}, {3, 2}, {2, 2},
 };
 

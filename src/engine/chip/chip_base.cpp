@@ -7,6 +7,7 @@
 #include "common/errors.h"
 #include "common/ext_ini_file.h"
 #include "common/progress.h"
+#include "common/work_pool.h"
 #include "common/text_codec.h"
 
 namespace vek {
@@ -107,8 +108,15 @@ bool TBetFileWriter::AddRecords(const char* data, size_t count) {
         return m_stop == Stop::None;
     }
     if (!Room(count)) return false;
-    m_buffer.append(data, count * static_cast<size_t>(m_recordSize));
+    const size_t bytes = count * static_cast<size_t>(m_recordSize);
     m_count += static_cast<int64_t>(count);
+    if (bytes >= kBufferBytes / 4) {
+        // A large block goes to the file as it is, without a copy.
+        Flush();
+        m_file.Write(std::string_view(data, bytes));
+        return true;
+    }
+    m_buffer.append(data, bytes);
     if (m_buffer.size() >= kBufferBytes) Flush();
     return true;
 }
@@ -153,10 +161,13 @@ void TBetFileWriter::SetBetweenRenamesHook(std::function<void()> hook) { Between
 
 void TBetFileWriter::FinishPassPair(TBetFileWriter& removed, TBetFileWriter& kept) {
     const uint64_t stamp = NextPassStamp(PassStampOf(kept.m_template), kept.m_count, removed.m_count);
-    for (TBetFileWriter* w : {&removed, &kept}) {
+    TBetFileWriter* const pair[] = {&removed, &kept};
+    for (TBetFileWriter* w : pair) {
         SetPassStamp(w->m_template, stamp);
         w->Finish();
     }
+    // Both files made durable at once: each fsync mostly waits for the disk.
+    TWorkPool::Shared().Run(2, 2, [&](size_t i) { pair[i]->m_file.Sync(); });
 }
 
 void TBetFileWriter::CommitPassPair(TBetFileWriter& removed, TBetFileWriter& kept) {

@@ -67,7 +67,7 @@ public:
     void Commit();
     void Discard();
     // The two outputs of a pass whose header template is the input's: both
-    // get the pass's stamp (chip_file.h) and are finished.
+    // get the pass's stamp (chip_file.h), are finished and made durable.
     static void FinishPassPair(TBetFileWriter& removed, TBetFileWriter& kept);
     // Then the removed bets are renamed over their target before the kept
     // ones, so a rename that fails leaves the bet file as it was, and a

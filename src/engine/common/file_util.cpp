@@ -152,14 +152,21 @@ std::FILE* AtomicFile::Open() {
 
 void AtomicFile::Write(std::string_view bytes) {
     if (!m_file) Open();
+    m_synced = false;
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
         throw FileError(ErrnoText("cannot write", m_temp));
+}
+
+void AtomicFile::Sync() {
+    if (!m_file) Open();
+    if (std::fflush(m_file) != 0 || ::fsync(::fileno(m_file)) != 0) throw FileError(ErrnoText("cannot write", m_temp));
+    m_synced = true;
 }
 
 void AtomicFile::Commit() {
     if (!m_file) Open();
     bool ok = std::fflush(m_file) == 0;
-    ok = ok && ::fsync(::fileno(m_file)) == 0;
+    ok = ok && (m_synced || ::fsync(::fileno(m_file)) == 0);
     ok = (std::fclose(m_file) == 0) && ok;
     m_file = nullptr;
     if (!ok) {

@@ -53,7 +53,13 @@ public:
     const std::string& Target() const { return m_target; }
 
     void Write(std::string_view bytes);
-    // Flush, fsync, close and rename over the target. Throws FileError.
+    // Flush and fsync what was written so far (several files of one
+    // operation can be made durable at once, on different threads). Bytes
+    // written through Handle() afterwards must be followed by another Sync.
+    // Throws FileError.
+    void Sync();
+    // Flush, fsync (unless Sync has already made every byte durable), close
+    // and rename over the target. Throws FileError.
     void Commit();
     // Close and remove the temporary file.
     void Discard();
@@ -62,6 +68,7 @@ private:
     std::string m_target;
     std::string m_temp;
     std::FILE* m_file = nullptr;
+    bool m_synced = false;  // nothing was written since the last Sync
 };
 
 }  // namespace vek

@@ -1,10 +1,7 @@
 #include "filter/bet_table.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <limits>
-#include <mutex>
 #include <thread>
 
 #include "chip/vek_result.h"
@@ -128,40 +125,6 @@ int RunThreadCount(bool threadSafe, int wanted, size_t count) {
     // A thread for a handful of bets costs more than it saves.
     n = std::min<int>(n, static_cast<int>(std::min<size_t>(count / 2000 + 1, 64)));
     return std::max(n, 1);
-}
-
-void ParallelRanges(size_t first, size_t last, int threads, const std::function<void(size_t, size_t)>& f) {
-    const size_t count = last > first ? last - first : 0;
-    const size_t workers = std::min<size_t>(static_cast<size_t>(std::max(threads, 1)), count);
-    if (workers <= 1) {
-        if (count > 0) f(first, last);
-        return;
-    }
-    // Small blocks taken in turn: a thread the machine holds back for a
-    // while leaves its share to the others instead of keeping them waiting.
-    const size_t grain = std::max<size_t>(1024, count / (workers * 8));
-    std::atomic<size_t> next{first};
-    std::mutex lock;
-    std::exception_ptr error;
-    auto work = [&] {
-        try {
-            for (;;) {
-                const size_t a = next.fetch_add(grain);
-                if (a >= last) return;
-                f(a, std::min(last, a + grain));
-            }
-        } catch (...) {
-            std::lock_guard g(lock);
-            if (!error) error = std::current_exception();
-            next.store(last);
-        }
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(workers - 1);
-    for (size_t p = 1; p < workers; ++p) pool.emplace_back(work);
-    work();
-    for (auto& t : pool) t.join();
-    if (error) std::rethrow_exception(error);
 }
 
 }  // namespace vek

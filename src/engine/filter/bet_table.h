@@ -15,6 +15,7 @@
 #include "chip/chip_file.h"
 #include "chip/chip_view.h"
 #include "common/lottery_types.h"
+#include "common/work_pool.h"
 
 namespace vek {
 
@@ -80,9 +81,5 @@ constexpr size_t kParallelStep = 500 * 256;
 // `wanted` (0: one per processor).
 int RunThreadCount(bool threadSafe, int wanted, size_t count);
 
-// Calls f(a, b) for blocks of [first, last) on up to `threads` threads (the
-// caller's among them) and waits for them; an exception thrown by a block is
-// thrown again here once every thread has stopped.
-void ParallelRanges(size_t first, size_t last, int threads, const std::function<void(size_t, size_t)>& f);
 
 }  // namespace vek

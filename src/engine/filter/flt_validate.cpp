@@ -6,6 +6,7 @@
 #include "common/file_util.h"
 #include "common/progress.h"
 #include "common/text_codec.h"
+#include "common/work_pool.h"
 #include "filter/filter_bet.h"
 #include "stat/stat_history.h"
 #include "stat/stat_html.h"
@@ -191,6 +192,45 @@ std::string TFltValidate::TableOpen(int width) {
            "bordercolor=#669999>";
 }
 
+namespace {
+
+// One bet's piece of the report (nothing when no filter has a line for it),
+// appended to `out`. `issue` is the issue the bet was drawn at, when known.
+void AppendBetPiece(const std::string& bet, const std::string* issue, bool showAll, const TFilterFactoryBase& set,
+                    std::string& out) {
+    TChipView view;
+    std::string rows;
+    int n = 0;
+    if (!BetTextToView(bet, view)) {
+        // A bet that is not bet text is shown with the reason rather
+        // than judged as an empty bet.
+        rows += "<td width=\"60\">-</td><td colspan=\"7\" align=\"left\">对不起，投注号码格式错误！</td></tr>";
+        n = 1;
+    } else {
+        const bool atIssue = issue && !issue->empty();
+        TDebugResult r;
+        for (int f = 0; f < set.GetCount(); ++f) {
+            const TFilter* filter = set.GetFilter(f);
+            r = TDebugResult{};
+            if (atIssue)
+                filter->DebugChipAtIssue(view, *issue, showAll, r);
+            else
+                filter->DebugChip(view, showAll, r);
+            AppendFilterRows(r, rows, n);
+        }
+    }
+    if (n == 0) return;
+    out += TFltValidate::TableOpen(700);
+    out += n == 1 ? "<tr align=\"center\"><td nowrap width=\"130\">"
+                  : "<tr align=\"center\"><td nowrap rowspan=\"" + std::to_string(n) + "\" width=\"130\">";
+    out += HtmlEscape(bet);
+    out += "</td>";
+    out += rows;
+    out += "</tr></table>";
+}
+
+}  // namespace
+
 int64_t TFltValidate::CountKept(const TStrArrayChip& chips, const std::vector<std::string>& issues,
                                const TFilterFactoryBase& set) {
     int64_t kept = 0;
@@ -249,43 +289,46 @@ bool TFltValidate::Validate(const TStrArrayChip& chips, bool showAll, TFilterFac
         prog.SetMax(static_cast<int64_t>(chips.size()));
         prog.SetInfo("正在进行过滤条件校验，请稍等 ...");
         prog.SetPos(0);
-        TChipView view;
-        TDebugResult r;
-        std::string rows;
-        for (size_t i = 0; i < chips.size(); ++i) {
-            if (i % kPollEvery == 0) {
-                prog.SetPos(static_cast<int64_t>(i));
-                if (prog.Cancelled()) break;
-            }
-            const std::string& bet = chips[i];
-            rows.clear();
-            int n = 0;
-            if (!BetTextToView(bet, view)) {
-                // A bet that is not bet text is shown with the reason rather
-                // than judged as an empty bet.
-                rows += "<td width=\"60\">-</td><td colspan=\"7\" align=\"left\">对不起，投注号码格式错误！</td></tr>";
-                n = 1;
-            } else {
-                const bool atIssue = issues && i < issues->size() && !(*issues)[i].empty();
-                for (int f = 0; f < set.GetCount(); ++f) {
-                    const TFilter* filter = set.GetFilter(f);
-                    r = TDebugResult{};
-                    if (atIssue)
-                        filter->DebugChipAtIssue(view, (*issues)[i], showAll, r);
-                    else
-                        filter->DebugChip(view, showAll, r);
-                    AppendFilterRows(r, rows, n);
+        // The bets of a step are explained in parts on the shared pool, each
+        // bet's piece of the page kept apart; the pieces are then written in
+        // order, the progress polled before every 20th bet as a bet-by-bet
+        // run polls it, so a cancel leaves the page with exactly the bets
+        // before it.
+        struct Part {
+            std::string Text;
+            std::vector<size_t> Ends;  // where each bet's piece ends in Text
+        };
+        const size_t n = chips.size();
+        constexpr size_t kStep = kPollEvery * 64;
+        constexpr size_t kPart = kPollEvery * 2;
+        const int threads = PassThreadCount(set.IsThreadSafe(), 0, n, kPart);
+        std::vector<Part> parts;
+        bool cancelled = false;
+        for (size_t first = 0; first < n && !cancelled; first += kStep) {
+            const size_t last = std::min(n, first + kStep);
+            parts.assign((last - first + kPart - 1) / kPart, Part{});
+            TWorkPool::Shared().Run(parts.size(), threads, [&](size_t p) {
+                Part& part = parts[p];
+                const size_t end = std::min(last, first + (p + 1) * kPart);
+                for (size_t i = first + p * kPart; i < end; ++i) {
+                    AppendBetPiece(chips[i], issues && i < issues->size() ? &(*issues)[i] : nullptr, showAll, set,
+                                   part.Text);
+                    part.Ends.push_back(part.Text.size());
                 }
+            });
+            for (size_t i = first; i < last; ++i) {
+                if (i % kPollEvery == 0) {
+                    prog.SetPos(static_cast<int64_t>(i));
+                    if (prog.Cancelled()) {
+                        cancelled = true;
+                        break;
+                    }
+                }
+                const Part& part = parts[(i - first) / kPart];
+                const size_t j = (i - first) % kPart;
+                const size_t from = j == 0 ? 0 : part.Ends[j - 1];
+                if (part.Ends[j] > from) line(std::string_view(part.Text).substr(from, part.Ends[j] - from));
             }
-            if (n == 0) continue;
-            std::string piece = TableOpen(700);
-            piece += n == 1 ? "<tr align=\"center\"><td nowrap width=\"130\">"
-                            : "<tr align=\"center\"><td nowrap rowspan=\"" + std::to_string(n) + "\" width=\"130\">";
-            piece += HtmlEscape(bet);
-            piece += "</td>";
-            piece += rows;
-            piece += "</tr></table>";
-            line(piece);
         }
         line("</body></html>");
         out.Commit();

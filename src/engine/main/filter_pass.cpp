@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <exception>
 #include <limits>
 #include <memory>
-#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,15 +17,25 @@
 #include "common/errors.h"
 #include "common/file_util.h"
 #include "common/progress.h"
+#include "common/work_pool.h"
 
 namespace vek {
 
 namespace {
 
-// Records judged between two looks at the thread pool: large enough that
-// starting the threads costs nothing next to the judging, small enough that
-// a cancel is answered at once.
-constexpr size_t kStepRecords = TFilterPass::kPollEvery * 128;
+// Records judged between two looks at the progress: a step starts at
+// kFirstStep records and doubles while steps end quickly (fewer hand-overs to
+// the pool, fewer and larger writes), halving when one takes long, so a cancel
+// is answered within a fraction of a second whatever the filters cost. The
+// outputs do not depend on the step: records are written in file order.
+constexpr size_t kFirstStep = TFilterPass::kPollEvery * 128;
+constexpr size_t kLeastStep = TFilterPass::kPollEvery * 16;
+constexpr size_t kMostStep = TFilterPass::kPollEvery * 512;
+constexpr auto kQuickStep = std::chrono::milliseconds(25);
+constexpr auto kSlowStep = std::chrono::milliseconds(250);
+// Records of one part at least: below that, handing a part to a thread costs
+// more than judging it.
+constexpr size_t kLeastPart = 1000;
 
 // Fixed-length records in one block: the mapped input, or the input with its
 // compounds expanded.
@@ -53,10 +64,25 @@ struct TJudgeStop {
     std::exception_ptr Error;
 };
 
-// Judges records [first, last): verdict 1 removes the bet.
-void JudgeRange(const TFilterFactoryBase& set, const TRecordBlock& block, size_t first, size_t last,
-                uint8_t* verdicts, TJudgeStop& stop) noexcept {
+// The records of one part of a step, kept and removed, each in file order,
+// copied as they are in the input. Reused from step to step, so a pass
+// allocates only while its steps grow.
+struct TPartOutput {
+    std::string Kept;
+    std::string Removed;
+};
+
+// Judges records [first, last) straight from the block: each record's text
+// parsed once into a view, judged, and its bytes appended to the output it
+// goes to.
+void JudgePart(const TFilterFactoryBase& set, const TRecordBlock& block, size_t first, size_t last,
+               TPartOutput& out, TJudgeStop& stop) noexcept {
+    const size_t size = static_cast<size_t>(block.Size);
     try {
+        out.Kept.clear();
+        out.Removed.clear();
+        out.Kept.reserve((last - first) * size);
+        out.Removed.reserve((last - first) * size);
         TChipView view;
         for (size_t i = first; i < last; ++i) {
             const std::string_view text = block.Text(i);
@@ -67,11 +93,25 @@ void JudgeRange(const TFilterFactoryBase& set, const TRecordBlock& block, size_t
                 return;
             }
             view.Text = text;
-            verdicts[i - first] = set.IsChipRejected(view) ? 1 : 0;
+            std::string& to = set.IsChipRejected(view) ? out.Removed : out.Kept;
+            to.append(block.Data + i * size, size);
         }
     } catch (...) {
         std::lock_guard guard(stop.Lock);
         if (!stop.Error) stop.Error = std::current_exception();
+    }
+}
+
+// Appends the parts' records to the two outputs, in part order.
+void WriteParts(const std::vector<TPartOutput>& parts, size_t count, int32_t recordSize, TBetFileWriter& kept,
+                TBetFileWriter& removed) {
+    const size_t size = static_cast<size_t>(recordSize);
+    for (size_t p = 0; p < count; ++p) {
+        for (const auto& [text, out] : {std::pair{&parts[p].Kept, &kept}, std::pair{&parts[p].Removed, &removed}}) {
+            if (text->empty()) continue;
+            if (!out->AddRecords(text->data(), text->size() / size))
+                throw FileError("对不起，写入投注结果失败：" + out->Target());
+        }
     }
 }
 
@@ -159,15 +199,6 @@ private:
     std::exception_ptr m_error;
 };
 
-int ThreadCount(const TFilterFactoryBase& set, int wanted, size_t records) {
-    if (!set.IsThreadSafe()) return 1;
-    int n = wanted > 0 ? wanted : static_cast<int>(std::thread::hardware_concurrency());
-    n = std::clamp(n, 1, 64);
-    // A thread for a handful of bets costs more than it saves.
-    const size_t most = std::max<size_t>(1, records / 2000);
-    return static_cast<int>(std::min<size_t>(static_cast<size_t>(n), most));
-}
-
 }  // namespace
 
 bool TFilterPass::PrepareSet(TFilterFactoryBase& set, const TFilterContext& ctx,
@@ -249,16 +280,22 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
 
         const size_t n = block.Count;
         res.Before = static_cast<int64_t>(n);
-        const int threads = ThreadCount(set, options.Threads, n);
+        const int threads = PassThreadCount(set.IsThreadSafe(), options.Threads, n);
         res.ThreadsUsed = threads;
         prog.SetMax(static_cast<int64_t>(n));
         prog.SetInfo(kProgressInfo);
         prog.SetPos(0);
 
-        std::vector<uint8_t> verdicts(std::min(n, kStepRecords));
+        // Two banks of part outputs: while the parts of a step are judged,
+        // the outputs of the step before are written by one of the pool's
+        // threads, in order.
+        std::vector<TPartOutput> banks[2];
+        size_t pending = 0;  // parts of the previous step not yet written
+        int bank = 0;
         TJudgeStop stop(n);
-        for (size_t first = 0; first < n; first += kStepRecords) {
-            const size_t last = std::min(n, first + kStepRecords);
+        size_t step = kFirstStep;
+        for (size_t first = 0; first < n;) {
+            const size_t last = std::min(n, first + step);
             // Record i + 1 (from 1) is polled before it is judged when it is
             // a multiple of 500.
             for (size_t i = first; i < last; ++i) {
@@ -274,42 +311,39 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
                 }
             }
 
+            const auto started = std::chrono::steady_clock::now();
             const size_t count = last - first;
-            const size_t parts = std::min<size_t>(static_cast<size_t>(threads), count);
-            if (parts <= 1) {
-                JudgeRange(set, block, first, last, verdicts.data(), stop);
-            } else {
-                std::vector<std::thread> pool;
-                pool.reserve(parts - 1);
-                const size_t chunk = (count + parts - 1) / parts;
-                for (size_t p = 1; p < parts; ++p) {
-                    const size_t a = first + p * chunk;
-                    const size_t b = std::min(last, a + chunk);
-                    if (a >= b) break;
-                    pool.emplace_back(
-                        [&, a, b] { JudgeRange(set, block, a, b, verdicts.data() + (a - first), stop); });
+            const size_t parts =
+                threads <= 1 ? 1 : std::clamp<size_t>(count / kLeastPart, 1, static_cast<size_t>(threads) * 4);
+            const size_t chunk = (count + parts - 1) / parts;
+            std::vector<TPartOutput>& outputs = banks[bank];
+            if (outputs.size() < parts) outputs.resize(parts);
+            const std::vector<TPartOutput>& previous = banks[1 - bank];
+            const size_t writeParts = pending;
+            // Part 0 writes the previous step's records; the others judge.
+            TWorkPool::Shared().Run(parts + 1, threads, [&](size_t p) {
+                if (p == 0) {
+                    WriteParts(previous, writeParts, block.Size, kept, removed);
+                    return;
                 }
-                JudgeRange(set, block, first, std::min(last, first + chunk), verdicts.data(), stop);
-                for (auto& t : pool) t.join();
-            }
+                const size_t a = std::min(last, first + (p - 1) * chunk);
+                const size_t b = std::min(last, a + chunk);
+                JudgePart(set, block, a, b, outputs[p - 1], stop);
+            });
             if (stop.Error) std::rethrow_exception(stop.Error);
             if (stop.Bad.load() < n) {
                 const size_t i = stop.Bad.load();
                 throw ConversionError("第" + std::to_string(i + 1) + "注投注格式错误：" + std::string(block.Text(i)));
             }
+            pending = parts;
+            bank = 1 - bank;
+            first = last;
 
-            // Runs of equal verdicts go to their file in one piece, untrimmed.
-            size_t run = first;
-            while (run < last) {
-                const uint8_t v = verdicts[run - first];
-                size_t end = run + 1;
-                while (end < last && verdicts[end - first] == v) ++end;
-                TBetFileWriter& out = v ? removed : kept;
-                if (!out.AddRecords(block.Data + run * static_cast<size_t>(block.Size), end - run))
-                    throw FileError("对不起，写入投注结果失败：" + out.Target());
-                run = end;
-            }
+            const auto took = std::chrono::steady_clock::now() - started;
+            if (took < kQuickStep) step = std::min(step * 2, kMostStep);
+            else if (took > kSlowStep) step = std::max(step / 2, kLeastStep);
         }
+        WriteParts(banks[1 - bank], pending, block.Size, kept, removed);
 
         TBetFileWriter::FinishPassPair(removed, kept);
         scratch.Wait();

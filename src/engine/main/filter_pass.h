@@ -13,8 +13,11 @@
 // Progress and cancel are polled when the record number (from 1) is a
 // multiple of 500, before that record is judged: a file of 499 records is
 // never polled, one of 500 is polled once. Built-in filters are judged on
-// several threads when every filter of the set is thread-safe; the verdicts
-// and both outputs are the same for any number of threads.
+// several threads of the shared pool (common/work_pool.h) when every filter
+// of the set is thread-safe: each thread parses and judges its own block of
+// records straight from the mapped input into its own buffers, which are
+// written in file order; the verdicts and both outputs are the same for any
+// number of threads.
 
 #include <cstdint>
 #include <optional>

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "chip/chip_file.h"
 #include "chip/vek_result.h"
 #include "common/errors.h"
 #include "common/file_util.h"
 #include "common/progress.h"
+#include "common/work_pool.h"
 #include "common/text_codec.h"
 #include "stat/stat_html.h"
 
@@ -53,6 +58,15 @@ public:
         return it == m_other.end() ? 0 : it->second;
     }
     bool Empty() const { return m_empty; }
+    // Adds the counts of another counter (of another part of the records).
+    void Merge(const ValueCounter& o) {
+        if (o.m_empty) return;
+        for (size_t i = 0; i < m_direct.size(); ++i) m_direct[i] += o.m_direct[i];
+        for (const auto& [v, c] : o.m_other) m_other[v] += c;
+        if (m_empty || o.m_min < m_min) m_min = o.m_min;
+        if (m_empty || o.m_max > m_max) m_max = o.m_max;
+        m_empty = false;
+    }
     int64_t Min() const { return m_min; }
     int64_t Max() const { return m_max; }
 
@@ -81,25 +95,58 @@ bool TResultStat::Distribution(const std::string& betFile, std::string_view name
         if (error) *error = std::string(kResultEmptyWarning);
         return false;
     }
-    TChipRecords records;
+    std::unique_ptr<TChipFileView> records;
     try {
-        records = LoadChipRecords(betFile);
+        records = std::make_unique<TChipFileView>(betFile);
     } catch (const VekError& e) {
         if (error) *error = e.what();
         return false;
     }
     const TPositionMask bits = ParsePositionMask(mask);
     const int big = BigCodeMinOf(lottery);
-    ValueCounter counter;
-    uint8_t nums[2 * kMaxCodes];
-    TChipView view;
+    const size_t n = records->Count();
     if (progress) {
-        progress->SetMax(static_cast<int64_t>(records.Count()));
+        progress->SetMax(static_cast<int64_t>(n));
         progress->SetPos(0);
     }
-    for (size_t i = 0; i < records.Count(); ++i) {
-        if (progress && i % 65536 == 65535) {
-            progress->SetPos(static_cast<int64_t>(i + 1));
+    // Steps of kPollStep records, each counted in parts on the shared pool
+    // and merged; the progress is polled where a record-by-record count
+    // polls it, before record 65,536 × s, and a record that is no bet text
+    // stops the count there as it would.
+    constexpr size_t kPollStep = 65536;
+    constexpr size_t kPart = 8192;
+    const int threads = PassThreadCount(true, 0, n);
+    struct Part {
+        ValueCounter counter;
+        size_t bad = SIZE_MAX;  // the first record that is no bet text
+    };
+    std::vector<Part> parts;
+    ValueCounter counter;
+    for (size_t first = 0; first < n; first += kPollStep) {
+        const size_t last = std::min(n, first + kPollStep);
+        const size_t count = (last - first + kPart - 1) / kPart;
+        parts.assign(count, Part{});
+        TWorkPool::Shared().Run(count, threads, [&](size_t p) {
+            uint8_t nums[2 * kMaxCodes];
+            TChipView view;
+            Part& part = parts[p];
+            const size_t end = std::min(last, first + (p + 1) * kPart);
+            for (size_t i = first + p * kPart; i < end; ++i) {
+                const int k = TVekResult::ParseCodes(records->Text(i), nums, 2 * kMaxCodes);
+                if (k < 0) {
+                    part.bad = i;
+                    return;
+                }
+                // Positions run over both zones, as the position frame offers them.
+                view.Assign(nums, k, k);
+                part.counter.Add(TVekFunc::GetMaskedFeatureValue(out.Code, view, bits, big));
+            }
+        });
+        size_t bad = SIZE_MAX;
+        for (const Part& part : parts) bad = std::min(bad, part.bad);
+        const size_t poll = first + kPollStep - 1;  // polled before this record
+        if (progress && poll < last && bad >= poll) {
+            progress->SetPos(static_cast<int64_t>(poll + 1));
             if (progress->Cancelled()) {
                 const std::string name = out.Name;
                 out = TResultDistribution();
@@ -108,16 +155,13 @@ bool TResultStat::Distribution(const std::string& betFile, std::string_view name
                 return false;
             }
         }
-        const int k = TVekResult::ParseCodes(records.Text(i), nums, 2 * kMaxCodes);
-        if (k < 0) {
-            if (error) *error = "对不起，第 " + std::to_string(i + 1) + " 注投注格式错误：" + std::string(records.Text(i));
+        if (bad != SIZE_MAX) {
+            if (error) *error = "对不起，第 " + std::to_string(bad + 1) + " 注投注格式错误：" + std::string(records->Text(bad));
             return false;
         }
-        // Positions run over both zones, as the position frame offers them.
-        view.Assign(nums, k, k);
-        counter.Add(TVekFunc::GetMaskedFeatureValue(out.Code, view, bits, big));
+        for (const Part& part : parts) counter.Merge(part.counter);
     }
-    out.RecordCount = static_cast<int64_t>(records.Count());
+    out.RecordCount = static_cast<int64_t>(n);
     if (!counter.Empty())
         for (int64_t v = counter.Min(); v <= counter.Max(); ++v) out.Values.emplace_back(v, counter.Count(v));
     return true;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <vector>
 
 #include "chip/chip_file.h"
 #include "chip/vek_result.h"
 #include "common/errors.h"
 #include "common/file_util.h"
 #include "common/progress.h"
+#include "common/work_pool.h"
 #include "common/text_codec.h"
 #include "data/dm_lottery.h"
 #include "data/sqlite_db.h"
@@ -198,57 +200,103 @@ TShotQueryResult TShotQuery::MatchBetFile(const std::string& betFile, std::strin
     if (!ReadChipFileInfo(betFile, info, &why)) throw FileError(why);
 
     TShotQueryResult result;
-    GradeCache cache(grades);
     int64_t total = info.Header.TotalBets > 0 ? info.Header.TotalBets : info.CompleteRecords;
     if (progress) {
         progress->SetInfo("正在进行中奖查询，请稍等 ...");
         progress->SetMax(total);
         progress->SetPos(0);
     }
-    bool stop = false;
-    auto check = [&](std::string_view bet, const ZoneParse& z) {
-        const int64_t i = ++result.Checked;
-        if (i % 200 == 0 && progress) {
-            progress->SetPos(i);
-            if (progress->Cancelled()) {
-                result.Cancelled = true;
-                stop = true;
-                return;
-            }
-        }
-        int front = 0, back = 0;
-        CountHits(d, z, lottery, front, back);
-        const int g = cache.Find(front, back);
-        if (g < 0) return;
-        const TWinMod& w = grades[static_cast<size_t>(g)];
-        result.Rows.push_back({i, std::string(bet), w.GradeName, w.GradeID, w.GradeBouns});
-    };
 
+    // The records of a chunk are matched in parts on the shared pool; each
+    // part counts its single bets and lists its winners by their number
+    // within the part. The parts are then taken in order: the single bets get
+    // their numbers in the file, and the progress is polled at every 200th
+    // single bet as a bet-by-bet query polls it, so a cancel keeps exactly the
+    // winners found before it.
+    struct Winner {
+        int64_t Single;  // 1-based within the part
+        std::string Bet;
+        int Grade;
+    };
+    struct Part {
+        int64_t Singles = 0;
+        std::vector<Winner> Winners;
+        int64_t Bad = -1;  // the record that is no bet text, or -1
+        std::string BadText;
+    };
     const bool twoZones = lottery.HasZoneB && lottery.BCount > 0;
     constexpr int64_t kChunk = 65536;
-    for (int64_t first = 0; first < info.CompleteRecords && !stop; first += kChunk) {
+    constexpr size_t kPart = 4096;
+    const int threads = PassThreadCount(true, 0, static_cast<size_t>(info.CompleteRecords));
+    std::vector<Part> parts;
+    for (int64_t first = 0; first < info.CompleteRecords; first += kChunk) {
         const TChipRecords recs = ReadChipRecordRange(betFile, first, std::min(kChunk, info.CompleteRecords - first));
-        for (size_t r = 0; r < recs.Count() && !stop; ++r) {
-            const std::string_view text = TrimRecord(recs.Raw(r));
-            if (text.empty()) continue;
-            ZoneParse z;
-            if (!ParseZones(text, z))
-                throw FileError("对不起，第 " + std::to_string(first + static_cast<int64_t>(r) + 1) +
-                                " 注投注格式错误：" + std::string(text));
-            SplitBet(text, lottery, z);
-            const bool single = z.FrontCount == lottery.ACount && (!twoZones || !z.HasPlus || z.BackCount == lottery.BCount);
-            if (single || z.FrontCount < lottery.ACount) {
-                check(text, z);
-                continue;
+        parts.assign((recs.Count() + kPart - 1) / kPart, Part{});
+        TWorkPool::Shared().Run(parts.size(), threads, [&](size_t p) {
+            Part& part = parts[p];
+            GradeCache cache(grades);
+            auto check = [&](std::string_view bet, const ZoneParse& z) {
+                ++part.Singles;
+                int front = 0, back = 0;
+                CountHits(d, z, lottery, front, back);
+                const int g = cache.Find(front, back);
+                if (g >= 0) part.Winners.push_back({part.Singles, std::string(bet), g});
+            };
+            const size_t end = std::min(recs.Count(), (p + 1) * kPart);
+            for (size_t r = p * kPart; r < end; ++r) {
+                const std::string_view text = TrimRecord(recs.Raw(r));
+                if (text.empty()) continue;
+                ZoneParse z;
+                if (!ParseZones(text, z)) {
+                    part.Bad = first + static_cast<int64_t>(r);
+                    part.BadText = text;
+                    return;
+                }
+                SplitBet(text, lottery, z);
+                const bool single =
+                    z.FrontCount == lottery.ACount && (!twoZones || !z.HasPlus || z.BackCount == lottery.BCount);
+                if (single || z.FrontCount < lottery.ACount) {
+                    check(text, z);
+                    continue;
+                }
+                // A compound: its single bets are checked one by one, in memory.
+                TVekResult::ExpandCompound(text, lottery.ACount, twoZones ? lottery.BCount : 0,
+                                           [&](std::string_view one) {
+                                               ZoneParse s;
+                                               if (!ParseZones(one, s)) return;
+                                               SplitBet(one, lottery, s);
+                                               check(one, s);
+                                           });
             }
-            // A compound: its single bets are checked one by one, in memory.
-            TVekResult::ExpandCompound(text, lottery.ACount, twoZones ? lottery.BCount : 0, [&](std::string_view one) {
-                if (stop) return;
-                ZoneParse s;
-                if (!ParseZones(one, s)) return;
-                SplitBet(one, lottery, s);
-                check(one, s);
-            });
+        });
+
+        for (Part& part : parts) {
+            const int64_t base = result.Checked;
+            // Single bet i is polled before it is checked when i is a
+            // multiple of 200; a cancel there leaves it counted, unchecked.
+            int64_t cancelAt = -1;
+            if (progress)
+                for (int64_t i = (base / 200 + 1) * 200; i <= base + part.Singles; i += 200) {
+                    progress->SetPos(i);
+                    if (progress->Cancelled()) {
+                        cancelAt = i;
+                        break;
+                    }
+                }
+            for (Winner& w : part.Winners) {
+                const int64_t i = base + w.Single;
+                if (cancelAt >= 0 && i >= cancelAt) break;
+                const TWinMod& g = grades[static_cast<size_t>(w.Grade)];
+                result.Rows.push_back({i, std::move(w.Bet), g.GradeName, g.GradeID, g.GradeBouns});
+            }
+            if (cancelAt >= 0) {
+                result.Checked = cancelAt;
+                result.Cancelled = true;
+                return result;
+            }
+            result.Checked = base + part.Singles;
+            if (part.Bad >= 0)
+                throw FileError("对不起，第 " + std::to_string(part.Bad + 1) + " 注投注格式错误：" + part.BadText);
         }
     }
     if (progress && !result.Cancelled) progress->SetPos(result.Checked);

@@ -39,11 +39,11 @@ struct Table {
 };
 
 // What the wheel modes can ask for: bet sizes 5..10, picked counts k+1..20, and
-// the offered "中p保q" settings with p <= 7 and q <= k; with b = 1 or 2 bankers
-// the lookup is for k-b numbers and 中(p-b)保(q-b).
+// every offered "中p保q" setting with q <= k; with b = 1 or 2 bankers the
+// lookup is for k-b numbers and 中(p-b)保(q-b).
 std::vector<Table> ExpectedTables() {
-    const int settings[][2] = {{7, 7}, {7, 6}, {7, 5}, {7, 4}, {6, 6}, {6, 5}, {6, 4}, {5, 5},
-                               {5, 4}, {5, 3}, {4, 4}, {4, 3}, {3, 3}, {3, 2}, {2, 2}};
+    const int settings[][2] = {{8, 8}, {8, 7}, {8, 6}, {8, 5}, {7, 7}, {7, 6}, {7, 5}, {7, 4}, {6, 6}, {6, 5},
+                               {6, 4}, {5, 5}, {5, 4}, {5, 3}, {4, 4}, {4, 3}, {3, 3}, {3, 2}, {2, 2}};
     std::set<std::tuple<int, int, int, int>> all;
     for (int k = 5; k <= 10; ++k)
         for (int b = 0; b <= 2; ++b)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "batch_test_util.h"
@@ -151,6 +152,51 @@ TEST(FltValidate, CancelShowsTheBetsDoneSoFar) {
     EXPECT_NE(page.find(">20 30 31"), std::string::npos);
     EXPECT_EQ(page.find(">21 30 31"), std::string::npos);
     EXPECT_EQ(page.substr(page.size() - 16), "</body></html>\r\n");
+}
+
+// Explains a bet by its first number, so every bet has its own lines; one
+// that is not thread-safe makes the run explain bet after bet on one thread.
+class FirstNumberFilter : public TFilter {
+public:
+    explicit FirstNumberFilter(bool threadSafe) : m_threadSafe(threadSafe) { Name = "首号过滤"; }
+    int32_t Execute(const TChipView&) const override { return 0; }
+    bool Prepare(const TFilterContext&) override { return true; }
+    bool IsThreadSafe() const override { return m_threadSafe; }
+    void Debug(const TChipView& bet, bool, TDebugResult& r) const override {
+        if (bet.A[0] % 3 != 0) r.Items.push_back({"首号:" + std::to_string(bet.A[0]), "1", bet.A[0] % 2});
+    }
+
+private:
+    bool m_threadSafe;
+};
+
+TEST(FltValidate, ManyBetsGiveTheSamePageOnOneThreadOrOnSeveral) {
+    // Several steps of bets, some of them silent and one that is no bet text:
+    // the page explained on the pool is the one of a bet-by-bet run, also when
+    // it is cancelled half-way.
+    std::vector<std::string> bets;
+    char buf[32];
+    for (int i = 0; i < 3000; ++i) {
+        std::snprintf(buf, sizeof buf, "%02d 20 21 22 23 %02d", 1 + i % 19, 24 + i % 9);
+        bets.emplace_back(buf);
+    }
+    bets[1777] = "01 0x 03";
+    ProgramDir dir;
+    for (int cancelAt : {0, 70}) {
+        std::string pages[2];
+        for (int safe = 0; safe < 2; ++safe) {
+            TestSet set;
+            set.Add(std::make_unique<FirstNumberFilter>(safe == 1));
+            CancelAtPollProgress cancel(cancelAt);
+            std::string result;
+            ASSERT_TRUE(TFltValidate::Validate(bets, true, set, SsqContext(), {}, cancelAt ? &cancel : nullptr,
+                                               dir.File("r.htm"), result));
+            pages[safe] = Bytes(dir.File("r.htm"));
+        }
+        EXPECT_EQ(pages[0].size(), pages[1].size()) << cancelAt;
+        EXPECT_TRUE(pages[0] == pages[1]) << cancelAt;
+        EXPECT_EQ(pages[0].find(">01 0x 03") == std::string::npos, cancelAt != 0) << cancelAt;
+    }
 }
 
 TLotteryInfo Lottery(int aCount) {

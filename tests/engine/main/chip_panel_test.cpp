@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "chip/vek_chip.h"
+#include "chip/wheel_source.h"
 #include "common/paths.h"
 #include "data/dm_lottery.h"
 #include "data/lottery_db.h"
@@ -78,6 +80,32 @@ TEST(ChipPanel, ALotteryShowsItsIssuesNewestFirstWithTheCurrentOne) {
     other.LotteryID = 2;  // no draws
     EXPECT_TRUE(LotteryPanelInfo(*dm, other).Issues.empty());
     EXPECT_EQ(LotteryPanelInfo(*dm, other).CurrentIssue, -1);
+}
+
+TEST(ChipPanel, EveryOfferedWheelSettingHasItsTable) {
+    // Each "中p保q" the shrink pages offer, for every bet size they can make
+    // (standard: the lottery's first-zone count 5..7; compound: 复6式..复10式)
+    // and 1..20 picked numbers, with 0, 1 or 2 bankers: a table ships, unless
+    // q is more numbers than a bet holds, which no table can keep.
+    TFolderWheelSource tables(ProgramFolder::ResourceDir() + "wheels");
+    std::vector<std::string> missing;
+    for (const auto* items : {&TChipModePages::BZSSItems(), &TChipModePages::FSSSItems()})
+        for (const std::string& item : *items) {
+            TWheelSettings ws;
+            ASSERT_TRUE(TVekChip::ParseWheelSettings("标准缩水", item, 6, ws)) << item;
+            for (int size = 5; size <= 10; ++size)
+                for (int b = 0; b <= 2; ++b) {
+                    const int k = size - b, q = ws.Q - b;
+                    if (ws.Q > size || q < 1) continue;
+                    for (int n = k + 1; n <= 20; ++n) {
+                        const std::string key = "C" + std::to_string(n) + "S" + std::to_string(ws.P - b) + "E" +
+                                                std::to_string(q);
+                        if (tables.ReadMatrix("S" + std::to_string(k), key).empty())
+                            missing.push_back(item + " S" + std::to_string(k) + "/" + key);
+                    }
+                }
+        }
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first " << (missing.empty() ? std::string() : missing.front());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "chip/chip_base.h"
+#include "chip/vek_result.h"
 #include "chip/undo.h"
 #include "common/errors.h"
 #include "common/file_util.h"
@@ -205,6 +206,111 @@ TEST(FilterPass, TheSameOutputsOnAnyNumberOfThreads) {
             EXPECT_EQ(Bytes(f.cur), kept1) << threads;
             EXPECT_EQ(Bytes(f.flt), removed1) << threads;
         }
+    }
+}
+
+// Bets of 6 from 33 taken with a stride through all of them, so every first
+// number occurs and the records of a file of several steps are judged
+// differently all through it.
+std::vector<std::string> SpreadBets(size_t n) {
+    static const std::vector<std::string> all = FirstBets(1107568);
+    std::vector<std::string> out;
+    out.reserve(n);
+    for (size_t i = 0; out.size() < n; i = (i + 13) % all.size()) out.push_back(all[i]);  // 13 is prime to the count
+    return out;
+}
+
+// The outputs a pass must write: every record in file order, to the kept or
+// the removed bets as the set judges it alone.
+void ExpectedOutputs(const TFilterFactory& set, const std::vector<std::string>& bets, std::string& kept,
+                     std::string& removed) {
+    TChipView view;
+    for (const std::string& bet : bets) {
+        ASSERT_TRUE(TVekResult::TextToView(bet, view));
+        view.Text = bet;
+        (set.IsChipRejected(view) ? removed : kept) += bet;
+    }
+}
+
+TEST(FilterPass, EveryRecordGoesToItsOutputInFileOrderOverManySteps) {
+    // More records than the largest step, on thread counts that divide the
+    // steps unevenly: what the threads judge and write must come out as one
+    // thread judging record after record.
+    ProgramDir dir;
+    Files f(dir);
+    const std::vector<std::string> bets = SpreadBets(300000);
+    WriteBets(f.cur, bets);
+    const std::string input = Bytes(f.cur);
+    std::string wantKept, wantRemoved;
+    {
+        TFilterFactory set;
+        static_cast<TCommFilterBase*>(set.FindOrCreate("常用过滤"))->CondText = "号码和值:80-120;最大号码:20-33;";
+        ASSERT_TRUE(set.PrepareAll(Context(), nullptr));
+        ExpectedOutputs(set, bets, wantKept, wantRemoved);
+    }
+    ASSERT_FALSE(wantKept.empty());
+    ASSERT_FALSE(wantRemoved.empty());
+    for (int threads : {1, 2, 3, 8}) {
+        WriteFileAtomic(f.cur, input);
+        TFilterFactory set;
+        static_cast<TCommFilterBase*>(set.FindOrCreate("常用过滤"))->CondText = "号码和值:80-120;最大号码:20-33;";
+        TFilterPassOptions o = f.Options();
+        o.Threads = threads;
+        const auto r = TFilterPass::RunFilter(set, Context(), nullptr, o);
+        ASSERT_EQ(r.State, TFilterPassResult::Outcome::Done) << r.Message;
+        EXPECT_EQ(Bytes(f.cur).substr(32), wantKept) << threads;
+        EXPECT_EQ(Bytes(f.flt).substr(32), wantRemoved) << threads;
+        EXPECT_EQ(r.Kept * 17, static_cast<int64_t>(wantKept.size()));
+        EXPECT_EQ(Bytes(f.temp), input);
+    }
+}
+
+// Throws for one bet, as a faulty filter would.
+class ThrowingFilter : public CountByFirstFilter {
+public:
+    explicit ThrowingFilter(std::string bet) : CountByFirstFilter("抛出"), m_bet(std::move(bet)) {}
+    int32_t Execute(const TChipView& bet) const override {
+        if (bet.Text == m_bet) throw std::runtime_error("坏的过滤");
+        return 0;
+    }
+
+private:
+    std::string m_bet;
+};
+
+TEST(FilterPass, AFailureInALaterStepDiscardsWhatTheEarlierStepsWrote) {
+    // By the time a record far into the file fails, the records before it
+    // have been written to the outputs' temporary files: the pass fails and
+    // every file is as it was, nothing temporary left behind.
+    const std::vector<std::string> bets = SpreadBets(200000);
+    struct Case {
+        const char* what;
+        bool badText;
+        int threads;
+    } cases[] = {{"bad text", true, 1}, {"bad text", true, 4}, {"filter throws", false, 1}, {"filter throws", false, 4}};
+    for (const Case& c : cases) {
+        ProgramDir dir;
+        Files f(dir);
+        std::vector<std::string> input = bets;
+        if (c.badText) input[195000] = "01 0x 03 04 05 06";
+        WriteBets(f.cur, input);
+        WriteBets(f.flt, {"09 10 11 12 13 14"});
+        const std::string cur = Bytes(f.cur);
+        const std::string flt = Bytes(f.flt);
+        TFilterFactory set;
+        if (c.badText)
+            AddCountFilter(set);
+        else
+            set.Add(std::make_unique<ThrowingFilter>(bets[195000]));
+        TFilterPassOptions o = f.Options();
+        o.Threads = c.threads;
+        const auto r = TFilterPass::RunFilter(set, Context(), nullptr, o);
+        EXPECT_EQ(r.State, TFilterPassResult::Outcome::Failed) << c.what << c.threads;
+        EXPECT_NE(r.Message.find(c.badText ? "第195001注" : "坏的过滤"), std::string::npos) << r.Message;
+        EXPECT_EQ(Bytes(f.cur), cur) << c.what << c.threads;
+        EXPECT_EQ(Bytes(f.flt), flt) << c.what << c.threads;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     }
 }
 

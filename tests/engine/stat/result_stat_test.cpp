@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+
 #include "chip/chip_file.h"
 #include "common/progress.h"
 #include "stat/stat_html.h"
@@ -76,6 +79,39 @@ TEST(ResultStat, CancelledDistributionLeavesNothing) {
     EXPECT_TRUE(error.empty());
     EXPECT_TRUE(d.Values.empty());
     EXPECT_EQ(d.RecordCount, 0);
+}
+
+TEST(ResultStat, DistributionOverManyRecordsCountsEachOnceAndNamesTheFirstBadOne) {
+    // 200,000 bets in several steps and parts: every sum counted once; a
+    // record far into the file that is no bet text is the one reported.
+    stattest::ScratchDir dir;
+    const std::string file = dir.File("bets.vek");
+    std::vector<std::string> bets;
+    std::map<int64_t, int64_t> want;
+    char buf[32];
+    for (int i = 0; i < 200000; ++i) {
+        const int a = 1 + i % 7, b = 8 + i % 11, c = 20 + i % 13;
+        std::snprintf(buf, sizeof buf, "%02d %02d %02d", a, b, c);
+        bets.emplace_back(buf);
+        ++want[a + b + c];
+    }
+    TLotteryInfo lot = Ssq();
+    lot.ACount = 3;
+    lot.HasZoneB = false;
+    lot.BCount = 0;
+    stattest::WriteBets(file, bets);
+    TResultDistribution d;
+    ASSERT_TRUE(TResultStat::Distribution(file, "号码和值", "YYY", lot, d));
+    EXPECT_EQ(d.RecordCount, 200000);
+    const std::map<int64_t, int64_t> got(d.Values.begin(), d.Values.end());
+    EXPECT_EQ(got, want);
+
+    bets[150000] = "01 0x 03";
+    bets[180000] = "01 0y 03";
+    stattest::WriteBets(file, bets);
+    std::string error;
+    EXPECT_FALSE(TResultStat::Distribution(file, "号码和值", "YYY", lot, d, &error));
+    EXPECT_NE(error.find("第 150001 注"), std::string::npos) << error;
 }
 
 TEST(ResultStat, DistributionRefusals) {

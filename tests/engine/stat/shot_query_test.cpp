@@ -280,6 +280,53 @@ TEST(ShotQuery, CancelKeepsTheRowsFoundSoFar) {
     EXPECT_EQ(progress.Polls(), 2);
 }
 
+TEST(ShotQuery, ALargeFileNumbersItsWinnersInFileOrderAndACancelKeepsThoseBeforeIt) {
+    // 150,000 records, every thousandth a compound of seven single bets: the
+    // winners keep their single-bet numbers however the file is split up,
+    // and a cancel at the 300th poll (single bet 60,000) keeps exactly the
+    // winners before it.
+    stattest::ScratchDir dir;
+    const std::string file = dir.File("bets.vek");
+    std::vector<std::string> bets;
+    std::vector<int64_t> want;
+    int64_t singles = 0;
+    for (int i = 0; i < 150000; ++i) {
+        if (i % 1000 == 999) {
+            bets.push_back("01 02 03 04 05 06 07 + 07");  // its first single bet wins
+            want.push_back(singles + 1);
+            singles += 7;
+        } else if (i % 3 == 0) {
+            bets.push_back("01 02 03 04 05 06 + 07");
+            want.push_back(++singles);
+        } else {
+            bets.push_back("01 02 03 04 05 08 + 07");
+            ++singles;
+        }
+    }
+    stattest::WriteBets(file, bets);
+    TArrWinMod grades = {{"一等奖", 1, "6+1", "", 0, true}};
+    const std::string draw = "01 02 03 04 05 06 + 07";
+
+    TShotQueryResult r = TShotQuery::MatchBetFile(file, draw, grades, Ssq());
+    EXPECT_FALSE(r.Cancelled);
+    EXPECT_EQ(r.Checked, singles);
+    std::vector<int64_t> got;
+    for (const TShotQueryRow& row : r.Rows) got.push_back(row.ChipID);
+    EXPECT_EQ(got, want);
+
+    CancelAtPollProgress progress(300);
+    r = TShotQuery::MatchBetFile(file, draw, grades, Ssq(), &progress);
+    EXPECT_TRUE(r.Cancelled);
+    EXPECT_EQ(r.Checked, 60000);
+    EXPECT_EQ(progress.Polls(), 300);
+    got.clear();
+    for (const TShotQueryRow& row : r.Rows) got.push_back(row.ChipID);
+    std::vector<int64_t> before;
+    for (const int64_t id : want)
+        if (id < 60000) before.push_back(id);
+    EXPECT_EQ(got, before);
+}
+
 TEST(ShotQuery, DamagedBetFileIsReported) {
     stattest::ScratchDir dir;
     const std::string file = dir.File("bets.vek");

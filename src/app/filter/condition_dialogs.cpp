@@ -20,6 +20,11 @@
 #include "filter/frm_flt_shot_num.h"
 #include "filter/frm_one_val_del.h"
 #include "filter/frm_gw_type.h"
+#include "filter/frm_flt_code_grade.h"
+#include "filter/frm_flt_his_item.h"
+#include "filter/frm_flt_hit_fb.h"
+#include "filter/frm_flt_range.h"
+#include "filter/frm_flt_section.h"
 
 namespace vek {
 
@@ -97,6 +102,13 @@ void RegisterFilterDialogs() {
     RegisterConditionDialog("交集滤除", [] { return new TfrmFltIntersection; });
     RegisterConditionDialog("交集保留", [] { return new TfrmFltIntersection; });
     RegisterConditionDialog("单值排除过滤", [] { return new TfrmOneValDel; });
+    RegisterConditionDialog("号码区间过滤", [] { return new TfrmFltSection; });
+    RegisterConditionDialog("遗漏区间过滤", [] { return new TfrmFltMissSection; });
+    RegisterConditionDialog("分组分布过滤", [] { return new TfrmFltHitFB; });
+    RegisterConditionDialog("历史排除过滤", [] { return new TfrmFltHisItem; });
+    RegisterConditionDialog("号码等级和过滤", [] { return new TfrmFltCodeGrade; });
+    RegisterConditionDialog("行列组合过滤", [] { return new TfrmFltRange; });
+    RegisterConditionDialog("江恩螺旋过滤", [] { return new TfrmFltScrew; });
     RegisterConditionDialog("冷温热号过滤", [] { return new TfrmFltHotCode; });
     RegisterConditionDialog("开奖记录过滤", [] { return new TfrmFltKjRecord; });
     RegisterConditionDialog("数字特征过滤", [] { return new TfrmFltCodeEigen; });

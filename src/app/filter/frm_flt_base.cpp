@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QEvent>
 #include <QGroupBox>
@@ -459,8 +460,16 @@ void TfrmFltBase::SimulateClick() {
     if (!filter) return;
     // The own tolerance opened, so that every violated line is counted.
     filter->CondText = "E|0-999999\r\n" + GetConditionText().toStdString();
-    if (!filter->ResetAndPrepare(DialogFilterContext())) {
-        TShareFuncUi::ShowWarning(QStringLiteral("对不起，过滤条件未设置或设置错误!"), this);
+    // A filter that names what is wrong (an incomplete draw history) says so
+    // instead of the general note.
+    TFilterContext ctx = DialogFilterContext();
+    bool warned = false;
+    ctx.Warn = [this, &warned](const std::string& w) {
+        warned = true;
+        TShareFuncUi::ShowWarning(QString::fromStdString(w), this);
+    };
+    if (!filter->ResetAndPrepare(ctx)) {
+        if (!warned) TShareFuncUi::ShowWarning(QStringLiteral("对不起，过滤条件未设置或设置错误!"), this);
         return;
     }
     filter->UseTolerance = false;
@@ -603,6 +612,10 @@ bool TfrmFltBase::RunRangeAssistant(int& min, int& max) {
     min = mn;
     max = mx;
     return true;
+}
+
+void SelectComboText(QComboBox* list, const QString& text) {
+    if (const int i = list->findText(text.trimmed()); i >= 0) list->setCurrentIndex(i);
 }
 
 }  // namespace vek

@@ -28,6 +28,7 @@
 #include "common/frm_base.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -209,5 +210,9 @@ private:
     bool m_supVisible = false;
     bool m_shownOnce = false;
 };
+
+// Chooses the item of `list` whose text is `text` (trimmed); nothing changes
+// when there is none (a stored value outside the list).
+void SelectComboText(QComboBox* list, const QString& text);
 
 }  // namespace vek

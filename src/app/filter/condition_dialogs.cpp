@@ -18,6 +18,7 @@
 #include "filter/frm_flt_comm_fz.h"
 #include "filter/frm_flt_free.h"
 #include "filter/frm_flt_shot_num.h"
+#include "filter/frm_flt_sup_mt.h"
 #include "filter/frm_one_val_del.h"
 #include "filter/frm_gw_type.h"
 #include "filter/frm_flt_code_grade.h"
@@ -102,6 +103,7 @@ void RegisterFilterDialogs() {
     RegisterConditionDialog("交集滤除", [] { return new TfrmFltIntersection; });
     RegisterConditionDialog("交集保留", [] { return new TfrmFltIntersection; });
     RegisterConditionDialog("单值排除过滤", [] { return new TfrmOneValDel; });
+    RegisterConditionDialog("超级媒体过滤", [] { return new TfrmFltSupMt; });
     RegisterConditionDialog("号码区间过滤", [] { return new TfrmFltSection; });
     RegisterConditionDialog("遗漏区间过滤", [] { return new TfrmFltMissSection; });
     RegisterConditionDialog("分组分布过滤", [] { return new TfrmFltHitFB; });

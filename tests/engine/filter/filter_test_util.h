@@ -11,6 +11,7 @@
 #include "common/paths.h"
 #include "filter/filter.h"
 #include "filter/filter_bet.h"
+#include "filter/media_file.h"
 
 namespace vek::filtertest {
 
@@ -82,6 +83,19 @@ inline TFilterContext SsqContext() {
     ctx.Lottery.ZoneA.CodeMax = 33;
     ctx.Lottery.ZoneA.CodeCount = 6;
     return ctx;
+}
+
+// A media row as the media dialog lists it.
+inline TMediaRow MediaRow(bool used, std::string medium, std::string pred, std::string match = "3-5",
+                          std::string tol = "1-6", std::string action = "保留") {
+    TMediaRow r;
+    r.Used = used;
+    r.Medium = std::move(medium);
+    r.Prediction = std::move(pred);
+    r.MatchRange = std::move(match);
+    r.TolRange = std::move(tol);
+    r.Action = std::move(action);
+    return r;
 }
 
 }  // namespace vek::filtertest

@@ -13,21 +13,12 @@
 namespace vek {
 namespace {
 
+using filtertest::MediaRow;
+
 using filtertest::ProgramDir;
 
 const std::string kFixtures = std::string(VEK_FIXTURES) + "/filter/cond2/";
 
-TMediaRow Row(bool used, std::string medium, std::string pred, std::string match, std::string tol,
-              std::string action) {
-    TMediaRow r;
-    r.Used = used;
-    r.Medium = std::move(medium);
-    r.Prediction = std::move(pred);
-    r.MatchRange = std::move(match);
-    r.TolRange = std::move(tol);
-    r.Action = std::move(action);
-    return r;
-}
 
 TEST(MediaFile, WhatCountsAsAFilePath) {
     const std::pair<const char*, bool> cases[] = {
@@ -75,8 +66,8 @@ TEST(MediaFile, ConditionRoundTripsThroughTheDialogForm) {
     c.HasSup = true;
     c.SupMin = 1;
     c.SupMax = 2;
-    c.Rows = {Row(true, "足彩310", "01 05 09 12 17 22 28", "3-5", "1-6", "保留"),
-              Row(false, "彩民周刊", "03 06 11 15 19 24 30", "2-4", "1-5", "删除")};
+    c.Rows = {MediaRow(true, "足彩310", "01 05 09 12 17 22 28", "3-5", "1-6", "保留"),
+              MediaRow(false, "彩民周刊", "03 06 11 15 19 24 30", "2-4", "1-5", "删除")};
     const std::string text = MediaConditionText(c);
     EXPECT_EQ(text,
               "E|0-1;S|1-2;Y|足彩310|01 05 09 12 17 22 28|3-5|1-6|保留|;N|彩民周刊|03 06 11 15 19 24 30|2-4|1-5|删除|;");
@@ -164,9 +155,9 @@ TEST(MediaFile, TemplatesWrittenByTheStatisticsWindowApply) {
     EXPECT_EQ(entries[0].MatchRange, "2-5");
     EXPECT_EQ(entries[0].TolRange, "1-6");
 
-    std::vector<TMediaRow> rows = {Row(true, "足彩310", "01 02 03 04 05 06 07", "3-5", "0-9", "删除"),
-                                   Row(true, "别的", "01 02 03 04 05 06 07", "3-5", "0-9", "删除"),
-                                   Row(true, "", "01 02 03 04 05 06 07", "3-5", "0-9", "删除")};
+    std::vector<TMediaRow> rows = {MediaRow(true, "足彩310", "01 02 03 04 05 06 07", "3-5", "0-9", "删除"),
+                                   MediaRow(true, "别的", "01 02 03 04 05 06 07", "3-5", "0-9", "删除"),
+                                   MediaRow(true, "", "01 02 03 04 05 06 07", "3-5", "0-9", "删除")};
     EXPECT_EQ(ApplyMediaTemplate(rows, entries), 1);
     EXPECT_EQ(rows[0].MatchRange, "2-5");
     EXPECT_EQ(rows[0].TolRange, "1-6");
@@ -177,7 +168,7 @@ TEST(MediaFile, TemplatesWrittenByTheStatisticsWindowApply) {
     EXPECT_EQ(MediaRowText(imported[1]), "Y|彩民周刊||0-13|0-13|保留|");
 
     // Exported rows read back; a medium met twice keeps the later ranges.
-    rows.push_back(Row(true, "足彩310", "", "4-4", "3-5", "保留"));
+    rows.push_back(MediaRow(true, "足彩310", "", "4-4", "3-5", "保留"));
     ASSERT_TRUE(ExportMediaTemplate(file, "新模板", rows));
     const auto again = ReadMediaTemplate(file, "新模板");
     ASSERT_EQ(again.size(), 2u);

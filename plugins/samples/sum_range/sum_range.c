@@ -8,8 +8,9 @@
  * Lines are separated by "\r\n" (or "\n"); empty lines are ignored. The
  * count is the number of violated lines.
  *
- * The settings dialog is the host's filter assistant on its "和值" indicator:
- * the range the user picks there becomes the condition "K|min-max".
+ * The settings dialog is the host's filter assistant on the indicator
+ * "号码和值" over every position ("YYYYYYY"): the range the user picks there
+ * becomes the condition "K|min-max".
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -156,7 +157,7 @@ static int32_t open_dialog(VekFilterInstance* f, void* parent_window) {
     char text[LINE_TEXT];
     (void)parent_window;
     if (!VEK_HAS_MEMBER(f->host, VekHost, flt_assistant) || !f->host->flt_assistant) return 0;
-    if (f->host->flt_assistant(f->host, "SumRange和值范围", "和值", 0, &lo, &hi) != VEK_CONFIRMED) return 0;
+    if (f->host->flt_assistant(f->host, "SumRange和值范围", "号码和值:YYYYYYY", 0, &lo, &hi) != VEK_CONFIRMED) return 0;
     snprintf(text, sizeof text, "K|%d-%d", (int)lo, (int)hi);
     return set_cond(f, text);
 }

@@ -34,6 +34,9 @@ void RegisterOutputWindows();
 void RegisterResultStatWindows();
 // 过滤回收, 容错助手 and 二奖缩水校验 (filter/tol_recovery_windows.cpp).
 void RegisterTolRecoveryWindows();
+// 过滤助手 (the FltAssistant hooks, the common filter's labels, the
+// positional frame's trends), 智能选号 and 投注助手 (src/app/stat).
+void RegisterAssistantWindows();
 // 历史媒体数据统计, 遗漏数据统计 and the MediaStat hook (src/app/stat).
 void RegisterDataStatWindows();
 

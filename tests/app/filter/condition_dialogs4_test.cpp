@@ -27,6 +27,7 @@
 #include "filter/intersect_filters.h"
 #include "filter/shot_num_filters.h"
 #include "condition_dialog_test_util.h"
+#include "stat/frm_flt_assistant.h"
 
 using namespace vek;
 using namespace vek::test;
@@ -225,11 +226,18 @@ void ConditionDialogs4Test::coolFromItsRow() {
         QCOMPARE(dlg->HelpContext(), 446);
         QVERIFY(dlg->fraChipCode1->CodeLabels[13]->isEnabled());
         QVERIFY(!dlg->fraChipCode1->CodeLabels[14]->isEnabled());
-        // The assistant wants a line: an empty one is refused.
+        // Nothing chosen still builds a line ("K|:", both parts empty), which
+        // the assistant charts.
         if (dlg->btnHisFlt->isEnabled()) {
             dlg->fraChipCode1->SetCodes(QString());
+            QString shown;
+            WhenModal<TfrmFltAssistant>([&](TfrmFltAssistant* a) {
+                shown = a->lblFltName->text();
+                a->btnOneFltCancel->click();
+            });
             dlg->btnHisFlt->click();
-            QVERIFY(!log.Texts.isEmpty());
+            QVERIFY2(shown.startsWith(QStringLiteral("冷号过滤 (")) && shown.endsWith(QStringLiteral("|:)")),
+                     qPrintable(shown));
         }
         dlg->radDelete->setChecked(true);
         dlg->btnSelectAll->click();

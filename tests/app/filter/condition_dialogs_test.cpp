@@ -680,7 +680,7 @@ void ConditionDialogsTest::pluginRowKeepsItsOwnDialogsCondition() {
     // The sample plug-in's dialog is the host's filter assistant on its sum.
     fakes.Hooks().FltAssistant = [](const std::string&, const std::string& param, int32_t, int32_t& min,
                                     int32_t& max) {
-        if (param != "和值") return TDialogAnswer::Cancelled;
+        if (param != "号码和值:YYYYYYY") return TDialogAnswer::Cancelled;
         min = 30;
         max = 50;
         return TDialogAnswer::Confirmed;

@@ -380,7 +380,7 @@ TEST(DllFilter, EditRunsThePluginsDialog) {
     f->CondText = "K|1-2";
     EXPECT_TRUE(f->Edit());
     EXPECT_EQ(f->CondText, "K|95-115");
-    EXPECT_EQ(host->assistantParam, "和值");
+    EXPECT_EQ(host->assistantParam, "号码和值:YYYYYYY");
 
     host->assistantAnswer = false;  // the user cancels
     EXPECT_FALSE(f->Edit());

@@ -1,0 +1,66 @@
+// The assistants' part of the program: 过滤助手 for every caller (condition
+// dialogs and plug-ins through the window hooks, the common filter's row
+// labels, the positional entry frame's 图 menu), 智能选号 for the number
+// grids and 投注助手 for the main window.
+
+#include <QDialog>
+
+#include "chip/fra_chip_code.h"
+#include "common/app_windows.h"
+#include "common/share_func_ui.h"
+#include "common/window_hooks.h"
+#include "main/fra_bit_chip.h"
+#include "main/fra_comm_flt.h"
+#include "stat/frm_chip_assistant.h"
+#include "stat/frm_flt_assistant.h"
+#include "stat/frm_smart_chip.h"
+
+namespace vek {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+TDialogAnswer Answer(bool confirmed) { return confirmed ? TDialogAnswer::Confirmed : TDialogAnswer::Cancelled; }
+
+}  // namespace
+
+void RegisterAssistantWindows() {
+    TWindowHooks& hooks = WindowHooks();
+    hooks.FltAssistant = [](const std::string& title, const std::string& param, int32_t helpContext, int32_t& min,
+                            int32_t& max) {
+        return Answer(TFltAssistant::ExecuteRange(Q(title), Q(param), helpContext, HookParent(), min, max));
+    };
+    hooks.FltAssistantHelp = [](IHelp& cb, const std::string& caption, const std::string& condition, int32_t& min,
+                                int32_t& max) {
+        return Answer(TFltAssistant::ExecuteWithValueCallback(cb, Q(caption), Q(condition), HookParent(), min, max));
+    };
+    hooks.FltAssistantHtml = [](IHtml& cb, const std::string& caption, const std::string& condition, int32_t& min,
+                                int32_t& max) {
+        return Answer(TFltAssistant::ExecuteWithMatchCallback(cb, Q(caption), Q(condition), HookParent(), min, max));
+    };
+    // The common filter's rows are the indicators of the filter "常用过滤".
+    TfrmCommFltBase::SetAssistant([](const QString& indicator, int helpContext) {
+        return TFltAssistant::ExecuteRange(TfrmCommFltBase::FilterName(), indicator, helpContext, HookParent());
+    });
+    // The positions' trends are for looking at only: the range is not used.
+    TfraBitChip::SetTrendViewer([](QWidget* parent, const QString& indicator, const QString& title) {
+        TFltAssistant::ExecuteRange(title, indicator, 0, parent);
+    });
+    TfraChipCode::SetSmartChipRunner([](QWidget* parent, QString& codes) {
+        TfrmSmartChip dlg(parent);
+        if (dlg.exec() != QDialog::Accepted) return false;
+        // The grid's button is not guarded: a draw table that cannot be read
+        // is shown here.
+        bool done = false;
+        RunGuarded([&] {
+            codes = dlg.GetCodes();
+            done = true;
+        });
+        return done;
+    });
+    RegisterActionWindow(QStringLiteral("actChipAssistant"),
+                         [](QWidget* mainWindow, int) { TfrmChipAssistant::ShowInstance(mainWindow); });
+}
+
+}  // namespace vek

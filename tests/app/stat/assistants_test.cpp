@@ -1,0 +1,533 @@
+// The assistants on the real program, offscreen, each opened where the user
+// opens it: 过滤助手 from the common filter's row labels, from a condition
+// dialog's 过滤助手, from the positional frame's 图 menu and from a plug-in's
+// settings; 投注助手 from 数据图表; 智能选号 from the number grid's 智能.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QToolBox>
+#include <QTreeWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "../filter/condition_dialog_test_util.h"
+#include "common/file_util.h"
+#include "common/window_hooks.h"
+#include "data/dm_lottery.h"
+#include "data/sqlite_db.h"
+#include "chip/fra_shot_count.h"
+#include "filter/frm_flt_cond_forms.h"
+#include "filter/frm_flt_hz_jo.h"
+#include "main/fra_bit_chip.h"
+#include "main/fra_comm_flt.h"
+#include "main/frm_lottery_select.h"
+#include "main/frm_main_base.h"
+#include "stat/flt_assistant.h"
+#include "stat/frm_chip_assistant.h"
+#include "stat/frm_flt_assistant.h"
+#include "stat/frm_smart_chip.h"
+#include "stat/smart_chip.h"
+#include "stat/stat_chart.h"
+#include "stat/stat_html_view.h"
+#include "stat/stat_history.h"
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+// The figures the labels must show for values `v` in draw order.
+struct TFigures {
+    int Min = 0, Max = 0;
+    QString Avg;
+};
+
+TFigures FiguresOf(const QList<int>& v) {
+    TFigures f;
+    if (v.isEmpty()) return f;
+    f.Min = *std::min_element(v.begin(), v.end());
+    f.Max = *std::max_element(v.begin(), v.end());
+    double sum = 0;
+    for (int x : v) sum += x;
+    f.Avg = QString::number(sum / v.size(), 'f', 2);
+    return f;
+}
+
+// The first-zone sums of the draws the assistant's grid lists.
+QList<int> GridSums(const TfrmFltAssistant* w) {
+    QList<int> sums;
+    for (int r = 0; r < w->dbgKJHis->rowCount(); ++r) {
+        int sum = 0;
+        for (const QString& n : w->dbgKJHis->item(r, 1)->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            sum += n.toInt();
+        sums << sum;
+    }
+    return sums;
+}
+
+QList<int> ChartValues(const TfrmStat* w, int series = 0) {
+    QList<int> out;
+    for (int k = 0; k < w->Chart1->PointCount(series); ++k) out << static_cast<int>(w->Chart1->PointValue(series, k));
+    return out;
+}
+
+// The row of the common filter showing `name`.
+int CommRow(TfrmCommFltBase* frame, const QString& name) {
+    for (int r = 1; r <= TfrmCommFltBase::kRows; ++r)
+        if (frame->chkComm[r]->property("Hint").toString() == name) return r;
+    return -1;
+}
+
+void WriteIni(const std::string& folder, const std::string& text) {
+    std::filesystem::create_directories(folder);
+    WriteFileAtomic(folder + "/vek.ini", text);
+}
+
+}  // namespace
+
+class AssistantsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterAppWindows(); }
+
+    void commonFilterLabelHandsTheRangeToItsRow();
+    void badDrawShowsTheWarning();
+    void conditionDialogGetsTheValueRange();
+    void rangeKindFillsTheDialogsCounts();
+    void matchProviderShowsTheMatchTable();
+    void positionTrendOpensTheAssistantForThePosition();
+    void pluginAssistantCallGetsTheRange();
+    void betAssistantShowsThePositionsOfTheLottery();
+    void smartSelectionProposesAndSelects();
+};
+
+void AssistantsTest::commonFilterLabelHandsTheRangeToItsRow() {
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    TfrmCommFltBase* frame = w->CommFrame;
+    const int row = CommRow(frame, QStringLiteral("号码和值"));
+    QVERIFY(row > 0);
+    QCOMPARE(frame->lblCommFlt[row]->toolTip(), QStringLiteral("点击打开过滤助手"));
+
+    TFigures f;
+    bool seen = false;
+    WhenModal<TfrmFltAssistant>([&](TfrmFltAssistant* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("过滤助手"));
+        QCOMPARE(dlg->lblFltName->text(), QStringLiteral("常用过滤 (号码和值)"));
+        QCOMPARE(dlg->StatTitle(), QStringLiteral("常用过滤-号码和值"));
+        QCOMPARE(dlg->HelpContext(), frame->lblCommFlt[row]->property("HelpContext").toInt());
+        // The plain sum of each draw of the window, charted and listed.
+        QVERIFY(dlg->ChartShown());
+        QCOMPARE(dlg->dbgKJHis->rowCount(), 30);
+        const QList<int> sums = GridSums(dlg);
+        QCOMPARE(ChartValues(dlg), sums);
+        f = FiguresOf(sums);
+        QCOMPARE(dlg->lblFltMin->text(), QString::number(f.Min));
+        QCOMPARE(dlg->lblFltMax->text(), QString::number(f.Max));
+        QCOMPARE(dlg->lblFltAvg->text(), f.Avg);
+        QVERIFY(dlg->MinChange->text().toInt() <= dlg->MaxChange->text().toInt());
+        QVERIFY(dlg->btnOneFltOk->isDefault() && !dlg->btnQuery->isDefault());
+        Shot(dlg, QStringLiteral("flt-assistant.png"));
+        // F12 narrows the window: fewer draws, figures follow.
+        dlg->actZoom->trigger();
+        QCOMPARE(dlg->dbgKJHis->rowCount(), 28);
+        QCOMPARE(ChartValues(dlg), GridSums(dlg));
+        dlg->actUnZoom->trigger();
+        QCOMPARE(dlg->dbgKJHis->rowCount(), 30);
+        dlg->btnOneFltOk->click();
+    });
+    Click(frame->lblCommFlt[row]);
+    QVERIFY(seen);
+    QCOMPARE(frame->cbxMin[row]->currentText(), QString::number(f.Min));
+    QCOMPARE(frame->cbxMax[row]->currentText(), QString::number(f.Max));
+    // The row box is left as it was.
+    QVERIFY(!frame->chkComm[row]->isChecked());
+
+    // 关闭 leaves the row's range.
+    frame->cbxMin[row]->setCurrentText(QStringLiteral("60"));
+    frame->cbxMax[row]->setCurrentText(QStringLiteral("180"));
+    seen = false;
+    WhenModal<TfrmFltAssistant>([&](TfrmFltAssistant* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        dlg->btnOneFltCancel->click();
+    });
+    Click(frame->lblCommFlt[row]);
+    QVERIFY(seen);
+    QCOMPARE(frame->cbxMin[row]->currentText(), QStringLiteral("60"));
+    QCOMPARE(frame->cbxMax[row]->currentText(), QStringLiteral("180"));
+    QVERIFY(log.Texts.isEmpty());
+}
+
+void AssistantsTest::badDrawShowsTheWarning() {
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    TStatHistory history;
+    history.Load(*dmLottery, CurLottery);
+    auto st = dmLottery->conShare().Prepare("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?");
+    st.Bind(1, "01 0x 03 04 05 06");
+    st.Bind(2, CurLottery.LotteryID);
+    st.Bind(3, history.GetPrevIssue(CurIssue));
+    st.Step();
+
+    TfrmCommFltBase* frame = w->CommFrame;
+    const int row = CommRow(frame, QStringLiteral("号码和值"));
+    const QString before = frame->cbxMin[row]->currentText();
+    bool seen = false;
+    WhenModal<TfrmFltAssistant>([&](TfrmFltAssistant* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        // The labels keep what they showed before.
+        QCOMPARE(dlg->lblFltMin->text(), QStringLiteral("0"));
+        QCOMPARE(dlg->AvgChange->text(), QStringLiteral("0.00"));
+        dlg->btnOneFltCancel->click();
+    });
+    Click(frame->lblCommFlt[row]);
+    QVERIFY(seen);
+    QVERIFY(log.Texts.contains(QString::fromUtf8(kBadHistoryWarning.data(), kBadHistoryWarning.size())));
+    QCOMPARE(frame->cbxMin[row]->currentText(), before);
+}
+
+void AssistantsTest::conditionDialogGetsTheValueRange() {
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    TFilterRow& row = RowOf(w, QStringLiteral("和值奇偶过滤"));
+    TickRow(row);
+    bool seen = false;
+    OpenRowDialog<TfrmFltHzJo>(row, [&](TfrmFltHzJo* dlg) {
+        TCloseOnExit closer{dlg};
+        QVERIFY(dlg->btnHisFlt->isEnabled());
+        for (int i = 0; i < 6; ++i) dlg->chkTeam[i]->setChecked(true);
+        dlg->rdbEven->setChecked(true);
+        dlg->AddClick();
+        dlg->SelectLine(0);
+        TFigures f;
+        WhenModal<TfrmFltAssistant>([&](TfrmFltAssistant* a) {
+            TCloseOnExit closer{a};
+            seen = true;
+            QCOMPARE(a->lblHeader->text(), QStringLiteral("历史数据分析"));
+            QCOMPARE(a->lblFltName->text(), QStringLiteral("和值奇偶过滤 (K|YYYYYYn:号码和值:偶数)"));
+            QCOMPARE(a->StatKind(), 30000);
+            // The dialog's value of each draw: its sum's parity against the line.
+            const QList<int> values = ChartValues(a);
+            QCOMPARE(values.size(), 30);
+            const QList<int> sums = GridSums(a);
+            for (int k = 0; k < values.size(); ++k) QCOMPARE(values[k], sums[k] % 2 == 0 ? 0 : 1);
+            f = FiguresOf(values);
+            QCOMPARE(a->lblFltMin->text(), QString::number(f.Min));
+            QCOMPARE(a->lblFltMax->text(), QString::number(f.Max));
+            Shot(a, QStringLiteral("flt-assistant-value.png"));
+            a->btnOneFltOk->click();
+        });
+        dlg->btnHisFlt->click();
+        QVERIFY(seen);
+        // The range came back into the dialog's own tolerance.
+        QCOMPARE(dlg->edtCanErr1->value(), f.Min);
+        QCOMPARE(dlg->edtCanErr2->value(), f.Max);
+        dlg->btnClose->click();
+    });
+    QVERIFY(seen);
+}
+
+void AssistantsTest::rangeKindFillsTheDialogsCounts() {
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    TFilterRow& row = RowOf(w, QStringLiteral("余数过滤"));
+    TickRow(row);
+    bool seen = false;
+    OpenRowDialog<TfrmFltModCount>(row, [&](TfrmFltModCount* dlg) {
+        TCloseOnExit closer{dlg};
+        dlg->rdbDivisor[0]->setChecked(true);  // 3
+        dlg->chkMod->TickAll(false);
+        dlg->chkMod->Box(0)->setChecked(true);
+        TFigures f;
+        WhenModal<TfrmFltAssistant>([&](TfrmFltAssistant* a) {
+            TCloseOnExit closer{a};
+            seen = true;
+            QCOMPARE(a->lblFltName->text(), QStringLiteral("余数过滤 (3/0)"));
+            QCOMPARE(a->HelpContext(), 452);
+            // Per draw: how many of its numbers leave remainder 0 by 3.
+            QList<int> expected;
+            for (int r = 0; r < a->dbgKJHis->rowCount(); ++r) {
+                int n = 0;
+                for (const QString& c : a->dbgKJHis->item(r, 1)->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    n += c.toInt() % 3 == 0;
+                expected << n;
+            }
+            QCOMPARE(ChartValues(a), expected);
+            f = FiguresOf(expected);
+            a->btnOneFltOk->click();
+        });
+        dlg->btnHisFlt->click();
+        QVERIFY(seen);
+        QStringList counts;
+        for (int v = f.Min; v <= f.Max; ++v) counts << QString::number(v);
+        QCOMPARE(dlg->fraCount->GetValues(), counts.join(QLatin1Char(',')));
+        dlg->btnClose->click();
+    });
+    QVERIFY(seen);
+}
+
+void AssistantsTest::matchProviderShowsTheMatchTable() {
+    // A caller's match provider: draws whose first number is odd match.
+    struct TOddFirst : IHtml {
+        int Calls = 0;
+        bool Match(const TByteArrayChip& chip, std::string& desc) override {
+            ++Calls;
+            desc = chip.empty() ? "" : (chip[0] % 2 ? "首号奇" : "首号偶");
+            return !chip.empty() && chip[0] % 2 == 1;
+        }
+    } provider;
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    QVERIFY(WindowHooks().FltAssistantHtml);
+    int odd = 0;
+    bool seen = false;
+    WhenModal<TfrmFltAssistant>([&](TfrmFltAssistant* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        QCOMPARE(dlg->StatKind(), 30);
+        QVERIFY(!dlg->ChartShown());
+        for (int r = 0; r < dlg->dbgKJHis->rowCount(); ++r)
+            odd += dlg->dbgKJHis->item(r, 1)->text().left(2).toInt() % 2;
+        const QString page = dlg->webStat->toPlainText();
+        QCOMPARE(page.count(QStringLiteral("不匹配")), 30 - odd);
+        QVERIFY(page.contains(QStringLiteral("共计:30个开奖结果, 其中有:%1 个匹配").arg(odd)));
+        dlg->btnOneFltCancel->click();
+    });
+    int32_t min = -1, max = -1;
+    QCOMPARE(WindowHooks().FltAssistantHtml(provider, "首号奇偶", "D|首号:奇", min, max), TDialogAnswer::Cancelled);
+    QVERIFY(seen);
+    QCOMPARE(provider.Calls, 30);
+    QVERIFY(log.Texts.isEmpty());
+}
+
+void AssistantsTest::positionTrendOpensTheAssistantForThePosition() {
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    TfraBitChip* frame = w->fraBitChip1;
+    QVERIFY(frame->btnStat[1]->isEnabled());
+    frame->btnStat[1]->click();
+    QCOMPARE(frame->StatPosition(), 1);
+    frame->pmStat->hide();
+    bool seen = false;
+    WhenModal<TfrmFltAssistant>([&](TfrmFltAssistant* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        QCOMPARE(dlg->lblFltName->text(), QStringLiteral("第1位 (号码走势)"));
+        QCOMPARE(dlg->StatTitle(), QStringLiteral("第1位-号码走势"));
+        QCOMPARE(dlg->HelpContext(), 0);
+        // No indicator of that name: nothing charted, every label 0.
+        QCOMPARE(dlg->Chart1->PointCount(0), 0);
+        for (QLabel* l : {dlg->lblFltMin, dlg->lblFltMax, dlg->MinChange, dlg->MaxChange})
+            QCOMPARE(l->text(), QStringLiteral("0"));
+        QCOMPARE(dlg->lblFltAvg->text(), QStringLiteral("0.00"));
+        QCOMPARE(dlg->dbgKJHis->rowCount(), 30);
+        dlg->btnOneFltCancel->click();
+    });
+    frame->pmStat->actions().front()->trigger();
+    QVERIFY(seen);
+}
+
+void AssistantsTest::pluginAssistantCallGetsTheRange() {
+    TMessageLog log;
+    TMainRunFixture run;
+    WriteIni(run.Folder, "[过滤插件]\r\nSumRange和值范围=1.0&_&Quorva Lotto&_&" + std::string(VEK_TEST_PLUGIN_DIR) +
+                             "/sum_range.so\r\n");
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    QCOMPARE(static_cast<int>(w->DllRows.size()), 1);
+    TFilterRow& row = w->DllRows[0];
+    TickRow(row);
+    TFigures f;
+    bool seen = false;
+    WhenModal<TfrmFltAssistant>([&](TfrmFltAssistant* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        QVERIFY(dlg->lblFltName->text().startsWith(QStringLiteral("SumRange和值范围 (号码和值")));
+        f = FiguresOf(GridSums(dlg));
+        QCOMPARE(ChartValues(dlg), GridSums(dlg));
+        dlg->btnOneFltOk->click();
+    });
+    Click(row.RowButton);
+    QVERIFY(seen);
+    QVERIFY(f.Max > 0);
+    QCOMPARE(row.RowEdit->text(), QStringLiteral("K|%1-%2").arg(f.Min).arg(f.Max));
+}
+
+void AssistantsTest::betAssistantShowsThePositionsOfTheLottery() {
+    TMessageLog log;
+    TMainRunFixture run;
+    WriteIni(run.Folder, "[SYSTEM]\r\nCurLotteryID=2\r\n");
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    QCOMPARE(CurLottery.LotteryID, 2);
+    QAction* act = w->Action(QStringLiteral("actChipAssistant"));
+    QVERIFY(act->isEnabled());
+    act->trigger();
+    TfrmChipAssistant* a = TfrmChipAssistant::Instance();
+    QVERIFY(a);
+    QVERIFY(QTest::qWaitForWindowExposed(a));
+    QCOMPARE(a->windowTitle(), QStringLiteral("投注助手"));
+    QCOMPARE(a->lblHeader->text(), QStringLiteral("投注助手"));
+    QStringList groups;
+    for (int i = 0; i < a->grpbarList->count(); ++i) groups << a->grpbarList->itemText(i);
+    QCOMPARE(groups, (QStringList{QStringLiteral("全部号码"), QStringLiteral("第一位号码"), QStringLiteral("第二位号码"),
+                                  QStringLiteral("第三位号码"), QStringLiteral("第四位号码"),
+                                  QStringLiteral("第五位号码")}));
+    // Started on the trend of every position.
+    QCOMPARE(a->StatKind(), 11010);
+    QCOMPARE(a->StatTitle(), QStringLiteral("号码走势图"));
+    QVERIFY(a->ChartShown());
+    QVERIFY(a->Chart1->PointCount(0) > 0);
+    QCOMPARE(a->lblInfo->text(), QStringLiteral("感谢您使用Quorva软件！"));
+    Shot(a, QStringLiteral("chip-assistant.png"));
+
+    // A position's parity trend: the legend names the two lines.
+    a->grpbarList->setCurrentIndex(1);
+    auto* odd = a->findChild<QToolButton*>(QStringLiteral("btn_actZstCodeOdd1"));
+    QVERIFY(odd);
+    QTest::mouseClick(odd, Qt::LeftButton);
+    QCOMPARE(a->StatKind(), 11021);
+    QCOMPARE(a->lblInfo->text(), QStringLiteral("实线表示号码奇偶特征值 虚线表示号码值"));
+    QVERIFY(a->Chart1->PointCount(1) > 0);
+    const struct {
+        const char* Action;
+        int Kind;
+        const char* Legend;
+    } legends[] = {{"btn_actZstCodeLarge1", 11031, "实线表示号码大小特征值 虚线表示号码值"},
+                   {"btn_actZstCodePrime1", 11041, "实线表示号码质合特征值 虚线表示号码值"},
+                   {"btn_actZstCode1", 11011, "感谢您使用Quorva软件！"}};
+    for (const auto& l : legends) {
+        QTest::mouseClick(a->findChild<QToolButton*>(QString::fromLatin1(l.Action)), Qt::LeftButton);
+        QCOMPARE(a->StatKind(), l.Kind);
+        QCOMPARE(a->lblInfo->text(), QString::fromUtf8(l.Legend));
+    }
+
+    // Opened again: the same window, back on every position.
+    act->trigger();
+    QCOMPARE(TfrmChipAssistant::Instance(), a);
+    QCOMPARE(a->StatKind(), 11010);
+    QCOMPARE(a->grpbarList->currentIndex(), 0);
+
+    // Another lottery: shown again, the window has its six positions.
+    WhenModal<TfrmLotterySelect>([](TfrmLotterySelect* dlg) {
+        TCloseOnExit closer{dlg};
+        QTreeWidgetItem* national = dlg->tvwLottery->topLevelItem(0);
+        for (int i = 0; i < national->childCount(); ++i)
+            if (national->child(i)->text(0) == QStringLiteral("双色球")) dlg->tvwLottery->setCurrentItem(national->child(i));
+        dlg->OkClick();
+    });
+    w->Action(QStringLiteral("actFileLotteryType"))->trigger();
+    QCOMPARE(CurLottery.ZoneA.KjBaseCodeCount, 6);
+    act->trigger();
+    QCOMPARE(TfrmChipAssistant::Instance(), a);
+    QCOMPARE(a->grpbarList->count(), 7);
+    QCOMPARE(a->grpbarList->itemText(6), QStringLiteral("第六位号码"));
+    QVERIFY(a->findChild<QToolButton*>(QStringLiteral("btn_actZstCodePrime6")));
+    QCOMPARE(a->StatKind(), 11010);
+    QVERIFY(log.Texts.isEmpty());
+}
+
+void AssistantsTest::smartSelectionProposesAndSelects() {
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    auto* smart = w->fraChipCode1->findChild<QPushButton*>(QStringLiteral("btnSmart"));
+    QVERIFY(smart && smart->isEnabled());
+    QVERIFY(w->Action(QStringLiteral("actCodeSmart"))->isEnabled());
+
+    TStatHistory history;
+    history.Load(*dmLottery, CurLottery);
+    const QString expected = QString::fromStdString(TSmartChip::GoldenSection(history, CurIssue, 20, 9));
+    const QStringList numbers = expected.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QVERIFY(!numbers.isEmpty());
+
+    bool seen = false, history1 = false;
+    WhenModal<TfrmSmartChip>([&](TfrmSmartChip* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("智能选号"));
+        QVERIFY(dlg->rdbChipType1->isChecked());
+        QCOMPARE(dlg->cbxIssueCount->currentText(), QStringLiteral("20"));
+        QCOMPARE(dlg->tkbChip1->value(), 5);
+        // The spiral methods have no parameters.
+        dlg->rdbChipType2->click();
+        QVERIFY(!dlg->grpConfig->isEnabled());
+        QCOMPARE(dlg->GetCodes(),
+                 QString::fromStdString(TSmartChip::SpiralHotCodes(history, CurIssue, true)));
+        dlg->rdbChipType3->click();
+        QVERIFY(!dlg->grpConfig->isEnabled());
+        dlg->rdbChipType1->click();
+        QVERIFY(dlg->grpConfig->isEnabled());
+        QCOMPARE(dlg->GetCodes(), expected);
+        // The track bar's position + 4 numbers are asked for; the issue count
+        // is the window of draws.
+        dlg->tkbChip1->setValue(1);
+        dlg->cbxIssueCount->setCurrentText(QStringLiteral("10"));
+        QCOMPARE(dlg->GetCodes(), QString::fromStdString(TSmartChip::GoldenSection(history, CurIssue, 10, 5)));
+        dlg->tkbChip1->setValue(5);
+        dlg->cbxIssueCount->setCurrentText(QStringLiteral("20"));
+        Shot(dlg, QStringLiteral("smart-chip.png"));
+
+        // 历史命中: the bet assistant view of the method, without 返回设置.
+        WhenModal<TfrmFltAssistant>([&](TfrmFltAssistant* a) {
+            TCloseOnExit closer{a};
+            history1 = true;
+            QCOMPARE(a->windowTitle(), QStringLiteral("投注助手"));
+            QCOMPARE(a->lblHeader->text(), QStringLiteral("智能选号"));
+            QVERIFY(a->btnOneFltOk->isHidden());
+            QCOMPARE(a->lblFltName->text(), QStringLiteral("黄金分割选号 ([20,5])"));
+            QCOMPARE(a->Chart1->PointCount(0), 30);
+            for (int v : ChartValues(a)) QVERIFY(v >= 0 && v <= 6);
+            Shot(a, QStringLiteral("chip-history.png"));
+            a->btnOneFltCancel->click();
+        });
+        dlg->btnChipHis1->click();
+        dlg->btnOK->click();
+    });
+    Click(smart);
+    QVERIFY(seen && history1);
+    QCOMPARE(w->fraChipCode1->GetSelectedCount(), numbers.size());
+    for (const QString& n : numbers) QVERIFY2(w->fraChipCode1->IsCodeSelected(n.toInt()), qPrintable(n));
+
+    // 关 闭 leaves the grid as it was.
+    WhenModal<TfrmSmartChip>([](TfrmSmartChip* dlg) {
+        TCloseOnExit closer{dlg};
+        dlg->rdbChipType2->click();
+        dlg->btnClose->click();
+    });
+    Click(smart);
+    QCOMPARE(w->fraChipCode1->GetSelectedCount(), numbers.size());
+    QVERIFY(log.Texts.isEmpty());
+}
+
+QTEST_MAIN(AssistantsTest)
+#include "assistants_test.moc"

@@ -9,7 +9,9 @@
 //                               ticked, tolerance 0-10), files written  target < 3 s
 //                               (/1 on one thread, /0 one per processor)
 //   PairQuickCheck100k          the quick second-prize check over 100,000
-//                               bets, file read and rewritten         target < 2 s
+//                               bets, file read and rewritten         target < 0.5 s
+//   TolAssistant30Filters500Draws  总容错助手: a prepared 30-filter set
+//                               replayed over 500 past 双色球 draws   target < 1 s
 //   PairCount/Subsets, PairCount/Pairs  the two ways of counting K-sharing
 //                               bets over the same 20,000 bets (their ratio
 //                               is what the subset tables save)
@@ -36,7 +38,9 @@
 #include "filter/filter_kinds.h"
 #include "filter/flt_validate.h"
 #include "filter/pair_check.h"
+#include "filter/tol_assistant.h"
 #include "shared/bench_data.h"
+#include "stat/stat_history.h"
 
 using namespace vek;
 using namespace vek::bench;
@@ -129,6 +133,26 @@ void BM_Validate30Filters3000Draws(benchmark::State& state) {
     state.counters["bets"] = static_cast<double>(draws.size());
     state.counters["filters"] = set.GetCount();
     state.counters["page_kb"] = static_cast<double>(FileSize(report)) / 1024.0;
+}
+
+void BM_TolAssistant30Filters500Draws(benchmark::State& state) {
+    RemoveFolder cleanup;
+    const std::vector<TStatDraw> draws = SsqRows(500);
+    std::vector<const TStatDraw*> window;
+    for (const TStatDraw& d : draws) window.push_back(&d);
+    TFilterFactory set;
+    BuildValidationSet(set);
+    for (int i = 0; i < set.GetCount(); ++i) set.GetFilter(i)->TotalTolerant = true;
+    if (!set.PrepareAll(PlainContext(), {})) state.SkipWithError("the set does not prepare");
+    TFltErrAssistant assistant;
+    assistant.SetTotal(set);
+    for (auto _ : state) {
+        assistant.Compute(window);
+        benchmark::DoNotOptimize(assistant.ValueMax());
+    }
+    state.counters["draws"] = static_cast<double>(assistant.IssueVals().size());
+    state.counters["max"] = assistant.ValueMax();
+    state.counters["filters"] = set.GetCount();
 }
 
 void BM_ValidateHistory30Filters3000Draws(benchmark::State& state) {
@@ -254,6 +278,7 @@ void BM_PairCount(benchmark::State& state) {
 
 BENCHMARK(BM_Validate30Filters3000Draws)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ValidateHistory30Filters3000Draws)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TolAssistant30Filters500Draws)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Argument: threads (0: one per processor).
 BENCHMARK(BM_BatchRun10Plans)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PairQuickCheck100k)->Unit(benchmark::kMillisecond)->Iterations(3);

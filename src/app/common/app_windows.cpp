@@ -14,6 +14,7 @@ void RegisterEachPartsWindows() {
     RegisterOnlineUpdateWindows();
     RegisterOutputWindows();
     RegisterResultStatWindows();
+    RegisterTolRecoveryWindows();
     RegisterAssistantWindows();
     RegisterDataStatWindows();
 }

@@ -32,6 +32,8 @@ void RegisterOnlineUpdateWindows();
 void RegisterOutputWindows();
 // 中奖查询, 号码分布统计 and 结果分布统计 (src/app/stat).
 void RegisterResultStatWindows();
+// 过滤回收, 容错助手 and 二奖缩水校验 (filter/tol_recovery_windows.cpp).
+void RegisterTolRecoveryWindows();
 // 过滤助手 (the FltAssistant hooks, the common filter's labels, the
 // positional frame's trends), 智能选号 and 投注助手 (src/app/stat).
 void RegisterAssistantWindows();

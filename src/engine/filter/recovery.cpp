@@ -88,6 +88,13 @@ TRecoverResult TFltCallback::Recover(const std::string& curTZFile, const TStrArr
             present.insert(added.back());
             size = std::max(size, static_cast<int32_t>(text.size()));
         }
+        if (added.empty()) {
+            // Every ticked bet is in the file already: it stays as it is, and
+            // no undo snapshot stands for a change that did not happen.
+            res.State = TRecoverResult::Outcome::Done;
+            res.Msg = "本次总计回收投注数：0注";
+            return res;
+        }
         if (size > kMaxRecordSize) throw FileError("对不起，投注号码太长，无法回收！");
 
         TChipFileHeader h = file.Header();

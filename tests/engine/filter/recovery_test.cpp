@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "batch_test_util.h"
+#include "chip/chip_file.h"
 #include "chip/undo.h"
+#include "common/file_util.h"
 
 namespace vek {
 namespace {
@@ -33,6 +35,30 @@ struct Files {
         WriteBets(flt, kRemoved);
     }
 };
+
+// Rewrites a bet file's header with `stamp`.
+void Stamp(const std::string& file, uint64_t stamp) {
+    std::string bytes = Bytes(file);
+    TChipFileHeader h = TChipFileHeader::Decode(bytes.data());
+    SetPassStamp(h, stamp);
+    h.Encode(bytes.data());
+    WriteFileAtomic(file, bytes);
+}
+
+TEST(Recovery, RemovedBetsOfAnotherPassAreNotListed) {
+    Files s;
+    // Unstamped files (an older pass) are trusted.
+    EXPECT_EQ(TFltCallback::LoadRemovedBets(s.flt, s.lot, s.cur), kRemoved);
+    // The same pass: listed.
+    Stamp(s.cur, 7);
+    Stamp(s.flt, 7);
+    EXPECT_EQ(TFltCallback::LoadRemovedBets(s.flt, s.lot, s.cur), kRemoved);
+    // A pass that died between its two files: the bet file still holds them.
+    Stamp(s.cur, 8);
+    EXPECT_TRUE(TFltCallback::LoadRemovedBets(s.flt, s.lot, s.cur).empty());
+    // Without the bet file to compare, the list is read as it is.
+    EXPECT_EQ(TFltCallback::LoadRemovedBets(s.flt, s.lot), kRemoved);
+}
 
 TEST(Recovery, ThreeTickedBetsJoinTenInReverseListOrder) {
     Files s;
@@ -69,6 +95,18 @@ TEST(Recovery, BetsRecoveredBeforeAreNotAddedAgain) {
     EXPECT_EQ(r.Msg, "本次总计回收投注数：2注");
     EXPECT_EQ(ReadBets(s.cur).size(), 14u);
     EXPECT_EQ(HeaderOf(s.cur).TotalBets, 14);
+
+    // Ticking only bets the file holds changes nothing and takes no snapshot.
+    const std::string full = Bytes(s.cur);
+    TUnDoList undo(s.dir.Path().string(), s.cur);
+    const TRecoverResult none = TFltCallback::Recover(s.cur, again, {true, true, false, false}, &undo);
+    EXPECT_EQ(none.State, TRecoverResult::Outcome::Done);
+    EXPECT_EQ(none.Recovered, 0);
+    EXPECT_EQ(none.Skipped, 2);
+    EXPECT_EQ(none.Taken, (std::vector<size_t>{1, 0}));
+    EXPECT_EQ(none.Msg, "本次总计回收投注数：0注");
+    EXPECT_EQ(Bytes(s.cur), full);
+    EXPECT_FALSE(undo.CanUndo());
 
     // The same bet ticked twice in one list is added once.
     Files t;

@@ -1,0 +1,193 @@
+#include "filter/frm_flt_err_assistant.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "common/errors.h"
+#include "common/globals.h"
+#include "common/help_topics.h"
+#include "common/range_bus.h"
+#include "common/share_func_ui.h"
+#include "common/wait_cursor.h"
+#include "filter/filter.h"
+#include "filter/filter_factory.h"
+#include "main/frm_main_base.h"
+#include "stat/chart_engine.h"
+#include "stat/stat_chart.h"
+#include "stat/stat_history.h"
+
+namespace vek {
+
+namespace {
+
+constexpr int kTotalHelpContext = 2001;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+TFilterContext AssistantContext() {
+    if (frmMain) return frmMain->MakeFilterContext();
+    TFilterContext ctx;
+    ctx.Lottery = CurLottery;
+    ctx.Issue = CurIssue;
+    return ctx;
+}
+
+}  // namespace
+
+TfrmFltErrAssistant::TfrmFltErrAssistant(QWidget* parent, TdmLottery* dm) : TfrmStat(parent, dm) {
+    setObjectName(QStringLiteral("frmFltErrAssistant"));
+    setWindowTitle(QStringLiteral("容错助手"));
+    lblHeader->setText(QStringLiteral("容错助手"));
+
+    // The draws of the range beside the panes.
+    grdIssue = new QTableWidget(this);
+    grdIssue->setObjectName(QStringLiteral("grdIssue"));
+    grdIssue->setColumnCount(3);
+    grdIssue->setHorizontalHeaderLabels({QStringLiteral("期号"), QStringLiteral("开奖号码"), QStringLiteral("特别号码")});
+    grdIssue->verticalHeader()->setVisible(false);
+    grdIssue->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdIssue->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdIssue->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grdIssue->horizontalHeader()->setStretchLastSection(true);
+    grdIssue->setMinimumWidth(300);
+    SideLayout()->addWidget(grdIssue, 1);
+
+    // 过滤项 / 最小值 / 最大值 and the buttons under the panes.
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(6);
+    lblFltName = new QLabel(this);
+    lblFltName->setObjectName(QStringLiteral("lblFltName"));
+    lblFltName->setStyleSheet(QStringLiteral("color: #000080; font-weight: bold;"));
+    lblFltMin = new QLabel(this);
+    lblFltMin->setObjectName(QStringLiteral("lblFltMin"));
+    lblFltMax = new QLabel(this);
+    lblFltMax->setObjectName(QStringLiteral("lblFltMax"));
+    for (QLabel* l : {lblFltMin, lblFltMax}) {
+        l->setStyleSheet(QStringLiteral("color: #FF0000; font-weight: bold;"));
+        l->setMinimumWidth(48);
+    }
+    bottom->addWidget(new QLabel(QStringLiteral("过滤项："), this));
+    bottom->addWidget(lblFltName);
+    bottom->addSpacing(16);
+    bottom->addWidget(new QLabel(QStringLiteral("最小值："), this));
+    bottom->addWidget(lblFltMin);
+    bottom->addWidget(new QLabel(QStringLiteral("最大值："), this));
+    bottom->addWidget(lblFltMax);
+    bottom->addStretch(1);
+    btnReturn = new QPushButton(QStringLiteral("返回设置"), this);
+    btnReturn->setObjectName(QStringLiteral("btnReturn"));
+    btnClose = new QPushButton(QStringLiteral("关闭"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnHelp = new QPushButton(QStringLiteral("帮助"), this);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    for (QPushButton* b : {btnReturn, btnClose, btnHelp}) {
+        b->setAutoDefault(false);
+        bottom->addWidget(b);
+    }
+    InfoLayout()->addLayout(bottom);
+    SetCancelButton(btnClose);
+
+    connect(btnReturn, &QPushButton::clicked, this, [this] { accept(); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
+    connect(btnHelp, &QPushButton::clicked, this, [this] { THelpFun::ShowTopic(m_helpContext); });
+    resize(1000, 620);
+}
+
+TfrmFltErrAssistant::~TfrmFltErrAssistant() = default;
+
+void TfrmFltErrAssistant::SetTitle(const QString& title, const QString& caption) {
+    Engine().StatTitle = title.toStdString();
+    lblFltName->setText(caption);
+}
+
+void TfrmFltErrAssistant::SetFilter(TFilter& filter, const QString& title) {
+    m_assistant.SetFilter(filter, AssistantContext(), AppIni);
+    SetTitle(title, title + QStringLiteral(" 历史容错统计"));
+}
+
+void TfrmFltErrAssistant::SetTotal(const TFilterFactoryBase& set) {
+    m_assistant.SetTotal(set);
+    m_helpContext = kTotalHelpContext;
+    SetTitle(QStringLiteral("总容错"), QStringLiteral("总容错 历史总容错统计"));
+}
+
+QString TfrmFltErrAssistant::RangeText() const { return lblFltMin->text() + QLatin1Char('-') + lblFltMax->text(); }
+
+void TfrmFltErrAssistant::ShowStat(int) { Run(); }
+
+void TfrmFltErrAssistant::Run() {
+    TWaitCursor wait;
+    const std::vector<const TStatDraw*> draws =
+        History().WindowDraws(cbxIssueMin->currentText().toStdString(), cbxIssueMax->currentText().toStdString());
+    FillDrawGrid(draws);
+    m_assistant.Compute(draws);
+    const QString title = StatTitle();
+    Chart1->ClearSeries();
+    switch (Engine().ChartMode) {
+    case ChartHistogram:
+        ShowChartPane(true);
+        Chart1->SetTitle(title + QStringLiteral(" 容错分布"));
+        for (const auto& [value, count] : m_assistant.Histogram())
+            Chart1->AddPoint(TStatChart::kBars, count, QString::number(value));
+        Chart1->Refit();
+        break;
+    case ChartTable:
+        try {
+            ShowTablePage(m_assistant.BuildTable(title.toStdString()));
+        } catch (const VekError& e) {
+            TShareFuncUi::ShowWarning(QString::fromUtf8(e.what()), this);
+        }
+        break;
+    default:
+        ShowChartPane(true);
+        Chart1->SetTitle(title + QStringLiteral(" 容错走势"));
+        for (const TIssueVal& v : m_assistant.IssueVals()) Chart1->AddPoint(0, v.Value, Q(v.Issue));
+        Chart1->Refit();
+        break;
+    }
+    lblFltMin->setText(QString::number(m_assistant.ValueMin()));
+    lblFltMax->setText(QString::number(m_assistant.ValueMax()));
+}
+
+void TfrmFltErrAssistant::FillDrawGrid(const std::vector<const TStatDraw*>& draws) {
+    grdIssue->setRowCount(static_cast<int>(draws.size()));
+    for (int r = 0; r < static_cast<int>(draws.size()); ++r) {
+        const TStatDraw* d = draws[static_cast<size_t>(r)];
+        int c = 0;
+        for (const std::string* text : {&d->Issue, &d->ResultA1, &d->ResultA2}) {
+            auto* item = new QTableWidgetItem(Q(*text));
+            item->setTextAlignment(Qt::AlignCenter);
+            grdIssue->setItem(r, c++, item);
+        }
+    }
+}
+
+TDialogAnswer TfrmFltErrAssistant::ExecuteFilter(TFilter& filter, const std::string& title, int32_t helpContext,
+                                                 int32_t& min, int32_t& max, QWidget* parent) {
+    TfrmFltErrAssistant w(parent);
+    w.m_helpContext = helpContext;
+    w.SetFilter(filter, Q(title));
+    w.Refresh();
+    if (w.exec() != QDialog::Accepted) return TDialogAnswer::Cancelled;
+    min = w.m_assistant.ValueMin();
+    max = w.m_assistant.ValueMax();
+    SendRange(Q(filter.Name), w.RangeText());
+    return TDialogAnswer::Confirmed;
+}
+
+TDialogAnswer TfrmFltErrAssistant::ExecuteTotal(const TFilterFactoryBase& set, QString& range, QWidget* parent) {
+    range.clear();
+    TfrmFltErrAssistant w(parent);
+    w.SetTotal(set);
+    w.Refresh();
+    if (w.exec() != QDialog::Accepted) return TDialogAnswer::Cancelled;
+    range = w.RangeText();
+    return TDialogAnswer::Confirmed;
+}
+
+}  // namespace vek

@@ -61,6 +61,35 @@ QComboBox* ItemCombo(QWidget* parent, const char* name, const std::vector<std::s
 
 void SelectText(QComboBox* c, const std::string& text) { c->setCurrentIndex(c->findText(Q(text))); }
 
+// Refills a wheel combo with `items`, keeping the chosen setting while it is
+// still offered (else the first). True when the chosen text changed.
+bool RefillWheelCombo(QComboBox* c, const std::vector<std::string>& items) {
+    const QString kept = c->currentText();
+    {
+        const QSignalBlocker block(c);
+        c->clear();
+        for (const std::string& s : items) c->addItem(Q(s));
+        const int i = c->findText(kept);
+        c->setCurrentIndex(i >= 0 ? i : (c->count() > 0 ? 0 : -1));
+    }
+    return c->currentText() != kept;
+}
+
+// Selects a stored wheel setting; one the combo does not offer for this bet
+// size (it could never be shrunk) leaves the choice as it is.
+void SelectWheelText(QComboBox* c, const std::string& text) {
+    const int i = c->findText(Q(text));
+    if (i >= 0) c->setCurrentIndex(i);
+}
+
+// The numbers of a compound bet named "复N式"; 0 when the text names none.
+int CompoundSize(const QString& text) {
+    QString digits;
+    for (const QChar ch : text)
+        if (ch.isDigit()) digits += ch;
+    return digits.toInt();
+}
+
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
@@ -277,6 +306,7 @@ void TfrmMain::ConnectCommands() {
         connect(b, &QAbstractButton::toggled, this, [this] { ModeClick(); });
     connect(cbxBZSS, &QComboBox::currentIndexChanged, this, [this] { ModeClick(); });
     connect(cbxFSSS, &QComboBox::currentIndexChanged, this, [this] { ModeClick(); });
+    connect(cbxFSSSCount, &QComboBox::currentIndexChanged, this, [this] { RefillCompoundWheelCombo(); });
     connect(btnPTDT, &QToolButton::clicked, this, Guarded([this] { BankerPickClick(0); }));
     connect(btnJDSS, &QToolButton::clicked, this, Guarded([this] { BankerPickClick(1); }));
     connect(btnFZDJ, &QToolButton::clicked, this, Guarded([this] { FZDJClick(); }));
@@ -331,7 +361,16 @@ void TfrmMain::ApplyLottery(const TLotteryInfo& lottery) {
         cbxFSSSCount->setCurrentIndex(cbxFSSSCount->count() > 0 ? 0 : -1);
         (void)kept;
     }
+    if (RefillWheelCombo(cbxBZSS, TChipModePages::WheelItemsFor(TChipModePages::BZSSItems(), lottery.ACount)))
+        ModeClick();
+    RefillCompoundWheelCombo();
     BigCodeMin = info.BigCodeMin;
+}
+
+void TfrmMain::RefillCompoundWheelCombo() {
+    const int size = CompoundSize(cbxFSSSCount->currentText());
+    const auto& all = TChipModePages::FSSSItems();
+    if (RefillWheelCombo(cbxFSSS, size > 0 ? TChipModePages::WheelItemsFor(all, size) : all)) ModeClick();
 }
 
 void TfrmMain::RefreshIssueList() {
@@ -507,9 +546,11 @@ void TfrmMain::ShowPanel(const TChipPanel& panel) {
     setGroup(m_shrinkGroup, m.Shrink == TShrinkRadio::BZSS   ? rdbBZSS
                             : m.Shrink == TShrinkRadio::FSSS ? rdbFSSS
                                                              : nullptr);
-    SelectText(cbxBZSS, m.BZSS);
-    SelectText(cbxFSSS, m.FSSS);
+    // The compound count first: it decides which 复式缩水 settings are offered.
     if (!m.FSSSCount.empty()) SelectText(cbxFSSSCount, m.FSSSCount);
+    RefillCompoundWheelCombo();
+    SelectWheelText(cbxBZSS, m.BZSS);
+    SelectWheelText(cbxFSSS, m.FSSS);
     chkJDSS->setChecked(m.JDSS);
     edtJDSS->setText(Q(m.JDSSCodes));
     setGroup(m_immitGroup, m.Immit == TImmitRadio::Standard ? rdbStdImmit

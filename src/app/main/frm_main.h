@@ -46,6 +46,8 @@ public:
     void DeleteQuickSwitch(const QString& key);
     void IssueChanged();
     void ModeClick();
+    // Offers the 复式缩水 settings the chosen compound count can have a table for.
+    void RefillCompoundWheelCombo();
     void BankerPickClick(int tag);
     void FZDJClick();
     void WHDJClick();

@@ -151,6 +151,16 @@ const std::vector<std::string>& TChipModePages::ShotItems() {
     return items;
 }
 
+std::vector<std::string> TChipModePages::WheelItemsFor(const std::vector<std::string>& items, int betSize) {
+    std::vector<std::string> offered;
+    for (const std::string& item : items) {
+        // Every item ends in its one-digit q.
+        const int q = item.empty() ? 0 : item.back() - '0';
+        if (q >= 1 && q <= betSize) offered.push_back(item);
+    }
+    return offered;
+}
+
 std::vector<std::string> TChipModePages::FSSSCountItems(const TLotteryInfo& lottery) {
     std::vector<std::string> items;
     for (int n = lottery.ACount + 1; n <= 10; ++n) items.push_back("复" + std::to_string(n) + "式");

@@ -75,6 +75,10 @@ struct TChipModePages {
     static const std::vector<std::string>& BZSSItems();
     static const std::vector<std::string>& FSSSItems();
     static const std::vector<std::string>& ShotItems();
+    // The wheel items ("中p保q") a bet of `betSize` numbers can have a table
+    // for: a bet cannot hold more of the drawn numbers than it has numbers, so
+    // q above `betSize` is never offered.
+    static std::vector<std::string> WheelItemsFor(const std::vector<std::string>& items, int betSize);
     // "复%d式" for every count from the lottery's first-zone count + 1 to 10.
     static std::vector<std::string> FSSSCountItems(const TLotteryInfo& lottery);
     // Index of `text` among `items`; -1 when no item equals it.

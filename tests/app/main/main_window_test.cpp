@@ -410,6 +410,14 @@ void MainWindowTest::lotteryChoiceAndQuickSwitch() {
     QVERIFY(w->fraBitChip1->edtCode[6]->isHidden());
     QCOMPARE(BigCodeMin, 18);
     QCOMPARE(w->cbxFSSSCount->itemText(0), QStringLiteral("复6式"));
+    // Five-number bets cannot keep six drawn numbers: 中7保6 is not offered
+    // for 标准缩水, nor 中7保7 for 复6式 until a larger compound is chosen.
+    QCOMPARE(w->cbxBZSS->findText(QStringLiteral("中7保6")), -1);
+    QCOMPARE(w->cbxBZSS->currentText(), QStringLiteral("中8保5"));
+    QCOMPARE(w->cbxFSSS->findText(QStringLiteral("中7保7")), -1);
+    QCOMPARE(w->cbxFSSS->currentText(), QStringLiteral("中7保6"));
+    w->cbxFSSSCount->setCurrentIndex(w->cbxFSSSCount->findText(QStringLiteral("复7式")));
+    QVERIFY(w->cbxFSSS->findText(QStringLiteral("中7保7")) >= 0);
 
     // The quick-switch menu: a stored lottery switches, a deleted one warns.
     AppIni->WriteInteger("玩法切换", "双色球", 1);
@@ -419,6 +427,7 @@ void MainWindowTest::lotteryChoiceAndQuickSwitch() {
     w->SwitchLottery(QStringLiteral("双色球"));
     QCOMPARE(CurLottery.LotteryID, 1);
     QCOMPARE(w->lblLotteryName->text(), QStringLiteral("双色球"));
+    QVERIFY(w->cbxBZSS->findText(QStringLiteral("中6保6")) >= 0);
     w->SwitchLottery(QStringLiteral("旧玩法"));
     QCOMPARE(m_messages.last(), QStringLiteral("该玩法可能被删除,建议您删除此快捷或对玩法进行检测重新添加快捷！"));
     QCOMPARE(CurLottery.LotteryID, 1);

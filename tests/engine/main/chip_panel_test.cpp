@@ -4,6 +4,7 @@
 
 #include "main/chip_panel.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "chip/vek_chip.h"
@@ -83,20 +84,20 @@ TEST(ChipPanel, ALotteryShowsItsIssuesNewestFirstWithTheCurrentOne) {
 }
 
 TEST(ChipPanel, EveryOfferedWheelSettingHasItsTable) {
-    // Each "中p保q" the shrink pages offer, for every bet size they can make
-    // (standard: the lottery's first-zone count 5..7; compound: 复6式..复10式)
-    // and 1..20 picked numbers, with 0, 1 or 2 bankers: a table ships, unless
-    // q is more numbers than a bet holds, which no table can keep.
+    // Each "中p保q" the shrink pages offer for a bet size they can make
+    // (standard: the lottery's first-zone count 5..7; compound: 复6式..复10式),
+    // over 1..20 picked numbers, with 0, 1 or 2 bankers: a table ships.
     TFolderWheelSource tables(ProgramFolder::ResourceDir() + "wheels");
     std::vector<std::string> missing;
     for (const auto* items : {&TChipModePages::BZSSItems(), &TChipModePages::FSSSItems()})
-        for (const std::string& item : *items) {
-            TWheelSettings ws;
-            ASSERT_TRUE(TVekChip::ParseWheelSettings("标准缩水", item, 6, ws)) << item;
-            for (int size = 5; size <= 10; ++size)
+        for (int size = 5; size <= 10; ++size)
+            for (const std::string& item : TChipModePages::WheelItemsFor(*items, size)) {
+                TWheelSettings ws;
+                ASSERT_TRUE(TVekChip::ParseWheelSettings("标准缩水", item, 6, ws)) << item;
+                ASSERT_LE(ws.Q, size) << item;
                 for (int b = 0; b <= 2; ++b) {
                     const int k = size - b, q = ws.Q - b;
-                    if (ws.Q > size || q < 1) continue;
+                    if (q < 1) continue;
                     for (int n = k + 1; n <= 20; ++n) {
                         const std::string key = "C" + std::to_string(n) + "S" + std::to_string(ws.P - b) + "E" +
                                                 std::to_string(q);
@@ -104,8 +105,17 @@ TEST(ChipPanel, EveryOfferedWheelSettingHasItsTable) {
                             missing.push_back(item + " S" + std::to_string(k) + "/" + key);
                     }
                 }
-        }
+            }
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first " << (missing.empty() ? std::string() : missing.front());
+}
+
+TEST(ChipPanel, WheelSettingsOfferedPerBetSize) {
+    const auto five = TChipModePages::WheelItemsFor(TChipModePages::BZSSItems(), 5);
+    EXPECT_EQ(five.front(), "中8保5");
+    EXPECT_EQ(std::count(five.begin(), five.end(), "中7保6"), 0);
+    EXPECT_EQ(TChipModePages::WheelItemsFor(TChipModePages::BZSSItems(), 7), TChipModePages::BZSSItems());
+    EXPECT_EQ(TChipModePages::WheelItemsFor(TChipModePages::FSSSItems(), 8), TChipModePages::FSSSItems());
+    EXPECT_EQ(TChipModePages::WheelItemsFor(TChipModePages::FSSSItems(), 6).size(), 16u);  // no 中8保8, 中8保7, 中7保7
 }
 
 }  // namespace

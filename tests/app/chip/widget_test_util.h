@@ -31,6 +31,15 @@ inline void Shot(QWidget* w, const QString& name) {
     w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
 }
 
+// The picture of a window the test does not show: shown for it and hidden
+// again (only when VEK_SCREENSHOT_DIR is set).
+inline void ShotShown(QWidget* w, const QString& name) {
+    if (qEnvironmentVariableIsEmpty("VEK_SCREENSHOT_DIR")) return;
+    w->show();
+    Shot(w, name);
+    w->hide();
+}
+
 // A whole file's bytes (empty when it cannot be read).
 inline std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -16,8 +16,10 @@
 #include "main/fra_bit_chip.h"
 #include "main/fra_comm_flt.h"
 #include "main/frm_chip_mode_set.h"
+#include "../chip/widget_test_util.h"
 
 using namespace vek;
+using vek::test::ShotShown;
 
 namespace {
 
@@ -107,7 +109,7 @@ private slots:
         dlg.DeleteClick();
         QCOMPARE(dlg.LineCount(), 2);
         QCOMPARE(dlg.SelectedRow(), 1);
-        Shot(&dlg, QStringLiteral("group-stacking-dialog.png"));
+        ShotShown(&dlg, QStringLiteral("group-stacking-dialog.png"));
         dlg.ClearClick();
         QVERIFY(dlg.Lines().isEmpty());
         QVERIFY(!dlg.btnReplace->isEnabled());
@@ -187,14 +189,6 @@ private slots:
     }
 
 private:
-    static void Shot(QWidget* w, const QString& name) {
-        const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
-        if (dir.isEmpty()) return;
-        w->show();
-        QApplication::processEvents();
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
-        w->hide();
-    }
     QStringList m_messages;
     QMessageBox::StandardButton m_answer = QMessageBox::No;
 };

@@ -19,8 +19,10 @@
 #include "common/share_func_ui.h"
 #include "data/dm_lottery.h"
 #include "main/frm_lottery_select.h"
+#include "../chip/widget_test_util.h"
 
 using namespace vek;
+using vek::test::ShotShown;
 
 class LotterySelectTest : public QObject {
     Q_OBJECT
@@ -59,7 +61,7 @@ private slots:
         QVERIFY(dlg.chkHaveSpecCode->isChecked());
         QVERIFY(dlg.grdGrade->rowCount() >= 6);
         QCOMPARE(dlg.grdGrade->item(0, 1)->text(), QStringLiteral("一等奖"));
-        Shot(&dlg, QStringLiteral("lottery-selector.png"));
+        ShotShown(&dlg, QStringLiteral("lottery-selector.png"));
 
         // 确 定 on an area is refused, on a lottery it chooses.
         dlg.tvwLottery->setCurrentItem(node->parent());
@@ -129,7 +131,7 @@ private slots:
         QVERIFY(editor.chkORShot->isChecked());
         QCOMPARE(editor.edtShot2->value(), 6);
         QVERIFY(!editor.chkShotTM2->isChecked());
-        Shot(&editor, QStringLiteral("lottery-editor.png"));
+        ShotShown(&editor, QStringLiteral("lottery-editor.png"));
 
         // 加入快捷菜单 writes the node's name and id.
         dlg.QuickMenuClick();
@@ -167,14 +169,6 @@ private slots:
     }
 
 private:
-    static void Shot(QWidget* w, const QString& name) {
-        const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
-        if (dir.isEmpty()) return;
-        w->show();
-        QApplication::processEvents();
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
-        w->hide();
-    }
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TdmLottery> m_dm;
     QStringList m_messages;

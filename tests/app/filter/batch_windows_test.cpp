@@ -47,28 +47,6 @@ using namespace vek::test;
 
 namespace {
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-std::vector<std::string> Bets(const std::string& path) {
-    std::vector<std::string> out;
-    const TChipRecords r = LoadChipRecords(path);
-    for (size_t i = 0; i < r.Count(); ++i) out.emplace_back(r.Text(i));
-    return out;
-}
-
-// Types `name` into the next file dialog and accepts it.
-void AnswerFileDialog(const QString& name) {
-    WhenModal<QFileDialog>([name](QFileDialog* dlg) {
-        auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QVERIFY(edit);
-        edit->setText(name);
-        static_cast<QDialog*>(dlg)->accept();
-    });
-}
-
 // The engine's run over a copy of the bet file, for comparison with what the
 // window did: the kept and the removed bets.
 template <class Run>
@@ -76,7 +54,7 @@ std::pair<std::vector<std::string>, std::vector<std::string>> EngineRun(const st
                                                                         const std::string& scratch,
                                                                         const TArrFltProject& entries, bool canErr,
                                                                         int min, int max, Run run) {
-    WriteText(scratch + "/cur.vek", ReadAll(betFile));
+    WriteFile(scratch + "/cur.vek", ReadAll(betFile));
     TBatchEnv env;
     env.Context.Lottery = CurLottery;
     env.Context.Issue = CurIssue;
@@ -90,7 +68,7 @@ std::pair<std::vector<std::string>, std::vector<std::string>> EngineRun(const st
     o.Lottery = CurLottery;
     const TBatchRunResult r = run(entries, env, o);
     if (r.State != TBatchRunResult::Outcome::Done) return {};
-    return {Bets(o.CurTZFile), Bets(o.FltTZFile)};
+    return {BetsOf(o.CurTZFile), BetsOf(o.FltTZFile)};
 }
 
 }  // namespace
@@ -117,7 +95,7 @@ private:
     // A filter-set file of one common-filter row.
     std::string Scheme(const std::string& name, const std::string& row) {
         const std::string path = m_folder + "/User/" + name;
-        WriteText(path, "[过滤]\r\n常用过滤=" + row + ";\r\n");
+        WriteFile(path, "[过滤]\r\n常用过滤=" + row + ";\r\n");
         return path;
     }
     std::vector<std::string> ThreeSchemes() {
@@ -169,7 +147,7 @@ void BatchWindowsTest::batchOfPlansKeepsWhatTheEngineKeeps() {
         Shot(dlg, QStringLiteral("batch-filter.png"));
 
         // 保存设置 with the name typed, then the list emptied and 调出设置.
-        AnswerFileDialog(QString::fromStdString(xwb));
+        TypeIntoFileDialog(QString::fromStdString(xwb));
         Click(dlg->btnSaveSet);
         QVERIFY(FileExists(xwb));
         QVERIFY(ReadAll(xwb).rfind("E|1-2\r\n@1 1 --- --- ", 0) == 0);
@@ -177,7 +155,7 @@ void BatchWindowsTest::batchOfPlansKeepsWhatTheEngineKeeps() {
         QCOMPARE(dlg->lstFileList->count(), 0);
         Click(dlg->chkCanErr);
         dlg->edtCanErr2->setValue(7);
-        AnswerFileDialog(QString::fromStdString(xwb));
+        TypeIntoFileDialog(QString::fromStdString(xwb));
         Click(dlg->btnLoadSet);
         QCOMPARE(dlg->lstFileList->count(), 3);
         QVERIFY(dlg->chkCanErr->isChecked());
@@ -202,8 +180,8 @@ void BatchWindowsTest::batchOfPlansKeepsWhatTheEngineKeeps() {
     });
     act->trigger();
     QVERIFY(ran);
-    QCOMPARE(Bets(CurTZFile), expected.first);
-    QCOMPARE(Bets(FltTZFile), expected.second);
+    QCOMPARE(BetsOf(CurTZFile), expected.first);
+    QCOMPARE(BetsOf(FltTZFile), expected.second);
     QCOMPARE(w->lblResultCount->text(), QString::number(expected.first.size()));
 
     // The run can be undone, and the list is back at the next opening.
@@ -250,11 +228,7 @@ void BatchWindowsTest::batchReportShowsEachPlansVerdict() {
             Shot(report, QStringLiteral("batch-filter-validate.png"));
             // 打印 to a PDF file.
             const QString pdf = m_dir->path() + QStringLiteral("/report.pdf");
-            WhenModal<QPrintDialog>([pdf](QPrintDialog* dlg) {
-                dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
-                dlg->printer()->setOutputFileName(pdf);
-                dlg->done(QDialog::Accepted);
-            });
+            AnswerPrintDialog(pdf);
             Click(report->btnPrint);
             QVERIFY(ReadAll(pdf.toStdString()).rfind("%PDF", 0) == 0);
             // The draws of the issue range, one row each.
@@ -294,12 +268,12 @@ void BatchWindowsTest::batchOfBatchesAndRecovery() {
     TfrmMain* w = StartRun(run);
     QVERIFY(w);
     Generate(w, 15);  // 5,005 bets
-    const std::vector<std::string> generated = Bets(CurTZFile);
+    const std::vector<std::string> generated = BetsOf(CurTZFile);
     const std::vector<std::string> s = ThreeSchemes();
     // Batch 1: odd count and sum, one rejection forgiven; batch 2: smallest number.
     const std::string b1 = m_folder + "/User/b1.xwb", b2 = m_folder + "/User/b2.xwb";
-    WriteText(b1, "E|0-1\r\n@1 1 --- --- " + s[0] + "\r\n@1 1 --- --- " + s[1] + "\r\n");
-    WriteText(b2, "@1 0 --- --- " + s[2] + "\r\n");
+    WriteFile(b1, "E|0-1\r\n@1 1 --- --- " + s[0] + "\r\n@1 1 --- --- " + s[1] + "\r\n");
+    WriteFile(b2, "@1 0 --- --- " + s[2] + "\r\n");
     const TArrFltProject batches{{b1, true}, {b2, true}};
     const auto expected =
         EngineRun(CurTZFile, m_dir->path().toStdString(), batches, true, 0, 1, &TBatBatFlt::Run);
@@ -342,8 +316,8 @@ void BatchWindowsTest::batchOfBatchesAndRecovery() {
     w->Action(QStringLiteral("actBatchBatchFilter"))->trigger();
     TStatHtmlView::SetUrlOpener(opener);
     QVERIFY(ran);
-    QCOMPARE(Bets(CurTZFile), expected.first);
-    QCOMPARE(Bets(FltTZFile), expected.second);
+    QCOMPARE(BetsOf(CurTZFile), expected.first);
+    QCOMPARE(BetsOf(FltTZFile), expected.second);
     QCOMPARE(w->lblResultCount->text(), QString::number(expected.first.size()));
     QVERIFY(FileExists(LastBBFile));
 
@@ -353,7 +327,7 @@ void BatchWindowsTest::batchOfBatchesAndRecovery() {
     const TRecoverResult r =
         TFltCallback::Recover(CurTZFile, removed, std::vector<bool>(removed.size(), true), UnDoList);
     QCOMPARE(r.State, TRecoverResult::Outcome::Done);
-    std::vector<std::string> now = Bets(CurTZFile), all = generated;
+    std::vector<std::string> now = BetsOf(CurTZFile), all = generated;
     QCOMPARE(now.size(), generated.size());
     std::sort(now.begin(), now.end());
     std::sort(all.begin(), all.end());
@@ -366,11 +340,11 @@ void BatchWindowsTest::cancelLeavesTheBetFile() {
     QVERIFY(w);
     Generate(w);
     // A removed-bets file from an earlier pass, to prove it stays too.
-    WriteText(FltTZFile, ReadAll(CurTZFile));
+    WriteFile(FltTZFile, ReadAll(CurTZFile));
     const std::string cur = ReadAll(CurTZFile), flt = ReadAll(FltTZFile);
     const std::vector<std::string> s = ThreeSchemes();
     const std::string b1 = m_folder + "/User/b1.xwb";
-    WriteText(b1, "@1 0 --- --- " + s[0] + "\r\n");
+    WriteFile(b1, "@1 0 --- --- " + s[0] + "\r\n");
     TfrmMainBase::SetLoopRunner([](const std::function<void(IProgress&)>& task, const QString&) {
         CancelAtPollProgress cancel(1);
         task(cancel);
@@ -425,7 +399,7 @@ void BatchWindowsTest::missingPlanIsNamedAndRemovable() {
     const std::string gone = m_folder + "/User/gone.chp";
     const std::string damaged = m_folder + "/User/damaged.chp";
     // A plan whose total tolerance is no range cannot be loaded.
-    WriteText(damaged, "[过滤]\r\n常用过滤=奇号个数:2-4;\r\n[容错]\r\n总容错=Y|x-y\r\n");
+    WriteFile(damaged, "[过滤]\r\n常用过滤=奇号个数:2-4;\r\n[容错]\r\n总容错=Y|x-y\r\n");
     bool done = false;
     WhenModal<TfrmBatchFlt>([&](TfrmBatchFlt* dlg) {
         dlg->AddFiles(Paths({s[0], gone, s[1]}));
@@ -468,7 +442,7 @@ void BatchWindowsTest::preparationQuestionsAreAskedOnce() {
     Generate(w);
     const std::string cur = ReadAll(CurTZFile);
     const std::string bad = m_folder + "/User/bad.flt";
-    WriteText(bad, "[过滤]\r\n和值奇偶过滤=K|no colon\r\n");
+    WriteFile(bad, "[过滤]\r\n和值奇偶过滤=K|no colon\r\n");
     const std::string odd = Scheme("odd.flt", "奇号个数:2-4");
     bool done = false;
     WhenModal<TfrmBatchFlt>([&](TfrmBatchFlt* dlg) {

@@ -4,16 +4,18 @@
 //
 //   TMainRunFixture run;                      // a program folder of its own
 //   TfrmMain* w = run.Start();                // the real main window
-//   RowOf(w, "和值奇偶过滤").RowCheck->click();
-//   OpenRowDialog<TfrmFltHzJo>(w, "和值奇偶过滤", [&](TfrmFltHzJo* dlg) {
+//   TFilterRow& row = RowOf(w, "和值奇偶过滤");
+//   TickRow(row);
+//   OpenRowDialog<TfrmFltHzJo>(row, [&](TfrmFltHzJo* dlg) {
 //       ... fill controls, dlg->AddClick(), Simulate(dlg, "01 02 03 04 05 06") ...
 //       dlg->btnOK->click();                  // or btnClose
 //   });
-//   QCOMPARE(RowOf(w, "和值奇偶过滤").RowEdit->text(), …);
+//   QCOMPARE(row.RowEdit->text(), …);
 //
 // Messages are answered by TMessageLog; the other windows a dialog opens
 // (assistants, draw picker, history generation) are faked with THookFakes;
-// WhenModal<T> and Click come from ../chip/widget_test_util.h.
+// WhenModal<T> and Click come from ../chip/widget_test_util.h, the program
+// run from ../main/program_test_util.h.
 
 #include <QApplication>
 #include <QDir>
@@ -44,35 +46,13 @@
 #include "filter/frm_flt_base.h"
 #include "main/app_start.h"
 #include "main/frm_main.h"
-#include "../chip/widget_test_util.h"
+#include "../main/program_test_util.h"  // TMessageLog, TMainRunFixture, GenerateBets, TotalBets
 
 namespace vek::test {
 
 // The left button in the middle of a widget (Click of widget_test_util.h,
 // under the name the window tests use).
 inline void ClickWidget(QWidget* w) { Click(w); }
-
-// Answers every message box while it lives: questions with `Answer`
-// (No unless changed), the others with OK; keeps the texts.
-class TMessageLog {
-public:
-    TMessageLog() {
-        m_previous = TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
-            Texts << r.text;
-            return (r.buttons & QMessageBox::Yes) ? Answer : QMessageBox::Ok;
-        });
-    }
-    ~TMessageLog() { TShareFuncUi::SetMessageHook(m_previous); }
-    TMessageLog(const TMessageLog&) = delete;
-    TMessageLog& operator=(const TMessageLog&) = delete;
-
-    QString Last() const { return Texts.isEmpty() ? QString() : Texts.last(); }
-    QStringList Texts;
-    QMessageBox::StandardButton Answer = QMessageBox::No;
-
-private:
-    TShareFuncUi::MessageHook m_previous;
-};
 
 // Replaces WindowHooks() for the test and restores them afterwards. Assign
 // the members of Hooks() that the test needs before opening a dialog (the
@@ -98,39 +78,6 @@ inline void AnswerFileDialog(const QString& path) {
         static_cast<QDialog*>(d)->accept();  // QFileDialog::accept checks the name
     });
 }
-
-// A program run in a temporary program folder; the main window sized for
-// pictures. End() (or the destructor) ends it.
-class TMainRunFixture {
-public:
-    TMainRunFixture() : m_dir(std::make_unique<QTemporaryDir>()) {
-        Folder = m_dir->path().toStdString() + "/quorva-lotto";
-    }
-    TfrmMain* Start() {
-        ResetGlobals();
-        m_run = std::make_unique<TProgramRun>();
-        m_run->SetShowSplash(false);
-        if (!m_run->Start(Folder)) return nullptr;
-        auto* w = qobject_cast<TfrmMain*>(m_run->MainWindow());
-        if (w) w->resize(1280, 800);
-        return w;
-    }
-    void End() {
-        if (m_run) m_run->End();
-        m_run.reset();
-        ResetGlobals();
-    }
-    ~TMainRunFixture() { End(); }
-    QString Error() const { return m_run ? m_run->Error() : QString(); }
-    // A path inside the temporary folder (not the program folder).
-    QString TempPath(const QString& name) const { return m_dir->filePath(name); }
-
-    std::string Folder;
-
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TProgramRun> m_run;
-};
 
 // The fixed filter row whose "…" edits the filter `name` (its Hint).
 inline TFilterRow& RowOf(TfrmMainBase* w, const QString& name) {
@@ -172,12 +119,6 @@ inline QStringList Simulate(TfrmFltBase* dlg, const QString& bet) {
 }
 
 // ---- engine counterparts of what the dialogs show ----
-
-inline int32_t TotalBets(const std::string& path) {
-    const std::string bytes = ReadAll(path);
-    if (bytes.size() < TChipFileHeader::kSize) return -1;
-    return TChipFileHeader::Decode(bytes.data()).TotalBets;
-}
 
 // Every bet of `size` numbers from 1..n as bet text.
 inline std::vector<std::string> AllBets(int n, int size) {
@@ -246,14 +187,6 @@ inline void ExpectFilterPass(TfrmMain* w, TFilterRow& row, TFilter& engine, cons
     if (someRemoved) QVERIFY(kept > 0 && kept < 1716);
     ClickWidget(w->btnFilter);
     QCOMPARE(TotalBets(CurTZFile), kept);
-}
-
-// 01..13 as a compound of 普通胆拖: 1716 bets.
-inline void GenerateBets(TfrmMain* w) {
-    for (int n = 1; n <= 13; ++n) ClickWidget(w->fraChipCode1->CodeLabels[n]);
-    w->pageChipMode->setCurrentIndex(0);
-    ClickWidget(w->rdbPTDT);
-    ClickWidget(w->btnChip);
 }
 
 }  // namespace vek::test

@@ -40,16 +40,11 @@ using namespace vek::test;
 
 namespace {
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
 // A filter-set file of common-filter rows (no tolerance), loaded into the
 // main window's filter area.
 std::string LoadCommonSet(TfrmMain* w, const std::string& folder, const std::string& rows) {
     const std::string path = folder + "/User/check.flt";
-    WriteText(path, "[过滤]\r\n常用过滤=" + rows + "\r\n");
+    WriteFile(path, "[过滤]\r\n常用过滤=" + rows + "\r\n");
     w->LoadFilterSet(path);
     return path;
 }
@@ -211,11 +206,7 @@ void FltValidateTest::historyRangeJudgesEachDrawAtItsIssue() {
     QCOMPARE(ReadAll(saved.toStdString()), page);
     // 打印 to a PDF file.
     const QString pdf = run.TempPath(QStringLiteral("report.pdf"));
-    WhenModal<QPrintDialog>([pdf](QPrintDialog* dlg) {
-        dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
-        dlg->printer()->setOutputFileName(pdf);
-        dlg->done(QDialog::Accepted);
-    });
+    AnswerPrintDialog(pdf);
     Click(form->btnPrint);
     QVERIFY(ReadAll(pdf.toStdString()).rfind("%PDF", 0) == 0);
     // 预览 opens the preview of the page.
@@ -433,7 +424,7 @@ void FltValidateTest::generatorDrawsAndImport() {
 
     // Import: every line of a wrong length gives the warning and no entry.
     const QString bad = run.TempPath(QStringLiteral("bad.txt"));
-    WriteText(bad.toStdString(), "01 02 03\r\n01 02 03 04 05 06 07\r\n");
+    WriteFile(bad.toStdString(), "01 02 03\r\n01 02 03 04 05 06 07\r\n");
     f.pageChip->setCurrentIndex(1);
     log.Texts.clear();
     f.ImportFile(bad);
@@ -441,7 +432,7 @@ void FltValidateTest::generatorDrawsAndImport() {
     QCOMPARE(f.lstChip->count(), 0);
     // A mixed file: the six-number lines remain and the information counts them.
     const QString mixed = run.TempPath(QStringLiteral("mixed.txt"));
-    WriteText(mixed.toStdString(), "01 02 03 04 05 06\r\nxx\r\n07 08 09 10 11 12\r\n");
+    WriteFile(mixed.toStdString(), "01 02 03 04 05 06\r\nxx\r\n07 08 09 10 11 12\r\n");
     log.Texts.clear();
     f.ImportFile(mixed);
     QCOMPARE(log.Texts, QStringList{QStringLiteral("文件导入完毕，本次共导入合法单式结果 2 条！")});
@@ -530,7 +521,7 @@ void FltValidateTest::batchHelperDrawSources() {
     QCOMPARE(dlg.lblChipListInfo->text(), QStringLiteral("0/1"));
     dlg.lstChip->clear();
     const QString mixed = run.TempPath(QStringLiteral("mixed.txt"));
-    WriteText(mixed.toStdString(), "01 02 03 04 05 06\r\n01 02 03 04 05 06 07\r\n09 10 11 12 13 14\r\n");
+    WriteFile(mixed.toStdString(), "01 02 03 04 05 06\r\n01 02 03 04 05 06 07\r\n09 10 11 12 13 14\r\n");
     log.Texts.clear();
     dlg.ImportFile(mixed);
     QCOMPARE(log.Texts, QStringList{QStringLiteral("文件导入完毕，本次共导入合法单式结果 2 条！")});

@@ -48,14 +48,6 @@ using namespace vek::test;
 
 namespace {
 
-// The bet texts of a bet file, in file order.
-std::vector<std::string> BetsOf(const std::string& path) {
-    std::vector<std::string> out;
-    TChipFileView file(path);
-    for (size_t i = 0; i < file.Count(); ++i) out.emplace_back(file.Text(i));
-    return out;
-}
-
 bool HasNumber(const QString& bet, const QString& number) {
     return bet.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(number);
 }

@@ -17,27 +17,16 @@
 #include "data/product_services.h"
 #include "main/frm_main.h"
 #include "main/frm_splash.h"
+#include "program_test_util.h"
 
 using namespace vek;
 namespace fs = std::filesystem;
 
-class AppStartTest : public QObject {
+class AppStartTest : public QObject, private test::TProgramTestFixture {
     Q_OBJECT
 private slots:
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_folder = m_dir->path().toStdString() + "/quorva-lotto";
-        m_messages.clear();
-        TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
-            m_messages << r.text;
-            return QMessageBox::Ok;
-        });
-        ResetGlobals();
-    }
-    void cleanup() {
-        TShareFuncUi::SetMessageHook({});
-        ResetGlobals();
-    }
+    void init() { BeginTest(QMessageBox::Ok); }
+    void cleanup() { EndTest(); }
 
     void startsShowsTheWindowAndEndsClean() {
         {
@@ -151,11 +140,6 @@ private slots:
         InstanceLock lock(m_folder);
         QVERIFY(lock.Acquired());
     }
-
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::string m_folder;
-    QStringList m_messages;
 };
 
 QTEST_MAIN(AppStartTest)

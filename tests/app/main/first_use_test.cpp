@@ -56,8 +56,6 @@ using namespace vek::test;
 
 namespace {
 
-int64_t TotalBets(const std::string& path) { return Header(path).TotalBets; }
-
 // The file dialog: picks the name filter at `filterIndex` (-1: keeps the one
 // shown), records the filters it offered and accepts `path` (empty: cancels).
 struct FileAnswer {
@@ -285,9 +283,7 @@ void FirstUseTest::newPlanAsksAndClearsWhatItShows() {
     TProgramRun run;
     TfrmMain* w = StartRun(run);
     QVERIFY(w);
-    PickNumbers(w, 1, 13);
-    Click(w->rdbPTDT);
-    Click(w->btnChip);
+    GenerateBets(w);
     QCOMPARE(w->lblTotalPage->text(), QStringLiteral("2"));
     w->edtPTDT->setText(QStringLiteral("01 02"));
     Click(SumRow(w));

@@ -151,10 +151,7 @@ private:
         TfrmMain* w = run.Start();
         if (!w) return nullptr;
         m_folder = run.Folder;
-        for (int n = 1; n <= 13; ++n) test::ClickWidget(w->fraChipCode1->CodeLabels[n]);
-        w->pageChipMode->setCurrentIndex(0);
-        test::ClickWidget(w->rdbPTDT);
-        test::ClickWidget(w->btnChip);
+        test::GenerateBets(w);
         m_messages.clear();
         return w;
     }

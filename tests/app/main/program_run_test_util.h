@@ -21,10 +21,7 @@ using test::Shot;
 using test::WhenModal;
 inline void Click(QWidget* w) { test::ClickWidget(w); }
 
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::WriteFile;
 
 // Starts a run in `folder` and shows its window; the start-up upgrade check
 // is left to the tests that want it. Null when the run did not start.

@@ -5,13 +5,24 @@
 // modal dialogs and screenshots (VEK_SCREENSHOT_DIR) come from
 // widget_test_util.h.
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../chip/widget_test_util.h"  // Click, WhenModal, Shot, ReadAll
 #include "chip/chip_file.h"
@@ -30,18 +41,135 @@ inline TChipFileHeader Header(const std::string& path) {
     return TChipFileHeader::Decode(bytes.data());
 }
 
+// The bets a bet file holds (-1 when it is shorter than a header).
+inline int32_t TotalBets(const std::string& path) {
+    if (ReadAll(path).size() < TChipFileHeader::kSize) return -1;
+    return Header(path).TotalBets;
+}
+
+// The bet texts of a bet file, in file order.
+inline std::vector<std::string> BetsOf(const std::string& path) {
+    std::vector<std::string> out;
+    const TChipRecords records = LoadChipRecords(path);
+    for (size_t i = 0; i < records.Count(); ++i) out.emplace_back(records.Text(i));
+    return out;
+}
+
+// Writes `bytes` as the whole file at `path`, making its folder first.
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Answers the next file dialog by typing `name` into its name box, as a
+// user does (a save dialog adds its default suffix to a bare name).
+inline void TypeIntoFileDialog(const QString& name) {
+    WhenModal<QFileDialog>([name](QFileDialog* dlg) {
+        auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->setText(name);
+        static_cast<QDialog*>(dlg)->accept();
+    });
+}
+
+// Answers the next print dialog by printing to the PDF file `pdf`.
+inline void AnswerPrintDialog(const QString& pdf) {
+    WhenModal<QPrintDialog>([pdf](QPrintDialog* dlg) {
+        dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dlg->printer()->setOutputFileName(pdf);
+        // done() and not accept(): accept() would copy the dialog's own
+        // printer choice over the file set here.
+        dlg->done(QDialog::Accepted);
+    });
+}
+
+// Answers every message box while it lives: questions with `Answer`
+// (No unless changed), the others with OK; keeps the texts.
+class TMessageLog {
+public:
+    TMessageLog() {
+        m_previous = TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
+            Texts << r.text;
+            return (r.buttons & QMessageBox::Yes) ? Answer : QMessageBox::Ok;
+        });
+    }
+    ~TMessageLog() { TShareFuncUi::SetMessageHook(m_previous); }
+    TMessageLog(const TMessageLog&) = delete;
+    TMessageLog& operator=(const TMessageLog&) = delete;
+
+    QString Last() const { return Texts.isEmpty() ? QString() : Texts.last(); }
+    QStringList Texts;
+    QMessageBox::StandardButton Answer = QMessageBox::No;
+
+private:
+    TShareFuncUi::MessageHook m_previous;
+};
+
+// Starts `run` in `folder` without the splash, its main window at `size` (a
+// working size for the pictures unless told otherwise; an invalid size keeps
+// the window's own). Null when the run did not start.
+inline TfrmMain* StartMainWindow(TProgramRun& run, const std::string& folder, QSize size = QSize(1280, 800)) {
+    run.SetShowSplash(false);
+    if (!run.Start(folder)) return nullptr;
+    auto* main = qobject_cast<TfrmMain*>(run.MainWindow());
+    if (main && size.isValid()) main->resize(size);
+    return main;
+}
+
+// A program run in a temporary program folder of its own, for a test that
+// needs nothing else; End() (or the destructor) ends it.
+class TMainRunFixture {
+public:
+    TMainRunFixture() : m_dir(std::make_unique<QTemporaryDir>()) {
+        Folder = m_dir->path().toStdString() + "/quorva-lotto";
+    }
+    TfrmMain* Start() {
+        ResetGlobals();
+        m_run = std::make_unique<TProgramRun>();
+        return StartMainWindow(*m_run, Folder);
+    }
+    void End() {
+        if (m_run) m_run->End();
+        m_run.reset();
+        ResetGlobals();
+    }
+    ~TMainRunFixture() { End(); }
+    TMainRunFixture(const TMainRunFixture&) = delete;
+    TMainRunFixture& operator=(const TMainRunFixture&) = delete;
+    QString Error() const { return m_run ? m_run->Error() : QString(); }
+    // A path inside the temporary folder (not the program folder).
+    QString TempPath(const QString& name) const { return m_dir->filePath(name); }
+
+    std::string Folder;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TProgramRun> m_run;
+};
+
+// 01..13 as a compound of 普通胆拖: 1716 bets.
+inline void GenerateBets(TfrmMain* w) {
+    for (int n = 1; n <= 13; ++n) Click(w->fraChipCode1->CodeLabels[n]);
+    w->pageChipMode->setCurrentIndex(0);
+    Click(w->rdbPTDT);
+    Click(w->btnChip);
+}
+
 // A test class's per-test state: a fresh program folder, every message box
-// recorded in m_messages, questions answered with m_answer. Call BeginTest
-// from the test's init() and EndTest from its cleanup().
+// recorded in m_messages (its icon in m_icons), questions answered with
+// m_answer (QMessageBox::Ok answers every box with OK). Call BeginTest from
+// the test's init() and EndTest from its cleanup().
 class TProgramTestFixture {
 protected:
     void BeginTest(QMessageBox::StandardButton answer = QMessageBox::No) {
         m_dir = std::make_unique<QTemporaryDir>();
         m_folder = m_dir->path().toStdString() + "/quorva-lotto";
         m_messages.clear();
+        m_icons.clear();
         m_answer = answer;
         TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
             m_messages << r.text;
+            m_icons << r.icon;
             if (r.buttons & QMessageBox::Yes) return m_answer;
             return QMessageBox::Ok;
         });
@@ -53,16 +181,8 @@ protected:
         TShareFuncUi::SetMessageHook({});
         ResetGlobals();
     }
-    // Starts a run without the splash, the main window at `size` (a working
-    // size for the pictures unless told otherwise; an invalid size keeps the
-    // window's own).
-    TfrmMain* StartRun(TProgramRun& run, QSize size = QSize(1280, 800)) {
-        run.SetShowSplash(false);
-        if (!run.Start(m_folder)) return nullptr;
-        auto* main = qobject_cast<TfrmMain*>(run.MainWindow());
-        if (main && size.isValid()) main->resize(size);
-        return main;
-    }
+    // Starts a run in this test's program folder (see StartMainWindow).
+    TfrmMain* StartRun(TProgramRun& run, QSize size = QSize(1280, 800)) { return StartMainWindow(run, m_folder, size); }
     static void PickNumbers(TfrmMain* w, int first, int last) {
         for (int n = first; n <= last; ++n) Click(w->fraChipCode1->CodeLabels[n]);
     }
@@ -70,6 +190,7 @@ protected:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::string m_folder;
     QStringList m_messages;
+    QList<QMessageBox::Icon> m_icons;
     QMessageBox::StandardButton m_answer = QMessageBox::No;
 };
 

@@ -103,26 +103,11 @@ QStringList Column(const QAbstractItemModel* m, int column) {
 
 }  // namespace
 
-class ResultQueryTest : public QObject {
+class ResultQueryTest : public QObject, private test::TProgramTestFixture {
     Q_OBJECT
 private slots:
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_folder = m_dir->path().toStdString() + "/quorva-lotto";
-        m_messages.clear();
-        TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
-            m_messages << r.text;
-            m_icons << r.icon;
-            return QMessageBox::Ok;
-        });
-        ResetGlobals();
-        TfrmMainBase::SetLoopRunner({});
-    }
-    void cleanup() {
-        TfrmMainBase::SetLoopRunner({});
-        TShareFuncUi::SetMessageHook({});
-        ResetGlobals();
-    }
+    void init() { BeginTest(QMessageBox::Ok); }
+    void cleanup() { EndTest(); }
 
     void winQueryListsWinnersPerGrade();
     void winQueryRefusalsAndDrawSources();
@@ -131,30 +116,15 @@ private slots:
 
 private:
     TfrmMain* StartWithBets(TProgramRun& run) {
-        run.SetShowSplash(false);
-        if (!run.Start(m_folder)) return nullptr;
-        auto* w = qobject_cast<TfrmMain*>(run.MainWindow());
-        if (!w) return nullptr;
-        w->resize(1280, 800);
-        for (int n = 1; n <= 13; ++n) test::ClickWidget(w->fraChipCode1->CodeLabels[n]);
-        w->pageChipMode->setCurrentIndex(0);
-        test::ClickWidget(w->rdbPTDT);
-        test::ClickWidget(w->btnChip);
+        TfrmMain* w = StartRun(run);
+        if (w) test::GenerateBets(w);
         return w;
     }
-    void Shot(QWidget* w, const QString& name) {
-        const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(QString::fromLocal8Bit(dir));
+    static void Shot(QWidget* w, const QString& name) {
         // Charts lay out their axes on later events.
-        QTest::qWait(200);
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
+        if (!qEnvironmentVariableIsEmpty("VEK_SCREENSHOT_DIR")) QTest::qWait(200);
+        test::Shot(w, name);
     }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::string m_folder;
-    QStringList m_messages;
-    QList<QMessageBox::Icon> m_icons;
 };
 
 void ResultQueryTest::winQueryListsWinnersPerGrade() {

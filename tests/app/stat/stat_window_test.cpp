@@ -41,10 +41,12 @@
 #include "stat/frm_stat_set.h"
 #include "stat/stat_chart.h"
 #include "stat/stat_html_view.h"
-#include "../chip/widget_test_util.h"
+#include "../main/program_test_util.h"
 
 using namespace vek;
+using vek::test::AnswerPrintDialog;
 using vek::test::Shot;
+using vek::test::TypeIntoFileDialog;
 using vek::test::WhenModal;
 
 namespace {
@@ -62,26 +64,6 @@ int RowsWithIssues(const QString& page, const QStringList& issues) {
     return n;
 }
 
-// Answers the next file dialog with `name` typed into it.
-void AnswerFileDialog(const QString& name) {
-    WhenModal<QFileDialog>([name](QFileDialog* dlg) {
-        auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (edit) edit->setText(name);
-        static_cast<QDialog*>(dlg)->accept();
-    });
-}
-
-// Answers the next print dialog by printing to a PDF file.
-void AnswerPrintDialog(const QString& pdf) {
-    WhenModal<QPrintDialog>([pdf](QPrintDialog* dlg) {
-        dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
-        dlg->printer()->setOutputFileName(pdf);
-        // done() and not accept(): accept() would copy the dialog's own
-        // printer choice over the file set here.
-        dlg->done(QDialog::Accepted);
-    });
-}
-
 bool HasColour(const QImage& image, const QColor& colour) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -97,23 +79,11 @@ void ClickGroupItem(TfrmStat* w, const char* action) {
 
 }  // namespace
 
-class StatWindowTest : public QObject {
+class StatWindowTest : public QObject, private test::TProgramTestFixture {
     Q_OBJECT
 private slots:
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_folder = m_dir->path().toStdString() + "/quorva-lotto";
-        m_messages.clear();
-        TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
-            m_messages << r.text;
-            return QMessageBox::Ok;
-        });
-        ResetGlobals();
-    }
-    void cleanup() {
-        TShareFuncUi::SetMessageHook({});
-        ResetGlobals();
-    }
+    void init() { BeginTest(QMessageBox::Ok); }
+    void cleanup() { EndTest(); }
 
     void opensOnTheIssuesBeforeTheCurrentOne();
     void issueKeysNarrowWidenAndMove();
@@ -125,9 +95,7 @@ private slots:
 
 private:
     TfrmKJStat* OpenFromMenu(TProgramRun& run) {
-        run.SetShowSplash(false);
-        if (!run.Start(m_folder)) return nullptr;
-        auto* main = qobject_cast<TfrmMain*>(run.MainWindow());
+        TfrmMain* main = StartRun(run, QSize());
         if (!main) return nullptr;
         QAction* a = main->Action(QStringLiteral("actDataStatView"));
         if (!a || !a->isEnabled()) return nullptr;
@@ -142,9 +110,6 @@ private:
             out << w->cbxIssueMin->itemText(i);
         return out;
     }
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::string m_folder;
-    QStringList m_messages;
 };
 
 void StatWindowTest::opensOnTheIssuesBeforeTheCurrentOne() {
@@ -358,7 +323,7 @@ void StatWindowTest::chartSavesAsBitmapAndPrintsToPdf() {
     QVERIFY(w->ChartShown());
 
     const QString bmp = m_dir->filePath(QStringLiteral("chart"));  // the extension is added
-    AnswerFileDialog(bmp);
+    TypeIntoFileDialog(bmp);
     QTest::mouseClick(w->RzToolButton1, Qt::LeftButton);
     const QImage image(bmp + QStringLiteral(".bmp"));
     QVERIFY(!image.isNull());
@@ -379,7 +344,7 @@ void StatWindowTest::chartSavesAsBitmapAndPrintsToPdf() {
     QTest::mouseClick(w->btnPrint, Qt::LeftButton);
     QVERIFY(ReadText(pagePdf).startsWith(QStringLiteral("%PDF")));
     const QString htm = m_dir->filePath(QStringLiteral("page.htm"));
-    AnswerFileDialog(htm);
+    TypeIntoFileDialog(htm);
     QTest::mouseClick(w->RzToolButton1, Qt::LeftButton);
     QVERIFY(ReadText(htm).contains(QStringLiteral("连号个数统计")));
     QVERIFY(m_messages.isEmpty());

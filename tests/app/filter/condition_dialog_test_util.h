@@ -2,20 +2,18 @@
 // Helpers for the tests of condition dialogs, driven from where a user opens
 // them: the main window's filter rows.
 //
-//   TMainRunFixture run;                      // a program folder of its own
-//   TfrmMain* w = run.Start();                // the real main window
-//   TFilterRow& row = RowOf(w, "和值奇偶过滤");
-//   TickRow(row);
-//   OpenRowDialog<TfrmFltHzJo>(row, [&](TfrmFltHzJo* dlg) {
+//   TRowRun r;                                // a program folder, 1716 bets
+//   QVERIFY2(r.Start(), qPrintable(r.run.Error()));
+//   THzJoFilter engine;
+//   EditRow<TfrmFltHzJo>(r.w, "和值奇偶过滤", engine, [&](TfrmFltHzJo* dlg) {
 //       ... fill controls, dlg->AddClick(), Simulate(dlg, "01 02 03 04 05 06") ...
-//       dlg->btnOK->click();                  // or btnClose
-//   });
-//   QCOMPARE(row.RowEdit->text(), …);
+//   });                                       // 确 定, then a filter pass
 //
 // Messages are answered by TMessageLog; the other windows a dialog opens
-// (assistants, draw picker, history generation) are faked with THookFakes;
-// WhenModal<T> and Click come from ../chip/widget_test_util.h, the program
-// run from ../main/program_test_util.h.
+// (assistants, draw picker, history generation) are faked with THookFakes,
+// TFakeRangeAssistant and TFakeChartAssistant; WhenModal<T> and Click come
+// from ../chip/widget_test_util.h, the program run from
+// ../main/program_test_util.h.
 
 #include <QApplication>
 #include <QDir>
@@ -35,12 +33,14 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chip/chip_file.h"
 #include "chip/fra_chip_code.h"
 #include "common/globals.h"
 #include "filter/filter.h"
 #include "filter/filter_bet.h"
+#include "filter/filter_callbacks.h"
 #include "common/share_func_ui.h"
 #include "common/window_hooks.h"
 #include "filter/frm_flt_base.h"
@@ -69,6 +69,73 @@ public:
 
 private:
     TWindowHooks m_saved;
+};
+
+// One hook of WindowHooks() replaced by `fake` while this lives; the hook
+// before it comes back afterwards.
+template <class Hook>
+class THookGuard {
+public:
+    THookGuard(Hook TWindowHooks::*member, Hook fake) : m_member(member), m_previous(WindowHooks().*member) {
+        WindowHooks().*m_member = std::move(fake);
+    }
+    ~THookGuard() { WindowHooks().*m_member = m_previous; }
+    THookGuard(const THookGuard&) = delete;
+    THookGuard& operator=(const THookGuard&) = delete;
+
+private:
+    Hook TWindowHooks::*m_member;
+    Hook m_previous;
+};
+
+// 过滤助手 of the range kind, faked while this lives: remembers what it was
+// asked last and answers the range Lo-Hi.
+class TFakeRangeAssistant {
+public:
+    explicit TFakeRangeAssistant(int lo = 2, int hi = 3) : Lo(lo), Hi(hi) {}
+    QString Param;  // the parameter of the last call
+    int Help = -1;  // its help context
+    int Lo;
+    int Hi;
+
+private:
+    THookGuard<decltype(TWindowHooks::FltAssistant)> m_hook{
+        &TWindowHooks::FltAssistant,
+        [this](const std::string&, const std::string& param, int32_t help, int32_t& mn, int32_t& mx) {
+            Param = QString::fromStdString(param);
+            Help = help;
+            mn = Lo;
+            mx = Hi;
+            return TDialogAnswer::Confirmed;
+        }};
+};
+
+// 过滤助手 of the value kind, faked while this lives: remembers the caption
+// and condition of the last call and the values the dialog gives for
+// `draws`; answers the range Lo-Hi, or is cancelled when Confirm is false.
+class TFakeChartAssistant {
+public:
+    explicit TFakeChartAssistant(std::vector<TByteArrayChip> draws) : m_draws(std::move(draws)) {}
+    QString Caption;
+    QString Condition;
+    QList<int> Values;
+    bool Confirm = false;
+    int Lo = 0;
+    int Hi = 0;
+
+private:
+    std::vector<TByteArrayChip> m_draws;
+    THookGuard<decltype(TWindowHooks::FltAssistantHelp)> m_hook{
+        &TWindowHooks::FltAssistantHelp,
+        [this](IHelp& cb, const std::string& caption, const std::string& condition, int32_t& mn, int32_t& mx) {
+            Caption = QString::fromStdString(caption);
+            Condition = QString::fromStdString(condition);
+            Values.clear();
+            for (const TByteArrayChip& draw : m_draws) Values << cb.GetValue(draw);
+            mn = Lo;
+            mx = Hi;
+            return Confirm ? TDialogAnswer::Confirmed : TDialogAnswer::Cancelled;
+        }};
 };
 
 // Answers the next file dialog with `path` (open or save).
@@ -187,6 +254,46 @@ inline void ExpectFilterPass(TfrmMain* w, TFilterRow& row, TFilter& engine, cons
     if (someRemoved) QVERIFY(kept > 0 && kept < 1716);
     ClickWidget(w->btnFilter);
     QCOMPARE(TotalBets(CurTZFile), kept);
+}
+
+// A program run with the 1716 bets of 01..13, messages answered, the
+// window hooks restored at the end and the range assistant faked.
+struct TRowRun {
+    TMessageLog log;
+    THookFakes fakes;
+    TFakeRangeAssistant assist;
+    TMainRunFixture run;
+    TfrmMain* w = nullptr;
+    bool Start() {
+        w = run.Start();
+        if (w) GenerateBets(w);
+        return w != nullptr;
+    }
+};
+
+// Ticks the row `name`, opens its dialog (of type T, captioned `name`), runs
+// `body` on it and confirms; then the row holds the dialog's settings and a
+// filter pass keeps what the engine keeps (some but not all of the bets,
+// unless `some` is false: a condition on the draw history, whose draws decide).
+template <class T>
+void EditRow(TfrmMain* w, const QString& name, TFilter& engine, const std::function<void(T*)>& body,
+             bool some = true) {
+    TFilterRow& row = RowOf(w, name);
+    TickRow(row);
+    QString confirmed;
+    OpenRowDialog<T>(row, [&](T* dlg) {
+        TCloseOnExit closer{dlg};
+        [&] {
+            QCOMPARE(dlg->windowTitle(), name);
+            body(dlg);
+        }();
+        confirmed = dlg->GetSettings();
+        dlg->btnOK->click();
+    });
+    if (QTest::currentTestFailed()) return;
+    // Prepared as the program prepares it: the draw history decides for some kinds.
+    const TFilterContext ctx = TfrmFltBase::DialogFilterContext();
+    ExpectFilterPass(w, row, engine, confirmed, &ctx, some);
 }
 
 }  // namespace vek::test

@@ -68,15 +68,13 @@ template <class T>
 void CheckDialogFromRow(TfrmMain* w, const QString& name, const std::vector<TCase<T>>& cases,
                         const std::function<void(T*)>& checks, TFilter& engine, const QString& shot) {
     GenerateBets(w);
-    TFilterRow& row = RowOf(w, name);
-    QVERIFY2(HasConditionDialog(name.toStdString()) && row.RowButton->isEnabled(), qPrintable(row.RowButton->toolTip()));
-    TickRow(row);
-    QString confirmed;
+    const QToolButton* button = RowOf(w, name).RowButton;
+    QVERIFY2(HasConditionDialog(name.toStdString()) && button->isEnabled(), qPrintable(button->toolTip()));
     QStringList expected;
     for (const auto& c : cases) expected << c.second;
-    OpenRowDialog<T>(row, [&](T* dlg) {
-        [&] {
-            QCOMPARE(dlg->windowTitle(), name);
+    EditRow<T>(
+        w, name, engine,
+        [&](T* dlg) {
             checks(dlg);
             if (QTest::currentTestFailed()) return;
             for (const auto& [set, line] : cases) {
@@ -95,13 +93,9 @@ void CheckDialogFromRow(TfrmMain* w, const QString& name, const std::vector<TCas
             dlg->pgcFilter->setCurrentIndex(0);
             dlg->SelectLine(0);
             Shot(dlg, shot);
-        }();
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
-    });
-    if (QTest::currentTestFailed()) return;
-    QCOMPARE(confirmed, expected.join(QStringLiteral("\r\n")));
-    ExpectFilterPass(w, row, engine, confirmed, nullptr, false);
+            QCOMPARE(dlg->GetSettings(), expected.join(QStringLiteral("\r\n")));
+        },
+        false);
 }
 
 }  // namespace
@@ -125,16 +119,7 @@ private slots:
 
 void ConditionDialogs2Test::tailMatchDialog() {
     TMessageLog log;
-    THookFakes fakes;
-    QList<int> values;
-    QString chartCondition;
-    fakes.Hooks().FltAssistantHelp = [&](IHelp& cb, const std::string&, const std::string& condition, int32_t& mn,
-                                         int32_t& mx) {
-        chartCondition = QString::fromStdString(condition);
-        values << cb.GetValue(TByteArrayChip{1, 3, 5, 7, 9, 11}) << cb.GetValue(TByteArrayChip{2, 4, 6, 8, 10, 12});
-        mn = mx = 0;
-        return TDialogAnswer::Cancelled;
-    };
+    TFakeChartAssistant chart({{1, 3, 5, 7, 9, 11}, {2, 4, 6, 8, 10, 12}});
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
@@ -188,8 +173,8 @@ void ConditionDialogs2Test::tailMatchDialog() {
             QCOMPARE(log.Last(), QStringLiteral("请在右侧过滤条件中选择一项进行助手过滤！"));
             dlg->SelectLine(0);
             dlg->btnHisFlt->click();
-            QCOMPARE(chartCondition, QStringLiteral("K|1,3,5,#,#,#:3"));
-            QCOMPARE(values, (QList<int>{3, 0}));
+            QCOMPARE(chart.Condition, QStringLiteral("K|1,3,5,#,#,#:3"));
+            QCOMPARE(chart.Values, (QList<int>{3, 0}));
             // 历史生成: the draw's last digits at the chosen positions.
             QCOMPARE(QString::fromStdString(dlg->FixedPosCond("03 11 25 28 30 31", "YnYnnn")),
                      QStringLiteral("K|3,#,5,#,#,#:0"));
@@ -200,14 +185,7 @@ void ConditionDialogs2Test::tailMatchDialog() {
 
 void ConditionDialogs2Test::missedTailDialog() {
     TMessageLog log;
-    THookFakes fakes;
-    QString assistParam;
-    fakes.Hooks().FltAssistant = [&](const std::string&, const std::string& param, int32_t, int32_t& mn, int32_t& mx) {
-        assistParam = QString::fromStdString(param);
-        mn = 2;
-        mx = 4;
-        return TDialogAnswer::Confirmed;
-    };
+    TFakeRangeAssistant assist(2, 4);
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
@@ -255,12 +233,12 @@ void ConditionDialogs2Test::missedTailDialog() {
             QCOMPARE(dlg->edtDrawTail->text(), QStringLiteral("123"));
             // 过滤助手: which digits and how repeats count; the range into the counts.
             dlg->btnHisFlt->click();
-            QCOMPARE(assistParam, QStringLiteral("遗漏尾数个数\\"));
+            QCOMPARE(assist.Param, QStringLiteral("遗漏尾数个数\\"));
             QCOMPARE(dlg->fraCount->GetValues(), QStringLiteral("2,3,4"));
             dlg->rdbDrawTail->setChecked(true);
             dlg->rdbNoAccum->setChecked(true);
             dlg->btnHisFlt->click();
-            QCOMPARE(assistParam, QStringLiteral("开奖尾数个数/"));
+            QCOMPARE(assist.Param, QStringLiteral("开奖尾数个数/"));
             // A stored issue beyond the list keeps the stored digits.
             dlg->ShowBody(QStringLiteral("M9999\\258:1"));
             QVERIFY(dlg->rdbMissTail->isChecked() && dlg->rdbAccum->isChecked());
@@ -274,14 +252,7 @@ void ConditionDialogs2Test::missedTailDialog() {
 
 void ConditionDialogs2Test::remainderCountDialog() {
     TMessageLog log;
-    THookFakes fakes;
-    QString assistParam;
-    fakes.Hooks().FltAssistant = [&](const std::string&, const std::string& param, int32_t, int32_t& mn, int32_t& mx) {
-        assistParam = QString::fromStdString(param);
-        mn = 1;
-        mx = 3;
-        return TDialogAnswer::Confirmed;
-    };
+    TFakeRangeAssistant assist(1, 3);
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
@@ -329,7 +300,7 @@ void ConditionDialogs2Test::remainderCountDialog() {
             // 过滤助手: the divisor and remainders; the range back into the counts.
             QVERIFY(dlg->btnHisFlt->isEnabled());
             dlg->btnHisFlt->click();
-            QCOMPARE(assistParam, QStringLiteral("4/3"));
+            QCOMPARE(assist.Param, QStringLiteral("4/3"));
             QCOMPARE(dlg->fraCount->GetValues(), QStringLiteral("1,2,3"));
             // A line read back with remainders written with a trailing comma.
             dlg->ShowLine(QStringLiteral("5/0,2,:1"));
@@ -342,14 +313,7 @@ void ConditionDialogs2Test::remainderCountDialog() {
 
 void ConditionDialogs2Test::positionalRemainderDialog() {
     TMessageLog log;
-    THookFakes fakes;
-    QString assistParam;
-    fakes.Hooks().FltAssistant = [&](const std::string&, const std::string& param, int32_t, int32_t& mn, int32_t& mx) {
-        assistParam = QString::fromStdString(param);
-        mn = 2;
-        mx = 3;
-        return TDialogAnswer::Confirmed;
-    };
+    TFakeRangeAssistant assist(2, 3);
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
@@ -396,7 +360,7 @@ void ConditionDialogs2Test::positionalRemainderDialog() {
             TickItems(dlg->lstMod[0], {1, 3});
             TickItems(dlg->lstMod[3], {5});
             dlg->btnHisFlt->click();
-            QCOMPARE(assistParam, QStringLiteral("9/13,,,5,,"));
+            QCOMPARE(assist.Param, QStringLiteral("9/13,,,5,,"));
             QCOMPARE(dlg->chkCount->Ticked(), (QStringList{"2", "3"}));
             // 历史生成 from a draw: the remainders at the chosen positions.
             QCOMPARE(QString::fromStdString(dlg->FixedPosCond("03 11 25 28 30 31", "YYnnnn")),
@@ -410,14 +374,7 @@ void ConditionDialogs2Test::positionalRemainderDialog() {
 
 void ConditionDialogs2Test::gapCountDialog() {
     TMessageLog log;
-    THookFakes fakes;
-    QList<int> values;
-    fakes.Hooks().FltAssistantHelp = [&](IHelp& cb, const std::string&, const std::string&, int32_t& mn,
-                                         int32_t& mx) {
-        values << cb.GetValue(TByteArrayChip{1, 2, 3, 10, 20, 33}) << cb.GetValue(TByteArrayChip{2, 9, 15, 20, 26, 31});
-        mn = mx = 0;
-        return TDialogAnswer::Cancelled;
-    };
+    TFakeChartAssistant chart({{1, 2, 3, 10, 20, 33}, {2, 9, 15, 20, 26, 31}});
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
@@ -481,8 +438,8 @@ void ConditionDialogs2Test::gapCountDialog() {
                 view.Assign(chip, 6);
                 expected << check.Value(0, view);
             }
-            QCOMPARE(values, expected);
-            QCOMPARE(values[0], 3);
+            QCOMPARE(chart.Values, expected);
+            QCOMPARE(chart.Values.value(0), 3);
         },
         engine, QStringLiteral("gap-count-dialog.png"));
 }
@@ -491,17 +448,7 @@ namespace {
 
 void CheckPairLineDialog(int mode) {
     TMessageLog log;
-    THookFakes fakes;
-    QString assistParam;
-    int assistHelp = -1;
-    fakes.Hooks().FltAssistant = [&](const std::string&, const std::string& param, int32_t help, int32_t& mn,
-                                     int32_t& mx) {
-        assistParam = QString::fromStdString(param);
-        assistHelp = help;
-        mn = 3;
-        mx = 5;
-        return TDialogAnswer::Confirmed;
-    };
+    TFakeRangeAssistant assist(3, 5);
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
@@ -567,11 +514,11 @@ void CheckPairLineDialog(int mode) {
             // 过滤助手 works on exactly two positions.
             dlg->btnHisFlt->click();
             QCOMPARE(log.Last(), QStringLiteral("只能对两个号码位进行统计，请重新选择号码位！"));
-            QVERIFY(assistParam.isEmpty());
+            QVERIFY(assist.Param.isEmpty());
             positions(dlg, QStringLiteral("nnYYnn"));
             dlg->btnHisFlt->click();
-            QCOMPARE(assistParam, QStringLiteral("选择位:nnYYnn"));
-            QCOMPARE(assistHelp, 0);
+            QCOMPARE(assist.Param, QStringLiteral("选择位:nnYYnn"));
+            QCOMPARE(assist.Help, 0);
             QCOMPARE(dlg->lstValue->Ticked(), (QStringList{"3", "4", "5"}));
             // 历史生成: the draw's difference or sum at two positions.
             QCOMPARE(QString::fromStdString(dlg->FixedPosCond("03 11 25 28 30 31", "nnYYnn")),
@@ -591,13 +538,7 @@ void ConditionDialogs2Test::pairingDialog() {
     THookFakes fakes;
     QList<int> statKinds;
     fakes.Hooks().ExecuteStat = [&](int kind) { statKinds << kind; };
-    QString assistParam;
-    fakes.Hooks().FltAssistant = [&](const std::string&, const std::string& param, int32_t, int32_t& mn, int32_t& mx) {
-        assistParam = QString::fromStdString(param);
-        mn = 0;
-        mx = 1;
-        return TDialogAnswer::Confirmed;
-    };
+    TFakeRangeAssistant assist(0, 1);
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
@@ -631,7 +572,7 @@ void ConditionDialogs2Test::pairingDialog() {
             // 过滤助手: A|B; the range into the counts.
             SelectCodes(dlg->fraCodeB, {8, 9});
             dlg->btnHisFlt->click();
-            QCOMPARE(assistParam, QStringLiteral("07|08 09"));
+            QCOMPARE(assist.Param, QStringLiteral("07|08 09"));
             QCOMPARE(dlg->fraCount->GetValues(), QStringLiteral("0,1"));
             // 同出号码: the statistics window's co-occurrence page.
             QVERIFY(dlg->btnHisStat->isEnabled());

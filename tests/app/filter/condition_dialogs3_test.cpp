@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,22 +46,6 @@ using namespace vek;
 using namespace vek::test;
 
 namespace {
-
-// The range kind of 过滤助手, faked: remembers the parameter, answers lo-hi.
-struct TRangeAssistFake {
-    QString Param;
-    int Lo = 2;
-    int Hi = 3;
-    explicit TRangeAssistFake(THookFakes& fakes) {
-        fakes.Hooks().FltAssistant = [this](const std::string&, const std::string& param, int32_t, int32_t& mn,
-                                            int32_t& mx) {
-            Param = QString::fromStdString(param);
-            mn = Lo;
-            mx = Hi;
-            return TDialogAnswer::Confirmed;
-        };
-    }
-};
 
 // The draw before the issue bet on, and that issue.
 void PrevDraw(QString& issue, QString& draw) {
@@ -116,46 +101,6 @@ void CheckSimulation(TfrmSupFltBase* dlg, TFilter& engine, const QString& bet) {
     QCOMPARE(lines.size(), static_cast<int>(dlg->GetConditionText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size()));
 }
 
-// A program run with the 1716 bets of 01..13, messages answered and the
-// range assistant faked.
-struct TRowRun {
-    TMessageLog log;
-    THookFakes fakes;
-    TRangeAssistFake assist{fakes};
-    TMainRunFixture run;
-    TfrmMain* w = nullptr;
-    bool Start() {
-        w = run.Start();
-        if (w) GenerateBets(w);
-        return w != nullptr;
-    }
-};
-
-// Ticks the row `name`, opens its dialog (of type T, captioned `name`), runs
-// `body` on it and confirms; then the row holds the dialog's settings and a
-// filter pass keeps what the engine keeps (some but not all of the bets,
-// unless `some` is false: a condition on the draw history, whose draws decide).
-template <class T>
-void EditRow(TfrmMain* w, const QString& name, TFilter& engine, const std::function<void(T*)>& body,
-             bool some = true) {
-    TFilterRow& row = RowOf(w, name);
-    TickRow(row);
-    QString confirmed;
-    OpenRowDialog<T>(row, [&](T* dlg) {
-        TCloseOnExit closer{dlg};
-        [&] {
-            QCOMPARE(dlg->windowTitle(), name);
-            body(dlg);
-        }();
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
-    });
-    if (QTest::currentTestFailed()) return;
-    // Prepared as the program prepares it: the draw history decides for some kinds.
-    const TFilterContext ctx = TfrmFltBase::DialogFilterContext();
-    ExpectFilterPass(w, row, engine, confirmed, &ctx, some);
-}
-
 }  // namespace
 
 class ConditionDialogs3Test : public QObject {
@@ -182,7 +127,7 @@ void ConditionDialogs3Test::rangeFromItsRow() {
     TRowRun r;
     QVERIFY2(r.Start(), qPrintable(r.run.Error()));
     TMessageLog& log = r.log;
-    TRangeAssistFake& assist = r.assist;
+    TFakeRangeAssistant& assist = r.assist;
     QString prevIssue, prevDraw;
     PrevDraw(prevIssue, prevDraw);
     QVERIFY(!prevDraw.isEmpty());
@@ -291,7 +236,7 @@ void ConditionDialogs3Test::rangeFromItsRow() {
 void ConditionDialogs3Test::screwFromItsRow() {
     TRowRun r;
     QVERIFY2(r.Start(), qPrintable(r.run.Error()));
-    TRangeAssistFake& assist = r.assist;
+    TFakeRangeAssistant& assist = r.assist;
     QString prevIssue, prevDraw;
     PrevDraw(prevIssue, prevDraw);
     TScrewFilter engine;
@@ -335,7 +280,7 @@ void ConditionDialogs3Test::sectionFromItsRow() {
     TRowRun r;
     QVERIFY2(r.Start(), qPrintable(r.run.Error()));
     TMessageLog& log = r.log;
-    TRangeAssistFake& assist = r.assist;
+    TFakeRangeAssistant& assist = r.assist;
     TSectionFilter engine;
     EditRow<TfrmFltSection>(r.w, QStringLiteral("号码区间过滤"), engine, [&](TfrmFltSection* dlg) {
         QCOMPARE(dlg->HelpContext(), 453);
@@ -424,7 +369,7 @@ void ConditionDialogs3Test::missSectionFromItsRow() {
 void ConditionDialogs3Test::codeGradeFromItsRow() {
     TRowRun r;
     QVERIFY2(r.Start(), qPrintable(r.run.Error()));
-    TRangeAssistFake& assist = r.assist;
+    TFakeRangeAssistant& assist = r.assist;
     const QString all = QString::fromStdString(TVekResult::RangeToCodes(1, 33));
     TCodeGradeFilter engine;
     EditRow<TfrmFltCodeGrade>(r.w, QStringLiteral("号码等级和过滤"), engine, [&](TfrmFltCodeGrade* dlg) {
@@ -497,7 +442,7 @@ void ConditionDialogs3Test::hisItemFromItsRow() {
     TRowRun r;
     QVERIFY2(r.Start(), qPrintable(r.run.Error()));
     TMessageLog& log = r.log;
-    TRangeAssistFake& assist = r.assist;
+    TFakeRangeAssistant& assist = r.assist;
     const TFilterContext ctx = TfrmFltBase::DialogFilterContext();
     QVERIFY(ctx.History);
     const std::vector<THistoryDraw> draws = ctx.History->DrawsBefore(ctx.Issue);

@@ -101,7 +101,6 @@ void ConditionDialogs4Test::intersectionFromItsRows() {
         dlg->btnOK->click();
     });
     QVERIFY(confirmed.endsWith(compound));
-    QCOMPARE(row.RowEdit->text(), confirmed);
 
     // 交集保留 says so and creates its own kind.
     TFilterRow& keepRow = RowOf(w, QStringLiteral("交集保留"));
@@ -118,10 +117,8 @@ void ConditionDialogs4Test::intersectionFromItsRows() {
 
     // 01..08 holds 28 of the 1716 bets.
     TIntersectDeleteFilter engine;
-    const int kept = EngineKept(engine, confirmed.toStdString(), 13);
-    QCOMPARE(kept, 1716 - 28);
-    Click(w->btnFilter);
-    QCOMPARE(TotalBets(CurTZFile), kept);
+    QCOMPARE(EngineKept(engine, confirmed.toStdString(), 13), 1716 - 28);
+    ExpectFilterPass(w, row, engine, confirmed);
 }
 
 void ConditionDialogs4Test::shotNumFromItsRow() {
@@ -136,13 +133,9 @@ void ConditionDialogs4Test::shotNumFromItsRow() {
     const QString betsFile = run.TempPath(QStringLiteral("bets.txt"));
     WriteFileAtomic(betsFile.toStdString(), (bet + QStringLiteral("\r\n")).toStdString());
 
-    TFilterRow& row = RowOf(w, QStringLiteral("号码匹配过滤"));
-    TickRow(row);
     const QString keepLine = QStringLiteral("K|01 02 03 04 05 06:1,2,3");
-    QString confirmed;
-    OpenRowDialog<TfrmFltShotNum>(row, [&](TfrmFltShotNum* dlg) {
-        TCloseOnExit closer{dlg};
-        QCOMPARE(dlg->windowTitle(), QStringLiteral("号码匹配过滤"));
+    TShotNumFilter engine;
+    EditRow<TfrmFltShotNum>(w, QStringLiteral("号码匹配过滤"), engine, [&](TfrmFltShotNum* dlg) {
         QCOMPARE(dlg->HelpContext(), 445);
         QVERIFY(dlg->SimulationVisible());
         QVERIFY(dlg->rdbKeep->isChecked());
@@ -187,7 +180,6 @@ void ConditionDialogs4Test::shotNumFromItsRow() {
         dlg->SelectLine(2);
         dlg->DeleteClick();
 
-        TShotNumFilter engine;
         const QString conditions = dlg->Lines().join(QStringLiteral("\r\n"));
         const QStringList lines = Simulate(dlg, QStringLiteral("07 08 09 10 11 12"));
         QCOMPARE(lines, EngineExplanation(engine, conditions, QStringLiteral("07 08 09 10 11 12")));
@@ -195,11 +187,7 @@ void ConditionDialogs4Test::shotNumFromItsRow() {
         QCOMPARE(dlg->lblFltResult->text(), QStringLiteral("滤除"));
         dlg->pgcFilter->setCurrentIndex(0);
         Shot(dlg, QStringLiteral("shot-num-dialog.png"));
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
     });
-    TShotNumFilter engine;
-    ExpectFilterPass(w, row, engine, confirmed);
 }
 
 void ConditionDialogs4Test::coolFromItsRow() {
@@ -218,11 +206,8 @@ void ConditionDialogs4Test::coolFromItsRow() {
     GenerateBets(w);
     const QString textFile = run.TempPath(QStringLiteral("cold.txt"));
     WriteFileAtomic(textFile.toStdString(), "01 05 09\r\n02 06\r\n");
-    TickRow(row);
-    QString confirmed;
-    OpenRowDialog<TfrmFltCool>(row, [&](TfrmFltCool* dlg) {
-        TCloseOnExit closer{dlg};
-        QCOMPARE(dlg->windowTitle(), QStringLiteral("冷号过滤"));
+    TCoolFilter engine;
+    EditRow<TfrmFltCool>(w, QStringLiteral("冷号过滤"), engine, [&](TfrmFltCool* dlg) {
         QCOMPARE(dlg->HelpContext(), 446);
         QVERIFY(dlg->fraChipCode1->CodeLabels[13]->isEnabled());
         QVERIFY(!dlg->fraChipCode1->CodeLabels[14]->isEnabled());
@@ -260,18 +245,13 @@ void ConditionDialogs4Test::coolFromItsRow() {
         dlg->SelectLine(2);
         dlg->DeleteClick();
 
-        TCoolFilter engine;
         const QString conditions = dlg->Lines().join(QStringLiteral("\r\n"));
         const QStringList lines = Simulate(dlg, QStringLiteral("01 02 03 11 12 13"));
         QCOMPARE(lines, EngineExplanation(engine, conditions, QStringLiteral("01 02 03 11 12 13")));
         dlg->pgcFilter->setCurrentIndex(0);
         dlg->SelectLine(0);
         Shot(dlg, QStringLiteral("cool-dialog.png"));
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
     });
-    TCoolFilter engine;
-    ExpectFilterPass(w, row, engine, confirmed);
 }
 
 void ConditionDialogs4Test::oneValueFromItsRow() {
@@ -280,12 +260,8 @@ void ConditionDialogs4Test::oneValueFromItsRow() {
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
     GenerateBets(w);
-    TFilterRow& row = RowOf(w, QStringLiteral("单值排除过滤"));
-    TickRow(row);
-    QString confirmed;
-    OpenRowDialog<TfrmOneValDel>(row, [&](TfrmOneValDel* dlg) {
-        TCloseOnExit closer{dlg};
-        QCOMPARE(dlg->windowTitle(), QStringLiteral("单值排除过滤"));
+    TOneValDelFilter engine;
+    EditRow<TfrmOneValDel>(w, QStringLiteral("单值排除过滤"), engine, [&](TfrmOneValDel* dlg) {
         QCOMPARE(dlg->HelpContext(), 474);
         QVERIFY(dlg->SimulationVisible());
         QVERIFY(dlg->btnBatFlt->isHidden());
@@ -339,18 +315,13 @@ void ConditionDialogs4Test::oneValueFromItsRow() {
         QVERIFY(refused);
         QCOMPARE(log.Last(), QStringLiteral("该过滤条件不支持该生成方式!"));
 
-        TOneValDelFilter engine;
         const QString conditions = dlg->Lines().join(QStringLiteral("\r\n"));
         const QStringList lines = Simulate(dlg, QStringLiteral("02 03 04 05 07 09"));
         QCOMPARE(lines, EngineExplanation(engine, conditions, QStringLiteral("02 03 04 05 07 09")));
         QCOMPARE(dlg->lblFltResult->text(), QStringLiteral("滤除"));
         dlg->pgcFilter->setCurrentIndex(0);
         Shot(dlg, QStringLiteral("one-value-dialog.png"));
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
     });
-    TOneValDelFilter engine;
-    ExpectFilterPass(w, row, engine, confirmed);
 }
 
 QTEST_MAIN(ConditionDialogs4Test)

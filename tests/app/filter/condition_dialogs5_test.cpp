@@ -90,27 +90,15 @@ void ConditionDialogs5Test::rowsOpenTheirDialogs() {
 
 void ConditionDialogs5Test::hotCodeFromItsRow() {
     TMessageLog log;
-    THookFakes fakes;
-    std::string assistantParam;
-    fakes.Hooks().FltAssistant = [&](const std::string&, const std::string& param, int32_t, int32_t& mn,
-                                     int32_t& mx) {
-        assistantParam = param;
-        mn = 2;
-        mx = 3;
-        return TDialogAnswer::Confirmed;
-    };
+    TFakeRangeAssistant assist(2, 3);
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
     GenerateBets(w);
     const TFilterContext ctx = w->MakeFilterContext();
     QVERIFY(ctx.History);
-    TFilterRow& row = RowOf(w, QStringLiteral("冷温热号过滤"));
-    TickRow(row);
-    QString confirmed;
-    OpenRowDialog<TfrmFltHotCode>(row, [&](TfrmFltHotCode* dlg) {
-        TCloseOnExit closer{dlg};
-        QCOMPARE(dlg->windowTitle(), QStringLiteral("冷温热号过滤"));
+    THotCodeFilter engine;
+    EditRow<TfrmFltHotCode>(w, QStringLiteral("冷温热号过滤"), engine, [&](TfrmFltHotCode* dlg) {
         QCOMPARE(dlg->HelpContext(), 902);
         QVERIFY(!dlg->SimulationVisible());
         QCOMPARE(dlg->cbxIssueCount1->currentText(), QStringLiteral("20"));
@@ -161,17 +149,13 @@ void ConditionDialogs5Test::hotCodeFromItsRow() {
         dlg->chkCode[0]->setChecked(true);
         QVERIFY(dlg->btnHisFlt[0]->isEnabled());
         dlg->btnHisFlt[0]->click();
-        QCOMPARE(QString::fromStdString(assistantParam), QStringLiteral("20期热号"));
+        QCOMPARE(assist.Param, QStringLiteral("20期热号"));
         QCOMPARE(dlg->cbxMin[0]->currentText() + dlg->cbxMax[0]->currentText(), QStringLiteral("23"));
         dlg->cbxMin[0]->setCurrentIndex(1);
         dlg->cbxMax[0]->setCurrentIndex(2);
         Shot(dlg, QStringLiteral("hot-code-dialog.png"));
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
+        QCOMPARE(dlg->GetSettings(), QStringLiteral("LWR:20\r\nRH:1-2\r\n"));
     });
-    QCOMPARE(confirmed, QStringLiteral("LWR:20\r\nRH:1-2\r\n"));
-    THotCodeFilter engine;
-    ExpectFilterPass(w, row, engine, confirmed, &ctx);
 }
 
 void ConditionDialogs5Test::kjRecordFromItsRow() {
@@ -184,12 +168,8 @@ void ConditionDialogs5Test::kjRecordFromItsRow() {
     QVERIFY(ctx.History);
     const std::vector<THistoryDraw> draws = ctx.History->DrawsBefore("99999999");
     QVERIFY(draws.size() > 101);
-    TFilterRow& row = RowOf(w, QStringLiteral("开奖记录过滤"));
-    TickRow(row);
-    QString confirmed;
-    OpenRowDialog<TfrmFltKjRecord>(row, [&](TfrmFltKjRecord* dlg) {
-        TCloseOnExit closer{dlg};
-        QCOMPARE(dlg->windowTitle(), QStringLiteral("开奖记录过滤"));
+    TKjRecFilter engine;
+    EditRow<TfrmFltKjRecord>(w, QStringLiteral("开奖记录过滤"), engine, [&](TfrmFltKjRecord* dlg) {
         QCOMPARE(dlg->HelpContext(), 901);
         QVERIFY(dlg->SimulationVisible());
         QCOMPARE(dlg->lblIssueRange->text(), QStringLiteral("期号范围："));
@@ -221,7 +201,6 @@ void ConditionDialogs5Test::kjRecordFromItsRow() {
         // A past draw of the range tried as a bet: the engine's verdict.
         dlg->SetConditionText(text);
         const QString bet = QString::fromStdString(draws[10].Result);
-        TKjRecFilter engine;
         const QStringList lines = Simulate(dlg, bet);
         QCOMPARE(lines, EngineExplanation(engine, text, bet, &ctx));
         QCOMPARE(lines.size(), 1);
@@ -231,11 +210,7 @@ void ConditionDialogs5Test::kjRecordFromItsRow() {
         dlg->SetConditionText(QString::fromStdString(draws[100].Issue + "-" + draws[0].Issue) +
                               QStringLiteral(";D1;D2;"));
         Shot(dlg, QStringLiteral("kj-record-dialog.png"));
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
     });
-    TKjRecFilter engine;
-    ExpectFilterPass(w, row, engine, confirmed, &ctx);
 }
 
 void ConditionDialogs5Test::codeEigenFromItsRow() {
@@ -267,12 +242,8 @@ void ConditionDialogs5Test::codeEigenFromItsRow() {
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
     GenerateBets(w);
-    TFilterRow& row = RowOf(w, QStringLiteral("数字特征过滤"));
-    TickRow(row);
-    QString confirmed;
-    OpenRowDialog<TfrmFltCodeEigen>(row, [&](TfrmFltCodeEigen* dlg) {
-        TCloseOnExit closer{dlg};
-        QCOMPARE(dlg->windowTitle(), QStringLiteral("数字特征过滤"));
+    TCodeEigenFilter engine;
+    EditRow<TfrmFltCodeEigen>(w, QStringLiteral("数字特征过滤"), engine, [&](TfrmFltCodeEigen* dlg) {
         QCOMPARE(dlg->HelpContext(), 451);
         QVERIFY(dlg->SimulationVisible());
         QVERIFY(dlg->btnBatFlt->isHidden());
@@ -331,16 +302,11 @@ void ConditionDialogs5Test::codeEigenFromItsRow() {
             dlg->DeleteClick();
         }
 
-        TCodeEigenFilter engine;
         ExpectSimulation(dlg, engine, QStringLiteral("01 02 04 05 07 09"), 2);
         QCOMPARE(dlg->lblFltResult->text(), QStringLiteral("滤除"));
         dlg->SelectLine(0);
         Shot(dlg, QStringLiteral("code-eigen-dialog.png"));
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
     });
-    TCodeEigenFilter engine;
-    ExpectFilterPass(w, row, engine, confirmed);
 }
 
 void ConditionDialogs5Test::commFzModes() {
@@ -393,14 +359,7 @@ void ConditionDialogs5Test::commFzModes() {
 void ConditionDialogs5Test::codeCountFromItsRow() {
     TMessageLog log;
     THookFakes fakes;
-    std::string assistantParam;
-    fakes.Hooks().FltAssistant = [&](const std::string&, const std::string& param, int32_t, int32_t& mn,
-                                     int32_t& mx) {
-        assistantParam = param;
-        mn = 2;
-        mx = 3;
-        return TDialogAnswer::Confirmed;
-    };
+    TFakeRangeAssistant assist(2, 3);
     // The tolerance assistant gets a prepared filter of the dialog's kind.
     QStringList tolerated;
     fakes.Hooks().ErrAssistant = [&](TFilter& filter, const std::string& title, int32_t, int32_t& mn, int32_t& mx) {
@@ -423,11 +382,8 @@ void ConditionDialogs5Test::codeCountFromItsRow() {
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
     GenerateBets(w);
-    TFilterRow& row = RowOf(w, QStringLiteral("号码个数过滤"));
-    TickRow(row);
-    QString confirmed;
-    OpenRowDialog<TfrmFltCommFz>(row, [&](TfrmFltCommFz* dlg) {
-        TCloseOnExit closer{dlg};
+    TCodeCountFilter engine;
+    EditRow<TfrmFltCommFz>(w, QStringLiteral("号码个数过滤"), engine, [&](TfrmFltCommFz* dlg) {
         QCOMPARE(dlg->Mode(), 0);
         const int shown = CurLottery.ACount + CurLottery.BCount;
         const QString tail(shown - 4, QLatin1Char('n'));
@@ -457,7 +413,7 @@ void ConditionDialogs5Test::codeCountFromItsRow() {
         dlg->cbxFzType->setCurrentIndex(2);
         QVERIFY(dlg->btnHisFlt->isEnabled());
         dlg->btnHisFlt->click();
-        QCOMPARE(QString::fromStdString(assistantParam), QStringLiteral("质号个数:YYYY") + tail);
+        QCOMPARE(assist.Param, QStringLiteral("质号个数:YYYY") + tail);
         QCOMPARE(dlg->cbxFzType->currentIndex(), 2);
         QCOMPARE(dlg->cbxMin->currentText() + dlg->cbxMax->currentText(), QStringLiteral("23"));
         dlg->cbxMin->setCurrentIndex(1);
@@ -483,15 +439,10 @@ void ConditionDialogs5Test::codeCountFromItsRow() {
         QCOMPARE(dlg->cbxFzType->currentText(), QStringLiteral("大号个数"));
         QCOMPARE(dlg->cbxMin->currentText() + dlg->cbxMax->currentText(), QStringLiteral("13"));
 
-        TCodeCountFilter engine;
         ExpectSimulation(dlg, engine, QStringLiteral("01 02 03 04 05 06"), 2);
         dlg->SelectLine(0);
         Shot(dlg, QStringLiteral("comm-fz-dialog.png"));
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
     });
-    TCodeCountFilter engine;
-    ExpectFilterPass(w, row, engine, confirmed);
 }
 
 void ConditionDialogs5Test::missTotalSimulatesWithHistory() {
@@ -529,12 +480,8 @@ void ConditionDialogs5Test::inheritFromItsRow() {
     QVERIFY2(w, qPrintable(run.Error()));
     GenerateBets(w);
     const TFilterContext ctx = w->MakeFilterContext();
-    TFilterRow& row = RowOf(w, QStringLiteral("遗传号码过滤"));
-    TickRow(row);
-    QString confirmed;
-    OpenRowDialog<TfrmFltInherit>(row, [&](TfrmFltInherit* dlg) {
-        TCloseOnExit closer{dlg};
-        QCOMPARE(dlg->windowTitle(), QStringLiteral("遗传号码过滤"));
+    TInheritCodeFilter engine;
+    EditRow<TfrmFltInherit>(w, QStringLiteral("遗传号码过滤"), engine, [&](TfrmFltInherit* dlg) {
         QCOMPARE(dlg->HelpContext(), 904);
         QVERIFY(!dlg->btnAddAll->isVisibleTo(dlg));
         QCOMPARE(dlg->cbxFzType->count(), 4);
@@ -580,15 +527,10 @@ void ConditionDialogs5Test::inheritFromItsRow() {
         dlg->ClearClick();
         dlg->SetConditionText(QStringLiteral("K|YYYYYYn:G1YC:1-2\r\nD|YYYYYYn:G2JO:6-6"));
 
-        TInheritCodeFilter engine;
         ExpectSimulation(dlg, engine, QString::fromStdString(lookup.DrawBefore(1)), 2, &ctx);
         dlg->SelectLine(0);
         Shot(dlg, QStringLiteral("inherit-dialog.png"));
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
-    });
-    TInheritCodeFilter engine;
-    ExpectFilterPass(w, row, engine, confirmed, &ctx, false);
+    }, false);
 }
 
 void ConditionDialogs5Test::freeFromItsRow() {
@@ -605,12 +547,8 @@ void ConditionDialogs5Test::freeFromItsRow() {
     GenerateBets(w);
     const QString textFile = run.TempPath(QStringLiteral("tails.txt"));
     WriteFileAtomic(textFile.toStdString(), "3579\r\n\r\n01 02 03 04 05 06\r\n");
-    TFilterRow& row = RowOf(w, QStringLiteral("定位过滤"));
-    TickRow(row);
-    QString confirmed;
-    OpenRowDialog<TfrmFltFree>(row, [&](TfrmFltFree* dlg) {
-        TCloseOnExit closer{dlg};
-        QCOMPARE(dlg->windowTitle(), QStringLiteral("定位过滤"));
+    TFreeFilter engine;
+    EditRow<TfrmFltFree>(w, QStringLiteral("定位过滤"), engine, [&](TfrmFltFree* dlg) {
         QCOMPARE(dlg->HelpContext(), 447);
         QVERIFY(dlg->SimulationVisible());
         QVERIFY(dlg->btnBatFlt->isHidden());
@@ -655,15 +593,10 @@ void ConditionDialogs5Test::freeFromItsRow() {
         dlg->ClearClick();
         dlg->SetConditionText(QStringLiteral("D|** *3 2* ** ** **\r\nK|0* 0* 0* ** ** **"));
 
-        TFreeFilter engine;
         ExpectSimulation(dlg, engine, QStringLiteral("01 03 04 05 06 07"), 2);
         dlg->SelectLine(0);
         Shot(dlg, QStringLiteral("free-dialog.png"));
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
     });
-    TFreeFilter engine;
-    ExpectFilterPass(w, row, engine, confirmed);
 }
 
 QTEST_MAIN(ConditionDialogs5Test)

@@ -246,62 +246,45 @@ void ConditionDialogsTest::sumParityDialogFromItsRow() {
 
     // The filter pass keeps what the engine keeps for the same text.
     THzJoFilter engine;
-    const int kept = EngineKept(engine, confirmed.toStdString(), 13);
-    QVERIFY(kept > 0 && kept < 1716);
-    Click(w->btnFilter);
-    QCOMPARE(TotalBets(CurTZFile), kept);
+    ExpectFilterPass(w, row, engine, confirmed);
 }
 
 void ConditionDialogsTest::tailTypeDialogFromItsRow() {
-    TMessageLog log;
-    THookFakes fakes;
+    TRowRun r;
     // Fake assistants: each records what it was asked and answers a range.
-    QString chartCaption, chartCondition;
-    QList<int> chartValues;
-    fakes.Hooks().FltAssistantHelp = [&](IHelp& cb, const std::string& caption, const std::string& condition,
-                                         int32_t& min, int32_t& max) {
-        chartCaption = QString::fromStdString(caption);
-        chartCondition = QString::fromStdString(condition);
-        chartValues.clear();
-        // Draws: sums 21 (tail 1) and 30 (tail 0).
-        chartValues << cb.GetValue(TByteArrayChip{1, 2, 3, 4, 5, 6}) << cb.GetValue(TByteArrayChip{1, 2, 3, 4, 5, 15});
-        min = 2;
-        max = 3;
-        return TDialogAnswer::Confirmed;
-    };
+    // The chart's draws: sums 21 (tail 1) and 30 (tail 0).
+    TFakeChartAssistant chart({{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 15}});
+    chart.Confirm = true;
+    chart.Lo = 2;
+    chart.Hi = 3;
     QString hisIndicators, hisValues;
     int hisPage = -1;
-    fakes.Hooks().HisCondDialog = [&](IHisCond& cond, const std::string&, int32_t, const std::string& indicators,
-                                      const std::string& values, int32_t startPage, std::string& lines) {
+    r.fakes.Hooks().HisCondDialog = [&](IHisCond& cond, const std::string&, int32_t, const std::string& indicators,
+                                        const std::string& values, int32_t startPage, std::string& lines) {
         hisIndicators = QString::fromStdString(indicators);
         hisValues = QString::fromStdString(values);
         hisPage = startPage;
         lines = cond.TypeCombCond("01 02 03 04 05 06", "号码和值,尾数和值", "YYnnnn");
         return TDialogAnswer::Confirmed;
     };
-    fakes.Hooks().ErrAssistant = [](TFilter& filter, const std::string& title, int32_t, int32_t& min, int32_t& max) {
+    r.fakes.Hooks().ErrAssistant = [](TFilter& filter, const std::string& title, int32_t, int32_t& min,
+                                      int32_t& max) {
         if (title != filter.Name) return TDialogAnswer::Cancelled;
         min = 1;
         max = 2;
         return TDialogAnswer::Confirmed;
     };
-    fakes.Hooks().BatFltSetDialog = [](const TBatFltSet&, TBatFltSet& out) {
+    r.fakes.Hooks().BatFltSetDialog = [](const TBatFltSet&, TBatFltSet& out) {
         out.Draws = {"01 02 03 04 05 06", "01 02 03 04 05 16", "02 04 06 08 10 12"};
         out.DrawChips.resize(out.Draws.size());
         out.OverlayRate = 10000;
         return TDialogAnswer::Confirmed;
     };
 
-    TMainRunFixture run;
-    TfrmMain* w = run.Start();
-    QVERIFY2(w, qPrintable(run.Error()));
-    GenerateBets(w);
-    TFilterRow& row = RowOf(w, QStringLiteral("尾数类型过滤"));
-    TickRow(row);
+    QVERIFY2(r.Start(), qPrintable(r.run.Error()));
     const QString oddOne = QStringLiteral("号码和值|YYYYYY:1*****=0");
-    QString confirmed;
-    OpenRowDialog<TfrmGwType>(row, [&](TfrmGwType* dlg) {
-        QCOMPARE(dlg->windowTitle(), QStringLiteral("尾数类型过滤"));
+    TGwTypeFilter engine;
+    EditRow<TfrmGwType>(r.w, QStringLiteral("尾数类型过滤"), engine, [&](TfrmGwType* dlg) {
         QCOMPARE(dlg->HelpContext(), 481);
         QCOMPARE(dlg->lblNote->text(), QStringLiteral("注：不符合以上条件的投注将被滤除"));
         QCOMPARE(dlg->cbxItem->count(), 35);
@@ -350,14 +333,14 @@ void ConditionDialogsTest::tailTypeDialogFromItsRow() {
         // the window captioned with the indicator, not to this dialog.
         dlg->SelectLine(0);
         dlg->btnHisFlt->click();
-        QCOMPARE(chartCaption, QStringLiteral("号码和值"));
-        QCOMPARE(chartCondition, oddOne);
-        QCOMPARE(chartValues, (QList<int>{1, 0}));
+        QCOMPARE(chart.Caption, QStringLiteral("号码和值"));
+        QCOMPARE(chart.Condition, oddOne);
+        QCOMPARE(chart.Values, (QList<int>{1, 0}));
         QVERIFY(dlg->LastRange.isEmpty());
         // 图 of 012路: the route of the sum's last digit (1 → 1, 0 → 0).
         dlg->btnChart[4]->click();
-        QCOMPARE(chartCondition, QStringLiteral("[0,1,2表示：０路,１路,２路]"));
-        QCOMPARE(chartValues, (QList<int>{1, 0}));
+        QCOMPARE(chart.Condition, QStringLiteral("[0,1,2表示：０路,１路,２路]"));
+        QCOMPARE(chart.Values, (QList<int>{1, 0}));
 
         // 历史生成: lines by indicator types from one draw, appended.
         dlg->HisCondButton()->click();
@@ -377,7 +360,7 @@ void ConditionDialogsTest::tailTypeDialogFromItsRow() {
 
         // ▲批量过滤助手: the counts learnt from the draws replace each list.
         dlg->btnBatFlt->click();
-        QVERIFY(log.Last().startsWith(QStringLiteral("批量过滤助手完成，本次成功更新 ")));
+        QVERIFY(r.log.Last().startsWith(QStringLiteral("批量过滤助手完成，本次成功更新 ")));
         dlg->SetConditionText(oddOne);
 
         // 容错助手 writes the chosen range into this level's boxes.
@@ -387,7 +370,6 @@ void ConditionDialogsTest::tailTypeDialogFromItsRow() {
         QVERIFY(!dlg->chkCanErr->isChecked());
 
         // Simulation: 01..06 (sum 21, tail 1, odd) violates; 01..05 07 not.
-        TGwTypeFilter engine;
         QStringList lines = Simulate(dlg, QStringLiteral("01 02 03 04 05 06"));
         QCOMPARE(lines, EngineExplanation(engine, oddOne, QStringLiteral("01 02 03 04 05 06")));
         QCOMPARE(dlg->lblFltResult->text(), QStringLiteral("滤除"));
@@ -397,17 +379,8 @@ void ConditionDialogsTest::tailTypeDialogFromItsRow() {
         dlg->pgcFilter->setCurrentIndex(0);
         dlg->SelectLine(0);
         Shot(dlg, QStringLiteral("tail-type-dialog.png"));
-        confirmed = dlg->GetSettings();
-        dlg->btnOK->click();
+        QCOMPARE(dlg->GetSettings(), oddOne);
     });
-    QCOMPARE(row.RowEdit->text(), oddOne);
-    QCOMPARE(confirmed, oddOne);
-
-    TGwTypeFilter engine;
-    const int kept = EngineKept(engine, oddOne.toStdString(), 13);
-    QVERIFY(kept > 0 && kept < 1716);
-    Click(w->btnFilter);
-    QCOMPARE(TotalBets(CurTZFile), kept);
 }
 
 void ConditionDialogsTest::listEditorCommands() {
@@ -676,15 +649,8 @@ void ConditionDialogsTest::importQuestionFollowsTheSetting() {
 
 void ConditionDialogsTest::pluginRowKeepsItsOwnDialogsCondition() {
     TMessageLog log;
-    THookFakes fakes;
     // The sample plug-in's dialog is the host's filter assistant on its sum.
-    fakes.Hooks().FltAssistant = [](const std::string&, const std::string& param, int32_t, int32_t& min,
-                                    int32_t& max) {
-        if (param != "号码和值:YYYYYYY") return TDialogAnswer::Cancelled;
-        min = 30;
-        max = 50;
-        return TDialogAnswer::Confirmed;
-    };
+    TFakeRangeAssistant assist(30, 50);
     TMainRunFixture run;
     const std::string dir = VEK_TEST_PLUGIN_DIR;
     std::filesystem::create_directories(run.Folder);
@@ -698,6 +664,7 @@ void ConditionDialogsTest::pluginRowKeepsItsOwnDialogsCondition() {
     GenerateBets(w);
     TickRow(row);
     Click(row.RowButton);
+    QCOMPARE(assist.Param, QStringLiteral("号码和值:YYYYYYY"));
     QCOMPARE(row.RowEdit->text(), QStringLiteral("K|30-50"));
 
     // The condition goes through a plan and back.

@@ -187,10 +187,7 @@ void MediaFilterTest::rowsEditedSavedAndLoadedBack() {
     GenerateBets(w);
     QCOMPARE(TotalBets(CurTZFile), 1716);
     TSupMTFilter engine;
-    const int kept = EngineKept(engine, confirmed.toStdString(), 13);
-    QVERIFY(kept > 0 && kept < 1716);
-    Click(w->btnFilter);
-    QCOMPARE(TotalBets(CurTZFile), kept);
+    ExpectFilterPass(w, row, engine, confirmed);
 }
 
 void MediaFilterTest::checksAndDamagedFiles() {

@@ -182,7 +182,9 @@ protected:
         ResetGlobals();
     }
     // Starts a run in this test's program folder (see StartMainWindow).
-    TfrmMain* StartRun(TProgramRun& run, QSize size = QSize(1280, 800)) { return StartMainWindow(run, m_folder, size); }
+    TfrmMain* StartRun(TProgramRun& run, QSize size = QSize(1280, 800)) {
+        return StartMainWindow(run, m_folder, size);
+    }
     static void PickNumbers(TfrmMain* w, int first, int last) {
         for (int n = first; n <= last; ++n) Click(w->fraChipCode1->CodeLabels[n]);
     }

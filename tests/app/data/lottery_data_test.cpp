@@ -368,7 +368,7 @@ void LotteryDataTest::pickerAnswersConditionDialogsAndPlugins() {
     // picker and puts the picked draw's first zone into the bet box.
     QString boxAfterPick, boxAfterCancel, boxAfterDoubleClick, expected;
     bool sawPicker = false;
-    WhenModal<TfrmFltHzJo>([&](TfrmFltHzJo* dlg) {
+    test::OpenRowDialog<TfrmFltHzJo>(test::RowOf(w, QStringLiteral("和值奇偶过滤")), [&](TfrmFltHzJo* dlg) {
         dlg->pgcFilter->setCurrentWidget(dlg->tabSimulate);
         QVERIFY(dlg->btnPickDraw->isEnabled());
         WhenModal<TfrmLotteryData>([&](TfrmLotteryData* f) {
@@ -400,7 +400,6 @@ void LotteryDataTest::pickerAnswersConditionDialogsAndPlugins() {
         boxAfterDoubleClick = dlg->edtAChip->text();
         dlg->btnClose->click();
     });
-    ClickWidget(test::RowOf(w, QStringLiteral("和值奇偶过滤")).RowButton);
     QVERIFY(sawPicker);
     QCOMPARE(boxAfterPick.toStdString(), a1);
     QCOMPARE(boxAfterCancel.toStdString(), a1);

@@ -540,10 +540,7 @@ void ConditionDialogs3Test::hitDistributionFromItsFilter() {
             QVERIFY(dlg->isVisible() && dlg->Cancelled);
             QCOMPARE(log.Texts, QStringList{QStringLiteral("对不起，请至少录入一个以上媒体推荐复式！")});
             // 添加 / 修改 through the bet editor.
-            WhenModal<TfrmChipEdit>([](TfrmChipEdit* e) {
-                e->SetChip(QStringLiteral("01 02 03 04 05 06 07 08"));
-                e->btnOK()->click();
-            });
+            AnswerBetEditor(QStringLiteral("01 02 03 04 05 06 07 08"));
             dlg->btnAddMedia->click();
             QCOMPARE(dlg->MediaBets(), QStringList{QStringLiteral("01 02 03 04 05 06 07 08")});
             QCOMPARE(dlg->lblPos->text(), QStringLiteral("1/1"));

@@ -36,7 +36,6 @@
 
 #include "chip/chip_file.h"
 #include "chip/fra_chip_code.h"
-#include "chip/frm_chip_edit.h"
 #include "common/file_util.h"
 #include "common/globals.h"
 #include "common/paths.h"
@@ -153,10 +152,7 @@ void FirstUseTest::editingABetToNoWholeBetIsRefused() {
 
     // Five numbers are no bet of six: refused, nothing in the file moves.
     w->lstResult->setCurrentIndex(w->lstResult->model()->index(0, 1));
-    WhenModal<TfrmChipEdit>([](TfrmChipEdit* dlg) {
-        dlg->SetChip(QStringLiteral("01 02 03 04 05"));
-        dlg->btnOK()->click();
-    });
+    AnswerBetEditor(QStringLiteral("01 02 03 04 05"));
     m_messages.clear();
     w->Action(QStringLiteral("actChipEdit"))->trigger();
     QCOMPARE(m_messages, QStringList{QString::fromUtf8(TResultEdit::kNoWholeBet)});
@@ -164,10 +160,7 @@ void FirstUseTest::editingABetToNoWholeBetIsRefused() {
     QCOMPARE(w->lblResultCount->text(), QStringLiteral("7"));
 
     // A compound of seven numbers becomes seven bets, and the status bar says so.
-    WhenModal<TfrmChipEdit>([](TfrmChipEdit* dlg) {
-        dlg->SetChip(QStringLiteral("10 11 12 13 14 15 16"));
-        dlg->btnOK()->click();
-    });
+    AnswerBetEditor(QStringLiteral("10 11 12 13 14 15 16"));
     w->Action(QStringLiteral("actChipEdit"))->trigger();
     QCOMPARE(TotalBets(CurTZFile), 13);
     QCOMPARE(w->lblResultCount->text(), QStringLiteral("13"));
@@ -175,10 +168,7 @@ void FirstUseTest::editingABetToNoWholeBetIsRefused() {
 
     // 添加投注 of too few numbers is refused the same way.
     const std::string edited = ReadAll(CurTZFile);
-    WhenModal<TfrmChipEdit>([](TfrmChipEdit* dlg) {
-        dlg->SetChip(QStringLiteral("20 21"));
-        dlg->btnOK()->click();
-    });
+    AnswerBetEditor(QStringLiteral("20 21"));
     m_messages.clear();
     w->Action(QStringLiteral("actChipAdd"))->trigger();
     QCOMPARE(m_messages, QStringList{QString::fromUtf8(TResultEdit::kNoWholeBet)});

@@ -16,19 +16,16 @@
 
 namespace vek::runtest {
 
+using test::Click;
 using test::ReadAll;
 using test::Shot;
 using test::WhenModal;
-inline void Click(QWidget* w) { test::ClickWidget(w); }
-
 using test::WriteFile;
 
 // Starts a run in `folder` and shows its window; the start-up upgrade check
 // is left to the tests that want it. Null when the run did not start.
 inline TfrmMain* StartShown(TProgramRun& run, const std::string& folder) {
-    run.SetShowSplash(false);
-    if (!run.Start(folder)) return nullptr;
-    auto* main = qobject_cast<TfrmMain*>(run.MainWindow());
+    TfrmMain* main = test::StartMainWindow(run, folder, QSize());
     if (!main) return nullptr;
     main->show();
     if (!QTest::qWaitForWindowExposed(main)) return nullptr;

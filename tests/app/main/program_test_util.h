@@ -27,6 +27,7 @@
 #include "../chip/widget_test_util.h"  // Click, WhenModal, Shot, ReadAll
 #include "chip/chip_file.h"
 #include "chip/fra_chip_code.h"
+#include "chip/frm_chip_edit.h"
 #include "common/globals.h"
 #include "common/share_func_ui.h"
 #include "main/app_start.h"
@@ -80,6 +81,14 @@ inline void AnswerPrintDialog(const QString& pdf) {
         // done() and not accept(): accept() would copy the dialog's own
         // printer choice over the file set here.
         dlg->done(QDialog::Accepted);
+    });
+}
+
+// Answers the next bet editor (添加 / 修改 of a bet) with `bet` and 确定.
+inline void AnswerBetEditor(const QString& bet) {
+    WhenModal<TfrmChipEdit>([bet](TfrmChipEdit* dlg) {
+        dlg->SetChip(bet);
+        dlg->btnOK()->click();
     });
 }
 

@@ -11,8 +11,8 @@
 //
 // Messages are answered by TMessageLog; the other windows a dialog opens
 // (assistants, draw picker, history generation) are faked with THookFakes,
-// TFakeRangeAssistant and TFakeChartAssistant; WhenModal<T> and Click come
-// from ../chip/widget_test_util.h, the program run from
+// TFakeRangeAssistant, TFakeChartAssistant and TFakeHisCond; WhenModal<T>
+// and Click come from ../chip/widget_test_util.h, the program run from
 // ../main/program_test_util.h.
 
 #include <QApplication>
@@ -44,6 +44,7 @@
 #include "common/share_func_ui.h"
 #include "common/window_hooks.h"
 #include "filter/frm_flt_base.h"
+#include "filter/his_cond.h"
 #include "main/app_start.h"
 #include "main/frm_main.h"
 #include "../main/program_test_util.h"  // TMessageLog, TMainRunFixture, GenerateBets, TotalBets
@@ -135,6 +136,30 @@ private:
             mn = Lo;
             mx = Hi;
             return Confirm ? TDialogAnswer::Confirmed : TDialogAnswer::Cancelled;
+        }};
+};
+
+// 历史生成, faked while this lives: `generate` makes the lines from the
+// dialog's generator, as a user would with a draw chosen there; the
+// indicators, values and start page the dialog offered are kept.
+class TFakeHisCond {
+public:
+    explicit TFakeHisCond(std::function<std::string(IHisCond&)> generate) : m_generate(std::move(generate)) {}
+    QString Indicators;
+    QString Values;
+    int Page = -1;
+
+private:
+    std::function<std::string(IHisCond&)> m_generate;
+    THookGuard<decltype(TWindowHooks::HisCondDialog)> m_hook{
+        &TWindowHooks::HisCondDialog,
+        [this](IHisCond& cond, const std::string&, int32_t, const std::string& indicators, const std::string& values,
+               int32_t startPage, std::string& lines) {
+            Indicators = QString::fromStdString(indicators);
+            Values = QString::fromStdString(values);
+            Page = startPage;
+            lines = m_generate(cond);
+            return TDialogAnswer::Confirmed;
         }};
 };
 

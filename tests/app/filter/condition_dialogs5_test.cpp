@@ -232,12 +232,10 @@ void ConditionDialogs5Test::codeEigenFromItsRow() {
     };
     // History generation: the draw's features at positions 1 and 3.
     std::string generated;
-    fakes.Hooks().HisCondDialog = [&](IHisCond& cond, const std::string&, int32_t, const std::string&,
-                                      const std::string&, int32_t, std::string& lines) {
+    TFakeHisCond hisCond([&](IHisCond& cond) {
         generated = cond.FixedPosCond("01 02 03 04 05 06", "YnYnnn");
-        lines = generated + "\r\n" + cond.SeqCombCond("01 02 03 04 05 06", 2, 6);
-        return TDialogAnswer::Confirmed;
-    };
+        return generated + "\r\n" + cond.SeqCombCond("01 02 03 04 05 06", 2, 6);
+    });
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
@@ -369,15 +367,8 @@ void ConditionDialogs5Test::codeCountFromItsRow() {
         mx = 1;
         return TDialogAnswer::Confirmed;
     };
-    std::string indicators;
-    std::string generated;
-    fakes.Hooks().HisCondDialog = [&](IHisCond& cond, const std::string&, int32_t, const std::string& types,
-                                      const std::string&, int32_t, std::string& lines) {
-        indicators = types;
-        generated = cond.GroupCombCond("01 02 03 04 05 06", "奇号个数,偶号个数", "YYYYnnn");
-        lines = generated;
-        return TDialogAnswer::Confirmed;
-    };
+    TFakeHisCond hisCond(
+        [](IHisCond& cond) { return cond.GroupCombCond("01 02 03 04 05 06", "奇号个数,偶号个数", "YYYYnnn"); });
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
@@ -422,7 +413,7 @@ void ConditionDialogs5Test::codeCountFromItsRow() {
         // 历史生成: every indicator offered, the draw's own values as ranges.
         dlg->radDelete->setChecked(true);
         dlg->HisCondButton()->click();
-        QCOMPARE(QString::fromStdString(indicators).split(QLatin1Char(',')).size(), 12);
+        QCOMPARE(hisCond.Indicators.split(QLatin1Char(',')).size(), 12);
         QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("D|YYYYnnn:奇号个数:2-2"),
                                             QStringLiteral("D|YYYYnnn:偶号个数:2-2")}));
         // Both 容错助手 buttons: the range into this level's tolerance.
@@ -466,15 +457,12 @@ void ConditionDialogs5Test::missTotalSimulatesWithHistory() {
 
 void ConditionDialogs5Test::inheritFromItsRow() {
     TMessageLog log;
-    THookFakes fakes;
     std::string generated;
     std::string hisDraw;
-    fakes.Hooks().HisCondDialog = [&](IHisCond& cond, const std::string&, int32_t, const std::string&,
-                                      const std::string&, int32_t, std::string& lines) {
+    TFakeHisCond hisCond([&](IHisCond& cond) {
         generated = cond.GroupCombCond(hisDraw, "遗传号码个数", "YYYYYYn");
-        lines = generated;
-        return TDialogAnswer::Confirmed;
-    };
+        return generated;
+    });
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
@@ -535,12 +523,9 @@ void ConditionDialogs5Test::inheritFromItsRow() {
 
 void ConditionDialogs5Test::freeFromItsRow() {
     TMessageLog log;
-    THookFakes fakes;
-    fakes.Hooks().HisCondDialog = [&](IHisCond& cond, const std::string&, int32_t, const std::string&,
-                                      const std::string&, int32_t, std::string& lines) {
-        lines = cond.FixedPosCond("01 02 03 04 05 06", "YnYnnn") + "\r\n" + cond.SeqCombCond("01 02 03 04 05 06", 5, 6);
-        return TDialogAnswer::Confirmed;
-    };
+    TFakeHisCond hisCond([](IHisCond& cond) {
+        return cond.FixedPosCond("01 02 03 04 05 06", "YnYnnn") + "\r\n" + cond.SeqCombCond("01 02 03 04 05 06", 5, 6);
+    });
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));

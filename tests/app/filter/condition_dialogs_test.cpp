@@ -257,16 +257,8 @@ void ConditionDialogsTest::tailTypeDialogFromItsRow() {
     chart.Confirm = true;
     chart.Lo = 2;
     chart.Hi = 3;
-    QString hisIndicators, hisValues;
-    int hisPage = -1;
-    r.fakes.Hooks().HisCondDialog = [&](IHisCond& cond, const std::string&, int32_t, const std::string& indicators,
-                                        const std::string& values, int32_t startPage, std::string& lines) {
-        hisIndicators = QString::fromStdString(indicators);
-        hisValues = QString::fromStdString(values);
-        hisPage = startPage;
-        lines = cond.TypeCombCond("01 02 03 04 05 06", "号码和值,尾数和值", "YYnnnn");
-        return TDialogAnswer::Confirmed;
-    };
+    TFakeHisCond hisCond(
+        [](IHisCond& cond) { return cond.TypeCombCond("01 02 03 04 05 06", "号码和值,尾数和值", "YYnnnn"); });
     r.fakes.Hooks().ErrAssistant = [](TFilter& filter, const std::string& title, int32_t, int32_t& min,
                                       int32_t& max) {
         if (title != filter.Name) return TDialogAnswer::Cancelled;
@@ -344,9 +336,9 @@ void ConditionDialogsTest::tailTypeDialogFromItsRow() {
 
         // 历史生成: lines by indicator types from one draw, appended.
         dlg->HisCondButton()->click();
-        QCOMPARE(hisPage, 2);
-        QCOMPARE(hisValues, QStringLiteral("奇偶,大小,质合,阴阳,012路,大中小号"));
-        QVERIFY(hisIndicators.startsWith(QStringLiteral("号码和值,尾数和值,和值尾数,")));
+        QCOMPARE(hisCond.Page, 2);
+        QCOMPARE(hisCond.Values, QStringLiteral("奇偶,大小,质合,阴阳,012路,大中小号"));
+        QVERIFY(hisCond.Indicators.startsWith(QStringLiteral("号码和值,尾数和值,和值尾数,")));
         QCOMPARE(dlg->LineCount(), 3);
         QCOMPARE(dlg->Lines()[1], QStringLiteral("号码和值|YYYYYY:10****=0"));  // tail 1: odd, small
         // Other generation modes are refused.

@@ -138,6 +138,8 @@ TfrmFltModCount::TfrmFltModCount(QWidget* parent) : TfrmSupFltBase(parent) {
     edtPossible = new QLineEdit(grpMod);
     edtPossible->setObjectName(QStringLiteral("edtPossible"));
     edtPossible->setReadOnly(true);
+    // Room for a dozen numbers: one remainder of 3 over a 33- or 35-number zone.
+    edtPossible->setMinimumWidth(edtPossible->fontMetrics().horizontalAdvance(QStringLiteral("00 ").repeated(12)) + 12);
     possibleRow->addWidget(new QLabel(QStringLiteral("可能号码："), grpMod));
     possibleRow->addWidget(edtPossible, 1);
     modLayout->addLayout(possibleRow);
@@ -177,7 +179,12 @@ QString TfrmFltModCount::GetPossibleCodes() const {
     return codes.join(QLatin1Char(' '));
 }
 
-void TfrmFltModCount::RefreshPossible() { edtPossible->setText(GetPossibleCodes()); }
+void TfrmFltModCount::RefreshPossible() {
+    // A long list shows from its first number; the whole list is the tooltip.
+    edtPossible->setText(GetPossibleCodes());
+    edtPossible->setCursorPosition(0);
+    edtPossible->setToolTip(edtPossible->text());
+}
 
 QString TfrmFltModCount::GetAssistantParam() {
     const QStringList ticked = chkMod->Ticked();

@@ -155,6 +155,7 @@ QWidget* TfrmMain::CreateEntry() {
     btnQuickSwitch->setText(QStringLiteral("快捷切换"));
     btnQuickSwitch->setMenu(popChipSelect);
     btnQuickSwitch->setPopupMode(QToolButton::InstantPopup);
+    ReserveMenuArrow(btnQuickSwitch);
     head->addWidget(btnQuickSwitch, 0, 2, Qt::AlignRight);
     head->addWidget(new QLabel(QStringLiteral("彩票期号"), box), 1, 0);
     cbxIssue = new QComboBox(box);

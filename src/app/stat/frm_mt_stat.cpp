@@ -91,6 +91,10 @@ void FillGrid(QTableWidget* grid, const std::vector<QStringList>& rows) {
         for (int c = 0; c < rows[r].size() && c < grid->columnCount(); ++c)
             grid->setItem(r, c, new QTableWidgetItem(rows[r][c]));
     grid->resizeColumnsToContents();
+    // Fitting the columns sets the last one to its contents too; the header
+    // stretches it over the rest of the grid again only when told anew.
+    grid->horizontalHeader()->setStretchLastSection(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
 }
 
 QString Number(int64_t v) { return QString::number(v); }

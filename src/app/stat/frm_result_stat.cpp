@@ -303,6 +303,10 @@ TfrmResultStat::TfrmResultStat(QWidget* parent) : TfrmFileBase(parent) {
     lvwChip->setColumnWidth(colNo, 80);
     lvwChip->setColumnWidth(colCodes, 150);
     lvwChip->setColumnWidth(colCount, 100);
+    // A stretched last column would carry its right-aligned shares far away
+    // from their caption.
+    lvwChip->header()->setStretchLastSection(false);
+    lvwChip->setColumnWidth(colPercent, 100);
     lvwChip->setRootIsDecorated(false);
     lvwChip->setUniformRowHeights(true);
     lvwChip->setSelectionMode(QAbstractItemView::ExtendedSelection);

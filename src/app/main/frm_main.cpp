@@ -31,6 +31,7 @@
 #include "main/fra_bit_chip.h"
 #include "main/frm_chip_mode_set.h"
 #include "main/frm_lottery_select.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
@@ -39,8 +40,6 @@ namespace {
 const char* const kSystem = "SYSTEM";
 const char* const kQuickSection = "玩法切换";
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 QToolButton* DotButton(QWidget* parent, const char* name) {
     auto* b = new QToolButton(parent);

@@ -29,13 +29,12 @@
 #include "data/dm_lottery.h"
 #include "main/frm_main_base.h"
 #include "stat/stat_chart.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QPointer<TfrmMTStat>& TheInstance() {
     static QPointer<TfrmMTStat> instance;

@@ -34,12 +34,12 @@
 #include "stat/stat_chart.h"
 #include "stat/stat_html.h"
 #include "stat/stat_html_view.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 
 // The bars of a chart: one per label, the chart's own series of bars.

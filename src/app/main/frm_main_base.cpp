@@ -109,8 +109,8 @@ void TfrmMainBase::RefreshRowEditors() {
         if (!row.RowButton) continue;
         const QString hint = row.RowButton->property("Hint").toString();
         const bool has = HasConditionDialog(hint.toStdString());
-        row.RowButton->setEnabled(has);
-        row.RowButton->setToolTip(has ? hint : QStringLiteral("过滤条件设置窗口尚未提供，可直接输入过滤条件"));
+        row.RowButton->setToolTip(hint);
+        EnableByHook(row.RowButton, has);
     }
     for (TFilterRow& row : DllRows) {
         row.RowButton->setEnabled(true);
@@ -222,9 +222,7 @@ QAction* TfrmMainBase::Action(const QString& name) const {
 }
 
 void TfrmMainBase::MarkUnavailable(QAction* action) {
-    action->setEnabled(false);
-    action->setToolTip(action->text() + QStringLiteral("（尚未提供）"));
-    action->setStatusTip(QStringLiteral("该功能尚未提供"));
+    EnableByHook(action, false);
     action->setProperty("Unavailable", true);
 }
 

@@ -744,7 +744,8 @@ void TfrmMainBase::ShowOutcome(bool ok, const std::string& message, bool asInfo)
 
 TFilterContext TfrmMainBase::MakeFilterContext() {
     if (!m_history) m_history = std::make_unique<TDrawHistory>();
-    if (m_dm && m_dm->Connected() && CurLottery.LotteryID > 0) m_history->Load(*m_dm, CurLottery);
+    // Read again only when the draws or the lottery changed since the last time.
+    if (m_dm && m_dm->Connected() && CurLottery.LotteryID > 0) m_history->Refresh(*m_dm, CurLottery);
     TFilterContext ctx;
     ctx.Lottery = CurLottery;
     ctx.Issue = CurIssue;

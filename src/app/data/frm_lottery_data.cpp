@@ -31,6 +31,7 @@
 #include "data/draw_text.h"
 #include "data/help_viewer.h"
 #include "data/lottery_db.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
@@ -40,15 +41,6 @@ constexpr int kHelpContext = 604;
 const QString kImportFilter = QStringLiteral("文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
 const QString kExportFilter = QStringLiteral("文本文件(*.txt)|*.txt");
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-QPushButton* Button(const QString& caption, QWidget* parent, const char* name) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QToolButton* SpeedButton(const QString& caption, QWidget* parent, const char* name) {
     auto* b = new QToolButton(parent);

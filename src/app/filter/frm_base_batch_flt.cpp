@@ -29,17 +29,11 @@
 #include "filter/frm_batch_flt_validate.h"
 #include "main/frm_main_base.h"
 #include "main/system_settings.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
-
-QPushButton* Button(const QString& caption, QWidget* parent, const char* name) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QSpinBox* ToleranceEdit(QWidget* parent, const char* name) {
     auto* e = new QSpinBox(parent);

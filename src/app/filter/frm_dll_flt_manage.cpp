@@ -12,12 +12,12 @@
 #include "common/globals.h"
 #include "common/help_topics.h"
 #include "common/share_func_ui.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QPushButton* NewButton(const QString& caption, const char* name, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);

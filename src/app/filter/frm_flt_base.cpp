@@ -315,9 +315,13 @@ void TfrmFltBase::BeginEdit(const TFilter& filter) { setWindowTitle(QString::fro
 QStringList TfrmFltBase::UnreadableLines(const QString& text) {
     std::unique_ptr<TFilter> filter = CreateFilter();
     if (!filter) return {};
-    const TFilterContext ctx = DialogFilterContext();
+    TFilterContext ctx = DialogFilterContext();
+    // A warning names what is wrong outside the text (an incomplete draw
+    // history, say); every line would then fail although none is at fault.
+    bool warned = false;
+    ctx.Warn = [&warned](const std::string&) { warned = true; };
     filter->CondText = text.toStdString();
-    if (filter->ResetAndPrepare(ctx)) return {};
+    if (filter->ResetAndPrepare(ctx) || warned) return {};
     // Which lines: each alone, the tolerance lines left aside.
     TSupFilter lines;
     lines.CondText = filter->CondText;

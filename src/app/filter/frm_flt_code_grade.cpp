@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "chip/fra_chip_code.h"
 #include "chip/frm_select_ball.h"
@@ -48,8 +49,11 @@ TfrmFltCodeGrade::TfrmFltCodeGrade(QWidget* parent) : TfrmFltBase(parent) {
         edtCode[k] = new QLineEdit(grades);
         edtCode[k]->setObjectName(QStringLiteral("edtCode%1").arg(k));
         edtCode[k]->setReadOnly(true);
-        edtCode[k]->setMinimumWidth(420);
-        // Long lists show from their first number; the whole list is the tooltip.
+        // Wide enough for every number of a 35-number zone (grade 0 starts
+        // with them all); longer lists show from their first number and the
+        // whole list is the tooltip.
+        edtCode[k]->setMinimumWidth(
+            std::max(420, edtCode[k]->fontMetrics().horizontalAdvance(QStringLiteral("00 ").repeated(35)) + 16));
         connect(edtCode[k], &QLineEdit::textChanged, edtCode[k], [e = edtCode[k]](const QString& text) {
             e->setCursorPosition(0);
             e->setToolTip(text);

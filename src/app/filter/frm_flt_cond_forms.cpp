@@ -22,6 +22,7 @@
 #include "common/window_hooks.h"
 #include "filter/code_pair_filters.h"
 #include "filter/dis_count_filter.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
@@ -58,13 +59,6 @@ void TickListed(TCheckGrid* grid, const QString& list) {
 }
 
 int ZoneACount() { return std::clamp(CurLottery.ZoneA.CodeCount, 0, 7); }
-
-QPushButton* Button(QWidget* parent, const QString& text, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QString TwoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
@@ -138,6 +132,8 @@ TfrmFltModCount::TfrmFltModCount(QWidget* parent) : TfrmSupFltBase(parent) {
     edtPossible = new QLineEdit(grpMod);
     edtPossible->setObjectName(QStringLiteral("edtPossible"));
     edtPossible->setReadOnly(true);
+    // Room for a dozen numbers: one remainder of 3 over a 33- or 35-number zone.
+    edtPossible->setMinimumWidth(edtPossible->fontMetrics().horizontalAdvance(QStringLiteral("00 ").repeated(12)) + 12);
     possibleRow->addWidget(new QLabel(QStringLiteral("可能号码："), grpMod));
     possibleRow->addWidget(edtPossible, 1);
     modLayout->addLayout(possibleRow);
@@ -177,7 +173,12 @@ QString TfrmFltModCount::GetPossibleCodes() const {
     return codes.join(QLatin1Char(' '));
 }
 
-void TfrmFltModCount::RefreshPossible() { edtPossible->setText(GetPossibleCodes()); }
+void TfrmFltModCount::RefreshPossible() {
+    // A long list shows from its first number; the whole list is the tooltip.
+    edtPossible->setText(GetPossibleCodes());
+    edtPossible->setCursorPosition(0);
+    edtPossible->setToolTip(edtPossible->text());
+}
 
 QString TfrmFltModCount::GetAssistantParam() {
     const QStringList ticked = chkMod->Ticked();
@@ -363,9 +364,9 @@ TfrmDisCountFlt::TfrmDisCountFlt(QWidget* parent) : TfrmSupFltBase(parent) {
     lstGap->SetItems(Range(0, std::max(0, CurLottery.ZoneA.CodeMax - CurLottery.ZoneA.CodeCount)), 6);
     gapLayout->addWidget(lstGap);
     auto* gapButtons = new QHBoxLayout;
-    btnGapAll = Button(gapBox, QStringLiteral("全选"), "btnGapAll");
-    btnGapClear = Button(gapBox, QStringLiteral("全清"), "btnGapClear");
-    btnGapInvert = Button(gapBox, QStringLiteral("反选"), "btnGapInvert");
+    btnGapAll = Button(QStringLiteral("全选"), gapBox, "btnGapAll");
+    btnGapClear = Button(QStringLiteral("全清"), gapBox, "btnGapClear");
+    btnGapInvert = Button(QStringLiteral("反选"), gapBox, "btnGapInvert");
     connect(btnGapAll, &QPushButton::clicked, this, [this] { lstGap->TickAll(true); });
     connect(btnGapClear, &QPushButton::clicked, this, [this] { lstGap->TickAll(false); });
     connect(btnGapInvert, &QPushButton::clicked, this, [this] { lstGap->Invert(); });
@@ -481,9 +482,9 @@ TfrmFltSub::TfrmFltSub(int mode, QWidget* parent) : TfrmSupFltBase(parent) {
     lstValue->setObjectName(QStringLiteral("lstValue"));
     valueLayout->addWidget(lstValue);
     auto* valueButtons = new QHBoxLayout;
-    btnValAll = Button(valueBox, QStringLiteral("全选"), "btnValAll");
-    btnValClear = Button(valueBox, QStringLiteral("全清"), "btnValClear");
-    btnValInvert = Button(valueBox, QStringLiteral("反选"), "btnValInvert");
+    btnValAll = Button(QStringLiteral("全选"), valueBox, "btnValAll");
+    btnValClear = Button(QStringLiteral("全清"), valueBox, "btnValClear");
+    btnValInvert = Button(QStringLiteral("反选"), valueBox, "btnValInvert");
     connect(btnValAll, &QPushButton::clicked, this, [this] { lstValue->TickAll(true); });
     connect(btnValClear, &QPushButton::clicked, this, [this] { lstValue->TickAll(false); });
     connect(btnValInvert, &QPushButton::clicked, this, [this] { lstValue->Invert(); });

@@ -20,6 +20,7 @@
 #include "stat/chart_engine.h"
 #include "stat/stat_chart.h"
 #include "stat/stat_history.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int kTotalHelpContext = 2001;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 TFilterContext AssistantContext() {
     if (frmMain) return frmMain->MakeFilterContext();

@@ -21,6 +21,7 @@
 #include "filter/hit_fb_filter.h"
 #include "filter/media_file.h"
 #include "filter/sup_filter.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
@@ -33,13 +34,6 @@ QLineEdit* PercentBox(QWidget* parent, const char* name, const QString& text) {
     e->setMaximumWidth(64);
     TShareFuncUi::InstallNumericKeyFilter(e);
     return e;
-}
-
-QPushButton* Button(QWidget* parent, const QString& caption, const char* name) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 }  // namespace
@@ -65,12 +59,12 @@ TfrmFltHitFB::TfrmFltHitFB(QWidget* parent) : TfrmSupFltBase(parent) {
     lblPos = new QLabel(QStringLiteral("0/0"), media);
     lblPos->setObjectName(QStringLiteral("lblPos"));
     lblPos->setAlignment(Qt::AlignCenter);
-    btnLoadChip = Button(media, QStringLiteral("导入"), "btnLoadChip");
-    btnAddMedia = Button(media, QStringLiteral("添加"), "btnAddMedia");
-    btnEdit = Button(media, QStringLiteral("修改"), "btnEdit");
-    btnDeleteMedia = Button(media, QStringLiteral("删除"), "btnDeleteMedia");
-    btnClearMedia = Button(media, QStringLiteral("清空"), "btnClearMedia");
-    btnSaveChip = Button(media, QStringLiteral("导出"), "btnSaveChip");
+    btnLoadChip = Button(QStringLiteral("导入"), media, "btnLoadChip");
+    btnAddMedia = Button(QStringLiteral("添加"), media, "btnAddMedia");
+    btnEdit = Button(QStringLiteral("修改"), media, "btnEdit");
+    btnDeleteMedia = Button(QStringLiteral("删除"), media, "btnDeleteMedia");
+    btnClearMedia = Button(QStringLiteral("清空"), media, "btnClearMedia");
+    btnSaveChip = Button(QStringLiteral("导出"), media, "btnSaveChip");
     btnSaveChip->hide();
     mediaButtons->addWidget(lblPos);
     for (QPushButton* b : {btnLoadChip, btnAddMedia, btnEdit, btnDeleteMedia, btnClearMedia, btnSaveChip})

@@ -18,6 +18,7 @@
 #include "filter/filter.h"
 #include "filter/filter_bet.h"
 #include "filter/grid_filters.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
@@ -31,13 +32,6 @@ QComboBox* NumberList(QWidget* parent, const QString& name, int last, int initia
     for (int v = 0; v <= last; ++v) c->addItem(QString::number(v));
     c->setCurrentIndex(initial);
     return c;
-}
-
-QPushButton* Button(QWidget* parent, const QString& caption, const QString& name) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 // The numbers of a draw text, first zone, as a set; 0 when it does not read.
@@ -69,9 +63,9 @@ TfrmFltRangeBase::TfrmFltRangeBase(QWidget* parent) : TfrmSupFltBase(parent) {
     edtIssue->setObjectName(QStringLiteral("edtIssue"));
     edtIssue->setReadOnly(true);
     edtIssue->setMaximumWidth(110);
-    btnPreIssue = Button(tabSettings, QStringLiteral("◀"), QStringLiteral("btnPreIssue"));
+    btnPreIssue = Button(QStringLiteral("◀"), tabSettings, "btnPreIssue");
     btnPreIssue->setToolTip(QStringLiteral("上一期"));
-    btnNextIssue = Button(tabSettings, QStringLiteral("▶"), QStringLiteral("btnNextIssue"));
+    btnNextIssue = Button(QStringLiteral("▶"), tabSettings, "btnNextIssue");
     btnNextIssue->setToolTip(QStringLiteral("下一期"));
     for (QPushButton* b : {btnPreIssue, btnNextIssue}) b->setMaximumWidth(32);
     issueRow->addWidget(edtIssue);
@@ -147,7 +141,7 @@ TfrmFltRangeBase::TfrmFltRangeBase(QWidget* parent) : TfrmSupFltBase(parent) {
         box->setObjectName(QStringLiteral("chk%10").arg(stem));
         mn = NumberList(empty, QStringLiteral("cbx%10Min").arg(stem), 8, 1);
         mx = NumberList(empty, QStringLiteral("cbx%10Max").arg(stem), 8, 3);
-        his = Button(empty, QStringLiteral("历史"), QStringLiteral("btn%10His").arg(stem));
+        his = Button(QStringLiteral("历史"), empty, QStringLiteral("btn%10His").arg(stem));
         emptyGrid->addWidget(box, row, 0);
         emptyGrid->addWidget(mn, row, 1);
         emptyGrid->addWidget(new QLabel(QStringLiteral("-"), empty), row, 2);
@@ -165,10 +159,10 @@ TfrmFltRangeBase::TfrmFltRangeBase(QWidget* parent) : TfrmSupFltBase(parent) {
 
     // The box commands under the list commands.
     m_buttons = new QGridLayout;
-    btnSelectAll = Button(tabSettings, QStringLiteral("全部选择"), QStringLiteral("btnSelectAll"));
-    btnSelectNone = Button(tabSettings, QStringLiteral("全部取消"), QStringLiteral("btnSelectNone"));
-    btnInvert = Button(tabSettings, QStringLiteral("条件反选"), QStringLiteral("btnInvert"));
-    btnFilterChange = Button(tabSettings, QStringLiteral("条件修改"), QStringLiteral("btnFilterChange"));
+    btnSelectAll = Button(QStringLiteral("全部选择"), tabSettings, "btnSelectAll");
+    btnSelectNone = Button(QStringLiteral("全部取消"), tabSettings, "btnSelectNone");
+    btnInvert = Button(QStringLiteral("条件反选"), tabSettings, "btnInvert");
+    btnFilterChange = Button(QStringLiteral("条件修改"), tabSettings, "btnFilterChange");
     m_buttons->addWidget(btnSelectAll, 0, 0);
     m_buttons->addWidget(btnSelectNone, 0, 1);
     m_buttons->addWidget(btnInvert, 1, 0);

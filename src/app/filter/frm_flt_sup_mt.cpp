@@ -41,6 +41,7 @@
 #include "main/filter_pass.h"
 #include "main/frm_main_base.h"
 #include "stat/xw_media.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
@@ -54,15 +55,6 @@ const QString kMediaFolder = QStringLiteral("data/mt/");
 const QString kOpenFailed = QStringLiteral("打开文件失败！\r\n文件格式错误或文件已损坏！");
 const QString kNoCondition = QStringLiteral("对不起，请先设置过滤条件！");
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-QPushButton* Button(const QString& caption, QWidget* parent, const char* name) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // A range combo: the counts a range can take (the range steps go up to 13).
 QComboBox* RangeCombo(QWidget* parent, const char* name, int initial) {

@@ -22,17 +22,11 @@
 #include "common/share_func_ui.h"
 #include "common/window_hooks.h"
 #include "filter/miss_gw_filter.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
-
-QPushButton* Button(QWidget* parent, const QString& text, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 
@@ -64,8 +58,8 @@ TfrmFltMantissa::TfrmFltMantissa(QWidget* parent) : TfrmSupFltBase(parent) {
     h->addStretch(1);
 
     auto* selButtons = new QHBoxLayout;
-    btnSelectAll = Button(tabSettings, QStringLiteral("号码全选"), "btnSelectAll");
-    btnInvert = Button(tabSettings, QStringLiteral("号码反选"), "btnInvert");
+    btnSelectAll = Button(QStringLiteral("号码全选"), tabSettings, "btnSelectAll");
+    btnInvert = Button(QStringLiteral("号码反选"), tabSettings, "btnInvert");
     connect(btnSelectAll, &QPushButton::clicked, this, [this] { fraSel->QuickSelectAll(true); });
     connect(btnInvert, &QPushButton::clicked, this, [this] { fraSel->QuickSelectAll(false); });
     selButtons->addWidget(btnSelectAll);
@@ -77,7 +71,7 @@ TfrmFltMantissa::TfrmFltMantissa(QWidget* parent) : TfrmSupFltBase(parent) {
     ControlArea()->addWidget(fraCount);
     ControlArea()->addWidget(op);
 
-    btnLoadData = Button(tabSettings, QStringLiteral("导入文件"), "btnLoadData");
+    btnLoadData = Button(QStringLiteral("导入文件"), tabSettings, "btnLoadData");
     connect(btnLoadData, &QPushButton::clicked, this, Guarded([this] { LoadDataClick(); }));
     HelperArea()->insertWidget(0, btnLoadData);
     HelperArea()->insertWidget(1, HisCondButton());

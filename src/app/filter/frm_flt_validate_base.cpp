@@ -25,16 +25,11 @@
 #include "filter/flt_validate.h"
 #include "main/frm_main_base.h"
 #include "stat/stat_html_view.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
-
-QPushButton* Button(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 

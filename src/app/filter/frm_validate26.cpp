@@ -24,6 +24,7 @@
 #include "data/dm_lottery.h"
 #include "filter/pair_check.h"
 #include "main/frm_main_base.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
@@ -32,7 +33,6 @@ namespace {
 const char* const kSection = "TfrmValidate26";
 constexpr int kRuleK[4] = {4, 3, 2, 1};
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QSpinBox* RangeBox(QWidget* owner, const QString& name, int max, int value) {
     auto* s = new QSpinBox(owner);

@@ -17,12 +17,12 @@
 #include "data/upgrade_check.h"
 #include "main/frm_base_config.h"
 #include "main/system_settings.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 

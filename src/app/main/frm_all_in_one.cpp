@@ -22,6 +22,7 @@
 #include "common/wait_cursor.h"
 #include "main/frm_main_base.h"
 #include "main/main_widgets.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
@@ -63,7 +64,6 @@ private:
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // Runs `f` when the scope ends, also when an engine error leaves it.
 struct TScopeExit {

@@ -22,6 +22,7 @@
 #include "common/globals.h"
 #include "common/help_topics.h"
 #include "common/share_func_ui.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
@@ -29,14 +30,6 @@ namespace {
 
 constexpr int kHelpContext = 4113;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 template <class W>
 W* Named(W* w, const char* name) {
@@ -81,7 +74,7 @@ TfrmBaseConfig::TfrmBaseConfig(QWidget* parent) : TfrmBase(parent) {
     cl->addWidget(new QLabel(QStringLiteral("文件默认打开与保存路径："), chip));
     auto* dirRow = new QHBoxLayout;
     edtDefaultFileDir = Named(new QLineEdit(chip), "edtDefaultFileDir");
-    btnSelectDir = Button(QStringLiteral("选择"), "btnSelectDir", chip);
+    btnSelectDir = Button(QStringLiteral("选择"), chip, "btnSelectDir");
     dirRow->addWidget(edtDefaultFileDir, 1);
     dirRow->addWidget(btnSelectDir);
     cl->addLayout(dirRow);
@@ -142,10 +135,10 @@ TfrmBaseConfig::TfrmBaseConfig(QWidget* parent) : TfrmBase(parent) {
     nl->addStretch(1);
     pageConfig->addTab(net, QStringLiteral(" 网络配置 "));
 
-    btnOK = Button(QStringLiteral("确 定"), "btnOK", this);
-    btnCancel = Button(QStringLiteral("取 消"), "btnCancel", this);
-    btnApply = Button(QStringLiteral("应 用"), "btnApply", this);
-    btnHelp = Button(QStringLiteral("帮 助"), "btnHelp", this);
+    btnOK = Button(QStringLiteral("确 定"), this, "btnOK");
+    btnCancel = Button(QStringLiteral("取 消"), this, "btnCancel");
+    btnApply = Button(QStringLiteral("应 用"), this, "btnApply");
+    btnHelp = Button(QStringLiteral("帮 助"), this, "btnHelp");
     btnOK->setDefault(true);
     SetCancelButton(btnCancel);
     auto* buttons = new QHBoxLayout;

@@ -14,6 +14,7 @@
 #include "chip/fra_chip_code.h"
 #include "common/help_topics.h"
 #include "common/share_func_ui.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
@@ -26,13 +27,6 @@ QComboBox* RangeCombo(QWidget* parent, const QString& name, int initial) {
     c->setCurrentIndex(initial);
     c->setMinimumWidth(50);
     return c;
-}
-
-QPushButton* Button(const QString& caption, QWidget* parent, const char* name) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 // The text after the first ":" split at its first "-" into the combos: the

@@ -21,6 +21,7 @@
 #include "common/globals.h"
 #include "common/share_func_ui.h"
 #include "data/dm_lottery.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
@@ -30,18 +31,10 @@ constexpr int kIdRole = Qt::UserRole;
 constexpr int kAreaRole = Qt::UserRole + 1;
 const char* const kQuickSection = "玩法切换";
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 TfrmLotterySelect::TEditorRunner& EditorRunner() {
     static TfrmLotterySelect::TEditorRunner runner;
     return runner;
-}
-
-QPushButton* Button(const QString& caption, QWidget* parent, const char* name) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 QLineEdit* ReadOnly(QWidget* parent, const char* name) {

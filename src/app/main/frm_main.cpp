@@ -32,6 +32,7 @@
 #include "main/fra_bit_chip.h"
 #include "main/frm_chip_mode_set.h"
 #include "main/frm_lottery_select.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
@@ -40,8 +41,6 @@ namespace {
 const char* const kSystem = "SYSTEM";
 const char* const kQuickSection = "玩法切换";
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 QToolButton* DotButton(QWidget* parent, const char* name) {
     auto* b = new QToolButton(parent);
@@ -156,6 +155,7 @@ QWidget* TfrmMain::CreateEntry() {
     btnQuickSwitch->setText(QStringLiteral("快捷切换"));
     btnQuickSwitch->setMenu(popChipSelect);
     btnQuickSwitch->setPopupMode(QToolButton::InstantPopup);
+    ReserveMenuArrow(btnQuickSwitch);
     head->addWidget(btnQuickSwitch, 0, 2, Qt::AlignRight);
     head->addWidget(new QLabel(QStringLiteral("彩票期号"), box), 1, 0);
     cbxIssue = new QComboBox(box);

@@ -28,12 +28,12 @@
 #include "main/frm_main_base.h"
 #include "main/result_edit.h"
 #include "main/system_settings.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QString TabTitle(TFilterTab tab) {
     switch (tab) {

@@ -10,6 +10,7 @@
 #include "main/frm_main_base.h"
 #include "main/plan.h"
 #include "main/result_model.h"
+#include "common/qt_text.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +20,6 @@ namespace vek {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Filter() { return QString::fromUtf8(TPlanFile::kFileFilter); }
 QString Ext() { return QString::fromUtf8(TPlanFile::kExtension); }
 

@@ -27,12 +27,12 @@
 #include "main/frm_main_base.h"
 #include "main/result_edit.h"
 #include "main/result_model.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 using WaitCursor = TWaitCursor;
 

@@ -36,12 +36,12 @@
 #include "main/frm_main_base.h"
 #include "main/main_widgets.h"
 #include "main/plan.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr const char* kNoBets = "对不起，投注结果为空，请先进行投注操作！";
 // The spreadsheet stands where the old program left an unsaved workbook: in

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,6 +33,12 @@ TWorkPanel::TWorkPanel(const QString& title, QWidget* parent) : QFrame(parent) {
     outer->addWidget(body, 1);
 }
 
+void ReserveMenuArrow(QToolButton* b) {
+    // The style draws a pop-up button's arrow in its bottom right corner over
+    // the caption; the button is widened so that the arrow has room of its own.
+    b->setMinimumWidth(b->sizeHint().width() + b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, b));
+}
+
 QToolButton* MakeMenuButton(const QString& caption, QMenu* menu, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setText(caption);
@@ -39,6 +46,7 @@ QToolButton* MakeMenuButton(const QString& caption, QMenu* menu, QWidget* parent
     b->setPopupMode(QToolButton::InstantPopup);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setMinimumHeight(26);
+    ReserveMenuArrow(b);
     return b;
 }
 

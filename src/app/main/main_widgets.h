@@ -29,6 +29,10 @@ private:
     QVBoxLayout* m_content;
 };
 
+// Widens a button that opens its menu at once so that the menu arrow does not
+// cover the end of its caption.
+void ReserveMenuArrow(QToolButton* b);
+
 // A flat button that opens its menu at once ("操作列表").
 QToolButton* MakeMenuButton(const QString& caption, QMenu* menu, QWidget* parent);
 

@@ -25,12 +25,12 @@
 #include "main/frm_base_config.h"
 #include "main/frm_main_base.h"
 #include "main/system_settings.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kNoOnlineData = "对不起， 尚未提供此玩法数据！";
 const char* const kFailedLong = "对不起，更新数据失败！\r\n可能您的彩票期号已经更新，或者服务器未提供最新数据下载！";

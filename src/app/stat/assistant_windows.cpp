@@ -14,12 +14,12 @@
 #include "stat/frm_chip_assistant.h"
 #include "stat/frm_flt_assistant.h"
 #include "stat/frm_smart_chip.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 TDialogAnswer Answer(bool confirmed) { return confirmed ? TDialogAnswer::Confirmed : TDialogAnswer::Cancelled; }
 

@@ -17,12 +17,12 @@
 #include "data/dm_lottery.h"
 #include "main/frm_main_base.h"
 #include "stat/stat_history.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The sort kind of each report column: the values are integers in every
 // statistic of the family, the probabilities decimals.

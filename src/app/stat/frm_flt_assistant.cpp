@@ -11,13 +11,12 @@
 #include "common/help_topics.h"
 #include "common/share_func_ui.h"
 #include "stat/stat_chart.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QLabel* ValueLabel(QWidget* parent, const char* name) {
     auto* l = new QLabel(QStringLiteral("0"), parent);

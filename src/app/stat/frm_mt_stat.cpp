@@ -29,13 +29,12 @@
 #include "data/dm_lottery.h"
 #include "main/frm_main_base.h"
 #include "stat/stat_chart.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QPointer<TfrmMTStat>& TheInstance() {
     static QPointer<TfrmMTStat> instance;
@@ -91,6 +90,10 @@ void FillGrid(QTableWidget* grid, const std::vector<QStringList>& rows) {
         for (int c = 0; c < rows[r].size() && c < grid->columnCount(); ++c)
             grid->setItem(r, c, new QTableWidgetItem(rows[r][c]));
     grid->resizeColumnsToContents();
+    // Fitting the columns sets the last one to its contents too; the header
+    // stretches it over the rest of the grid again only when told anew.
+    grid->horizontalHeader()->setStretchLastSection(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
 }
 
 QString Number(int64_t v) { return QString::number(v); }

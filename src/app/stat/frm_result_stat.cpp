@@ -34,12 +34,12 @@
 #include "stat/stat_chart.h"
 #include "stat/stat_html.h"
 #include "stat/stat_html_view.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 
 // The bars of a chart: one per label, the chart's own series of bars.
@@ -303,6 +303,10 @@ TfrmResultStat::TfrmResultStat(QWidget* parent) : TfrmFileBase(parent) {
     lvwChip->setColumnWidth(colNo, 80);
     lvwChip->setColumnWidth(colCodes, 150);
     lvwChip->setColumnWidth(colCount, 100);
+    // A stretched last column would carry its right-aligned shares far away
+    // from their caption.
+    lvwChip->header()->setStretchLastSection(false);
+    lvwChip->setColumnWidth(colPercent, 100);
     lvwChip->setRootIsDecorated(false);
     lvwChip->setUniformRowHeights(true);
     lvwChip->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -24,12 +24,12 @@
 #include "common/window_hooks.h"
 #include "data/dm_lottery.h"
 #include "main/frm_main_base.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 
 }  // namespace

@@ -23,12 +23,12 @@
 #include "stat/stat_chart.h"
 #include "stat/stat_html.h"
 #include "stat/stat_html_view.h"
+#include "common/qt_text.h"
 
 namespace vek {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The hourglass while a kind is read and drawn.
 class WaitCursor {

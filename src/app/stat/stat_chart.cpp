@@ -5,6 +5,7 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QFontMetrics>
 #include <QLineSeries>
 #include <QLinearGradient>
 #include <QPainter>
@@ -24,6 +25,17 @@ constexpr int kMaxMarkedPoints = 150;
 constexpr int kMaxDottedPoints = 400;
 // At most this many captions under the line series.
 constexpr int kMaxAxisLabels = 12;
+
+// The value axis' tick step: 1, 2 or 5 times a power of ten, the smallest that
+// keeps the axis to ten steps, so that every tick reads as a round number.
+double TickStep(double span) {
+    const double rough = span / 10;
+    if (rough <= 1) return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * power >= rough) return m * power;
+    return 10 * power;
+}
 
 const QColor kLineColors[8] = {QColor(0xC0, 0x00, 0x00), QColor(0x00, 0x00, 0xFF), QColor(0x00, 0x80, 0x00),
                                QColor(0xFF, 0x80, 0x00), QColor(0x80, 0x00, 0x80), QColor(0x00, 0x80, 0x80),
@@ -166,9 +178,13 @@ void TStatChart::Refit() {
     }
     const int bars = m_barSet->count();
     for (int k = 0; k < bars; ++k) hi = std::max(hi, m_barSet->at(k));
-    hi = std::ceil(hi + std::max(1.0, (hi - lo) * 0.1));
-    m_axisY->setRange(std::floor(lo), hi);
-    m_axisY->setTickCount(std::clamp(static_cast<int>(hi - std::floor(lo)) + 1, 2, 11));
+    // Room above the highest point for its value mark.
+    hi += std::max(1.0, (hi - lo) * 0.1);
+    const double step = TickStep(hi - std::floor(lo));
+    const double bottom = std::floor(lo / step) * step;
+    const double top = std::ceil(hi / step) * step;
+    m_axisY->setRange(bottom, top);
+    m_axisY->setTickCount(static_cast<int>(std::lround((top - bottom) / step)) + 1);
 
     // Lines: the captions of the longest series, a readable handful of them.
     const auto oldLabels = m_axisX->categoriesLabels();
@@ -192,7 +208,26 @@ void TStatChart::Refit() {
     m_axisBars->setVisible(barsOnly);
     m_axisX->setVisible(!barsOnly);
     UpdatePointLabels();
+    FitBarLabels();
     ApplyPens();
+}
+
+void TStatChart::FitBarLabels() {
+    const int bars = m_barSet->count();
+    if (bars == 0) return;
+    int widest = 0;
+    const QFontMetrics metrics(m_barSet->labelFont());
+    for (int k = 0; k < bars; ++k)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::number(m_barSet->at(k))));
+    // Upright value marks run into each other once they are wider than a
+    // bar's share of the plot; turned on their side they stay readable.
+    const qreal plot = chart()->plotArea().width() > 0 ? chart()->plotArea().width() : width() - 80;
+    m_bars->setLabelsAngle(widest > plot / bars * 0.9 ? -90 : 0);
+}
+
+void TStatChart::resizeEvent(QResizeEvent* event) {
+    QChartView::resizeEvent(event);
+    FitBarLabels();
 }
 
 void TStatChart::UpdatePointLabels() {

@@ -88,9 +88,14 @@ public:
     // printer could not start a page.
     bool Print(QPrinter& printer) const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void ApplyPens();
     void UpdatePointLabels();
+    // Turns the bars' value marks on their side when they would overlap.
+    void FitBarLabels();
 
     QLineSeries* m_lines[8] = {};
     QBarSeries* m_bars = nullptr;

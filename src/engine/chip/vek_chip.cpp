@@ -57,6 +57,15 @@ bool ReadCodes(std::string_view text, std::vector<std::string>& codes) {
     return true;
 }
 
+// The numbers before a compound's "+" (all of them without one), up to the
+// first token that is not a number: the settings checks only look at them.
+std::vector<std::string> FirstZoneCodes(std::string_view compound) {
+    std::vector<std::string> codes;
+    const size_t plus = compound.find('+');
+    ReadCodes(Trim(plus == std::string_view::npos ? compound : compound.substr(0, plus)), codes);
+    return codes;
+}
+
 std::string JoinCodes(const std::vector<std::string>& codes) {
     std::string out;
     for (const std::string& c : codes) {
@@ -565,10 +574,7 @@ bool TVekChip::CheckSettings() {
     if (Mode == "冷号注水") {
         const size_t colon = Settings.find(':');
         const std::string cold = colon == std::string::npos ? std::string() : Settings.substr(0, colon);
-        const size_t plus = Compound.find('+');
-        std::vector<std::string> picked, coldCodes;
-        ReadCodes(Trim(plus == std::string::npos ? std::string_view(Compound) : std::string_view(Compound).substr(0, plus)),
-                  picked);
+        std::vector<std::string> picked = FirstZoneCodes(Compound), coldCodes;
         ReadCodes(cold, coldCodes);
         for (const std::string& c : coldCodes) {
             if (std::find(picked.begin(), picked.end(), c) != picked.end()) {
@@ -580,6 +586,28 @@ bool TVekChip::CheckSettings() {
     }
     if (Mode == "复式缩水" && Settings.find("复") == std::string::npos) {
         ErrorText = "对不起，请正确设置复式缩水投注条件！";
+        return false;
+    }
+    return CheckWheelPicks();
+}
+
+bool TVekChip::CheckWheelPicks() {
+    TWheelSettings ws;
+    std::vector<std::string> bankers;
+    if ((Mode != "标准缩水" && Mode != "复式缩水") || !ParseWheelSettings(Mode, Settings, m_lottery.ACount, ws) ||
+        !ReadCodes(ws.Bankers, bankers))
+        return true;  // the generation step gives the precise refusal
+    const std::vector<std::string> picked = FirstZoneCodes(Compound);
+    // A table maps picked numbers onto bets of k - b numbers, so it needs more
+    // picks than that; with fewer the missing-table message would mislead.
+    const int least = ws.BetSize - static_cast<int>(bankers.size()) + 1;
+    const int n = static_cast<int>(picked.size());
+    if (least >= 1 && n < least) {
+        ErrorText = "对不起，缩水投注至少要选择 " + std::to_string(least) + " 个号码！";
+        return false;
+    }
+    if (n > kMaxWheelPicks) {
+        ErrorText = "对不起，缩水投注最多只能选择 " + std::to_string(kMaxWheelPicks) + " 个号码！";
         return false;
     }
     return true;

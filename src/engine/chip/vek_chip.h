@@ -110,7 +110,15 @@ public:
     static const char* const kTooManyBankersError;
     static const char* const kBankerInsideError;
 
+    // The most numbers a wheel mode shrinks: the shipped tables cover every
+    // offered setting up to this many picked numbers, and tables beyond it
+    // would be far too large to ship.
+    static constexpr int kMaxWheelPicks = 20;
+
 private:
+    // The wheel modes' pick count against the tables that ship: at least one
+    // more than the numbers a table row gives, at most kMaxWheelPicks.
+    bool CheckWheelPicks();
     // Streams the kept combinations of `comb` into the output as bet texts
     // with the compound's second zone. Refuses a count beyond the limit
     // before writing. Returns the records written.

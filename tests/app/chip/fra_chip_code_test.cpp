@@ -21,6 +21,7 @@ using vek::TLotBaseRule;
 using vek::test::Click;
 using vek::test::InputAnswer;
 using vek::test::MessageBoxCatcher;
+using vek::test::Shot;
 using vek::test::TypeAndOk;
 
 namespace {
@@ -416,6 +417,7 @@ private slots:
         dlg.SetChip("03 08 15");
         QCOMPARE(dlg.GetChip(), QString("03 08 15"));
         dlg.show();
+        Shot(&dlg, "chip-edit.png");
         Click(dlg.btnSelectAll());
         QCOMPARE(dlg.fraChipCode()->GetSelectedCount(), 33);
         Click(dlg.btnClearAll());
@@ -473,6 +475,8 @@ private slots:
         QVERIFY(dlg.chkAutoCount()->isChecked());
         dlg.SetChip("01 02");
         QCOMPARE(dlg.GetChip(), QString("01 02"));
+        dlg.show();
+        Shot(&dlg, "media-chip-edit.png");
     }
 
     void numberPicker() {
@@ -487,6 +491,7 @@ private slots:
         Click(dlg.fraChipCode()->CodeLabels[5]);  // disabled
         Click(dlg.fraChipCode()->CodeLabels[2]);
         QCOMPARE(dlg.GetCodes(), QString("03 04"));
+        Shot(&dlg, "number-picker.png");
         // The picker's help opens the help at its start page.
         QStringList topics;
         vek::THelpFun::SetViewer([&](const QString& topic) { topics << topic; });

@@ -15,6 +15,8 @@
 #include "common/progress.h"
 #include "common/progress_runner.h"
 
+#include "../chip/widget_test_util.h"  // Shot
+
 using namespace vek;
 
 namespace {
@@ -145,6 +147,7 @@ private slots:
         QTimer::singleShot(150, &dlg, [&] {
             QVERIFY(dlg.isVisible());
             QVERIFY(dlg.lblInfo->text() == QStringLiteral("正在过滤..."));
+            test::Shot(&dlg, QStringLiteral("progress-dialog.png"));
             QTest::keyClick(&dlg, Qt::Key_Escape);
         });
         const bool finished = RunWithProgress([&](IProgress& p) { done = SlowLoop(p, 10'000'000); });

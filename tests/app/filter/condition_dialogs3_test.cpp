@@ -554,6 +554,8 @@ void ConditionDialogs3Test::hisItemFromItsRow() {
         QVERIFY(Simulate(dlg, QStringLiteral("01 05 09 20 32 33")).isEmpty());
         QCOMPARE(log.Texts.count(QStringLiteral("对不起，历史开奖结果不完整，请检查！")), 1);
         QCOMPARE(log.Last(), QStringLiteral("对不起，历史开奖结果不完整，请检查！"));
+        // The row's lines are fine: opening did not call them unreadable.
+        QVERIFY2(log.Texts.filter(QStringLiteral("无法识别")).isEmpty(), qPrintable(log.Texts.join('\n')));
         dlg->btnClose->click();
     });
 }

@@ -18,6 +18,8 @@
 #include "common/share_func_ui.h"
 #include "filter/frm_dll_flt_manage.h"
 
+#include "../chip/widget_test_util.h"  // Shot
+
 using namespace vek;
 
 namespace {
@@ -166,6 +168,7 @@ private slots:
             QCOMPARE(dlg.edtDllFilename->text(), File("Com/sum_range.so"));
             // Reading the name loaded the chosen file only, and let it go.
             QVERIFY(!Mapped(File("Com/sum_range.so")));
+            test::Shot(&dlg, QStringLiteral("plugin-manager.png"));
             QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
         }

@@ -57,6 +57,9 @@ private slots:
         dlg.cbxMin->setCurrentText(QStringLiteral("1"));
         dlg.cbxMax->setCurrentText(QStringLiteral("2"));
         QCOMPARE(dlg.GetLineText(), QStringLiteral("0369:1-2"));
+        dlg.AddClick();
+        QCOMPARE(dlg.Lines(), QStringList{QStringLiteral("0369:1-2")});
+        Shot(&dlg, QStringLiteral("tail-stacking-dialog.png"));
 
         dlg.SelectAllMembers(false);
         dlg.cbxMin->setCurrentIndex(0);
@@ -118,6 +121,7 @@ private slots:
         QCOMPARE(dlg.GetText(), QStringLiteral(":0-2"));
         dlg.SetText(QStringLiteral("  05 09 17:1-3 "));
         QCOMPARE(dlg.GetText(), QStringLiteral("05 09 17:1-3"));
+        Shot(&dlg, QStringLiteral("cold-immit-dialog.png"));
         // Without ":" the dialog stays as it was.
         dlg.SetText(QStringLiteral("01 02"));
         QCOMPARE(dlg.GetText(), QStringLiteral("05 09 17:1-3"));

@@ -428,6 +428,19 @@ void MainWindowTest::lotteryChoiceAndQuickSwitch() {
     QCOMPARE(CurLottery.LotteryID, 1);
     QCOMPARE(w->lblLotteryName->text(), QStringLiteral("双色球"));
     QVERIFY(w->cbxBZSS->findText(QStringLiteral("中6保6")) >= 0);
+
+    // The wheel tables cover up to 20 picked numbers: a larger pick is
+    // refused by name, not with the missing-table message.
+    w->pageChipMode->setCurrentIndex(1);
+    w->rdbBZSS->setChecked(true);
+    w->cbxBZSS->setCurrentIndex(w->cbxBZSS->findText(QStringLiteral("中3保3")));
+    PickNumbers(w, 1, 21);
+    Click(w->btnChip);
+    QCOMPARE(m_messages.last(), QStringLiteral("对不起，缩水投注最多只能选择 20 个号码！"));
+    w->fraChipCode1->ClearCodes();
+    PickNumbers(w, 1, 20);
+    Click(w->btnChip);
+    QVERIFY(Header(CurTZFile).TotalBets > 0);
     w->SwitchLottery(QStringLiteral("旧玩法"));
     QCOMPARE(m_messages.last(), QStringLiteral("该玩法可能被删除,建议您删除此快捷或对玩法进行检测重新添加快捷！"));
     QCOMPARE(CurLottery.LotteryID, 1);

@@ -435,7 +435,7 @@ TEST(VekChip, SettingsCheck) {
         {"冷号注水", "07 20:0-2", cold},
         {"冷号注水", "08 20:0-2", ""},
         {"复式缩水", "中7保6", "对不起，请正确设置复式缩水投注条件！"},
-        {"复式缩水", "中7保6:复8式", ""},
+        {"复式缩水", "中7保6:复6式", ""},
         {"普通胆拖", "", ""},
         {"全排列", "", ""},
     };
@@ -446,6 +446,42 @@ TEST(VekChip, SettingsCheck) {
         chip.Settings = c.settings;
         EXPECT_EQ(chip.CheckSettings(), c.error.empty()) << c.mode << " " << c.settings;
         EXPECT_EQ(chip.GetLastError(), c.error) << c.mode << " " << c.settings;
+    }
+}
+
+TEST(VekChip, WheelModesTakeOnlyThePicksTheirTablesCover) {
+    // Every offered setting has a table from k - b + 1 to 20 picked numbers;
+    // outside that the check says so before the missing-table message could.
+    const std::string few6 = "对不起，缩水投注至少要选择 7 个号码！";
+    const std::string many = "对不起，缩水投注最多只能选择 20 个号码！";
+    const struct {
+        const char* mode;
+        int picks;
+        const char* settings;
+        std::string error;
+    } cases[] = {
+        {"标准缩水", 6, "中5保5", few6},
+        {"标准缩水", 7, "中5保5", ""},
+        {"标准缩水", 20, "中3保3", ""},
+        {"标准缩水", 21, "中3保3", many},
+        {"标准缩水", 5, "中5保5:30", "对不起，缩水投注至少要选择 6 个号码！"},
+        {"标准缩水", 6, "中5保5:30", ""},  // one banker: rows of five from six picks
+        {"标准缩水", 4, "中5保5:30 31", "对不起，缩水投注至少要选择 5 个号码！"},
+        {"复式缩水", 8, "中5保5:复8式", "对不起，缩水投注至少要选择 9 个号码！"},
+        {"复式缩水", 9, "中5保5:复8式", ""},
+        {"复式缩水", 25, "中5保5:复8式", many},
+        {"标准缩水", 25, "5保5", ""},  // not a wheel text: generation gives its own refusal
+    };
+    for (const auto& c : cases) {
+        TVekChip chip(test::Lotto6of33());
+        chip.Compound = Codes(1, c.picks);
+        chip.Mode = c.mode;
+        chip.Settings = c.settings;
+        EXPECT_EQ(chip.CheckSettings(), c.error.empty()) << c.mode << " " << c.picks << " " << c.settings;
+        EXPECT_EQ(chip.GetLastError(), c.error) << c.mode << " " << c.picks << " " << c.settings;
+        if (!c.error.empty() || !std::string_view(c.settings).starts_with("中")) continue;
+        Generation r(test::Lotto6of33(), c.mode, Codes(1, c.picks), c.settings);
+        EXPECT_GT(r.Execute(), 0) << c.mode << " " << c.picks << " " << c.settings << ": " << r.chip.GetLastError();
     }
 }
 

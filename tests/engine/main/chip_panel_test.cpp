@@ -86,7 +86,8 @@ TEST(ChipPanel, ALotteryShowsItsIssuesNewestFirstWithTheCurrentOne) {
 TEST(ChipPanel, EveryOfferedWheelSettingHasItsTable) {
     // Each "中p保q" the shrink pages offer for a bet size they can make
     // (standard: the lottery's first-zone count 5..7; compound: 复6式..复10式),
-    // over 1..20 picked numbers, with 0, 1 or 2 bankers: a table ships.
+    // over k - b + 1 .. TVekChip::kMaxWheelPicks picked numbers, with 0, 1 or
+    // 2 bankers: a table ships.
     TFolderWheelSource tables(ProgramFolder::ResourceDir() + "wheels");
     std::vector<std::string> missing;
     for (const auto* items : {&TChipModePages::BZSSItems(), &TChipModePages::FSSSItems()})
@@ -98,7 +99,7 @@ TEST(ChipPanel, EveryOfferedWheelSettingHasItsTable) {
                 for (int b = 0; b <= 2; ++b) {
                     const int k = size - b, q = ws.Q - b;
                     if (q < 1) continue;
-                    for (int n = k + 1; n <= 20; ++n) {
+                    for (int n = k + 1; n <= TVekChip::kMaxWheelPicks; ++n) {
                         const std::string key = "C" + std::to_string(n) + "S" + std::to_string(ws.P - b) + "E" +
                                                 std::to_string(q);
                         if (tables.ReadMatrix("S" + std::to_string(k), key).empty())

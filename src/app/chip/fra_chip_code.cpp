@@ -15,6 +15,7 @@
 #include "common/frm_input.h"
 #include "common/globals.h"
 #include "common/share_func_ui.h"
+#include "common/window_hooks.h"
 
 namespace vek {
 
@@ -423,9 +424,8 @@ void TfraChipCode::SetSmartChipRunner(TSmartChipRunner runner) {
 bool TfraChipCode::HasSmartChipRunner() { return static_cast<bool>(SmartRunner()); }
 
 void TfraChipCode::UpdateSmartButton() {
-    const bool has = HasSmartChipRunner();
-    m_btnSmart->setEnabled(has);
-    m_btnSmart->setToolTip(has ? QStringLiteral("智能选号") : QStringLiteral("智能选号尚不可用"));
+    m_btnSmart->setToolTip(QStringLiteral("智能选号"));
+    EnableByHook(m_btnSmart, HasSmartChipRunner());
 }
 
 void TfraChipCode::showEvent(QShowEvent* event) {

@@ -1,5 +1,6 @@
 #include "common/window_hooks.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QWidget>
 #include <map>
@@ -21,10 +22,37 @@ QWidget* HookParent() {
     return nullptr;
 }
 
-void EnableByHook(QWidget* button, bool available, const QString& missingTip) {
-    if (!button) return;
-    button->setEnabled(available);
-    if (!available) button->setToolTip(missingTip);
+QString MissingWindowTip() { return QStringLiteral("该功能尚未提供"); }
+
+namespace {
+
+// The control's own tooltip waits in a property while the missing-window
+// text stands in for it.
+template <typename TControl>
+void EnableControlByHook(TControl* control, bool available) {
+    if (!control) return;
+    control->setEnabled(available);
+    const QString missing = MissingWindowTip();
+    const bool showsMissing = control->toolTip() == missing;
+    if (available) {
+        if (showsMissing) control->setToolTip(control->property("OwnToolTip").toString());
+    } else if (!showsMissing) {
+        control->setProperty("OwnToolTip", control->toolTip());
+        control->setToolTip(missing);
+    }
+}
+
+}  // namespace
+
+void EnableByHook(QWidget* control, bool available) { EnableControlByHook(control, available); }
+
+void EnableByHook(QAction* control, bool available) {
+    if (!control) return;
+    EnableControlByHook(control, available);
+    if (!available)
+        control->setStatusTip(MissingWindowTip());
+    else if (control->statusTip() == MissingWindowTip())
+        control->setStatusTip(QString());
 }
 
 namespace {

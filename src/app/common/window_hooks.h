@@ -20,6 +20,7 @@
 
 #include "filter/plugin_host.h"
 
+class QAction;
 class QWidget;
 
 namespace vek {
@@ -73,9 +74,14 @@ TWindowHooks& WindowHooks();
 // active window, else the main window.
 QWidget* HookParent();
 
-// Disables `button` with `missingTip` as its tooltip while `available` is
-// false (the hook it calls has no window yet).
-void EnableByHook(QWidget* button, bool available, const QString& missingTip);
+// The one text shown for a control whose window nobody registered.
+QString MissingWindowTip();
+
+// Disables `control` while `available` is false (the hook it calls has no
+// window yet) and shows MissingWindowTip() as its tooltip meanwhile; the
+// control's own tooltip comes back once it is available again.
+void EnableByHook(QWidget* control, bool available);
+void EnableByHook(QAction* control, bool available);
 
 // Main-window actions: the opener runs when the action is triggered (tag:
 // the action's Tag property).

@@ -37,8 +37,6 @@ namespace vek {
 
 namespace {
 
-const QString kNoWindow = QStringLiteral("该功能的窗口尚未提供");
-
 QPushButton* FrameButton(const QString& caption, QWidget* parent, const char* name) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -232,7 +230,7 @@ void TfrmFltBase::BuildSimulationPage() {
 
     connect(btnSimulate, &QPushButton::clicked, this, Guarded([this] { SimulateClick(); }));
     connect(btnPickDraw, &QPushButton::clicked, this, Guarded([this] { PickDrawClick(); }));
-    EnableByHook(btnPickDraw, static_cast<bool>(WindowHooks().PickDraw), kNoWindow);
+    EnableByHook(btnPickDraw, static_cast<bool>(WindowHooks().PickDraw));
 
     pgcFilter->addTab(tabSimulate, QStringLiteral(" 模拟过滤 "));
 }
@@ -532,26 +530,24 @@ void TfrmFltBase::SaveValidation() {
 // Helper buttons
 
 QPushButton* TfrmFltBase::MakeHelperButton(const QString& caption, const char* name, bool available,
-                                           const QString& missingTip, std::function<void()> onClick) {
+                                           std::function<void()> onClick) {
     QPushButton* b = FrameButton(caption, this, name);
     connect(b, &QPushButton::clicked, this, Guarded(std::move(onClick)));
-    EnableByHook(b, available, missingTip);
+    EnableByHook(b, available);
     return b;
 }
 
 QPushButton* TfrmFltBase::ErrAssistantButton() {
     if (!m_errButton)
         m_errButton = MakeHelperButton(QStringLiteral("容错助手"), "btnErrAssistant",
-                                       static_cast<bool>(WindowHooks().ErrAssistant),
-                                       QStringLiteral("容错助手窗口尚未提供"), [this] { RunErrAssistant(); });
+                                       static_cast<bool>(WindowHooks().ErrAssistant), [this] { RunErrAssistant(); });
     return m_errButton;
 }
 
 QPushButton* TfrmFltBase::HisCondButton() {
     if (!m_hisButton)
         m_hisButton = MakeHelperButton(QStringLiteral("历史生成"), "btnHisCond",
-                                       static_cast<bool>(WindowHooks().HisCondDialog),
-                                       QStringLiteral("历史过滤条件生成窗口尚未提供"), [this] { HisCondClick(); });
+                                       static_cast<bool>(WindowHooks().HisCondDialog), [this] { HisCondClick(); });
     return m_hisButton;
 }
 

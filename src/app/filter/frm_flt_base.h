@@ -169,10 +169,10 @@ public:
     QPushButton* HisCondButton();       // 历史生成 → HisCondClick
 
     // A helper button that opens another part's window through a hook:
-    // wired to `onClick` (errors shown, not thrown) and disabled with
-    // `missingTip` while `available` is false. The dialog places it.
+    // wired to `onClick` (errors shown, not thrown) and disabled
+    // (EnableByHook) while `available` is false. The dialog places it.
     QPushButton* MakeHelperButton(const QString& caption, const char* name, bool available,
-                                  const QString& missingTip, std::function<void()> onClick);
+                                  std::function<void()> onClick);
 
 protected:
     // The settings page's content area.

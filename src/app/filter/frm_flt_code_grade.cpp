@@ -83,7 +83,7 @@ TfrmFltCodeGrade::TfrmFltCodeGrade(QWidget* parent) : TfrmFltBase(parent) {
     row->addWidget(cbxMax);
     row->addStretch(1);
     btnHisFlt = MakeHelperButton(QStringLiteral("过滤助手"), "btnHisFlt", static_cast<bool>(WindowHooks().FltAssistant),
-                                 QStringLiteral("过滤助手不可用"), [this] { HisFltClick(); });
+                                 [this] { HisFltClick(); });
     row->addWidget(btnHisFlt);
     SettingsArea()->addWidget(cond);
     SettingsArea()->addStretch(1);

@@ -75,8 +75,7 @@ TfrmFltCommFz::TfrmFltCommFz(int mode, QWidget* parent) : TfrmStdFzFltBase(paren
     FillRange(cbxMax, 10, 4);
 
     btnErrAssistant2 = MakeHelperButton(QStringLiteral("容错助手"), "btnErrAssistant2",
-                                        static_cast<bool>(WindowHooks().ErrAssistant),
-                                        QStringLiteral("容错助手尚不可用"), [this] { RunErrAssistant(); });
+                                        static_cast<bool>(WindowHooks().ErrAssistant), [this] { RunErrAssistant(); });
     SettingLayout()->addWidget(btnErrAssistant2, 0, Qt::AlignLeft);
 
     btnAddAll = MakeAddAllButton([this] { AddAllClick(); });

@@ -660,8 +660,7 @@ TfrmFltHMDP::TfrmFltHMDP(QWidget* parent) : TfrmPairFltBase(parent) {
     SettingGrid()->addWidget(fraCount, 4, 0, 1, 2);
     connect(cbxCodeA, &QComboBox::currentIndexChanged, this, [this] { CodeAChange(); });
 
-    btnHisStat = MakeHelperButton(QStringLiteral("同出号码"), "btnHisStat", static_cast<bool>(WindowHooks().ExecuteStat),
-                                  QStringLiteral("开奖统计窗口尚未提供"), [] {
+    btnHisStat = MakeHelperButton(QStringLiteral("同出号码"), "btnHisStat", static_cast<bool>(WindowHooks().ExecuteStat), [] {
                                       if (WindowHooks().ExecuteStat) WindowHooks().ExecuteStat(13);
                                   });
     HelperArea()->insertWidget(0, btnHisStat);
@@ -733,8 +732,7 @@ TfrmFltXSXK::TfrmFltXSXK(QWidget* parent) : TfrmPairFltBase(parent) {
     ControlArea()->addWidget(KeepDelete(tabSettings, QStringLiteral("[过滤操作]"),
                                         QStringLiteral("滤除  符合条件的投注"), radKeep, radDelete));
 
-    btnHisStat = MakeHelperButton(QStringLiteral("历史统计"), "btnHisStat", static_cast<bool>(WindowHooks().ExecuteStat),
-                                  QStringLiteral("开奖统计窗口尚未提供"), [] {
+    btnHisStat = MakeHelperButton(QStringLiteral("历史统计"), "btnHisStat", static_cast<bool>(WindowHooks().ExecuteStat), [] {
                                       if (WindowHooks().ExecuteStat) WindowHooks().ExecuteStat(12);
                                   });
     HelperArea()->insertWidget(0, btnHisStat);

@@ -201,7 +201,7 @@ TfrmFltHotCode::TfrmFltHotCode(QWidget* parent) : TfrmFltKjBase(parent) {
         btnHisFlt[i]->setObjectName(QStringLiteral("btnHisFlt%1").arg(i + 1));
         btnHisFlt[i]->setAutoDefault(false);
         btnHisFlt[i]->setProperty("Hint", QString::fromUtf8(c.name));
-        EnableByHook(btnHisFlt[i], assistant, QStringLiteral("过滤助手尚不可用"));
+        EnableByHook(btnHisFlt[i], assistant);
         grid->addWidget(btnHisFlt[i], 1, 4);
         grid->setColumnStretch(3, 1);
         edtCode[i] = new QLineEdit(box);

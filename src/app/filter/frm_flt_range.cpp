@@ -177,10 +177,7 @@ TfrmFltRangeBase::TfrmFltRangeBase(QWidget* parent) : TfrmSupFltBase(parent) {
 
     const bool assistant = static_cast<bool>(WindowHooks().FltAssistant);
     UseFltAssistant(assistant);
-    for (QPushButton* b : {btnRow0His, btnCol0His}) {
-        b->setEnabled(assistant);
-        if (!assistant) b->setToolTip(QStringLiteral("过滤助手不可用"));
-    }
+    for (QPushButton* b : {btnRow0His, btnCol0His}) EnableByHook(b, assistant);
 }
 
 void TfrmFltRangeBase::showEvent(QShowEvent* event) {
@@ -424,8 +421,7 @@ TfrmFltScrew::TfrmFltScrew(QWidget* parent) : TfrmFltRangeBase(parent) {
     ButtonGrid()->addWidget(btnScrewHotLine, 2, 0);
     connect(btnScrewHotLine, &QPushButton::clicked, this, Guarded([this] { ScrewHotLineClick(); }));
     const bool assistant = static_cast<bool>(WindowHooks().FltAssistant);
-    btnHotHit = MakeHelperButton(QStringLiteral("热码命中"), "btnHotHit", assistant,
-                                 QStringLiteral("过滤助手不可用"), [this] { HisFltClick(3); });
+    btnHotHit = MakeHelperButton(QStringLiteral("热码命中"), "btnHotHit", assistant, [this] { HisFltClick(3); });
     ButtonGrid()->addWidget(btnHotHit, 2, 1);
 }
 

@@ -209,8 +209,7 @@ void TfrmFltSupMt::BuildMediaPage() {
     lblMTStat->setCursor(Qt::PointingHandCursor);
     lblMTStat->setStyleSheet(QStringLiteral("QPushButton { color: #0000c0; text-decoration: underline; border: none; }"
                                             "QPushButton:disabled { color: #808080; }"));
-    EnableByHook(lblMTStat, static_cast<bool>(WindowHooks().MediaStat),
-                 QStringLiteral("媒体数据统计分析窗口尚未提供"));
+    EnableByHook(lblMTStat, static_cast<bool>(WindowHooks().MediaStat));
     auto* linkRow = new QHBoxLayout;
     linkRow->addStretch(1);
     linkRow->addWidget(lblMTStat);

@@ -120,7 +120,7 @@ TfrmFltValidateBase::TfrmFltValidateBase(const QString& name, QWidget* parent) :
     connect(btnPreview, &QPushButton::clicked, this, Guarded([this] { PreviewClick(); }));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, [this] { THelpFun::ShowTopic(property("HelpContext").toInt()); });
-    EnableByHook(btnHistory, static_cast<bool>(WindowHooks().PickDraw), QStringLiteral("开奖号码选择窗口尚未提供"));
+    EnableByHook(btnHistory, static_cast<bool>(WindowHooks().PickDraw));
 
     FillIssueRange();
     const std::string stored = AppIni->ReadString(name.toStdString(), "edtAChip", TFltValidate::kDefaultSingleChip);

@@ -119,8 +119,7 @@ TfrmGwType::TfrmGwType(QWidget* parent) : TfrmSupFltBase(parent) {
         cg->addWidget(btnChart[i], i, 2);
         connect(chkClass[i], &QCheckBox::clicked, this, [this] { ClassClicked(); });
         connect(btnChart[i], &QPushButton::clicked, this, Guarded([this, i] { ChartClick(i); }));
-        EnableByHook(btnChart[i], static_cast<bool>(WindowHooks().FltAssistantHelp),
-                     QStringLiteral("过滤助手窗口尚未提供"));
+        EnableByHook(btnChart[i], static_cast<bool>(WindowHooks().FltAssistantHelp));
     }
     auto* invertClasses = SmallButton(QStringLiteral("选择"), classes, QStringLiteral("btnSelectClass"));
     cg->addWidget(invertClasses, 6, 0);

@@ -143,8 +143,7 @@ TfrmSupFltBase::TfrmSupFltBase(QWidget* parent) : TfrmFltBase(parent) {
             Guarded([this] { SelectionChanged(); }));
     connect(lstFilter->selectionModel(), &QItemSelectionModel::currentChanged, this,
             Guarded([this] { SelectionChanged(); }));
-    EnableByHook(btnBatFlt, static_cast<bool>(WindowHooks().BatFltSetDialog),
-                 QStringLiteral("批量过滤助手设置窗口尚未提供"));
+    EnableByHook(btnBatFlt, static_cast<bool>(WindowHooks().BatFltSetDialog));
     RefreshCount();
 }
 
@@ -332,7 +331,7 @@ void TfrmSupFltBase::BatchHelperClick() {
 
 void TfrmSupFltBase::UseFltAssistant(bool available) {
     btnHisFlt->show();
-    EnableByHook(btnHisFlt, available, QStringLiteral("过滤助手窗口尚未提供"));
+    EnableByHook(btnHisFlt, available);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "chip/frm_select_ball.h"
 #include "common/share_func_ui.h"
+#include "common/window_hooks.h"
 
 namespace vek {
 
@@ -76,9 +77,8 @@ TfraBitChip::TfraBitChip(QWidget* parent) : TfraChipBase(parent) {
         connect(btnCode[i], &QPushButton::clicked, this, Guarded([this, i] { PickClick(i); }));
         connect(btnStat[i], &QPushButton::clicked, this, Guarded([this, i] { StatClick(i); }));
         connect(edtCode[i], &QLineEdit::textEdited, this, &TfraBitChip::CodesEdited);
-        const bool viewer = static_cast<bool>(TrendViewer());
-        btnStat[i]->setEnabled(viewer);
-        btnStat[i]->setToolTip(viewer ? QStringLiteral("号码走势图") : QStringLiteral("走势图尚未提供"));
+        btnStat[i]->setToolTip(QStringLiteral("号码走势图"));
+        EnableByHook(btnStat[i], static_cast<bool>(TrendViewer()));
     }
     grid->setColumnStretch(1, 1);
     auto* v = new QVBoxLayout(this);

@@ -13,6 +13,7 @@
 
 #include "common/globals.h"
 #include "common/share_func_ui.h"
+#include "common/window_hooks.h"
 #include "filter/comm_filter.h"
 
 namespace vek {
@@ -158,10 +159,7 @@ void TfrmCommFltBase::UpdateHooks() {
         lbl->setCursor(assistant ? Qt::PointingHandCursor : Qt::ArrowCursor);
         lbl->setToolTip(assistant ? QStringLiteral("点击打开过滤助手") : QString());
     }
-    if (btnBatchHelper) {
-        btnBatchHelper->setEnabled(static_cast<bool>(BatchHelper()));
-        btnBatchHelper->setToolTip(BatchHelper() ? QString() : QStringLiteral("批量过滤助手尚未提供"));
-    }
+    EnableByHook(btnBatchHelper, static_cast<bool>(BatchHelper()));
 }
 
 QString TfrmCommFltBase::GetConditionText() const {

@@ -25,6 +25,7 @@
 #include "common/ext_ini_file.h"
 #include "common/globals.h"
 #include "common/share_func_ui.h"
+#include "common/window_hooks.h"
 #include "data/dm_lottery.h"
 #include "data/product_services.h"
 #include "filter/wrapper.h"
@@ -319,9 +320,7 @@ void TfrmMain::BuildFilterPanel() {
     fraBitChip1->InitEntry(QString());
     // Smart selection comes with the statistics windows; until they register
     // it, its command is disabled like the grid's button.
-    QAction* smart = Action("actCodeSmart");
-    smart->setEnabled(TfraChipCode::HasSmartChipRunner());
-    smart->setToolTip(smart->isEnabled() ? smart->text() : smart->text() + QStringLiteral("（尚未提供）"));
+    EnableByHook(Action("actCodeSmart"), TfraChipCode::HasSmartChipRunner());
 }
 
 // ---------------------------------------------------------------------------

@@ -109,8 +109,8 @@ void TfrmMainBase::RefreshRowEditors() {
         if (!row.RowButton) continue;
         const QString hint = row.RowButton->property("Hint").toString();
         const bool has = HasConditionDialog(hint.toStdString());
-        row.RowButton->setEnabled(has);
-        row.RowButton->setToolTip(has ? hint : QStringLiteral("过滤条件设置窗口尚未提供，可直接输入过滤条件"));
+        row.RowButton->setToolTip(hint);
+        EnableByHook(row.RowButton, has);
     }
     for (TFilterRow& row : DllRows) {
         row.RowButton->setEnabled(true);
@@ -222,9 +222,7 @@ QAction* TfrmMainBase::Action(const QString& name) const {
 }
 
 void TfrmMainBase::MarkUnavailable(QAction* action) {
-    action->setEnabled(false);
-    action->setToolTip(action->text() + QStringLiteral("（尚未提供）"));
-    action->setStatusTip(QStringLiteral("该功能尚未提供"));
+    EnableByHook(action, false);
     action->setProperty("Unavailable", true);
 }
 
@@ -746,7 +744,8 @@ void TfrmMainBase::ShowOutcome(bool ok, const std::string& message, bool asInfo)
 
 TFilterContext TfrmMainBase::MakeFilterContext() {
     if (!m_history) m_history = std::make_unique<TDrawHistory>();
-    if (m_dm && m_dm->Connected() && CurLottery.LotteryID > 0) m_history->Load(*m_dm, CurLottery);
+    // Read again only when the draws or the lottery changed since the last time.
+    if (m_dm && m_dm->Connected() && CurLottery.LotteryID > 0) m_history->Refresh(*m_dm, CurLottery);
     TFilterContext ctx;
     ctx.Lottery = CurLottery;
     ctx.Issue = CurIssue;

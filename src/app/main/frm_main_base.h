@@ -162,7 +162,7 @@ public:
     // Rows of kinds without one take typed conditions or those of plans.
     void RefreshRowEditors();
     // What the filters prepare against: the lottery, the issue and the draw
-    // history (loaded on first use).
+    // history (read once, again only after the draws or the lottery changed).
     TFilterContext MakeFilterContext();
 
     // The controls (names as the forms name them).

@@ -192,8 +192,7 @@ TfrmBaseShotQuery::TfrmBaseShotQuery(QWidget* parent) : TfrmFileBase(parent) {
     connect(btnHelp, &QPushButton::clicked, this, Guarded([this] { btnHelpClick(); }));
     connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
 
-    EnableByHook(btnComplexInput, static_cast<bool>(WindowHooks().PickDraw),
-                 QStringLiteral("开奖记录维护窗口尚未提供"));
+    EnableByHook(btnComplexInput, static_cast<bool>(WindowHooks().PickDraw));
     resize(620, 520);
 }
 

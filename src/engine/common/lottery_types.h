@@ -22,6 +22,8 @@ struct TLotBaseRule {
     int32_t KjSpecCodeCount = 0;  // special numbers in one draw
     bool HasSpec = false;         // KjSpecCodeCount > 0
     bool WantSeqShot = false;     // copied from the rule row, read by nothing
+
+    bool operator==(const TLotBaseRule&) const = default;
 };
 
 // The definition of one lottery.
@@ -35,6 +37,8 @@ struct TLotteryInfo {
     bool HasZoneB = false;  // ZoneB.RuleID > 0
     TLotBaseRule ZoneB;
     std::string LotName;  // code of the lottery at the online draw service
+
+    bool operator==(const TLotteryInfo&) const = default;
 };
 
 // One past draw as the history-condition generators use it.

@@ -1,6 +1,7 @@
 #include "data/dm_lottery.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #include "common/errors.h"
@@ -57,6 +58,7 @@ bool TdmAdoBase::Connect(const std::string& path) {
         // crash still never leaves a damaged file (at worst the last commits
         // are lost after a power failure).
         m_db->ExecScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+        NextChangeCount();
         return true;
     } catch (const VekError& e) {
         m_db->Close();
@@ -65,7 +67,10 @@ bool TdmAdoBase::Connect(const std::string& path) {
     }
 }
 
-void TdmAdoBase::Disconnect() { m_db->Close(); }
+void TdmAdoBase::Disconnect() {
+    m_db->Close();
+    NextChangeCount();
+}
 
 bool TdmAdoBase::Connected() const { return m_db->IsOpen(); }
 
@@ -137,6 +142,26 @@ std::string TdmAdoBase::QueryJoin(std::string_view sql, const SqlArgs& args, std
         out += TrimValues ? Trim(v) : v;
     }
     return out;
+}
+
+TdmAdoBase::TDataStamp TdmAdoBase::DataStamp() const {
+    if (!m_db->IsOpen()) return {};
+    const auto version = m_db->QueryInt("PRAGMA data_version");
+    return {m_db->TotalChanges(), version ? *version : -1};
+}
+
+void TdmAdoBase::NextChangeCount() {
+    static std::atomic<int64_t> last{0};
+    m_changeCount = ++last;
+    m_countedStamp = {};
+}
+
+int64_t TdmAdoBase::ChangeCount() {
+    const bool inTransaction = m_db->InTransaction();
+    const TDataStamp now = DataStamp();
+    if (m_changeCount == 0 || inTransaction || now != m_countedStamp) NextChangeCount();
+    if (!inTransaction) m_countedStamp = now;
+    return m_changeCount;
 }
 
 bool TdmAdoBase::ClearTable(std::string_view TableName) {

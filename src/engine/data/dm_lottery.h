@@ -91,12 +91,35 @@ public:
     // name or when the statement fails.
     bool ClearTable(std::string_view TableName);
 
+    // A number that stays the same only while the database's rows certainly
+    // did not change: it moves on after any row written through this
+    // connection (even one a rollback undid later), any commit by another
+    // connection and any reconnection, and at every call inside a
+    // transaction, whose reads may yet be rolled back. No two modules hand
+    // out the same number. Copies of database rows keep the number they were
+    // read at and are read again when it differs.
+    int64_t ChangeCount();
+
     const std::string& LastError() const { return m_lastError; }
 
 protected:
+    // What tells whether rows changed: this connection's count of written
+    // rows and the database's version as other connections commit.
+    struct TDataStamp {
+        int64_t changes = -1;
+        int64_t version = -1;
+        bool operator==(const TDataStamp&) const = default;
+    };
+    TDataStamp DataStamp() const;
+
     std::unique_ptr<SqliteDb> m_db;
     std::string m_lastError;
     int64_t m_rowsAffected = 0;
+
+private:
+    void NextChangeCount();
+    int64_t m_changeCount = 0;
+    TDataStamp m_countedStamp;  // at m_changeCount; unset when it must move on
 };
 
 // Count arrays: 60 counters, element n - 1 for number n.
@@ -229,8 +252,7 @@ private:
     void OpenFile(const std::string& path, const std::string& dbResourceDir);
     struct MissFreshness {
         int lotteryId = 0;
-        int64_t changes = -1;
-        int64_t dataVersion = -1;
+        TDataStamp stamp;
     };
     bool MissStatsFresh(int LotteryID);
     void MarkMissStatsFresh(int LotteryID);

@@ -1,7 +1,5 @@
 #include "data/draw_stat.h"
 
-#include <sqlcipher/sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -290,16 +288,13 @@ void TdmLottery::GetMissBefore(const std::string& Issue, TArrInteger& Counts) {
 
 bool TdmLottery::MissStatsFresh(int LotteryID) {
     if (m_missFresh.lotteryId != LotteryID) return false;
-    const auto version = m_db->QueryInt("PRAGMA data_version");
-    return sqlite3_total_changes(m_db->Handle()) == m_missFresh.changes && version &&
-           *version == m_missFresh.dataVersion;
+    const TDataStamp now = DataStamp();
+    return now.version >= 0 && now == m_missFresh.stamp;
 }
 
 void TdmLottery::MarkMissStatsFresh(int LotteryID) {
-    const auto version = m_db->QueryInt("PRAGMA data_version");
     m_missFresh.lotteryId = LotteryID;
-    m_missFresh.changes = sqlite3_total_changes(m_db->Handle());
-    m_missFresh.dataVersion = version ? *version : -1;
+    m_missFresh.stamp = DataStamp();
 }
 
 bool TdmLottery::RebuildMissStats(int LotteryID, bool DeleteFirst) {

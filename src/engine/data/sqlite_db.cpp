@@ -153,11 +153,13 @@ std::optional<int64_t> SqliteDb::QueryInt(std::string_view sql) {
 }
 
 int64_t SqliteDb::Changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+int64_t SqliteDb::TotalChanges() const { return m_db ? sqlite3_total_changes(m_db) : 0; }
+bool SqliteDb::InTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
 int64_t SqliteDb::LastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
 std::string SqliteDb::ErrorText() const { return m_db ? sqlite3_errmsg(m_db) : "database is not open"; }
 
 SqliteTransaction::SqliteTransaction(SqliteDb& db) : m_db(db) {
-    m_nested = m_db.Handle() && sqlite3_get_autocommit(m_db.Handle()) == 0;
+    m_nested = m_db.InTransaction();
     m_db.ExecScript(m_nested ? "SAVEPOINT vek_nested;" : "BEGIN IMMEDIATE;");
 }
 

@@ -72,6 +72,10 @@ public:
     // The first column of the first row, or nothing.
     std::optional<int64_t> QueryInt(std::string_view sql);
     int64_t Changes() const;
+    // Rows changed through this connection since it was opened.
+    int64_t TotalChanges() const;
+    // True while a transaction is open on this connection.
+    bool InTransaction() const;
     int64_t LastInsertRowId() const;
     std::string ErrorText() const;
 

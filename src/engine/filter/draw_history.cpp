@@ -94,11 +94,24 @@ TDrawHistory::TDrawHistory() = default;
 TDrawHistory::~TDrawHistory() = default;
 
 void TDrawHistory::Load(TdmLottery& dm, const TLotteryInfo& lottery) {
+    const int64_t changeCount = dm.ChangeCount();
+    m_readAt = 0;  // stays so when the read fails half-way
+    ++m_loads;
     m_stat.Load(dm, lottery);
     BuildMasks();
+    m_readAt = changeCount;
+}
+
+bool TDrawHistory::Refresh(TdmLottery& dm, const TLotteryInfo& lottery) {
+    // Change counts are never shared between modules, so an equal count also
+    // means the same database.
+    if (m_readAt != 0 && m_readAt == dm.ChangeCount() && Lottery() == lottery) return false;
+    Load(dm, lottery);
+    return true;
 }
 
 void TDrawHistory::Assign(const TLotteryInfo& lottery, std::vector<TStatDraw> rows) {
+    m_readAt = 0;
     m_stat.Assign(lottery, std::move(rows));
     BuildMasks();
 }

@@ -32,6 +32,13 @@ public:
     // Reads every row of the lottery (one query). Throws VekError on a
     // database error.
     void Load(TdmLottery& dm, const TLotteryInfo& lottery);
+    // Loads unless the rows held are already the lottery's rows in the
+    // database as it is now (same lottery, TdmAdoBase::ChangeCount unmoved
+    // since they were read), so callers that need the history again and again
+    // read it once. True when it read.
+    bool Refresh(TdmLottery& dm, const TLotteryInfo& lottery);
+    // How often the rows were read from a database.
+    int64_t LoadCount() const { return m_loads; }
     // For callers that already hold the rows (tests, harnesses); the rows
     // need not be sorted.
     void Assign(const TLotteryInfo& lottery, std::vector<TStatDraw> rows);
@@ -58,6 +65,8 @@ private:
 
     TStatHistory m_stat;
     std::vector<uint64_t> m_drawn;  // per row: the numbers that count as drawn (0 without a result)
+    int64_t m_loads = 0;
+    int64_t m_readAt = 0;  // the database's ChangeCount when the rows were read; 0: not from one
 };
 
 // The reference draws of the inheritance conditions, read at one issue.

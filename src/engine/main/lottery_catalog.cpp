@@ -198,6 +198,12 @@ bool TLotteryCatalog::DeleteLottery(int32_t lotteryId, std::string* error) {
         auto info = db.Prepare("DELETE FROM LotteryInfo WHERE LotteryID = ?");
         info.Bind(1, lotteryId);
         info.Exec();
+        // The next custom lottery may get this id again: it must not inherit
+        // these draws, omissions or media tips.
+        for (const char* sql : {"DELETE FROM LotteryIssue WHERE LotteryID = ?",
+                                "DELETE FROM LotteryStat WHERE LotteryID = ?",
+                                "DELETE FROM FL_MediaCommend WHERE LotteryID = ?"})
+            db.Prepare(sql).Bind(1, lotteryId).Exec();
         // A rule or prize group still used by another lottery stays.
         auto rule = db.Prepare(
             "DELETE FROM LotteryRule WHERE RuleID = ? AND NOT EXISTS "

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include "common/frm_base.h"
 #include "common/paths.h"
 #include "common/share_func_ui.h"
+#include "common/window_hooks.h"
 
 using namespace vek;
 
@@ -186,6 +188,26 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("frmBase"));
         if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK SC")))
             QCOMPARE(QFontInfo(form.font()).family(), QStringLiteral("Noto Sans CJK SC"));
+    }
+
+    // A control whose window is missing is disabled with the one missing-window
+    // text; its own tooltip comes back once the window is there, however often
+    // its state is set.
+    void controlsWaitForTheirWindow() {
+        QPushButton button(QStringLiteral("历史"));
+        button.setToolTip(QStringLiteral("过滤助手"));
+        QAction action(QStringLiteral("打印"));
+        for (bool available : {false, false, true, true, false, true}) {
+            EnableByHook(&button, available);
+            EnableByHook(&action, available);
+            QCOMPARE(button.isEnabled(), available);
+            QCOMPARE(action.isEnabled(), available);
+            QCOMPARE(button.toolTip(), available ? QStringLiteral("过滤助手") : MissingWindowTip());
+            QCOMPARE(action.toolTip(), available ? QStringLiteral("打印") : MissingWindowTip());
+            QCOMPARE(action.statusTip(), available ? QString() : MissingWindowTip());
+        }
+        EnableByHook(static_cast<QWidget*>(nullptr), false);  // a control not made yet
+        EnableByHook(static_cast<QAction*>(nullptr), true);
     }
 
 private:

@@ -194,3 +194,51 @@ TEST_F(DataModule, FailuresFallBackOrReachTheCaller) {
     // Duplicates are refused by the key on lottery and issue.
     EXPECT_FALSE(dm->ExecSQL("INSERT INTO LotteryIssue (LotteryID, Issue) VALUES (1, '2024001')"));
 }
+
+TEST_F(DataModule, ChangeCountMovesOnOnlyWhenRowsMayHaveChanged) {
+    // Reads leave it where it is.
+    const int64_t first = dm->ChangeCount();
+    EXPECT_EQ(dm->GetIssueList(1), "2024004\r\n2024003\r\n2024002\r\n2024001");
+    EXPECT_EQ(dm->ChangeCount(), first);
+
+    // A row written through the module, a statement that changes nothing.
+    ASSERT_TRUE(dm->ExecSQL("UPDATE LotteryIssue SET Sale = 5 WHERE Issue = '2024001'"));
+    const int64_t written = dm->ChangeCount();
+    EXPECT_NE(written, first);
+    ASSERT_TRUE(dm->ExecSQL("UPDATE LotteryIssue SET Sale = 5 WHERE Issue = '2099001'"));
+    EXPECT_EQ(dm->ChangeCount(), written);
+
+    // A commit by another connection to the same file.
+    {
+        TdmLottery other(dm->conShare().Path());
+        ASSERT_TRUE(other.Connected());
+        EXPECT_NE(other.ChangeCount(), written);  // never the number of another module
+        ASSERT_TRUE(other.ExecSQL("DELETE FROM LotteryIssue WHERE Issue = '2024004'"));
+    }
+    const int64_t committed = dm->ChangeCount();
+    EXPECT_NE(committed, written);
+    EXPECT_EQ(dm->ChangeCount(), committed);
+
+    // Inside a transaction every call moves on, and a rollback leaves it
+    // moved on, as rows read in between may be gone.
+    int64_t inside = 0;
+    {
+        SqliteTransaction tx(dm->conShare());
+        ASSERT_TRUE(dm->ExecSQL("DELETE FROM LotteryIssue WHERE Issue = '2024003'"));
+        inside = dm->ChangeCount();
+        EXPECT_NE(inside, committed);
+        EXPECT_NE(dm->ChangeCount(), inside);
+    }
+    const int64_t rolledBack = dm->ChangeCount();
+    EXPECT_NE(rolledBack, inside);
+    EXPECT_EQ(dm->ChangeCount(), rolledBack);
+    EXPECT_EQ(dm->QueryInt("SELECT count(*) FROM LotteryIssue WHERE Issue = '2024003'", {}, -1), 1);
+
+    // Reconnecting, even to the same file.
+    const std::string path = dm->conShare().Path();
+    dm->Disconnect();
+    const int64_t closed = dm->ChangeCount();
+    EXPECT_NE(closed, rolledBack);
+    ASSERT_TRUE(dm->Connect(path));
+    EXPECT_NE(dm->ChangeCount(), closed);
+}

@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "cond2_test_util.h"
 #include "common/paths.h"
 #include "data/dm_lottery.h"
 #include "data/draw_stat.h"
+#include "data/draw_import.h"
+#include "data/draw_maintain.h"
 #include "data/lottery_db.h"
+#include "data/sqlite_db.h"
+#include "engine/data/drawdb_test_util.h"
 
 namespace vek {
 namespace {
@@ -194,6 +200,136 @@ TEST(DrawHistory, LoadedFromTheDrawDatabaseItAnswersAsTheDataModule) {
     std::string between;
     for (const THistoryDraw& d : h.DrawsBetween("2010001", "2010030")) between += (between.empty() ? "" : "\r\n") + d.Result;
     EXPECT_EQ(between, dm.GetDrawResultsBetween("2010001", "2010030"));
+}
+
+// A draw database with three 双色球 draws, and the history the filters read
+// from it.
+class DrawHistoryRefresh : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dm = std::make_unique<TdmLottery>(drawdb_test::MakeEmptyDb(dir));
+        ASSERT_TRUE(dm->Connected()) << dm->OpenError();
+        dm->GetLotteryInfo(1, ssq);
+        dm->SetCurLottery(ssq);
+        maintain = std::make_unique<TDrawMaintain>(*dm, ssq);
+        for (const char* issue : {"2024001", "2024002", "2024003"}) ASSERT_TRUE(Add(issue, "01 02 03 04 05 06"));
+    }
+    bool Add(const std::string& issue, const std::string& numbers) {
+        return maintain->AddDraw({issue, EncodeDate(2024, 1, 2), numbers, "07", 0});
+    }
+    // The rows held, as issue:numbers.
+    std::vector<std::string> Held() const {
+        std::vector<std::string> out;
+        for (const TStatDraw& d : history.Rows()) out.push_back(d.Issue + ":" + d.ResultA1);
+        return out;
+    }
+
+    drawdb_test::ScratchDir dir;
+    std::unique_ptr<TdmLottery> dm;
+    TLotteryInfo ssq;
+    std::unique_ptr<TDrawMaintain> maintain;
+    TDrawHistory history;
+};
+
+TEST_F(DrawHistoryRefresh, ReadsOnceWhileTheDrawsStayTheSame) {
+    EXPECT_TRUE(history.Refresh(*dm, ssq));
+    const std::vector<std::string> first = Held();
+    ASSERT_EQ(first.size(), 3u);
+    maintain->LoadDraws();  // others reading change nothing
+    EXPECT_FALSE(history.Refresh(*dm, ssq));
+    EXPECT_FALSE(history.Refresh(*dm, ssq));
+    EXPECT_EQ(history.LoadCount(), 1);
+    EXPECT_EQ(Held(), first);
+
+    // Load always reads; rows assigned by hand are not the database's.
+    history.Load(*dm, ssq);
+    EXPECT_EQ(history.LoadCount(), 2);
+    EXPECT_FALSE(history.Refresh(*dm, ssq));
+    history.Assign(ssq, {});
+    EXPECT_TRUE(history.Refresh(*dm, ssq));
+    EXPECT_EQ(Held(), first);
+
+    // Another module over the same file is another database to this history.
+    TdmLottery other(dm->conShare().Path());
+    EXPECT_TRUE(history.Refresh(other, ssq));
+    EXPECT_EQ(history.LoadCount(), 4);
+}
+
+TEST_F(DrawHistoryRefresh, EveryWriteOfTheDrawsIsSeenByTheNextRead) {
+    history.Refresh(*dm, ssq);
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        std::vector<std::string> held;
+    } cases[] = {
+        {"a draw added", [&] { ASSERT_TRUE(Add("2024004", "11 12 13 14 15 16")); },
+         {"2024001:01 02 03 04 05 06", "2024002:01 02 03 04 05 06", "2024003:01 02 03 04 05 06",
+          "2024004:11 12 13 14 15 16"}},
+        {"a draw corrected",
+         [&] { ASSERT_TRUE(maintain->ChangeDraw({"2024002", EncodeDate(2024, 1, 2), "21 22 23 24 25 26", "07", 0})); },
+         {"2024001:01 02 03 04 05 06", "2024002:21 22 23 24 25 26", "2024003:01 02 03 04 05 06",
+          "2024004:11 12 13 14 15 16"}},
+        {"a draw deleted", [&] { ASSERT_TRUE(maintain->DeleteDraw("2024001")); },
+         {"2024002:21 22 23 24 25 26", "2024003:01 02 03 04 05 06", "2024004:11 12 13 14 15 16"}},
+        {"draws imported (downloaded)",
+         [&] {
+             TDrawRow row;
+             row.Issue = "2024005";
+             row.ResultA1 = "03 06 09 12 15 18";
+             row.ResultA2 = "01";
+             ASSERT_EQ(dm->ImportDraws(1, {row}), 1);
+         },
+         {"2024002:21 22 23 24 25 26", "2024003:01 02 03 04 05 06", "2024004:11 12 13 14 15 16",
+          "2024005:03 06 09 12 15 18"}},
+        {"a draw changed by another connection",
+         [&] {
+             TdmLottery other(dm->conShare().Path());
+             ASSERT_TRUE(other.ExecSQL("UPDATE LotteryIssue SET ResultA1 = '01 09 17 25 30 33' "
+                                       "WHERE LotteryID = 1 AND Issue = '2024003'"));
+         },
+         {"2024002:21 22 23 24 25 26", "2024003:01 09 17 25 30 33", "2024004:11 12 13 14 15 16",
+          "2024005:03 06 09 12 15 18"}},
+        {"a draw read inside a transaction that was rolled back",
+         [&] {
+             SqliteTransaction tx(dm->conShare());
+             ASSERT_TRUE(Add("2024006", "04 08 12 16 20 24"));
+             ASSERT_TRUE(history.Refresh(*dm, ssq));
+             ASSERT_EQ(history.Rows().size(), 5u);
+         },
+         {"2024002:21 22 23 24 25 26", "2024003:01 09 17 25 30 33", "2024004:11 12 13 14 15 16",
+          "2024005:03 06 09 12 15 18"}},
+        {"every draw deleted", [&] { ASSERT_EQ(maintain->ClearDraws(), 4); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write();
+        const int64_t loads = history.LoadCount();
+        EXPECT_TRUE(history.Refresh(*dm, ssq));
+        EXPECT_EQ(history.LoadCount(), loads + 1);
+        EXPECT_EQ(Held(), c.held);
+        EXPECT_FALSE(history.Refresh(*dm, ssq));
+    }
+}
+
+TEST_F(DrawHistoryRefresh, AnotherLotteryOrDefinitionIsReadAfresh) {
+    TLotteryInfo dlt;
+    dm->GetLotteryInfo(2, dlt);
+    ASSERT_NE(dlt.LotteryName, ssq.LotteryName);
+    TDrawMaintain(*dm, dlt).AddDraw({"2024001", EncodeDate(2024, 1, 1), "01 02 03 04 05", "01 02", 0});
+
+    history.Refresh(*dm, ssq);
+    EXPECT_TRUE(history.Refresh(*dm, dlt));
+    EXPECT_EQ(history.Lottery().LotteryID, 2);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"2024001:01 02 03 04 05"}));
+    EXPECT_TRUE(history.Refresh(*dm, ssq));
+    EXPECT_EQ(Held().size(), 3u);
+
+    // The same lottery with a changed rule: its drawn numbers count anew.
+    TLotteryInfo wider = ssq;
+    wider.ZoneA.CodeMax = 35;
+    EXPECT_TRUE(history.Refresh(*dm, wider));
+    EXPECT_EQ(history.Lottery().ZoneA.CodeMax, 35);
+    EXPECT_FALSE(history.Refresh(*dm, wider));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "data/dm_lottery.h"
+#include "filter/draw_history.h"
 #include "engine/data/drawdb_test_util.h"
 
 using namespace vek;
@@ -176,9 +177,26 @@ TEST_F(Catalog, DeleteRemovesEveryRowOfTheLotteryAndRefusesBuiltIns) {
     ASSERT_TRUE(cat->SaveLottery(lot));
     TBonusGradeRow g;
     ASSERT_TRUE(cat->InsertGrade(lot, g));
+    for (const char* sql : {"INSERT INTO LotteryIssue (LotteryID, Issue, ResultA1) VALUES (?, '2024001', '01 02 03 04 05')",
+                            "INSERT INTO LotteryStat (LotteryID, Issue, ZoneID) VALUES (?, '2024001', 1)",
+                            "INSERT INTO FL_MediaCommend (LotteryID, Issue, MediaName, Commend) VALUES (?, '2024001', 'm', '01')"})
+        ASSERT_TRUE(dm->ExecSQL(sql, {lot.LotteryID})) << dm->LastError();
+    TDrawHistory history;
+    TLotteryInfo info;
+    dm->GetLotteryInfo(lot.LotteryID, info);
+    history.Refresh(*dm, info);
+    ASSERT_EQ(history.Rows().size(), 1u);
     const int64_t rules = Count("SELECT count(*) FROM LotteryRule");
     ASSERT_TRUE(cat->DeleteLottery(lot.LotteryID));
     EXPECT_EQ(Count("SELECT count(*) FROM LotteryInfo WHERE LotteryID = ?", {lot.LotteryID}), 0);
+    for (const char* table : {"LotteryIssue", "LotteryStat", "FL_MediaCommend"})
+        EXPECT_EQ(Count((std::string("SELECT count(*) FROM ") + table + " WHERE LotteryID = ?").c_str(),
+                        {lot.LotteryID}),
+                  0)
+            << table;
+    // A history read before is read again, without the lottery's draws.
+    EXPECT_TRUE(history.Refresh(*dm, info));
+    EXPECT_TRUE(history.Rows().empty());
     EXPECT_EQ(Count("SELECT count(*) FROM LotteryArea WHERE LotteryID = ?", {lot.LotteryID}), 0);
     EXPECT_EQ(Count("SELECT count(*) FROM LotteryRule"), rules - 1);
     EXPECT_EQ(Count("SELECT count(*) FROM BonusGrade WHERE ResultID = ?", {lot.ResultID}), 0);

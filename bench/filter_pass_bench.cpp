@@ -5,6 +5,8 @@
 //                   every bet judged, the kept and the removed bets written
 //                   and renamed into place           target <= 50 ms on all
 //                   threads (0 = one per processor)
+//   ProgramPass/threads  the same with the scratch copy of the input that the
+//                   program writes beside every pass ("~TempTZ.vek")
 //   Judge/threads   the judging part alone: every record's text parsed and
 //                   judged on the shared pool, nothing read or written
 //                   target: 8 threads >= 4x one thread
@@ -40,6 +42,9 @@ void BM_Pass(benchmark::State& state) {
     o.InputFile = AllBetsFile();
     o.CurTZFile = out.File("kept.vek");
     o.FltTZFile = out.File("removed.vek");
+    // "Pass" writes the two outputs; "ProgramPass" also the scratch copy of
+    // the input that the program takes beside every pass.
+    if (state.range(1) != 0) o.TempTZFile = out.File("~TempTZ.vek");
     o.Lottery = ctx.Lottery;
     o.Threads = static_cast<int>(state.range(0));
     TFilterPassResult last;
@@ -114,7 +119,7 @@ public:
             for (const auto& [threads, ms] : rows) {
                 const std::string label = threads == 0 ? "all (" + std::to_string(std::thread::hardware_concurrency()) + ")"
                                                        : std::to_string(threads);
-                std::printf("  %-6s threads %-8s %8.1f ms   x%.2f\n", kind.c_str(), label.c_str(), ms,
+                std::printf("  %-11s threads %-8s %8.1f ms   x%.2f\n", kind.c_str(), label.c_str(), ms,
                             one > 0 ? one / ms : 0.0);
             }
         }
@@ -130,12 +135,14 @@ int main(int argc, char** argv) {
     double load[3] = {};
     if (getloadavg(load, 3) == 3) std::printf("load average: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     AllBetsFile();
-    for (const int threads : {1, 2, 4, 0})
-        benchmark::RegisterBenchmark(("Pass/" + std::to_string(threads)).c_str(), BM_Pass)
-            ->Arg(threads)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(1.0);
+    for (const int scratch : {0, 1})
+        for (const int threads : {1, 2, 4, 0})
+            benchmark::RegisterBenchmark(((scratch ? "ProgramPass/" : "Pass/") + std::to_string(threads)).c_str(),
+                                         BM_Pass)
+                ->Args({threads, scratch})
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(1.0);
     for (const int threads : {1, 2, 4, 8, 0})
         benchmark::RegisterBenchmark(("Judge/" + std::to_string(threads)).c_str(), BM_Judge)
             ->Arg(threads)

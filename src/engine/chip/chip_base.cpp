@@ -1,5 +1,7 @@
 #include "chip/chip_base.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -171,9 +173,20 @@ void TBetFileWriter::FinishPassPair(TBetFileWriter& removed, TBetFileWriter& kep
 }
 
 void TBetFileWriter::CommitPassPair(TBetFileWriter& removed, TBetFileWriter& kept) {
-    removed.Commit();
-    if (BetweenRenamesHook()) BetweenRenamesHook()();
-    kept.Commit();
+    // The outputs of the pass before are as large as these: freeing them is
+    // left to a background thread instead of the two renames.
+    std::vector<std::string> old;
+    for (const TBetFileWriter* w : {&removed, &kept})
+        if (std::string name = KeepOldFile(w->Target()); !name.empty()) old.push_back(std::move(name));
+    try {
+        removed.Commit();
+        if (BetweenRenamesHook()) BetweenRenamesHook()();
+        kept.Commit();
+    } catch (...) {
+        for (const std::string& name : old) ::unlink(name.c_str());
+        throw;
+    }
+    RemoveInBackground(std::move(old));
 }
 
 // ---------------------------------------------------------------------------

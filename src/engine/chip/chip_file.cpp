@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -431,6 +432,51 @@ void CopyFileReplacing(const std::string& source, const std::string& target) {
     } catch (const FileError& e) {
         throw FileError("对不起，复制文件失败：" + target + "（" + e.what() + "）");
     }
+}
+
+void CopyScratchFile(const std::string& source, const std::string& target) {
+    const std::string temp = TemporaryNameBeside(target, "tmp");
+    const auto fail = [&](const char* what, const std::string& path) {
+        const std::string reason = std::string(what) + " " + path + ": " + std::strerror(errno);
+        ::unlink(temp.c_str());
+        throw FileError("对不起，复制文件失败：" + target + "（" + reason + "）");
+    };
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) ThrowOpenFailure(source);
+    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        ::close(in);
+        fail("cannot create", temp);
+    }
+    // The kernel copies page cache to page cache; read/write where it cannot.
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
+        if (n > 0) continue;
+        if (n == 0) break;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+            ok = false;
+            break;
+        }
+        char buf[1 << 16];
+        ssize_t r;
+        while ((r = ::read(in, buf, sizeof buf)) > 0)
+            if (::write(out, buf, static_cast<size_t>(r)) != r) {
+                r = -1;
+                break;
+            }
+        ok = r == 0;
+        break;
+    }
+    ::close(in);
+    if (::close(out) != 0) ok = false;
+    if (!ok) fail("cannot write", temp);
+    const std::string old = KeepOldFile(target);
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        if (!old.empty()) ::unlink(old.c_str());
+        fail("cannot replace", target);
+    }
+    if (!old.empty()) RemoveInBackground({old});
 }
 
 std::string LowerExtension(std::string_view path) {

@@ -198,6 +198,10 @@ void ShuffleChipRecords(TChipRecords& records, uint64_t seed);
 // Copies `source` over `target` through a temporary file and a rename.
 // Throws FileError; the target stays as it was on failure.
 void CopyFileReplacing(const std::string& source, const std::string& target);
+// The same for a scratch copy the program never reads back: it is not made
+// durable (a crash may lose it without harm), and the file it replaces is
+// freed in the background, so the copy costs little beside a filter pass.
+void CopyScratchFile(const std::string& source, const std::string& target);
 
 // True when the file name ends in `ext` (".txt"), letters of either case.
 bool HasExtension(std::string_view path, std::string_view ext);

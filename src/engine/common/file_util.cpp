@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "common/errors.h"
 
@@ -23,7 +25,7 @@ std::string ErrnoText(const std::string& what, const std::string& path) {
 
 // The tags of TemporaryNameBeside in use; a name with another tag is never
 // swept.
-constexpr std::string_view kTempTags[] = {"tmp", "save"};
+constexpr std::string_view kTempTags[] = {"tmp", "save", "old"};
 
 // The process id in a temporary name made by TemporaryNameBeside, or 0.
 pid_t PidOfTemporary(std::string_view name) {
@@ -70,6 +72,46 @@ int SweepDeadTemporaries(const std::string& folder) {
     }
     ::closedir(dir);
     return removed;
+}
+
+std::string KeepOldFile(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    std::string name = TemporaryNameBeside(path, "old");
+    return ::link(path.c_str(), name.c_str()) == 0 ? name : std::string();
+}
+
+namespace {
+
+struct TBackgroundRemover {
+    std::mutex Lock;
+    std::thread Worker;
+    ~TBackgroundRemover() {
+        if (Worker.joinable()) Worker.join();
+    }
+};
+
+TBackgroundRemover& Remover() {
+    static TBackgroundRemover remover;
+    return remover;
+}
+
+}  // namespace
+
+void RemoveInBackground(std::vector<std::string> paths) {
+    if (paths.empty()) return;
+    TBackgroundRemover& r = Remover();
+    const std::lock_guard<std::mutex> lock(r.Lock);
+    if (r.Worker.joinable()) r.Worker.join();
+    r.Worker = std::thread([paths = std::move(paths)] {
+        for (const std::string& p : paths) ::unlink(p.c_str());
+    });
+}
+
+void FinishRemovals() {
+    TBackgroundRemover& r = Remover();
+    const std::lock_guard<std::mutex> lock(r.Lock);
+    if (r.Worker.joinable()) r.Worker.join();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vek {
 
@@ -34,6 +35,18 @@ std::string TemporaryNameBeside(const std::string& target, std::string_view tag)
 // `folder` (a look through one folder: cheap beside any write). Returns how
 // many files were removed.
 int SweepDeadTemporaries(const std::string& folder);
+
+// A second name (a hard link beside it, tagged "old") for the file at `path`,
+// so that renaming a new file over `path` does not free the old one's blocks
+// inside rename(), which takes milliseconds for a large file. Empty when there
+// is no regular file there or no link can be made.
+std::string KeepOldFile(const std::string& path);
+// Unlinks such names on a background thread (one at a time; the previous
+// batch is waited for first). A name a crash leaves behind is swept with the
+// other temporaries.
+void RemoveInBackground(std::vector<std::string> paths);
+// Waits until every background removal is done.
+void FinishRemovals();
 
 // A file being written under a temporary name beside its target. Commit()
 // flushes it and renames it over the target; destroying it uncommitted removes

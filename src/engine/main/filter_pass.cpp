@@ -177,7 +177,7 @@ public:
         if (target.empty()) return;
         m_thread = std::thread([this, source, target] {
             try {
-                CopyFileReplacing(source, target);
+                CopyScratchFile(source, target);
             } catch (...) {
                 m_error = std::current_exception();
             }

@@ -437,5 +437,20 @@ TEST_F(BetFileTest, SplitStopsAtTheFirstShorterRecord) {
     EXPECT_EQ(lib.SplitLinesByLength(dir.File("missing.txt"), longer, 17, equal), 0);
 }
 
+TEST_F(BetFileTest, ScratchCopyReplacesTheTargetAndLeavesNothingElse) {
+    const std::string source = dir.File("source.vek"), scratch = dir.File("~TempTZ.vek");
+    test::WriteAllBytes(scratch, "an older scratch copy");
+    const std::string bytes(300000, 'x');  // larger than one read/write buffer
+    test::WriteAllBytes(source, bytes);
+    CopyScratchFile(source, scratch);
+    EXPECT_EQ(ReadFileBytes(scratch), bytes);
+    EXPECT_THROW(CopyScratchFile(dir.File("missing.vek"), scratch), FileError);
+    EXPECT_EQ(ReadFileBytes(scratch), bytes);
+    FinishRemovals();
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"source.vek", "~TempTZ.vek"}));
+}
+
 }  // namespace
 }  // namespace vek

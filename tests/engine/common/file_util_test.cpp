@@ -65,7 +65,7 @@ TEST(FileUtil, TemporariesOfKilledWritersAreRemovedByTheNextWrite) {
     vek::testing::TempDir dir;
     const std::string path = dir.File("~CurTZ.vek");
     WriteFileAtomic(path, "old");
-    for (const char* tag : {"tmp", "save", "tmp"}) {
+    for (const char* tag : {"tmp", "save", "old", "tmp"}) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -93,6 +93,25 @@ TEST(FileUtil, TemporariesOfKilledWritersAreRemovedByTheNextWrite) {
     std::set<std::string> expected(kept.begin(), kept.end());
     expected.insert("plan.chp");
     EXPECT_EQ(names, expected);
+}
+
+// Replacing a large file keeps the old one under a second name until a
+// background thread removes it; readers of the target see only the new one.
+TEST(FileUtil, OldFileKeptBesideTheReplacementIsRemovedLater) {
+    vek::testing::TempDir dir;
+    const std::string path = dir.File("~CurTZ.vek");
+    EXPECT_EQ(KeepOldFile(path), "") << "no file yet";
+    WriteFileAtomic(path, "old");
+    const std::string old = KeepOldFile(path);
+    ASSERT_FALSE(old.empty());
+    WriteFileAtomic(path, "new");
+    EXPECT_EQ(ReadFileBytes(path), "new");
+    EXPECT_EQ(ReadFileBytes(old), "old");
+    RemoveInBackground({old});
+    RemoveInBackground({});  // nothing to remove leaves the batch running
+    FinishRemovals();
+    EXPECT_FALSE(FileExists(old));
+    EXPECT_EQ(EntryCount(dir.path()), 1u);
 }
 
 TEST(FileUtil, FailedReplacementLeavesTheOldFile) {

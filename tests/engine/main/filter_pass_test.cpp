@@ -528,9 +528,19 @@ TEST(FilterPass, RemovedBetsOfAPassThatDiedBetweenTheRenamesAreNotTakenForTheBet
     auto* comm = static_cast<TCommFilterBase*>(set.FindOrCreate("常用过滤"));
     comm->CondText = "号码和值:60-100;";
 
+    // The replaced outputs are kept under a second name only until the
+    // background removal, or the failure, is over.
+    const auto noOldNames = [&dir] {
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            if (e.path().filename().string().find(".old") != std::string::npos) return false;
+        return true;
+    };
+
     // A finished pass: the pair belongs together.
     ASSERT_EQ(TFilterPass::RunFilter(set, Context(), nullptr, f.Options()).State, TFilterPassResult::Outcome::Done);
     EXPECT_TRUE(RemovedBetsBelong(f.cur, f.flt));
+    FinishRemovals();
+    EXPECT_TRUE(noOldNames());
     const std::string before = Bytes(f.cur);
     EXPECT_FALSE(TFltCallback::LoadRemovedBets(f.flt, Ssq(), f.cur).empty());
 
@@ -541,6 +551,7 @@ TEST(FilterPass, RemovedBetsOfAPassThatDiedBetweenTheRenamesAreNotTakenForTheBet
     TBetFileWriter::SetBetweenRenamesHook({});
     EXPECT_EQ(r.State, TFilterPassResult::Outcome::Failed);
     EXPECT_EQ(Bytes(f.cur), before);
+    EXPECT_TRUE(noOldNames());
     EXPECT_FALSE(RemovedBetsBelong(f.cur, f.flt));
     EXPECT_TRUE(TFltCallback::LoadRemovedBets(f.flt, Ssq(), f.cur).empty());
     EXPECT_FALSE(TFltCallback::LoadRemovedBets(f.flt, Ssq()).empty());  // the file itself is readable

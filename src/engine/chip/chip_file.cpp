@@ -418,66 +418,45 @@ void ShuffleChipFile(const std::string& path, uint64_t seed) {
     RewriteInOrder(path, view, ShuffledOrder(view.Count(), seed));
 }
 
-void CopyFileReplacing(const std::string& source, const std::string& target) {
-    FilePtr in(std::fopen(source.c_str(), "rb"));
-    if (!in) ThrowOpenFailure(source);
-    try {
-        AtomicFile out(target);
-        out.Open();
-        char buf[1 << 16];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, in.get())) > 0) out.Write(std::string_view(buf, n));
-        if (std::ferror(in.get())) throw FileError("cannot read " + source);
-        out.Commit();
-    } catch (const FileError& e) {
-        throw FileError("对不起，复制文件失败：" + target + "（" + e.what() + "）");
-    }
-}
+namespace {
 
-void CopyScratchFile(const std::string& source, const std::string& target) {
-    const std::string temp = TemporaryNameBeside(target, "tmp");
-    const auto fail = [&](const char* what, const std::string& path) {
-        const std::string reason = std::string(what) + " " + path + ": " + std::strerror(errno);
-        ::unlink(temp.c_str());
-        throw FileError("对不起，复制文件失败：" + target + "（" + reason + "）");
-    };
+void CopyOver(const std::string& source, const std::string& target, bool durable) {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) ThrowOpenFailure(source);
-    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) {
-        ::close(in);
-        fail("cannot create", temp);
-    }
-    // The kernel copies page cache to page cache; read/write where it cannot.
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
-        if (n > 0) continue;
-        if (n == 0) break;
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
-            ok = false;
-            break;
+    std::string old;
+    try {
+        AtomicFile out(target);
+        out.SetDurable(durable);
+        const int fd = ::fileno(out.Open());
+        // The kernel copies page cache to page cache; read/write where it cannot.
+        ssize_t n;
+        while ((n = ::copy_file_range(in, nullptr, fd, nullptr, size_t{1} << 30, 0)) > 0) {
         }
-        char buf[1 << 16];
-        ssize_t r;
-        while ((r = ::read(in, buf, sizeof buf)) > 0)
-            if (::write(out, buf, static_cast<size_t>(r)) != r) {
-                r = -1;
-                break;
-            }
-        ok = r == 0;
-        break;
+        if (n < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+            throw FileError(std::string("cannot write ") + out.TempPath() + ": " + std::strerror(errno));
+        if (n < 0) {
+            char buf[1 << 16];
+            while ((n = ::read(in, buf, sizeof buf)) > 0) out.Write(std::string_view(buf, static_cast<size_t>(n)));
+            if (n < 0) throw FileError("cannot read " + source);
+        }
+        // A scratch copy replaces one as large as itself: its blocks are freed
+        // after the rename, not inside it.
+        if (!durable) old = KeepOldFile(out.Target());
+        out.Commit();
+    } catch (const FileError& e) {
+        ::close(in);
+        if (!old.empty()) ::unlink(old.c_str());
+        throw FileError("对不起，复制文件失败：" + target + "（" + e.what() + "）");
     }
     ::close(in);
-    if (::close(out) != 0) ok = false;
-    if (!ok) fail("cannot write", temp);
-    const std::string old = KeepOldFile(target);
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        if (!old.empty()) ::unlink(old.c_str());
-        fail("cannot replace", target);
-    }
     if (!old.empty()) RemoveInBackground({old});
 }
+
+}  // namespace
+
+void CopyFileReplacing(const std::string& source, const std::string& target) { CopyOver(source, target, true); }
+
+void CopyScratchFile(const std::string& source, const std::string& target) { CopyOver(source, target, false); }
 
 std::string LowerExtension(std::string_view path) {
     const size_t slash = path.find_last_of('/');

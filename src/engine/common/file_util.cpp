@@ -208,7 +208,7 @@ void AtomicFile::Sync() {
 void AtomicFile::Commit() {
     if (!m_file) Open();
     bool ok = std::fflush(m_file) == 0;
-    ok = ok && (m_synced || ::fsync(::fileno(m_file)) == 0);
+    ok = ok && (m_synced || !m_durable || ::fsync(::fileno(m_file)) == 0);
     ok = (std::fclose(m_file) == 0) && ok;
     m_file = nullptr;
     if (!ok) {
@@ -225,7 +225,7 @@ void AtomicFile::Commit() {
         throw FileError(msg);
     }
     m_temp.clear();
-    SyncFolderOf(m_target);
+    if (m_durable) SyncFolderOf(m_target);
 }
 
 void AtomicFile::Discard() {

@@ -76,12 +76,16 @@ public:
     void Commit();
     // Close and remove the temporary file.
     void Discard();
+    // For a file nothing reads back after a crash: Commit neither fsyncs it
+    // nor its folder.
+    void SetDurable(bool durable) { m_durable = durable; }
 
 private:
     std::string m_target;
     std::string m_temp;
     std::FILE* m_file = nullptr;
     bool m_synced = false;  // nothing was written since the last Sync
+    bool m_durable = true;
 };
 
 }  // namespace vek

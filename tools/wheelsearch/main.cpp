@@ -8,6 +8,7 @@
 //    --random-start)
 //   wheelsearch orbit  --dir DIR --k K --n N --p P --q Q --gens "(1,2,3)(4,5,6)" [--seconds S]
 //                      [--shrink-seconds S] [--t0 T] [--moves M]
+//   wheelsearch combine --dir DIR [--stage DIR] [--threads T] [--k K]
 //   wheelsearch merge  --dir DIR --from DIR [--stage DIR]
 //   wheelsearch verify --dir DIR
 //   wheelsearch report --dir DIR [--threads T]
@@ -219,6 +220,51 @@ int CommandOne(const Options& opt) {
         return 2;
     }
     std::printf("%zu\n", Improve(opt, opt.shape));
+    return 0;
+}
+
+// Builds each table from smaller ones: the table over the first n-1 numbers,
+// plus the table for bets one number shorter and 中(p-1)保(q-1) with the n-th
+// number added to each row (a p-set without the n-th number is met by the
+// first part; one with it meets a row of the second in q-1 other numbers); or
+// the 中(p-1)保q table over the first n-1 numbers as it is, since any p of n
+// numbers hold p-1 of the first n-1. Smallest n first, so a table made smaller
+// here feeds the next n at once.
+int CommandCombine(const Options& opt) {
+    std::map<int, std::vector<DesignSpec>> byN;
+    for (const auto& s : ShippedSpecs())
+        if (!opt.onlyK || s.k == opt.onlyK) byN[s.n].push_back(s);
+    for (auto& [n, specs] : byN)
+        RunParallel(specs.size(), opt.threads, [&](size_t i) {
+            const DesignSpec& shape = specs[i];
+            DesignSpec without = shape;
+            without.n = shape.n - 1;
+            DesignSpec shorter = without;
+            shorter.k = shape.k - 1;
+            shorter.p = shape.p - 1;
+            shorter.q = shape.q - 1;
+            DesignSpec weaker = without;
+            weaker.p = shape.p - 1;
+            std::vector<Mask> rest, withNew, borrowed, made, current;
+            if (LoadTable(opt.dir, without, rest, nullptr) && LoadTable(opt.dir, shorter, withNew, nullptr)) {
+                made = std::move(rest);
+                for (Mask m : withNew) made.push_back(m | Mask{1} << (shape.n - 1));
+            }
+            if (weaker.p >= weaker.q && LoadTable(opt.dir, weaker, borrowed, nullptr) &&
+                (made.empty() || borrowed.size() < made.size()))
+                made = std::move(borrowed);
+            const bool had = LoadTable(opt.dir, shape, current, nullptr);
+            if (made.empty() || (had && made.size() >= current.size())) return;
+            std::string why;
+            if (!VerifyDesign(shape, made, &why)) {
+                Say("%s/%s: combined table fails the check (%s)\n", shape.Section().c_str(), shape.Key().c_str(),
+                    why.c_str());
+                return;
+            }
+            SaveTable(opt, shape, made);
+            Say("%s/%s: %zu -> %zu\n", shape.Section().c_str(), shape.Key().c_str(), had ? current.size() : size_t{0},
+                made.size());
+        });
     return 0;
 }
 
@@ -455,7 +501,7 @@ int main(int argc, char** argv) {
     Options opt;
     if (!ParseArgs(argc, argv, opt)) {
         std::fprintf(stderr,
-                     "usage: wheelsearch all|one|orbit|merge|verify|report --dir DIR [--stage DIR] [--threads T] [--seconds S]\n"
+                     "usage: wheelsearch all|one|orbit|combine|merge|verify|report --dir DIR [--stage DIR] [--threads T] [--seconds S]\n"
                      "       [--k K] [--n N] [--p P --q Q] [--greedy-only] [--seed X] [--verbose]\n"
                      "       [--t0 T] [--moves M] [--random-start] [--group cyclic|rotational] [--min-rows R] [--gens G] [--shrink-seconds S] [--from DIR]\n");
         return 2;
@@ -464,6 +510,7 @@ int main(int argc, char** argv) {
         if (opt.command == "all") return CommandAll(opt);
         if (opt.command == "one") return CommandOne(opt);
         if (opt.command == "orbit") return CommandOrbit(opt);
+        if (opt.command == "combine") return CommandCombine(opt);
         if (opt.command == "merge") return CommandMerge(opt);
         if (opt.command == "verify") return CommandVerify(opt);
         if (opt.command == "report") return CommandReport(opt);

@@ -35,7 +35,7 @@ struct DesignSpec {
 bool ParseRelativePath(std::string_view rel, DesignSpec& shape);
 
 // Every table the program ships: bet sizes 5..10, picked counts k+1..20, and
-// each "中p保q" the wheel modes offer with p <= 7 and q <= k; then the tables
+// each "中p保q" the wheel modes offer with q <= k; then the tables
 // the same settings need with one or two bankers (k-b numbers, 中(p-b)保(q-b)).
 std::vector<DesignSpec> ShippedSpecs();
 

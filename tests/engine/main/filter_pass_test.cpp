@@ -551,6 +551,9 @@ TEST(FilterPass, RemovedBetsOfAPassThatDiedBetweenTheRenamesAreNotTakenForTheBet
     TBetFileWriter::SetBetweenRenamesHook({});
     EXPECT_EQ(r.State, TFilterPassResult::Outcome::Failed);
     EXPECT_EQ(Bytes(f.cur), before);
+    // The scratch copy taken before the commit frees its replaced copy in the
+    // background; only the failed renames' own second names are gone at once.
+    FinishRemovals();
     EXPECT_TRUE(noOldNames());
     EXPECT_FALSE(RemovedBetsBelong(f.cur, f.flt));
     EXPECT_TRUE(TFltCallback::LoadRemovedBets(f.flt, Ssq(), f.cur).empty());

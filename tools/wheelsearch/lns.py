@@ -62,7 +62,8 @@ def main():
             seen.update(qsets(row))
         return seen
 
-    work = tempfile.mkdtemp(prefix='wheel-lns')
+    scratch = tempfile.TemporaryDirectory(prefix='wheel-lns')  # removed when the search ends
+    work = scratch.name
     model, solution = os.path.join(work, 'm.lp'), os.path.join(work, 's.txt')
     began, steps = time.time(), 0
     while time.time() - began < seconds:

@@ -18,11 +18,11 @@ import itertools
 import math
 import os
 import random
-import re
-import subprocess
 import sys
 import tempfile
 import time
+
+from cbc_solve import solve, write_table
 
 
 def read_table(path):
@@ -32,13 +32,6 @@ def read_table(path):
         if line:
             rows.append(tuple(int(line[i:i + 2]) for i in range(0, len(line), 2)))
     return rows
-
-
-def write_table(path, rows):
-    with open(path + '.part', 'w') as f:
-        for row in sorted(rows):
-            f.write(''.join(f'{x:02d}' for x in row) + '\n')
-    os.replace(path + '.part', path)
 
 
 def main():
@@ -104,21 +97,10 @@ def main():
                 f.write(f' c{j}: ' + ' + '.join(names[i] for i in r) + ' >= 1\n')
             f.write(' most: ' + ' + '.join(names) + f' <= {drop}\n')
             f.write('Binary\n' + '\n'.join(' ' + x for x in names) + '\nEnd\n')
-        if os.path.exists(solution):
-            os.remove(solution)
-        subprocess.run(['cbc', model, 'sec', str(solver_seconds), 'solve', 'solu', solution],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            text = open(solution).read()
-        except FileNotFoundError:
-            continue
-        if 'nfeasible' in text.split('\n')[0]:
-            continue
-        chosen = [int(m.group(1)) for m in re.finditer(r'^\s*\d+\s+x(\d+)\s+([\d.eE+-]+)', text, re.M)
-                  if float(m.group(2)) > 0.5]
+        chosen, _ = solve(model, solution, solver_seconds)
         if not chosen:
             continue
-        trial = kept + [ranked[i][0] for i in chosen]
+        trial = kept + [ranked[i][0] for i in sorted(chosen)]
         if len(covered(trial)) != math.comb(n, q) or len(trial) > len(rows):
             continue
         smaller = len(trial) < len(rows)

@@ -23,9 +23,10 @@ usage: orbit_ilp.py N K P Q GENS OUT [SECONDS]
 import itertools
 import os
 import re
-import subprocess
 import sys
 import tempfile
+
+from cbc_solve import solve as solve_model, write_table
 
 
 def parse_generators(text, n):
@@ -108,19 +109,11 @@ def solve(n, k, p, q, gens, seconds):
             for j, row in enumerate(meeting):
                 f.write(f' c{j}: ' + ' + '.join(f'x{i}' for i in row) + ' >= 1\n')
             f.write('Binary\n' + '\n'.join(f' x{i}' for i in range(len(block_sizes))) + '\nEnd\n')
-        subprocess.run(['cbc', model, 'sec', str(seconds), 'solve', 'solu', solution],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            text = open(solution).read()
-        except FileNotFoundError:
-            return None, 'the solver wrote no solution'
-    first = text.split('\n')[0]
-    if 'nfeasible' in first:
-        return None, first
-    chosen = {int(m.group(1)) for m in re.finditer(r'^\s*\d+\s+x(\d+)\s+([\d.eE+-]+)', text, re.M)
-              if float(m.group(2)) > 0.5}
+        chosen, status = solve_model(model, solution, seconds)
+    if chosen is None:
+        return None, status
     rows = [b for i, b in enumerate(blocks) if block_orbit[i] in chosen]
-    return rows, first.strip()
+    return rows, status
 
 
 def covers(rows, n, p, q):
@@ -144,10 +137,7 @@ def main():
         raise SystemExit(f'no table: {status}')
     if not covers(rows, n, p, q):
         raise SystemExit('the solver returned a table that does not cover; not written')
-    lines = sorted(''.join(f'{i + 1:02d}' for i in range(n) if r >> i & 1) for r in rows)
-    with open(out + '.part', 'w') as f:
-        f.write(''.join(line + '\n' for line in lines))
-    os.replace(out + '.part', out)
+    write_table(out, [tuple(i + 1 for i in range(n) if r >> i & 1) for r in rows])
     print(f'{len(rows)} rows ({status})', flush=True)
 
 

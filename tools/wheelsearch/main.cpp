@@ -8,6 +8,8 @@
 //    --random-start)
 //   wheelsearch orbit  --dir DIR --k K --n N --p P --q Q --gens "(1,2,3)(4,5,6)" [--seconds S]
 //                      [--shrink-seconds S] [--t0 T] [--moves M]
+//   wheelsearch anneal --dir DIR --k K --n N --p P --q Q (--rows B | --gens G --orbits "21:26,7:5")
+//                      [--start FILE] [--moves M] [--t0 T] [--t1 T] [--seconds S] [--seed X]
 //   wheelsearch combine --dir DIR [--stage DIR] [--threads T] [--k K]
 //   wheelsearch merge  --dir DIR --from DIR [--stage DIR]
 //   wheelsearch verify --dir DIR
@@ -59,6 +61,12 @@ struct Options {
     bool randomStart = false;
     std::string group;     // all/one: also search designs kept by "cyclic" Z_n or "rotational" Z_(n-1)
     size_t minRows = 0;    // all: only tables with at least this many rows
+    std::string orbits;    // anneal: orbit counts by size, "21:26,7:5"
+    size_t rows = 0;       // anneal without a group: the row count
+    std::string start;     // anneal: a table file to start from
+    bool t0Given = false;
+    bool secondsGiven = false;
+    double endTemperature = 0.1;
 };
 
 // The best published sizes we measure ourselves against.
@@ -317,6 +325,88 @@ int CommandOrbit(const Options& opt) {
     return 0;
 }
 
+// Anneals a design of one fixed size (with --gens, a union of orbits of the
+// given sizes) and keeps it when it covers and beats the stored table.
+int CommandAnneal(const Options& opt) {
+    const DesignSpec& shape = opt.shape;
+    if (!shape.Valid()) {
+        std::fprintf(stderr, "invalid --k/--n/--p/--q\n");
+        return 2;
+    }
+    std::vector<Permutation> gens;
+    std::string why;
+    if (!opt.generators.empty() && !ParseGenerators(opt.generators, shape.n, gens, &why)) {
+        std::fprintf(stderr, "--gens: %s\n", why.c_str());
+        return 2;
+    }
+    const auto group = GroupElements(gens, shape.n);
+    if (group.empty()) {
+        std::fprintf(stderr, "group too large\n");
+        return 2;
+    }
+    FixedSizeOptions fo;
+    if (opt.generators.empty()) {
+        if (opt.rows == 0) {
+            std::fprintf(stderr, "anneal needs --rows (or --gens with --orbits)\n");
+            return 2;
+        }
+        fo.orbitCounts.push_back({1, static_cast<int>(opt.rows)});
+    } else {
+        // "21:26,7:5"
+        size_t at = 0;
+        while (at < opt.orbits.size()) {
+            size_t end = opt.orbits.find(',', at);
+            if (end == std::string::npos) end = opt.orbits.size();
+            int size = 0, count = 0;
+            char tail = 0;
+            if (std::sscanf(opt.orbits.substr(at, end - at).c_str(), "%d:%d%c", &size, &count, &tail) != 2 ||
+                size < 1 || count < 0) {
+                std::fprintf(stderr, "--orbits: expected SIZE:COUNT,... as in 21:26,7:5\n");
+                return 2;
+            }
+            fo.orbitCounts.push_back({size, count});
+            at = end + 1;
+        }
+        if (fo.orbitCounts.empty()) {
+            std::fprintf(stderr, "anneal with --gens needs --orbits\n");
+            return 2;
+        }
+    }
+    if (!opt.start.empty()) {
+        std::string text;
+        try {
+            text = vek::ReadFileBytes(opt.start);
+        } catch (const vek::FileError& e) {
+            std::fprintf(stderr, "--start: %s\n", e.what());
+            return 2;
+        }
+        if (!ParseTable(text, shape, fo.start, &why)) {
+            std::fprintf(stderr, "--start: %s\n", why.c_str());
+            return 2;
+        }
+    }
+    fo.moves = opt.moves ? opt.moves : fo.moves;
+    if (opt.t0Given) fo.startTemperature = opt.startTemperature;
+    fo.endTemperature = opt.endTemperature;
+    if (opt.secondsGiven) fo.seconds = opt.seconds;  // else the moves alone bound the run
+    fo.seed = SeedFor(opt, shape);
+    fo.verbose = opt.verbose;
+    const std::vector<Mask> blocks = FixedSizeDesign(shape, group, fo);
+    if (blocks.empty() || !VerifyDesign(shape, blocks, &why)) {
+        std::printf("no covering design found\n");
+        return 1;
+    }
+    std::printf("%zu rows\n", blocks.size());
+    std::vector<Mask> stored;
+    const bool had = LoadTable(opt.dir, shape, stored, nullptr);
+    if (!had || blocks.size() < stored.size()) {
+        SaveTable(opt, shape, blocks);
+        std::printf("%s/%s: %zu -> %zu\n", shape.Section().c_str(), shape.Key().c_str(),
+                    had ? stored.size() : size_t{0}, blocks.size());
+    }
+    return 0;
+}
+
 // Takes every table of another folder (the output of separate runs) that
 // passes the check and is smaller than the stored one.
 int CommandMerge(const Options& opt) {
@@ -475,7 +565,7 @@ bool ParseArgs(int argc, char** argv, Options& opt) {
         else if (a == "--from") opt.from = value();
         else if (a == "--stage") opt.stage = value();
         else if (a == "--threads") opt.threads = std::atoi(value());
-        else if (a == "--seconds") opt.seconds = std::atof(value());
+        else if (a == "--seconds") opt.seconds = std::atof(value()), opt.secondsGiven = true;
         else if (a == "--k") opt.shape.k = opt.onlyK = std::atoi(value());
         else if (a == "--n") opt.shape.n = std::atoi(value());
         else if (a == "--p") opt.shape.p = std::atoi(value());
@@ -483,7 +573,11 @@ bool ParseArgs(int argc, char** argv, Options& opt) {
         else if (a == "--seed") opt.seed = std::strtoull(value(), nullptr, 10);
         else if (a == "--gens") opt.generators = value();
         else if (a == "--shrink-seconds") opt.shrinkSeconds = std::atof(value());
-        else if (a == "--t0") opt.startTemperature = std::atof(value());
+        else if (a == "--t0") opt.startTemperature = std::atof(value()), opt.t0Given = true;
+        else if (a == "--t1") opt.endTemperature = std::atof(value());
+        else if (a == "--orbits") opt.orbits = value();
+        else if (a == "--rows") opt.rows = static_cast<size_t>(std::atoll(value()));
+        else if (a == "--start") opt.start = value();
         else if (a == "--moves") opt.moves = std::atoll(value());
         else if (a == "--random-start") opt.randomStart = true;
         else if (a == "--group") opt.group = value();
@@ -501,15 +595,17 @@ int main(int argc, char** argv) {
     Options opt;
     if (!ParseArgs(argc, argv, opt)) {
         std::fprintf(stderr,
-                     "usage: wheelsearch all|one|orbit|combine|merge|verify|report --dir DIR [--stage DIR] [--threads T] [--seconds S]\n"
+                     "usage: wheelsearch all|one|orbit|anneal|combine|merge|verify|report --dir DIR [--stage DIR] [--threads T] [--seconds S]\n"
                      "       [--k K] [--n N] [--p P --q Q] [--greedy-only] [--seed X] [--verbose]\n"
-                     "       [--t0 T] [--moves M] [--random-start] [--group cyclic|rotational] [--min-rows R] [--gens G] [--shrink-seconds S] [--from DIR]\n");
+                     "       [--t0 T] [--moves M] [--random-start] [--group cyclic|rotational] [--min-rows R] [--gens G] [--shrink-seconds S] [--from DIR]\n"
+                     "       anneal: --rows B [--start FILE] | --gens G --orbits SIZE:COUNT,... [--start FILE]; [--t1 T]\n");
         return 2;
     }
     try {
         if (opt.command == "all") return CommandAll(opt);
         if (opt.command == "one") return CommandOne(opt);
         if (opt.command == "orbit") return CommandOrbit(opt);
+        if (opt.command == "anneal") return CommandAnneal(opt);
         if (opt.command == "combine") return CommandCombine(opt);
         if (opt.command == "merge") return CommandMerge(opt);
         if (opt.command == "verify") return CommandVerify(opt);

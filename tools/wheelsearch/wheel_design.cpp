@@ -827,4 +827,196 @@ std::vector<Mask> OrbitDesign(const DesignSpec& shape, const std::vector<Permuta
     return out;
 }
 
+std::vector<Mask> FixedSizeDesign(const DesignSpec& shape, const std::vector<Permutation>& group,
+                                  const FixedSizeOptions& options) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(std::min(options.seconds, 1e9) * 1000.0));
+    const int n = shape.n, q = shape.q;
+    Rng rng(options.seed);
+
+    // Orbits of k-sets with their members, and for each orbit the p-sets its
+    // rows meet in >= q points (with repeats: one entry per row).
+    std::vector<int32_t> orbitOf(size_t{1} << n, -1);
+    std::vector<std::vector<Mask>> members;
+    ForEachSubsetOfSize(n, shape.k, [&](Mask s) {
+        if (orbitOf[s] >= 0) return;
+        const int32_t id = static_cast<int32_t>(members.size());
+        members.emplace_back();
+        for (const auto& g : group) {
+            const Mask t = Apply(g, s);
+            if (orbitOf[t] < 0) {
+                orbitOf[t] = id;
+                members.back().push_back(t);
+            }
+        }
+    });
+    const size_t orbitCount = members.size();
+    std::map<size_t, std::vector<uint32_t>> bySize;
+    for (uint32_t o = 0; o < orbitCount; ++o) bySize[members[o].size()].push_back(o);
+    std::vector<std::vector<Mask>> coverage(orbitCount);  // filled when an orbit is first used
+    auto coverOf = [&](uint32_t o) -> const std::vector<Mask>& {
+        auto& c = coverage[o];
+        if (c.empty())
+            for (Mask b : members[o]) ForEachCovered(shape, b, [&](Mask s) { c.push_back(s); });
+        return c;
+    };
+
+    std::vector<uint16_t> count(size_t{1} << n, 0);
+    UncoveredSet uncovered;
+    uncovered.Reset(n);
+    const int p = shape.EffectiveP();
+    size_t setOrbits = 0;
+    {
+        std::vector<uint8_t> seen(size_t{1} << n, 0);
+        ForEachSubsetOfSize(n, p, [&](Mask s) {
+            uncovered.Insert(s);
+            if (seen[s]) return;
+            ++setOrbits;
+            for (const auto& g : group) seen[Apply(g, s)] = 1;
+        });
+    }
+    // Deltas are in p-sets; the temperature is per p-set orbit, the same for
+    // every group.
+    const double scale = static_cast<double>(uncovered.Size()) / static_cast<double>(std::max<size_t>(setOrbits, 1));
+
+    // Chosen orbits by slot, and for each (q-1)-set the slots whose rows hold
+    // it: a row one point short of an uncovered p-set holds exactly one of
+    // that set's (q-1)-subsets, so those lists find the rows worth moving.
+    std::vector<uint32_t> slots;
+    std::vector<uint8_t> chosen(orbitCount, 0);
+    std::vector<std::vector<uint32_t>> holding(size_t{1} << n);
+    std::vector<std::vector<Mask>> heldSets(orbitCount);  // each orbit's rows' (q-1)-sets
+    auto heldBy = [&](uint32_t o) -> const std::vector<Mask>& {
+        auto& h = heldSets[o];
+        if (h.empty())
+            for (Mask b : members[o]) {
+                int pts[32];
+                AppendSubsets(pts, Points(b, pts), q - 1, h);
+            }
+        return h;
+    };
+    auto link = [&](uint32_t slot) {
+        for (Mask s : heldBy(slots[slot])) holding[s].push_back(slot);
+    };
+    auto unlink = [&](uint32_t slot) {
+        for (Mask s : heldBy(slots[slot])) {
+            auto& v = holding[s];
+            for (size_t i = 0; i < v.size(); ++i)
+                if (v[i] == slot) {
+                    v[i] = v.back();
+                    v.pop_back();
+                    break;
+                }
+        }
+    };
+    auto add = [&](uint32_t o) {
+        for (Mask s : coverOf(o))
+            if (count[s]++ == 0) uncovered.Erase(s);
+    };
+    auto remove = [&](uint32_t o) {
+        for (Mask s : coverOf(o))
+            if (--count[s] == 0) uncovered.Insert(s);
+    };
+
+    // Start: the start rows' orbits of each requested size (at random when
+    // there are more), then random orbits of that size.
+    std::map<size_t, std::vector<uint32_t>> startBySize;
+    for (Mask b : options.start) {
+        if (b >= (Mask{1} << n) || orbitOf[b] < 0) continue;
+        const uint32_t o = static_cast<uint32_t>(orbitOf[b]);
+        auto& v = startBySize[members[o].size()];
+        if (std::find(v.begin(), v.end(), o) == v.end()) v.push_back(o);
+    }
+    for (const auto& [size, how] : options.orbitCounts) {
+        auto& pool = bySize[static_cast<size_t>(size)];
+        if (how < 0 || static_cast<size_t>(how) > pool.size()) return {};
+        auto& fromStart = startBySize[static_cast<size_t>(size)];
+        for (size_t i = fromStart.size(); i > 1; --i)
+            std::swap(fromStart[i - 1], fromStart[rng.Below(static_cast<uint32_t>(i))]);
+        for (int i = 0; i < how; ++i) {
+            uint32_t o;
+            if (static_cast<size_t>(i) < fromStart.size()) {
+                o = fromStart[static_cast<size_t>(i)];
+            } else {
+                do o = pool[rng.Below(static_cast<uint32_t>(pool.size()))];
+                while (chosen[o]);
+            }
+            chosen[o] = 1;
+            slots.push_back(o);
+            add(o);
+            link(static_cast<uint32_t>(slots.size() - 1));
+        }
+    }
+    if (slots.empty()) return {};
+
+    const double ratio = std::pow(options.endTemperature / options.startTemperature,
+                                  1.0 / static_cast<double>(std::max<int64_t>(options.moves, 1)));
+    double temperature = options.startTemperature;
+    size_t best = uncovered.Size();
+    std::vector<Mask> keys;
+    for (int64_t i = 0; i < options.moves && !uncovered.Empty(); ++i) {
+        temperature *= ratio;
+        if ((i & 0xFFFF) == 0) {
+            if (Clock::now() > deadline) break;
+            if (options.verbose && (i & 0xFFFFFF) == 0 && i)
+                std::fprintf(stderr, "%lld moves, T %.3f, %zu p-sets open (best %zu)\n",
+                             static_cast<long long>(i), temperature, uncovered.Size(), best);
+        }
+        const Mask target = uncovered.At(rng.Below(static_cast<uint32_t>(uncovered.Size())));
+        uint32_t slot;
+        uint32_t incoming;
+        if (group.size() > 1 && rng.Below(16) == 0) {
+            // Now and then an orbit for any other of its size: leaves a basin
+            // the one-point moves cannot.
+            slot = rng.Below(static_cast<uint32_t>(slots.size()));
+            const auto& pool = bySize[members[slots[slot]].size()];
+            incoming = pool[rng.Below(static_cast<uint32_t>(pool.size()))];
+        } else {
+            keys.clear();
+            int pts[32];
+            AppendSubsets(pts, Points(target, pts), q - 1, keys);
+            uint32_t total = 0;
+            for (Mask s : keys) total += static_cast<uint32_t>(holding[s].size());
+            if (total == 0) continue;
+            uint32_t r = rng.Below(total);
+            size_t j = 0;
+            while (r >= holding[keys[j]].size()) r -= static_cast<uint32_t>(holding[keys[j++]].size());
+            slot = holding[keys[j]][r];
+            Mask block = 0;
+            for (Mask b : members[slots[slot]])
+                if (std::popcount(b & keys[j]) == q - 1 && std::popcount(b & target) == q - 1) {
+                    block = b;
+                    break;
+                }
+            if (!block) continue;
+            const Mask moved = (block & ~RandomPoint(block & ~target, rng)) | RandomPoint(target & ~block, rng);
+            incoming = static_cast<uint32_t>(orbitOf[moved]);
+            if (members[incoming].size() != members[slots[slot]].size()) continue;
+        }
+        if (chosen[incoming]) continue;
+        const uint32_t outgoing = slots[slot];
+        const size_t before = uncovered.Size();
+        remove(outgoing);
+        add(incoming);
+        const double delta =
+            (static_cast<double>(uncovered.Size()) - static_cast<double>(before)) / scale;
+        if (delta > 0 && rng.Unit() >= std::exp(-delta / temperature)) {
+            remove(incoming);
+            add(outgoing);
+            continue;
+        }
+        unlink(slot);
+        slots[slot] = incoming;
+        link(slot);
+        chosen[outgoing] = 0;
+        chosen[incoming] = 1;
+        best = std::min(best, uncovered.Size());
+    }
+    if (!uncovered.Empty()) return {};
+    std::vector<Mask> out;
+    for (uint32_t o : slots) out.insert(out.end(), members[o].begin(), members[o].end());
+    return out;
+}
+
 }  // namespace vek::wheels

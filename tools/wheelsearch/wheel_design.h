@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vek::wheels {
@@ -125,5 +126,27 @@ struct OrbitStats {
 // Returns the smallest covering union found, as blocks.
 std::vector<Mask> OrbitDesign(const DesignSpec& shape, const std::vector<Permutation>& group,
                               const SearchOptions& options, OrbitStats* stats = nullptr);
+
+// A fixed number of rows, annealed until every p-set is met: the classic
+// search for one target size, stronger than shrinking row by row when the
+// target is far below what shrinking reaches. With a group, the rows are a
+// union of orbits with a fixed count of orbits of each size ("21:26,7:5" is
+// 26 orbits of 21 rows and 5 of 7), and a move swaps one point of one row for
+// the whole orbit, so the search stays among the designs the group keeps.
+struct FixedSizeOptions {
+    std::vector<std::pair<int, int>> orbitCounts;  // {orbit size, how many}
+    std::vector<Mask> start;   // rows to start from (their orbits); random orbits fill up
+    int64_t moves = 100000000;
+    double startTemperature = 0.4;  // in uncovered p-sets per p-set orbit
+    double endTemperature = 0.1;
+    double seconds = 1e9;
+    uint64_t seed = 1;
+    bool verbose = false;
+};
+
+// Returns the rows when every p-set is met, else an empty vector (also when
+// the group has too few orbits of a requested size).
+std::vector<Mask> FixedSizeDesign(const DesignSpec& shape, const std::vector<Permutation>& group,
+                                  const FixedSizeOptions& options);
 
 }  // namespace vek::wheels

@@ -276,25 +276,43 @@ int CommandCombine(const Options& opt) {
     return 0;
 }
 
+// The shape and the group of --gens (just the identity without them), or a
+// message and false.
+bool ShapeAndGroup(const Options& opt, std::vector<Permutation>& group) {
+    if (!opt.shape.Valid()) {
+        std::fprintf(stderr, "invalid --k/--n/--p/--q\n");
+        return false;
+    }
+    std::vector<Permutation> gens;
+    std::string why;
+    if (!ParseGenerators(opt.generators, opt.shape.n, gens, &why)) {
+        std::fprintf(stderr, "--gens: %s\n", why.c_str());
+        return false;
+    }
+    group = GroupElements(gens, opt.shape.n);
+    if (group.empty()) std::fprintf(stderr, "group too large\n");
+    return !group.empty();
+}
+
+// Stores a checked design when there is no table yet or it is smaller.
+void KeepIfSmaller(const Options& opt, const std::vector<Mask>& blocks) {
+    const DesignSpec& shape = opt.shape;
+    std::vector<Mask> stored;
+    const bool had = LoadTable(opt.dir, shape, stored, nullptr);
+    if (!had || blocks.size() < stored.size()) {
+        SaveTable(opt, shape, blocks);
+        std::printf("%s/%s: %zu -> %zu\n", shape.Section().c_str(), shape.Key().c_str(),
+                    had ? stored.size() : size_t{0}, blocks.size());
+    }
+}
+
 // Searches designs invariant under a group, then (optionally) shrinks the best
 // one block by block; keeps the result when it beats the stored table.
 int CommandOrbit(const Options& opt) {
     const DesignSpec& shape = opt.shape;
-    if (!shape.Valid()) {
-        std::fprintf(stderr, "invalid --k/--n/--p/--q\n");
-        return 2;
-    }
-    std::vector<Permutation> gens;
+    std::vector<Permutation> group;
+    if (!ShapeAndGroup(opt, group)) return 2;
     std::string why;
-    if (!ParseGenerators(opt.generators, shape.n, gens, &why)) {
-        std::fprintf(stderr, "--gens: %s\n", why.c_str());
-        return 2;
-    }
-    const auto group = GroupElements(gens, shape.n);
-    if (group.empty()) {
-        std::fprintf(stderr, "group too large\n");
-        return 2;
-    }
     SearchOptions so;
     so.seconds = opt.seconds;
     so.seed = SeedFor(opt, shape);
@@ -315,13 +333,7 @@ int CommandOrbit(const Options& opt) {
         blocks = ShrinkDesign(shape, std::move(blocks), so);
         std::printf("after shrinking: %zu blocks\n", blocks.size());
     }
-    std::vector<Mask> stored;
-    const bool had = LoadTable(opt.dir, shape, stored, nullptr);
-    if ((!had || blocks.size() < stored.size()) && VerifyDesign(shape, blocks, &why)) {
-        SaveTable(opt, shape, blocks);
-        std::printf("%s/%s: %zu -> %zu\n", shape.Section().c_str(), shape.Key().c_str(),
-                    had ? stored.size() : size_t{0}, blocks.size());
-    }
+    if (VerifyDesign(shape, blocks, &why)) KeepIfSmaller(opt, blocks);
     return 0;
 }
 
@@ -329,21 +341,9 @@ int CommandOrbit(const Options& opt) {
 // given sizes) and keeps it when it covers and beats the stored table.
 int CommandAnneal(const Options& opt) {
     const DesignSpec& shape = opt.shape;
-    if (!shape.Valid()) {
-        std::fprintf(stderr, "invalid --k/--n/--p/--q\n");
-        return 2;
-    }
-    std::vector<Permutation> gens;
+    std::vector<Permutation> group;
+    if (!ShapeAndGroup(opt, group)) return 2;
     std::string why;
-    if (!opt.generators.empty() && !ParseGenerators(opt.generators, shape.n, gens, &why)) {
-        std::fprintf(stderr, "--gens: %s\n", why.c_str());
-        return 2;
-    }
-    const auto group = GroupElements(gens, shape.n);
-    if (group.empty()) {
-        std::fprintf(stderr, "group too large\n");
-        return 2;
-    }
     FixedSizeOptions fo;
     if (opt.generators.empty()) {
         if (opt.rows == 0) {
@@ -397,13 +397,7 @@ int CommandAnneal(const Options& opt) {
         return 1;
     }
     std::printf("%zu rows\n", blocks.size());
-    std::vector<Mask> stored;
-    const bool had = LoadTable(opt.dir, shape, stored, nullptr);
-    if (!had || blocks.size() < stored.size()) {
-        SaveTable(opt, shape, blocks);
-        std::printf("%s/%s: %zu -> %zu\n", shape.Section().c_str(), shape.Key().c_str(),
-                    had ? stored.size() : size_t{0}, blocks.size());
-    }
+    KeepIfSmaller(opt, blocks);
     return 0;
 }
 

@@ -346,8 +346,8 @@ int CommandAnneal(const Options& opt) {
     std::string why;
     FixedSizeOptions fo;
     if (opt.generators.empty()) {
-        if (opt.rows == 0) {
-            std::fprintf(stderr, "anneal needs --rows (or --gens with --orbits)\n");
+        if (opt.rows == 0 || !opt.orbits.empty()) {
+            std::fprintf(stderr, "anneal needs --rows, or --gens with --orbits\n");
             return 2;
         }
         fo.orbitCounts.push_back({1, static_cast<int>(opt.rows)});

@@ -625,6 +625,35 @@ std::vector<Permutation> GroupElements(const std::vector<Permutation>& generator
     return elements;
 }
 
+namespace {
+
+// The orbits of the r-subsets of the n points under a group: each subset's
+// orbit (indexed by its mask) and every orbit's members.
+struct SubsetOrbits {
+    std::vector<int32_t> of;
+    std::vector<std::vector<Mask>> members;
+};
+
+SubsetOrbits OrbitsOfSubsets(int n, int r, const std::vector<Permutation>& group) {
+    SubsetOrbits orbits;
+    orbits.of.assign(size_t{1} << n, -1);
+    ForEachSubsetOfSize(n, r, [&](Mask s) {
+        if (orbits.of[s] >= 0) return;
+        const int32_t id = static_cast<int32_t>(orbits.members.size());
+        auto& members = orbits.members.emplace_back();
+        for (const auto& g : group) {
+            const Mask t = Apply(g, s);
+            if (orbits.of[t] < 0) {
+                orbits.of[t] = id;
+                members.push_back(t);
+            }
+        }
+    });
+    return orbits;
+}
+
+}  // namespace
+
 std::vector<Mask> OrbitDesign(const DesignSpec& shape, const std::vector<Permutation>& group,
                               const SearchOptions& options, OrbitStats* stats) {
     using Clock = std::chrono::steady_clock;
@@ -635,36 +664,13 @@ std::vector<Mask> OrbitDesign(const DesignSpec& shape, const std::vector<Permuta
     Rng rng(options.seed);
 
     // Orbits of k-sets (with their members, to expand a result) and of p-sets.
-    std::vector<int32_t> blockOrbit(size_t{1} << n, -1), setOrbit(size_t{1} << n, -1);
-    std::vector<Mask> members;
-    std::vector<uint32_t> memberStart{0};
-    ForEachSubsetOfSize(n, shape.k, [&](Mask s) {
-        if (blockOrbit[s] >= 0) return;
-        const int32_t id = static_cast<int32_t>(memberStart.size() - 1);
-        for (const auto& g : group) {
-            const Mask t = Apply(g, s);
-            if (blockOrbit[t] < 0) {
-                blockOrbit[t] = id;
-                members.push_back(t);
-            }
-        }
-        memberStart.push_back(static_cast<uint32_t>(members.size()));
-    });
+    SubsetOrbits blockOrbits = OrbitsOfSubsets(n, shape.k, group);
+    SubsetOrbits setOrbits = OrbitsOfSubsets(n, p, group);
+    const auto& members = blockOrbits.members;
     std::vector<uint32_t> setSize;
-    ForEachSubsetOfSize(n, p, [&](Mask s) {
-        if (setOrbit[s] >= 0) return;
-        const int32_t id = static_cast<int32_t>(setSize.size());
-        uint32_t size = 0;
-        for (const auto& g : group) {
-            const Mask t = Apply(g, s);
-            if (setOrbit[t] < 0) {
-                setOrbit[t] = id;
-                ++size;
-            }
-        }
-        setSize.push_back(size);
-    });
-    const size_t kCount = memberStart.size() - 1, pCount = setSize.size();
+    for (const auto& m : setOrbits.members) setSize.push_back(static_cast<uint32_t>(m.size()));
+    setOrbits.members = {};
+    const size_t kCount = members.size(), pCount = setSize.size();
     if (stats) {
         stats->blockOrbits = kCount;
         stats->setOrbits = pCount;
@@ -677,9 +683,9 @@ std::vector<Mask> OrbitDesign(const DesignSpec& shape, const std::vector<Permuta
     {
         std::vector<uint32_t> mark(pCount, UINT32_MAX);
         for (size_t j = 0; j < kCount; ++j) {
-            weight[j] = memberStart[j + 1] - memberStart[j];
-            ForEachCovered(shape, members[memberStart[j]], [&](Mask s) {
-                const uint32_t o = static_cast<uint32_t>(setOrbit[s]);
+            weight[j] = static_cast<uint32_t>(members[j].size());
+            ForEachCovered(shape, members[j][0], [&](Mask s) {
+                const uint32_t o = static_cast<uint32_t>(setOrbits.of[s]);
                 if (mark[o] != j) {
                     mark[o] = static_cast<uint32_t>(j);
                     covers[j].push_back(o);
@@ -688,10 +694,8 @@ std::vector<Mask> OrbitDesign(const DesignSpec& shape, const std::vector<Permuta
             });
         }
     }
-    blockOrbit.clear();
-    blockOrbit.shrink_to_fit();
-    setOrbit.clear();
-    setOrbit.shrink_to_fit();
+    blockOrbits.of = {};
+    setOrbits.of = {};
 
     // State: chosen block orbits, cover counts per set orbit, uncovered list.
     std::vector<uint32_t> count(pCount, 0);
@@ -823,7 +827,7 @@ std::vector<Mask> OrbitDesign(const DesignSpec& shape, const std::vector<Permuta
 
     std::vector<Mask> out;
     for (uint32_t j : bestChosen)
-        for (uint32_t m = memberStart[j]; m < memberStart[j + 1]; ++m) out.push_back(members[m]);
+        out.insert(out.end(), members[j].begin(), members[j].end());
     return out;
 }
 
@@ -837,20 +841,9 @@ std::vector<Mask> FixedSizeDesign(const DesignSpec& shape, const std::vector<Per
 
     // Orbits of k-sets with their members, and for each orbit the p-sets its
     // rows meet in >= q points (with repeats: one entry per row).
-    std::vector<int32_t> orbitOf(size_t{1} << n, -1);
-    std::vector<std::vector<Mask>> members;
-    ForEachSubsetOfSize(n, shape.k, [&](Mask s) {
-        if (orbitOf[s] >= 0) return;
-        const int32_t id = static_cast<int32_t>(members.size());
-        members.emplace_back();
-        for (const auto& g : group) {
-            const Mask t = Apply(g, s);
-            if (orbitOf[t] < 0) {
-                orbitOf[t] = id;
-                members.back().push_back(t);
-            }
-        }
-    });
+    const SubsetOrbits blockOrbits = OrbitsOfSubsets(n, shape.k, group);
+    const auto& orbitOf = blockOrbits.of;
+    const auto& members = blockOrbits.members;
     const size_t orbitCount = members.size();
     std::map<size_t, std::vector<uint32_t>> bySize;
     for (uint32_t o = 0; o < orbitCount; ++o) bySize[members[o].size()].push_back(o);
@@ -866,16 +859,8 @@ std::vector<Mask> FixedSizeDesign(const DesignSpec& shape, const std::vector<Per
     UncoveredSet uncovered;
     uncovered.Reset(n);
     const int p = shape.EffectiveP();
-    size_t setOrbits = 0;
-    {
-        std::vector<uint8_t> seen(size_t{1} << n, 0);
-        ForEachSubsetOfSize(n, p, [&](Mask s) {
-            uncovered.Insert(s);
-            if (seen[s]) return;
-            ++setOrbits;
-            for (const auto& g : group) seen[Apply(g, s)] = 1;
-        });
-    }
+    ForEachSubsetOfSize(n, p, [&](Mask s) { uncovered.Insert(s); });
+    const size_t setOrbits = OrbitsOfSubsets(n, p, group).members.size();
     // Deltas are in p-sets; the temperature is per p-set orbit, the same for
     // every group.
     const double scale = static_cast<double>(uncovered.Size()) / static_cast<double>(std::max<size_t>(setOrbits, 1));

@@ -2,8 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -53,47 +51,6 @@ QPushButton* SmallButton(const QString& caption, QWidget* parent) {
 
 // ---------------------------------------------------------------------------
 
-TChipCodeLabel::TChipCodeLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
-    setAlignment(Qt::AlignCenter);
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(kCellWidth, kCellHeight);
-    m_color = palette().color(QPalette::Button);
-}
-
-void TChipCodeLabel::SetColor(const QColor& color) {
-    if (color == m_color) return;
-    m_color = color;
-    update();
-}
-
-void TChipCodeLabel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QRect r = rect();
-    p.fillRect(r, m_color);
-    // A grooved frame in maroon: a dark outer line over a light inner one.
-    p.setPen(kBorderColor);
-    p.drawRect(r.adjusted(0, 0, -1, -1));
-    p.setPen(QColor(255, 255, 255, 150));
-    p.drawRect(r.adjusted(1, 1, -2, -2));
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    p.setFont(font());
-    p.drawText(r, Qt::AlignCenter, text());
-}
-
-void TChipCodeLabel::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) m_pressed = true;
-    event->accept();
-}
-
-void TChipCodeLabel::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    event->accept();
-    if (click) emit clicked();
-}
-
-// ---------------------------------------------------------------------------
-
 TfraChipCode::TfraChipCode(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("fraChipCode"));
     m_random = DefaultRandomSource();
@@ -104,10 +61,11 @@ TfraChipCode::TfraChipCode(QWidget* parent) : QFrame(parent) {
     m_cells = new QWidget(this);
     m_cells->setFixedSize((kColumns - 1) * kCellPitch + kCellWidth, (kRows - 1) * kCellPitch + kCellHeight);
     for (int n = 1; n <= kCodeCount; ++n) {
-        auto* cell = new TChipCodeLabel(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), m_cells);
+        auto* cell = new TClickCell(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), QSize(kCellWidth, kCellHeight),
+                                    kBorderColor, m_cells);
         cell->setObjectName(QStringLiteral("lblCode%1").arg(n));
         cell->move(((n - 1) % kColumns) * kCellPitch, ((n - 1) / kColumns) * kCellPitch);
-        connect(cell, &TChipCodeLabel::clicked, this, [this, n] { CodeClick(n); });
+        connect(cell, &TClickCell::clicked, this, [this, n] { CodeClick(n); });
     }
 
     m_ballInput = new QLineEdit(this);
@@ -153,7 +111,7 @@ TfraChipCode::TfraChipCode(QWidget* parent) : QFrame(parent) {
     // A bare grid works before its owner initialises it: all sixty cells.
     SelectedColor = QColor(0xA6, 0xCA, 0xF0);
     NormalColor = palette().color(QPalette::Button);
-    for (auto* cell : m_cells->findChildren<TChipCodeLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (auto* cell : m_cells->findChildren<TClickCell*>(QString(), Qt::FindDirectChildrenOnly)) {
         const int n = cell->objectName().mid(7, 2).toInt();
         if (IsValidCode(n)) CodeLabels[n] = cell;
     }
@@ -170,7 +128,7 @@ void TfraChipCode::InitGrid() {
     SelectedColor = QColor(0xA6, 0xCA, 0xF0);
     NormalColor = palette().color(QPalette::Button);
     CodeLabels.fill(nullptr);
-    for (auto* cell : findChildren<TChipCodeLabel*>()) {
+    for (auto* cell : findChildren<TClickCell*>()) {
         const QString name = cell->objectName();
         if (!name.startsWith(QLatin1String("lblCode"))) continue;
         const int n = name.mid(7, 2).toInt();
@@ -187,19 +145,19 @@ void TfraChipCode::ApplyNumberRange(const TLotBaseRule& rule) {
 }
 
 bool TfraChipCode::IsCodeShown(int number) const {
-    const TChipCodeLabel* cell = IsValidCode(number) ? CodeLabels[number] : nullptr;
+    const TClickCell* cell = IsValidCode(number) ? CodeLabels[number] : nullptr;
     return cell && !cell->isHidden();
 }
 
 // A number counts only when its cell is shown and enabled; the frame itself
 // being hidden or disabled does not matter.
 bool TfraChipCode::IsCounted(int number) const {
-    const TChipCodeLabel* cell = IsValidCode(number) ? CodeLabels[number] : nullptr;
+    const TClickCell* cell = IsValidCode(number) ? CodeLabels[number] : nullptr;
     return cell && !cell->isHidden() && cell->isEnabledTo(m_cells);
 }
 
 bool TfraChipCode::IsCodeSelected(int number) const {
-    const TChipCodeLabel* cell = IsValidCode(number) ? CodeLabels[number] : nullptr;
+    const TClickCell* cell = IsValidCode(number) ? CodeLabels[number] : nullptr;
     return cell && cell->Color() == SelectedColor;
 }
 
@@ -218,7 +176,7 @@ int TfraChipCode::GetSelectedCount() const {
 }
 
 void TfraChipCode::SetCodeSelected(int number, bool select) {
-    TChipCodeLabel* cell = IsValidCode(number) ? CodeLabels[number] : nullptr;
+    TClickCell* cell = IsValidCode(number) ? CodeLabels[number] : nullptr;
     if (!cell) return;
     cell->SetColor(select && cell->isEnabledTo(m_cells) ? SelectedColor : NormalColor);
 }

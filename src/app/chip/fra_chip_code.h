@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 
+#include "app/chip/click_cell.h"
 #include "app/chip/random_source.h"
 #include "engine/common/lottery_types.h"
 
@@ -18,28 +19,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace vek {
-
-// One number cell. It is selected exactly when its colour is the grid's
-// selected colour.
-class TChipCodeLabel : public QLabel {
-    Q_OBJECT
-public:
-    TChipCodeLabel(const QString& caption, QWidget* parent);
-    QColor Color() const { return m_color; }
-    void SetColor(const QColor& color);
-
-signals:
-    void clicked();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    QColor m_color;
-    bool m_pressed = false;
-};
 
 class TfraChipCode : public QFrame {
     Q_OBJECT
@@ -84,7 +63,7 @@ public:
     QColor SelectedColor;
     QColor NormalColor;
     // Indexed by number (1 to 60); index 0 is unused.
-    std::array<TChipCodeLabel*, kCodeCount + 1> CodeLabels{};
+    std::array<TClickCell*, kCodeCount + 1> CodeLabels{};
 
     // "机选": asks for a count and picks that many numbers at random.
     void RandomSelect();

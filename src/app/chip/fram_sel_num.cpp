@@ -3,8 +3,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,46 +35,6 @@ QString SortedUnique(const QString& text) {
 
 // ---------------------------------------------------------------------------
 
-TDigitPanel::TDigitPanel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
-    setAlignment(Qt::AlignCenter);
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(20, 20);
-    m_color = palette().color(QPalette::Button);
-}
-
-void TDigitPanel::SetColor(const QColor& color) {
-    if (color == m_color) return;
-    m_color = color;
-    update();
-}
-
-void TDigitPanel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QRect r = rect();
-    p.fillRect(r, m_color);
-    // A grooved edge: shadow outside, light inside.
-    p.setPen(palette().color(QPalette::Dark));
-    p.drawRect(r.adjusted(0, 0, -1, -1));
-    p.setPen(palette().color(QPalette::Light));
-    p.drawRect(r.adjusted(1, 1, -2, -2));
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    p.drawText(r, Qt::AlignCenter, text());
-}
-
-void TDigitPanel::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) m_pressed = true;
-    event->accept();
-}
-
-void TDigitPanel::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    event->accept();
-    if (click) emit clicked();
-}
-
-// ---------------------------------------------------------------------------
-
 TFramSelNum::TFramSelNum(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("FramSelNum"));
     m_random = DefaultRandomSource();
@@ -90,9 +48,9 @@ TFramSelNum::TFramSelNum(QWidget* parent) : QFrame(parent) {
     row->setSpacing(2);
     row->addWidget(m_caption);
     for (int d = 0; d <= 9; ++d) {
-        auto* panel = new TDigitPanel(QString::number(d), this);
+        auto* panel = new TClickCell(QString::number(d), QSize(20, 20), std::nullopt, this);
         panel->setObjectName(QStringLiteral("Num%1").arg(d));
-        connect(panel, &TDigitPanel::clicked, this, [this, d] { DigitClick(d); });
+        connect(panel, &TClickCell::clicked, this, [this, d] { DigitClick(d); });
         row->addWidget(panel);
         m_panels[d] = panel;
     }

@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "app/chip/click_cell.h"
 #include "app/chip/random_source.h"
 #include "app/common/frm_base.h"
 
@@ -16,27 +17,6 @@ class QLineEdit;
 class QVBoxLayout;
 
 namespace vek {
-
-// One clickable digit; it is selected exactly when it shows the selected colour.
-class TDigitPanel : public QLabel {
-    Q_OBJECT
-public:
-    TDigitPanel(const QString& caption, QWidget* parent);
-    QColor Color() const { return m_color; }
-    void SetColor(const QColor& color);
-
-signals:
-    void clicked();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    QColor m_color;
-    bool m_pressed = false;
-};
 
 class TFramSelNum : public QFrame {
     Q_OBJECT
@@ -65,7 +45,7 @@ public:
 
     void SetRandomSource(TRandomSource source) { m_random = std::move(source); }
 
-    TDigitPanel* Num(int digit) const { return digit >= 0 && digit <= 9 ? m_panels[digit] : nullptr; }
+    TClickCell* Num(int digit) const { return digit >= 0 && digit <= 9 ? m_panels[digit] : nullptr; }
     QComboBox* lstNumSel() const { return m_quick; }
     QLineEdit* edt_SelectNum() const { return m_edit; }
 
@@ -79,7 +59,7 @@ private:
     bool IsPanelSelected(int digit) const;
 
     QLabel* m_caption = nullptr;
-    std::array<TDigitPanel*, 10> m_panels{};
+    std::array<TClickCell*, 10> m_panels{};
     QComboBox* m_quick = nullptr;
     QLineEdit* m_edit = nullptr;
     TRandomSource m_random;

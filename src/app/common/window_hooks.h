@@ -14,6 +14,7 @@
 // RegisterAppWindows() before the main window is made.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -77,6 +78,17 @@ struct TWindowHooks {
     std::function<void(int kind)> ExecuteStat;
     // 媒体数据统计分析 (the media filter dialog's 媒体历史统计 link).
     std::function<void()> MediaStat;
+    // The 过滤助手 a common-filter row label opens: a range "min-max" for the
+    // indicator, or empty. Until it is registered the labels are plain text.
+    std::function<QString(const QString& indicator, int helpContext)> CommFltAssistant;
+    // The common filter's ↓批量过滤助手: recomputes the lines ("name:min-max"
+    // each) in place and returns how many changed, or -1 when the user
+    // cancelled.
+    std::function<int(QWidget* parent, QStringList& lines)> CommFltBatchHelper;
+    // The trend of one indicator at one position ("第3位"), opened by the
+    // positional entry frame's "图" buttons; for looking at only.
+    std::function<void(QWidget* parent, const QString& indicator, const QString& title, int position)>
+        PositionTrend;
 };
 
 // The one set of hooks of the program.

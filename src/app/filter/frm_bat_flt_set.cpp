@@ -25,7 +25,6 @@
 #include "app/common/window_hooks.h"
 #include "app/filter/batch_run_env.h"
 #include "app/filter/draw_list_util.h"
-#include "app/main/fra_comm_flt.h"
 #include "engine/chip/group_notation.h"
 #include "engine/common/ext_ini_file.h"
 #include "engine/common/text_codec.h"
@@ -313,7 +312,7 @@ void RegisterBatFltSetWindows() {
     };
     // The common filter's ↓批量过滤助手: its lines recomputed by the common
     // filter's own batch update.
-    TfrmCommFltBase::SetBatchHelper([](QWidget* parent, QStringList& lines) {
+    WindowHooks().CommFltBatchHelper = [](QWidget* parent, QStringList& lines) {
         TBatFltSet set;
         if (!TfrmBatFltSetBase::ExecuteBatFltSet(std::make_unique<TfrmBatFltSet>(parent), set)) return -1;
         std::vector<std::string> text;
@@ -327,7 +326,7 @@ void RegisterBatFltSetWindows() {
         lines.clear();
         for (const std::string& l : text) lines << QString::fromStdString(l);
         return static_cast<int>(changed);
-    });
+    };
 }
 
 }  // namespace vek

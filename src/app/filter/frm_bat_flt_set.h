@@ -6,7 +6,7 @@
 //
 // The condition dialogs and the plug-in host reach it through
 // WindowHooks().BatFltSetDialog; the common filter's ↓批量过滤助手 through
-// TfrmCommFltBase::SetBatchHelper.
+// WindowHooks().CommFltBatchHelper.
 
 #include <QString>
 #include <QStringList>

@@ -16,11 +16,6 @@ namespace vek {
 
 namespace {
 
-TfraBitChip::TTrendViewer& TrendViewer() {
-    static TfraBitChip::TTrendViewer viewer;
-    return viewer;
-}
-
 const char* const kPositionNames[TfraBitChip::kPositions] = {"号码一", "号码二", "号码三", "号码四",
                                                               "号码五", "号码六", "号码七"};
 
@@ -29,8 +24,6 @@ const char* const kPositionNames[TfraBitChip::kPositions] = {"号码一", "号�
 TfraChipBase::TfraChipBase(QWidget* parent) : TfraBase(parent) {}
 
 void TfraChipBase::InitEntry(const QString& name) { m_name = name; }
-
-void TfraBitChip::SetTrendViewer(TTrendViewer viewer) { TrendViewer() = std::move(viewer); }
 
 TfraBitChip::TfraBitChip(QWidget* parent) : TfraChipBase(parent) {
     setObjectName(QStringLiteral("fraBitChip"));
@@ -78,7 +71,7 @@ TfraBitChip::TfraBitChip(QWidget* parent) : TfraChipBase(parent) {
         connect(btnStat[i], &QPushButton::clicked, this, Guarded([this, i] { StatClick(i); }));
         connect(edtCode[i], &QLineEdit::textEdited, this, &TfraBitChip::CodesEdited);
         btnStat[i]->setToolTip(QStringLiteral("号码走势图"));
-        EnableByHook(btnStat[i], static_cast<bool>(TrendViewer()));
+        EnableByHook(btnStat[i], static_cast<bool>(WindowHooks().PositionTrend));
     }
     grid->setColumnStretch(1, 1);
     auto* v = new QVBoxLayout(this);
@@ -135,9 +128,9 @@ void TfraBitChip::StatClick(int pos) {
 }
 
 void TfraBitChip::StatItemClick(const QString& indicator) {
-    if (!TrendViewer() || m_statPos < 1) return;
-    TrendViewer()(window(), indicator, QStringLiteral("第") + QString::number(m_statPos) + QStringLiteral("位"),
-                  m_statPos);
+    const auto& trend = WindowHooks().PositionTrend;
+    if (!trend || m_statPos < 1) return;
+    trend(window(), indicator, QStringLiteral("第") + QString::number(m_statPos) + QStringLiteral("位"), m_statPos);
 }
 
 }  // namespace vek

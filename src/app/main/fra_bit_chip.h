@@ -39,11 +39,8 @@ public:
 
     explicit TfraBitChip(QWidget* parent = nullptr);
 
-    // Opens the trend of one indicator for a position ("第3位"); until the
-    // statistics windows register one, the "图" buttons are disabled.
-    using TTrendViewer =
-        std::function<void(QWidget* parent, const QString& indicator, const QString& title, int position)>;
-    static void SetTrendViewer(TTrendViewer viewer);
+    // The "图" buttons open a position's trend through
+    // WindowHooks().PositionTrend; until it is registered they are disabled.
 
     void InitEntry(const QString& name) override;
     void SetCodes(const QString& text) override;

@@ -22,25 +22,12 @@ namespace {
 
 constexpr int kHelpContext = 412;
 
-TfrmCommFltBase::TAssistant& Assistant() {
-    static TfrmCommFltBase::TAssistant a;
-    return a;
-}
-
-TfrmCommFltBase::TBatchHelper& BatchHelper() {
-    static TfrmCommFltBase::TBatchHelper h;
-    return h;
-}
-
 QString Name(int row) { return QString::fromUtf8(kCommRows[row - 1].Name.data(), kCommRows[row - 1].Name.size()); }
 
 // Selects the item equal to `text`; none when no item equals it.
 void SelectItem(QComboBox* combo, const QString& text) { combo->setCurrentIndex(combo->findText(text)); }
 
 }  // namespace
-
-void TfrmCommFltBase::SetAssistant(TAssistant assistant) { Assistant() = std::move(assistant); }
-void TfrmCommFltBase::SetBatchHelper(TBatchHelper helper) { BatchHelper() = std::move(helper); }
 
 TfrmCommFltBase::TfrmCommFltBase(QWidget* parent) : TfraBase(parent) {
     setObjectName(QStringLiteral("CommFrame"));
@@ -152,14 +139,14 @@ void TfrmCommFltBase::BindControls() {
 }
 
 void TfrmCommFltBase::UpdateHooks() {
-    const bool assistant = static_cast<bool>(Assistant());
+    const bool assistant = static_cast<bool>(WindowHooks().CommFltAssistant);
     for (int r = 1; r <= kRows; ++r) {
         QLabel* lbl = lblCommFlt[r] ? lblCommFlt[r] : findChild<QLabel*>(QStringLiteral("lblCommFlt%1").arg(r));
         if (!lbl) continue;
         lbl->setCursor(assistant ? Qt::PointingHandCursor : Qt::ArrowCursor);
         lbl->setToolTip(assistant ? QStringLiteral("点击打开过滤助手") : QString());
     }
-    EnableByHook(btnBatchHelper, static_cast<bool>(BatchHelper()));
+    EnableByHook(btnBatchHelper, static_cast<bool>(WindowHooks().CommFltBatchHelper));
 }
 
 QString TfrmCommFltBase::GetConditionText() const {
@@ -239,8 +226,9 @@ void TfrmCommFltBase::RowClicked(int row) {
 }
 
 void TfrmCommFltBase::LabelClicked(int row) {
-    if (!Assistant() || !lblCommFlt[row]) return;
-    const QString range = Assistant()(Name(row), lblCommFlt[row]->property("HelpContext").toInt());
+    const auto& assistant = WindowHooks().CommFltAssistant;
+    if (!assistant || !lblCommFlt[row]) return;
+    const QString range = assistant(Name(row), lblCommFlt[row]->property("HelpContext").toInt());
     const qsizetype dash = range.indexOf(QLatin1Char('-'));
     if (dash <= 0) return;
     // Only values the row's lists offer: anything else would blank the row
@@ -281,9 +269,10 @@ void TfrmCommFltBase::BatchHelperClick() {
         TShareFuncUi::ShowWarning(QStringLiteral("对不起，请选择要处理的常用过滤项目！"));
         return;
     }
-    if (!BatchHelper()) return;
+    const auto& batchHelper = WindowHooks().CommFltBatchHelper;
+    if (!batchHelper) return;
     QStringList lines = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    const int changed = BatchHelper()(this, lines);
+    const int changed = batchHelper(this, lines);
     if (changed <= 0) return;
     SetConditionText(lines.join(QLatin1Char(';')) + QLatin1Char(';'));
     TShareFuncUi::ShowInfo(QStringLiteral("批量过滤助手完成，本次成功更新 ") + QString::number(changed) +

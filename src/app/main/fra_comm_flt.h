@@ -26,17 +26,9 @@ public:
 
     explicit TfrmCommFltBase(QWidget* parent = nullptr);
 
-    // The indicator assistant a row label opens: returns a range "min-max"
-    // for the indicator, or empty. Until the statistics windows register
-    // one, the labels are plain text.
-    using TAssistant = std::function<QString(const QString& indicator, int helpContext)>;
-    static void SetAssistant(TAssistant assistant);
-    // The batch helper "↓批量过滤助手": recomputes the lines ("name:min-max"
-    // each) in place and returns how many changed, or -1 when the user
-    // cancelled. Until the batch-helper dialog registers one, the button is
-    // disabled.
-    using TBatchHelper = std::function<int(QWidget* parent, QStringList& lines)>;
-    static void SetBatchHelper(TBatchHelper helper);
+    // A row label opens the indicator's assistant and ↓批量过滤助手 the batch
+    // helper, through WindowHooks(); until they are registered the labels
+    // are plain text and the button is disabled.
 
     // Finds the row controls by name and fills the range combos.
     virtual void BindControls();

@@ -10,11 +10,10 @@
 #include "app/common/qt_text.h"
 #include "app/common/share_func_ui.h"
 #include "app/common/window_hooks.h"
-#include "app/main/fra_bit_chip.h"
-#include "app/main/fra_comm_flt.h"
 #include "app/stat/frm_chip_assistant.h"
 #include "app/stat/frm_flt_assistant.h"
 #include "app/stat/frm_smart_chip.h"
+#include "engine/filter/filter_names.h"
 
 namespace vek {
 
@@ -40,13 +39,13 @@ void RegisterAssistantWindows() {
         return Answer(TFltAssistant::ExecuteWithMatchCallback(cb, Q(caption), Q(condition), HookParent(), min, max));
     };
     // The common filter's rows are the indicators of the filter "常用过滤".
-    TfrmCommFltBase::SetAssistant([](const QString& indicator, int helpContext) {
-        return TFltAssistant::ExecuteRange(TfrmCommFltBase::FilterName(), indicator, helpContext, HookParent());
-    });
+    hooks.CommFltAssistant = [](const QString& indicator, int helpContext) {
+        return TFltAssistant::ExecuteRange(Q(kCommFilterName), indicator, helpContext, HookParent());
+    };
     // The positions' trends are for looking at only: the range is not used.
-    TfraBitChip::SetTrendViewer([](QWidget* parent, const QString& indicator, const QString& title, int position) {
+    hooks.PositionTrend = [](QWidget* parent, const QString& indicator, const QString& title, int position) {
         TFltAssistant::ShowPositionTrend(title, indicator, position, parent);
-    });
+    };
     TfraChipCode::SetSmartChipRunner([](QWidget* parent, QString& codes) {
         TfrmSmartChip dlg(parent);
         if (dlg.exec() != QDialog::Accepted) return false;

@@ -125,20 +125,15 @@ bool TBatBatFlt::ValidateReport(const TStrArrayChip& chips, const TArrFltProject
                                 bool curTZExists, const std::string& reportFile, std::string& result) {
     NullProgress none;
     IProgress& prog = progress ? *progress : none;
-    if (chips.empty()) {
-        result = curTZExists ? "投注结果为空，请先进行投注操作！" : "过滤结果为空，请先进行投注和过滤操作！";
+    const size_t n = chips.size();
+    // Each batch read and prepared is a step of the bar, so it moves from
+    // the first one.
+    const int64_t loadSteps = static_cast<int64_t>(batches.size());
+    int32_t min = 0, max = 0;
+    if (!StartValidateReport(chips, curTZExists, canErr, canErrMin, canErrMax, prog,
+                             loadSteps + static_cast<int64_t>(n), min, max, result))
         return false;
-    }
-    const int32_t min = canErr ? canErrMin : 0;
-    const int32_t max = canErr ? canErrMax : 0;
     try {
-        const size_t n = chips.size();
-        // Each batch read and prepared is a step of the bar, so it moves
-        // from the first one.
-        const int64_t loadSteps = static_cast<int64_t>(batches.size());
-        prog.SetMax(loadSteps + static_cast<int64_t>(n));
-        prog.SetInfo("正在进行过滤条件校验，请稍等 ...");
-        prog.SetPos(0);
         std::vector<std::unique_ptr<TBatchFltFactory>> sets;
         if (!LoadBatches(batches, env, sets, result, &prog)) return false;
 

@@ -391,25 +391,35 @@ TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& 
 
 // ---------------------------------------------------------------- the report
 
+bool StartValidateReport(const TStrArrayChip& chips, bool curTZExists, bool canErr, int32_t canErrMin,
+                         int32_t canErrMax, IProgress& progress, int64_t steps, int32_t& min, int32_t& max,
+                         std::string& result) {
+    if (chips.empty()) {
+        result = curTZExists ? "投注结果为空，请先进行投注操作！" : "过滤结果为空，请先进行投注和过滤操作！";
+        return false;
+    }
+    min = canErr ? canErrMin : 0;
+    max = canErr ? canErrMax : 0;
+    progress.SetMax(steps);
+    progress.SetInfo("正在进行过滤条件校验，请稍等 ...");
+    progress.SetPos(0);
+    return true;
+}
+
 bool TBatchFlt::ValidateReport(const TStrArrayChip& chips, const TArrFltProject& projects, bool canErr,
                                int32_t canErrMin, int32_t canErrMax, const TBatchEnv& env, IProgress* progress,
                                bool curTZExists, const std::string& reportFile, std::string& result) {
     NullProgress none;
     IProgress& prog = progress ? *progress : none;
-    if (chips.empty()) {
-        result = curTZExists ? "投注结果为空，请先进行投注操作！" : "过滤结果为空，请先进行投注和过滤操作！";
+    const size_t n = chips.size();
+    // Loading and preparing a scheme takes as long as judging many bets:
+    // each counts as a step of the bar, so it moves from the first one.
+    const int64_t loadSteps = static_cast<int64_t>(projects.size());
+    const int64_t steps = loadSteps + static_cast<int64_t>(n) * static_cast<int64_t>(std::max<size_t>(projects.size(), 1));
+    int32_t min = 0, max = 0;
+    if (!StartValidateReport(chips, curTZExists, canErr, canErrMin, canErrMax, prog, steps, min, max, result))
         return false;
-    }
-    const int32_t min = canErr ? canErrMin : 0;
-    const int32_t max = canErr ? canErrMax : 0;
     try {
-        const size_t n = chips.size();
-        // Loading and preparing a scheme takes as long as judging many bets:
-        // each counts as a step of the bar, so it moves from the first one.
-        const int64_t loadSteps = static_cast<int64_t>(projects.size());
-        prog.SetMax(loadSteps + static_cast<int64_t>(n) * static_cast<int64_t>(std::max<size_t>(projects.size(), 1)));
-        prog.SetInfo("正在进行过滤条件校验，请稍等 ...");
-        prog.SetPos(0);
         std::vector<std::unique_ptr<TFilterFactory>> sets;
         for (const TFltProjectSet& p : projects) {
             sets.push_back(std::make_unique<TFilterFactory>());

@@ -172,6 +172,14 @@ public:
 // preparation was refused.
 bool LoadScheme(TFilterFactory& set, const std::string& path, const TBatchEnv& env, std::string& error);
 
+// The start of a batch report (TBatchFlt's or TBatBatFlt's ValidateReport):
+// false with the message for where the bets came from when `chips` is empty;
+// else the tolerance range in force (0 to 0 with the tolerance off) and the
+// bar started over `steps` with the report's information line.
+bool StartValidateReport(const TStrArrayChip& chips, bool curTZExists, bool canErr, int32_t canErrMin,
+                         int32_t canErrMax, IProgress& progress, int64_t steps, int32_t& min, int32_t& max,
+                         std::string& result);
+
 // Writes the kept and removed bets of `table` to temporary files beside the
 // two targets, takes the undo snapshot and replaces both; nothing is replaced
 // when writing fails (FileError), nor when `progress` says cancelled once

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "app/common/frm_base.h"
+#include "../chip/widget_test_util.h"
 #include "fake_opener.h"
 #include "app/common/share_func_ui.h"
 #include "engine/common/errors.h"
@@ -201,13 +202,16 @@ private slots:
             QCOMPARE(box->windowTitle(), QStringLiteral("系统提示"));
             QVERIFY(box->text().endsWith(page));
             QVERIFY(box->textInteractionFlags() & Qt::TextSelectableByMouse);
+            vek::test::Shot(box, QStringLiteral("address-box.png"));
             QAbstractButton* copy = nullptr;
             for (QAbstractButton* b : box->buttons())
                 if (b->text() == QStringLiteral("复制地址")) copy = b;
             QVERIFY(copy);
             copy->click();
         });
-        TShareFuncUi::ShowAddress(QStringLiteral("对不起，网页未能打开！"), page);
+        TShareFuncUi::ShowAddress(QStringLiteral("对不起，没有能打开网页的浏览器，网页未能打开！\r\n"
+                                                 "请复制下面的网址，粘贴到浏览器的地址栏中打开："),
+                                  page);
         QVERIFY(seen);
         QCOMPARE(QGuiApplication::clipboard()->text(), page);
     }

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
 #include <thread>
 
 #include "engine/common/errors.h"
@@ -122,24 +123,30 @@ TShareFuncUi::UrlHook& UrlOpener() {
     return hook;
 }
 
+// An opener that ran this long ran a browser in its place: how that browser
+// ended says nothing about whether the page opened.
+constexpr std::chrono::seconds kBrowserRan{20};
+
 // Starts the desktop's opener (xdg-open) on `target` and returns without
 // waiting: it may stay until the browser it started ends. False when it cannot
-// be started. `failed` runs on the main thread when the opener ends reporting
-// that nothing could open the target (no browser, no program for the file).
-// The opener's exit status is the only sign of that: starting it succeeds
-// whether or not a browser follows.
+// be started. `failed` runs on the main thread when the opener ends soon,
+// reporting that nothing could open the target (no browser, no program for
+// the file). The opener's exit status is the only sign of that: starting it
+// succeeds whether or not a browser follows.
 bool StartOpener(const QByteArray& target, std::function<void()> failed) {
     QByteArray program("xdg-open"), argument(target);
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, program.constData(), nullptr, nullptr, argv, environ) != 0) return false;
-    std::thread([pid, failed = std::move(failed)] {
+    const auto started = std::chrono::steady_clock::now();
+    std::thread([pid, started, failed = std::move(failed)] {
         int status = 0;
         pid_t done;
         while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
         }
         if (done != pid) return;  // reaped elsewhere: the outcome is unknown
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+        if (std::chrono::steady_clock::now() - started > kBrowserRan) return;
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, failed, Qt::QueuedConnection);
     }).detach();

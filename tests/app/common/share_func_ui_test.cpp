@@ -139,9 +139,11 @@ private slots:
         for (const char* bad : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)", "ftp://example.com/x",
                                 "", "http://", "calc.exe"})
             QVERIFY2(!TShareFuncUi::OpenUrl(QString::fromUtf8(bad)), bad);
+        // The two openers run side by side: either may note its page first.
         QTRY_COMPARE(browser.Opened().size(), 2);
-        QCOMPARE(browser.Opened()[0], QStringLiteral("https://example.com/help/?101"));
-        QCOMPARE(browser.Opened()[1], QStringLiteral("http://example.com/"));
+        QStringList opened = browser.Opened();
+        opened.sort();
+        QCOMPARE(opened, (QStringList{QStringLiteral("http://example.com/"), QStringLiteral("https://example.com/help/?101")}));
         // A browser that started says nothing.
         QTest::qWait(200);
         QVERIFY(shown.isEmpty());

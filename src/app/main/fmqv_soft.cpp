@@ -158,7 +158,8 @@ TfrmAbout::TfrmAbout(const QString& homePage, const QString& feedbackPage, QWidg
     if (!homePage.isEmpty()) {
         lblHome->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(homePage.toHtmlEscaped(), homePage.toHtmlEscaped()));
         lblHome->setTextInteractionFlags(Qt::TextBrowserInteraction);
-        connect(lblHome, &QLabel::linkActivated, this, [this](const QString& link) { TShareFuncUi::OpenUrl(link, this); });
+        connect(lblHome, &QLabel::linkActivated, this,
+                [this](const QString& link) { TShareFuncUi::OpenUrl(link, this); });
     }
     lblHome->setVisible(!homePage.isEmpty());
 
@@ -179,7 +180,8 @@ TfrmAbout::TfrmAbout(const QString& homePage, const QString& feedbackPage, QWidg
         lblFeedback->setText(QStringLiteral("意见与建议请通过“使用帮助 → 意见反馈”告诉我们：<br><a href=\"%1\">%2</a>")
                                  .arg(feedbackPage.toHtmlEscaped(), feedbackPage.toHtmlEscaped()));
         lblFeedback->setTextInteractionFlags(Qt::TextBrowserInteraction);
-        connect(lblFeedback, &QLabel::linkActivated, this, [this](const QString& link) { TShareFuncUi::OpenUrl(link, this); });
+        connect(lblFeedback, &QLabel::linkActivated, this,
+                [this](const QString& link) { TShareFuncUi::OpenUrl(link, this); });
     }
     lblFeedback->setVisible(!feedbackPage.isEmpty());
     cl->addWidget(imgContact);

@@ -143,7 +143,8 @@ private slots:
         QTRY_COMPARE(browser.Opened().size(), 2);
         QStringList opened = browser.Opened();
         opened.sort();
-        QCOMPARE(opened, (QStringList{QStringLiteral("http://example.com/"), QStringLiteral("https://example.com/help/?101")}));
+        QCOMPARE(opened,
+                 (QStringList{QStringLiteral("http://example.com/"), QStringLiteral("https://example.com/help/?101")}));
         // A browser that started says nothing.
         QTest::qWait(200);
         QVERIFY(shown.isEmpty());

@@ -319,7 +319,8 @@ void OutputWindowsTest::printDialogOutputs() {
             FakeOpener noProgram(3);
             m_messages.clear();
             test::ClickWidget(dlg->btnText);
-            QTRY_VERIFY(!m_messages.isEmpty() && m_messages.last().contains(QStringLiteral("没有找到能打开此文件的程序")));
+            QTRY_VERIFY(!m_messages.isEmpty() &&
+                        m_messages.last().contains(QStringLiteral("没有找到能打开此文件的程序")));
             QCOMPARE(noProgram.Opened(), QStringList{QString::fromStdString(text)});
             QVERIFY2(m_messages.last().endsWith(QString::fromStdString(text)), qPrintable(m_messages.last()));
             m_messages.clear();

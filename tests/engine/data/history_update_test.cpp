@@ -326,7 +326,8 @@ TEST_F(DrawFeed, LatestDataTellsARepeatFromAnUpdate) {
 // happened, stores nothing and leaves the mark, though the reply carried a tag.
 TEST_F(DrawFeed, LatestDataNamesAFailedOrDamagedReply) {
     client.Options().ReadTimeoutMs = 1500;
-    const std::string damaged = "对不起，数据服务器返回的数据已损坏或格式不对，无法读取！\r\n本地开奖数据没有改动，请稍后再试。";
+    const std::string damaged =
+        "对不起，数据服务器返回的数据已损坏或格式不对，无法读取！\r\n本地开奖数据没有改动，请稍后再试。";
     const std::string tail = "！\r\n本地开奖数据没有改动，请检查网络连接和数据服务地址，稍后再试。";
     struct Case {
         const char* mark;

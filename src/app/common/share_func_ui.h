@@ -49,12 +49,22 @@ public:
 
     // Opens a web page in the desktop's browser. Only http and https
     // addresses are opened (addresses come from settings and the web
-    // service, and must never start a program); false otherwise.
-    static bool OpenUrl(const QString& url);
+    // service, and must never start a program); false otherwise. When no
+    // browser starts (the desktop's opener is missing, or reports that it
+    // could not open the page, possibly a moment later), the address is shown
+    // by ShowAddress so that the user can copy it into a browser.
+    static bool OpenUrl(const QString& url, QWidget* owner = nullptr);
     // Tests install a hook that receives the addresses OpenUrl would open
-    // (empty: the desktop's browser again); returns the previous one.
+    // (empty: the desktop's browser again); returns the previous one. A hook
+    // that returns false stands for a browser that did not start.
     using UrlHook = std::function<bool(const QString& url)>;
     static UrlHook SetUrlHook(UrlHook hook);
+    // Opens a file of the program's output with the desktop's program for
+    // its type; when none starts, shows where the file is by ShowAddress.
+    static void OpenFile(const QString& path, QWidget* owner = nullptr);
+    // The warning `msg` with an address or path the user can select and copy
+    // (the box's "复制地址" button puts it on the clipboard).
+    static void ShowAddress(const QString& msg, const QString& address, QWidget* owner = nullptr);
 
     // True at once unless doCheck; otherwise whether a network connection
     // exists, showing msg by ShowWarning when there is none and msg is not
@@ -70,6 +80,7 @@ public:
         Buttons buttons;
         Button defaultButton;
         QWidget* owner;
+        QString copyText;  // what "复制地址" copies; empty: the box has no such button
     };
     using MessageHook = std::function<Button(const MessageRequest&)>;
     // Installs a hook (empty: boxes on screen again); returns the previous one.

@@ -1,9 +1,9 @@
 #include "app/data/ad_image.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPixmap>
 
+#include "app/common/share_func_ui.h"
 #include "app/data/picture_store.h"
 #include "engine/data/ad_list.h"
 #include "engine/data/ad_thread.h"
@@ -14,7 +14,7 @@ namespace vek {
 namespace {
 
 TAdImage::TUrlOpener& Opener() {
-    static TAdImage::TUrlOpener opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    static TAdImage::TUrlOpener opener = [](const QUrl& url) { TShareFuncUi::OpenUrl(url.toString()); };
     return opener;
 }
 

@@ -1,7 +1,6 @@
 #include "app/data/help_viewer.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -12,6 +11,7 @@
 
 #include <algorithm>
 
+#include "app/common/share_func_ui.h"
 #include "engine/data/ad_list.h"
 #include "engine/data/product_services.h"
 
@@ -20,7 +20,7 @@ namespace vek {
 namespace {
 
 TfrmHelp::TUrlOpener& Opener() {
-    static TfrmHelp::TUrlOpener opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    static TfrmHelp::TUrlOpener opener = [](const QUrl& url) { TShareFuncUi::OpenUrl(url.toString()); };
     return opener;
 }
 

@@ -120,7 +120,7 @@ void TfmqvSoft::ButtonClick(int index) {
     switch (a.kind) {
         case TSoftAction::Kind::OpenSite:
         case TSoftAction::Kind::OpenPage:
-            if (!TShareFuncUi::OpenUrl(Q(a.target)))
+            if (!TShareFuncUi::OpenUrl(Q(a.target), this))
                 TShareFuncUi::ShowWarning(QStringLiteral("对不起，无法打开网页：") + Q(a.target), this);
             break;
         case TSoftAction::Kind::StartProgram: {
@@ -158,7 +158,8 @@ TfrmAbout::TfrmAbout(const QString& homePage, const QString& feedbackPage, QWidg
     if (!homePage.isEmpty()) {
         lblHome->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(homePage.toHtmlEscaped(), homePage.toHtmlEscaped()));
         lblHome->setTextInteractionFlags(Qt::TextBrowserInteraction);
-        connect(lblHome, &QLabel::linkActivated, this, [](const QString& link) { TShareFuncUi::OpenUrl(link); });
+        connect(lblHome, &QLabel::linkActivated, this,
+                [this](const QString& link) { TShareFuncUi::OpenUrl(link, this); });
     }
     lblHome->setVisible(!homePage.isEmpty());
 
@@ -179,7 +180,8 @@ TfrmAbout::TfrmAbout(const QString& homePage, const QString& feedbackPage, QWidg
         lblFeedback->setText(QStringLiteral("意见与建议请通过“使用帮助 → 意见反馈”告诉我们：<br><a href=\"%1\">%2</a>")
                                  .arg(feedbackPage.toHtmlEscaped(), feedbackPage.toHtmlEscaped()));
         lblFeedback->setTextInteractionFlags(Qt::TextBrowserInteraction);
-        connect(lblFeedback, &QLabel::linkActivated, this, [](const QString& link) { TShareFuncUi::OpenUrl(link); });
+        connect(lblFeedback, &QLabel::linkActivated, this,
+                [this](const QString& link) { TShareFuncUi::OpenUrl(link, this); });
     }
     lblFeedback->setVisible(!feedbackPage.isEmpty());
     cl->addWidget(imgContact);

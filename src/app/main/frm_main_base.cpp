@@ -812,7 +812,7 @@ void TfrmMainBase::GuestBookClick() {
                                this);
         return;
     }
-    if (!TShareFuncUi::OpenUrl(QString::fromStdString(url)))
+    if (!TShareFuncUi::OpenUrl(QString::fromStdString(url), this))
         TShareFuncUi::ShowInfo(QStringLiteral("对不起，无法打开意见反馈的网页！"), this);
 }
 

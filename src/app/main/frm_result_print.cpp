@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QDesktopServices>
 #include <QFontMetricsF>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,7 +18,6 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,7 +53,7 @@ constexpr qreal kReportPointSize = 10;
 
 constexpr const char* kNoBets = "对不起，投注结果为空，请先进行投注操作！";
 
-void OpenInDesktop(const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }
+void OpenInDesktop(const QString& file) { TShareFuncUi::OpenFile(file, QApplication::activeWindow()); }
 
 bool AskPrinter(QPrinter& printer, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);

@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPointer>
@@ -36,12 +37,17 @@ namespace {
 const char* const kNoOnlineData = "对不起， 尚未提供此玩法数据！";
 const char* const kFailedLong = "对不起，更新数据失败！\r\n可能您的彩票期号已经更新，或者服务器未提供最新数据下载！";
 
+TFeedTimeouts& FeedTimeouts() {
+    static TFeedTimeouts timeouts;
+    return timeouts;
+}
+
 // A downloader set up from the network page, stopped by the progress
 // dialog's cancel button.
 void PrepareDownloader(TqvDown& down, const TNetworkSettings& network) {
     network.ApplyTo(down.Options());
-    down.Options().ConnectTimeoutMs = 15000;
-    down.Options().ReadTimeoutMs = 30000;
+    down.Options().ConnectTimeoutMs = FeedTimeouts().ConnectMs;
+    down.Options().ReadTimeoutMs = FeedTimeouts().ReadMs;
     down.Options().CancelFlag = &ProgressCancel;
 }
 
@@ -99,10 +105,16 @@ void AnnounceNewVersion(TfrmMainBase& main, const TUpgradeInfo& info) {
     TShareFuncUi::ShowInfo(QStringLiteral("发现 Quorva乐透彩 的新版本 V%1（当前版本 V%2）！\r\n将为您打开新版本的下载页面。")
                                .arg(Q(info.version), QString::fromLatin1(kProgramVersion)),
                            &main);
-    TShareFuncUi::OpenUrl(Q(info.page));
+    TShareFuncUi::OpenUrl(Q(info.page), &main);
 }
 
 }  // namespace
+
+TFeedTimeouts SetFeedTimeouts(const TFeedTimeouts& timeouts) {
+    const TFeedTimeouts previous = FeedTimeouts();
+    FeedTimeouts() = timeouts;
+    return previous;
+}
 
 TqvfmHisUpdate::TqvfmHisUpdate(TfrmMainBase& main, const TLotteryInfo& lottery, std::string dataServer,
                                QWidget* parent)
@@ -174,7 +186,7 @@ void TqvfmHisUpdate::UpdateClick() {
     } catch (const std::exception&) {
         failed = true;
     }
-    if (r.rowsWritten > 0) m_main.ApplyLottery(CurLottery);
+    if (r.rowsChanged > 0) m_main.ApplyLottery(CurLottery);
     if (failed) {
         RzButton1->setEnabled(true);
         TShareFuncUi::ShowWarning(QString::fromUtf8(kFailedLong), this);
@@ -191,6 +203,17 @@ void TqvfmHisUpdate::UpdateClick() {
         TShareFuncUi::ShowWarning(Q(r.Message()), this);
     else
         TShareFuncUi::ShowInfo(Q(r.Message()), this);
+}
+
+void TqvfmHisUpdate::keyPressEvent(QKeyEvent* event) {
+    // The dialog has no button of its own to close it: Esc closes it, unless
+    // an update is running.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (RzButton1->isEnabled()) reject();
+        return;
+    }
+    TfrmBase::keyPressEvent(event);
 }
 
 void DownloadLatestDraws(TfrmMainBase& main) {

@@ -32,11 +32,23 @@ public:
     // 开始更新数据.
     void UpdateClick();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     TfrmMainBase& m_main;
     TLotteryInfo m_lottery;
     std::string m_dataServer;
 };
+
+// How long a draw download waits for the server to connect and, once
+// connected, to send more (tests make them short to meet a stalled server).
+struct TFeedTimeouts {
+    int ConnectMs = 15000;
+    int ReadMs = 30000;
+};
+// Returns the previous values.
+TFeedTimeouts SetFeedTimeouts(const TFeedTimeouts& timeouts);
 
 // The actions of the 在线升级 menu (最新数据下载, 历史数据下载, 软件在线升级).
 void DownloadLatestDraws(TfrmMainBase& main);

@@ -188,8 +188,9 @@ TfrmBaseShotQuery::TfrmBaseShotQuery(QWidget* parent) : TfrmFileBase(parent) {
     stpInfo->setFrameShape(QFrame::StyledPanel);
     stpInfo->setFrameShadow(QFrame::Sunken);
     stpInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // A long summary line is cut at the window's edge (the whole message was
-    // shown in its box), never widening the window.
+    // A long summary (five grades and a cancel note) wraps onto more lines
+    // instead of widening the window or being cut at its edge.
+    stpInfo->setWordWrap(true);
     stpInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     stpInfo->setMinimumWidth(0);
 

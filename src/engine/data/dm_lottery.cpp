@@ -376,9 +376,11 @@ void TdmLottery::LoadIssuesBySQL(std::string_view Query, const SqlArgs& Args, bo
     if (FromEnd) std::reverse(Issues.begin(), Issues.end());
 }
 
-int TdmLottery::ImportDraws(int LotteryID, const std::vector<TDrawRow>& Rows) {
+int TdmLottery::ImportDraws(int LotteryID, const std::vector<TDrawRow>& Rows, TDrawImportCounts* Counts) {
+    if (Counts) *Counts = {};
     if (Rows.empty()) return 0;
     int written = 0;
+    TDrawImportCounts counts;
     try {
         SqliteDb& db = conShare();
         // Draws of a lottery that is not defined would be stored where no
@@ -391,7 +393,11 @@ int TdmLottery::ImportDraws(int LotteryID, const std::vector<TDrawRow>& Rows) {
         TDrawUpsert writer(db);
         for (const TDrawRow& row : Rows) {
             try {
-                writer.Write(LotteryID, row);
+                switch (writer.Write(LotteryID, row)) {
+                    case TDrawUpsert::TOutcome::Inserted: ++counts.Inserted; break;
+                    case TDrawUpsert::TOutcome::Updated: ++counts.Updated; break;
+                    case TDrawUpsert::TOutcome::Unchanged: ++counts.Unchanged; break;
+                }
                 ++written;
             } catch (const VekError& e) {
                 m_lastError = e.what();
@@ -402,6 +408,7 @@ int TdmLottery::ImportDraws(int LotteryID, const std::vector<TDrawRow>& Rows) {
         m_lastError = e.what();
         return 0;
     }
+    if (Counts) *Counts = counts;
     return written;
 }
 

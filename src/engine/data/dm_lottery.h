@@ -26,6 +26,7 @@ namespace vek {
 class SqliteDb;
 class SqliteStmt;
 struct TDrawRow;
+struct TDrawImportCounts;
 
 // One parameter value of a statement.
 class SqlArg {
@@ -210,8 +211,9 @@ public:
     // Writes draws under LotteryID in one transaction: a stored issue is
     // updated, a new one inserted, so nothing is stored twice. A row whose
     // statement fails is skipped. Returns the number of rows written (the
-    // import "succeeded" when it is above 0).
-    int ImportDraws(int LotteryID, const std::vector<TDrawRow>& Rows);
+    // import "succeeded" when it is above 0), rows already stored as they
+    // came included; *Counts (when given) tells them apart.
+    int ImportDraws(int LotteryID, const std::vector<TDrawRow>& Rows, TDrawImportCounts* Counts = nullptr);
     // Parses a feed reply (see ParseDrawReply) and imports its draws; false
     // when the reply is not an array of draws or nothing was written.
     bool ImportDraws(int LotteryID, std::string_view ReplyBody);

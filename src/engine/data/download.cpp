@@ -296,6 +296,8 @@ TqvDown::~TqvDown() {
 bool TqvDown::Request(const std::string& url, const std::vector<std::string>& headers) {
     m_status = 0;
     m_succeeded = false;
+    m_timedOut = false;
+    m_cancelled = false;
     m_error.clear();
     CURL* c = m_impl->Curl;
     if (!c) {
@@ -351,6 +353,8 @@ bool TqvDown::Request(const std::string& url, const std::vector<std::string>& he
         Curl().easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
         m_status = static_cast<int>(status);
         if (rc != CURLE_OK) {
+            m_timedOut = m_impl->TimedOut || rc == CURLE_OPERATION_TIMEDOUT;
+            m_cancelled = m_impl->Cancelled;
             if (m_impl->TooLarge)
                 m_error = "reply larger than " + std::to_string(m_options.MaxBodyBytes) + " bytes";
             else if (m_impl->Cancelled)

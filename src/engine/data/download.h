@@ -84,6 +84,10 @@ public:
     int LastStatus() const { return m_status; }
     bool LastSucceeded() const { return m_succeeded; }
     const std::string& LastError() const { return m_error; }
+    // Whether the latest request ended because the server sent nothing for
+    // too long (or took longer than the total time-out), or by a cancel.
+    bool LastTimedOut() const { return m_timedOut; }
+    bool LastCancelled() const { return m_cancelled; }
 
 protected:
     // Performs a GET of `url` with `headers` added; on success hands the body
@@ -110,6 +114,8 @@ private:
     std::atomic<bool> m_cancel{false};
     int m_status = 0;
     bool m_succeeded = false;
+    bool m_timedOut = false;
+    bool m_cancelled = false;
     std::string m_error;
     bool m_sharedCookies = false;
     bool m_decodeCompressed = false;

@@ -23,12 +23,39 @@ constexpr const char* kInsertSql =
     "INSERT OR IGNORE INTO LotteryIssue (LotteryID, Issue, EndTime, ResultA1, ResultA2, Sale, Count1, Bonus1, "
     "Count2, Bonus2, Count3, Bonus3, Pool) VALUES (?1, ?2, NULLIF(?3, ''), ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
     "max(?13, 0))";
-constexpr const char* kUpdateSql =
-    "UPDATE LotteryIssue SET EndTime = coalesce(NULLIF(?3, ''), EndTime), "
-    "ResultA1 = CASE WHEN ?4 = '' THEN ResultA1 ELSE ?4 END, "
-    "ResultA2 = CASE WHEN ?4 = '' THEN ResultA2 ELSE ?5 END, "
-    "Sale = ?6, Count1 = ?7, Bonus1 = ?8, Count2 = ?9, Bonus2 = ?10, Count3 = ?11, Bonus3 = ?12, "
-    "Pool = CASE WHEN ?13 < 0 THEN Pool ELSE ?13 END WHERE LotteryID = ?1 AND Issue = ?2";
+// What an update sets, column by column. The update runs only when one of
+// them would change, so a draw downloaded again is told apart from a changed
+// one.
+struct TAssignment {
+    const char* Column;
+    const char* Value;
+};
+constexpr TAssignment kUpdateSet[] = {
+    {"EndTime", "coalesce(NULLIF(?3, ''), EndTime)"},
+    {"ResultA1", "CASE WHEN ?4 = '' THEN ResultA1 ELSE ?4 END"},
+    {"ResultA2", "CASE WHEN ?4 = '' THEN ResultA2 ELSE ?5 END"},
+    {"Sale", "?6"},
+    {"Count1", "?7"},
+    {"Bonus1", "?8"},
+    {"Count2", "?9"},
+    {"Bonus2", "?10"},
+    {"Count3", "?11"},
+    {"Bonus3", "?12"},
+    {"Pool", "CASE WHEN ?13 < 0 THEN Pool ELSE ?13 END"},
+};
+
+std::string UpdateSql() {
+    std::string set, differs;
+    for (const TAssignment& a : kUpdateSet) {
+        if (!set.empty()) {
+            set += ", ";
+            differs += " OR ";
+        }
+        set += std::string(a.Column) + " = " + a.Value;
+        differs += std::string(a.Column) + " IS NOT (" + a.Value + ")";
+    }
+    return "UPDATE LotteryIssue SET " + set + " WHERE LotteryID = ?1 AND Issue = ?2 AND (" + differs + ")";
+}
 
 void BindRow(SqliteStmt& st, int lotteryId, const TDrawRow& row) {
     st.Bind(1, lotteryId)
@@ -51,7 +78,7 @@ void BindRow(SqliteStmt& st, int lotteryId, const TDrawRow& row) {
 TDrawUpsert::TDrawUpsert(SqliteDb& db)
     : m_db(db), m_insert(new SqliteStmt(db, kInsertSql)), m_update(nullptr) {
     try {
-        m_update = new SqliteStmt(db, kUpdateSql);
+        m_update = new SqliteStmt(db, UpdateSql());
     } catch (...) {
         delete m_insert;
         throw;
@@ -77,12 +104,13 @@ void Run(SqliteStmt& st) {
 
 }  // namespace
 
-void TDrawUpsert::Write(int lotteryId, const TDrawRow& row) {
+TDrawUpsert::TOutcome TDrawUpsert::Write(int lotteryId, const TDrawRow& row) {
     BindRow(*m_insert, lotteryId, row);
     Run(*m_insert);
-    if (m_db.Changes() > 0) return;
+    if (m_db.Changes() > 0) return TOutcome::Inserted;
     BindRow(*m_update, lotteryId, row);
     Run(*m_update);
+    return m_db.Changes() > 0 ? TOutcome::Updated : TOutcome::Unchanged;
 }
 
 bool NormalizeDrawNumbers(std::string_view text, int lo, int hi, int expected, std::string& out) {

@@ -38,14 +38,27 @@ public:
     TDrawUpsert(const TDrawUpsert&) = delete;
     TDrawUpsert& operator=(const TDrawUpsert&) = delete;
 
+    enum class TOutcome {
+        Inserted,
+        Updated,
+        Unchanged,  // the stored row already held these values
+    };
     // Stores the row under `lotteryId`. An empty EndTime or result in the row
     // keeps what the stored row has. Throws VekError when a statement fails.
-    void Write(int lotteryId, const TDrawRow& row);
+    TOutcome Write(int lotteryId, const TDrawRow& row);
 
 private:
     SqliteDb& m_db;
     SqliteStmt* m_insert;
     SqliteStmt* m_update;
+};
+
+// How many rows of an import were new, changed, or already stored as they came.
+struct TDrawImportCounts {
+    int Inserted = 0;
+    int Updated = 0;
+    int Unchanged = 0;
+    int Changed() const { return Inserted + Updated; }
 };
 
 // Reads a draw's numbers: decimal numbers separated by blanks (or commas),

@@ -773,7 +773,15 @@ std::string TShotQuery::SummaryMessage(const TShotQueryResult& result) {
         it->Bonus += perGrade[g] * m.GradeBouns;
         it->GradeSum += perGrade[g] * m.GradeID;
     }
-    if (lines.empty()) return std::string(kShotNothingFound);
+    // A cancelled query lists what it found, and says that the list stops
+    // where the query did. The single bet at the cancel poll is counted in
+    // Checked but was not looked at.
+    const std::string cancelled =
+        result.Cancelled ? "查询已被取消，只查询了前 " + std::to_string(std::max<int64_t>(result.Checked - 1, 0)) +
+                               " 注，结果不完整！"
+                         : std::string();
+    if (lines.empty())
+        return cancelled.empty() ? std::string(kShotNothingFound) : cancelled + "\r\n" + std::string(kShotNothingFound);
     std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
         const double ma = static_cast<double>(a.GradeSum) / static_cast<double>(a.Count);
         const double mb = static_cast<double>(b.GradeSum) / static_cast<double>(b.Count);
@@ -782,6 +790,7 @@ std::string TShotQuery::SummaryMessage(const TShotQueryResult& result) {
     std::string text = "本次查询结果如下：\r\n\r\n";
     for (const Line& l : lines)
         text += l.Name + "  " + std::to_string(l.Count) + " 个，共 " + std::to_string(l.Bonus) + " 元\r\n";
+    if (!cancelled.empty()) text += "\r\n" + cancelled;
     return text;
 }
 

@@ -155,7 +155,8 @@ public:
     static void StoreResults(TdmLottery& dm, const TShotQueryResult& result);
     // The summary message of the work table's rows.
     static std::string SummaryMessage(TdmLottery& dm);
-    // The same message from the winners in memory.
+    // The same message from the winners in memory; after a cancel it also
+    // says that the query was cancelled and how many single bets it checked.
     static std::string SummaryMessage(const TShotQueryResult& result);
     // The work table's rows in ChipID order.
     static std::vector<TShotQueryRow> LoadResults(TdmLottery& dm);

@@ -1,4 +1,4 @@
-#include <QDesktopServices>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -8,21 +8,14 @@
 #include <QtTest>
 
 #include "app/common/frm_base.h"
+#include "../chip/widget_test_util.h"
+#include "fake_opener.h"
 #include "app/common/share_func_ui.h"
 #include "engine/common/errors.h"
 #include "engine/common/paths.h"
 
 using namespace vek;
 using Request = TShareFuncUi::MessageRequest;
-
-// Receives the pages OpenUrl would give the browser.
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 class ShareFuncUiTest : public QObject {
     Q_OBJECT
@@ -135,20 +128,95 @@ private slots:
     }
 
     void onlyWebPagesAreOpened() {
-        UrlSink sink;
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &sink, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &sink, "open");
+        QList<Request> shown;
+        TShareFuncUi::SetMessageHook([&](const Request& r) {
+            shown << r;
+            return QMessageBox::Ok;
+        });
+        FakeOpener browser(0);
         QVERIFY(TShareFuncUi::OpenUrl(QStringLiteral("https://example.com/help/?101")));
         QVERIFY(TShareFuncUi::OpenUrl(QStringLiteral(" HTTP://example.com/ ")));
         for (const char* bad : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)", "ftp://example.com/x",
                                 "", "http://", "calc.exe"})
             QVERIFY2(!TShareFuncUi::OpenUrl(QString::fromUtf8(bad)), bad);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QCOMPARE(sink.opened.size(), 2);
-        QCOMPARE(sink.opened[0].toString(), QStringLiteral("https://example.com/help/?101"));
+        // The two openers run side by side: either may note its page first.
+        QTRY_COMPARE(browser.Opened().size(), 2);
+        QStringList opened = browser.Opened();
+        opened.sort();
+        QCOMPARE(opened,
+                 (QStringList{QStringLiteral("http://example.com/"), QStringLiteral("https://example.com/help/?101")}));
+        // A browser that started says nothing.
+        QTest::qWait(200);
+        QVERIFY(shown.isEmpty());
+    }
+
+    // When no browser starts, the address is shown for copying: the opener
+    // is missing (known at once), or it ends reporting failure (a moment
+    // later). The same for a file that no program opens.
+    void whatCannotBeOpenedIsShownForCopying() {
+        QList<Request> shown;
+        TShareFuncUi::SetMessageHook([&](const Request& r) {
+            shown << r;
+            return QMessageBox::Ok;
+        });
+        const QString page = QStringLiteral("https://www.example.cn/feedback?soft=vek");
+        {
+            FakeOpener none(FakeOpener::Missing);
+            QVERIFY(TShareFuncUi::OpenUrl(page));
+            QCOMPARE(shown.size(), 1);
+        }
+        {
+            FakeOpener noBrowser(3);
+            QVERIFY(TShareFuncUi::OpenUrl(page));
+            QTRY_COMPARE(shown.size(), 2);
+            QCOMPARE(noBrowser.Opened(), QStringList{page});
+        }
+        for (const Request& r : shown) {
+            QCOMPARE(r.caption, QStringLiteral("系统提示"));
+            QCOMPARE(r.icon, QMessageBox::Warning);
+            QVERIFY2(r.text.startsWith(QStringLiteral("对不起，没有能打开网页的浏览器")), qPrintable(r.text));
+            QVERIFY(r.text.endsWith(QStringLiteral("\r\n\r\n") + page));
+            QCOMPARE(r.copyText, page);
+        }
+
+        const QString file = m_dir.filePath(QStringLiteral("投注结果.xls"));
+        FakeOpener noProgram(3);
+        TShareFuncUi::OpenFile(file);
+        QTRY_COMPARE(shown.size(), 3);
+        QCOMPARE(noProgram.Opened(), QStringList{file});
+        QVERIFY(shown[2].text.contains(QStringLiteral("没有找到能打开此文件的程序")));
+        QVERIFY(shown[2].text.endsWith(file));
+        QCOMPARE(shown[2].copyText, file);
+        // Ordinary boxes offer nothing to copy.
+        TShareFuncUi::ShowInfo(QStringLiteral("恭喜，更新成功！"));
+        QVERIFY(shown.last().copyText.isEmpty());
+    }
+
+    // The real box: its text can be selected, and "复制地址" puts the
+    // address alone on the clipboard.
+    void addressBoxCopiesTheAddress() {
+        const QString page = QStringLiteral("https://www.example.cn/help/?101");
+        QGuiApplication::clipboard()->clear();
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seen = true;
+            QCOMPARE(box->windowTitle(), QStringLiteral("系统提示"));
+            QVERIFY(box->text().endsWith(page));
+            QVERIFY(box->textInteractionFlags() & Qt::TextSelectableByMouse);
+            vek::test::Shot(box, QStringLiteral("address-box.png"));
+            QAbstractButton* copy = nullptr;
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QStringLiteral("复制地址")) copy = b;
+            QVERIFY(copy);
+            copy->click();
+        });
+        TShareFuncUi::ShowAddress(QStringLiteral("对不起，没有能打开网页的浏览器，网页未能打开！\r\n"
+                                                 "请复制下面的网址，粘贴到浏览器的地址栏中打开："),
+                                  page);
+        QVERIFY(seen);
+        QCOMPARE(QGuiApplication::clipboard()->text(), page);
     }
 
     void checkOnline() {

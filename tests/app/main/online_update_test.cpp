@@ -9,6 +9,7 @@
 #include <QFutureWatcherBase>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -56,6 +57,7 @@ private slots:
         m_www = m_dir->path().toStdString() + "/www";
         fs::create_directories(m_www);
         m_messages.clear();
+        m_icons.clear();
         m_urls.clear();
         TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
             m_messages << r.text;
@@ -77,7 +79,8 @@ private slots:
 
     void withoutAddressesTheActionsSaySoAtOnce();
     void latestDrawsMoveTheMarkToTheReplysTag();
-    void noUsableReplyStoresNothing();
+    void theSameDrawsAgainAreNoUpdate();
+    void failedAndDamagedRepliesSayWhatHappened();
     void emptyOrRefusedRepliesSaySoAndKeepTheMark();
     void aLotteryWithoutOnlineData();
     void historyYearsWithOneFailing();
@@ -148,7 +151,7 @@ void OnlineUpdateTest::latestDrawsMoveTheMarkToTheReplysTag() {
     QCOMPARE(Mark(), std::string());
 
     main->Action(QStringLiteral("actDataDownloadIssue"))->trigger();
-    QCOMPARE(m_messages, QStringList{QStringLiteral("恭喜，数据更新成功！")});
+    QCOMPARE(m_messages, QStringList{QStringLiteral("恭喜，数据更新成功！\r\n新增 2 期开奖数据。")});
     QCOMPARE(Draws(1), before + 2);
     QCOMPARE(Mark(), kYearText + "151");
     // The issue list of the window shows the new draws.
@@ -161,7 +164,50 @@ void OnlineUpdateTest::latestDrawsMoveTheMarkToTheReplysTag() {
     QVERIFY(main->cbxIssue->findText(QString::fromStdString(kYearText + "152")) >= 0);
 }
 
-void OnlineUpdateTest::noUsableReplyStoresNothing() {
+// Downloading draws that are stored already, as they are, updates nothing
+// and says so; a draw whose figures changed is an update.
+void OnlineUpdateTest::theSameDrawsAgainAreNoUpdate() {
+    const std::string feed = m_www + "/kj/ssq/" + kYearText;
+    const std::string first = Draw(kYearText + "150", "01 02 03 04 05 06+07", kYearText + "-12-01");
+    const std::string second = Draw(kYearText + "151", "08 09 10 11 12 13+14", kYearText + "-12-03");
+    WriteFile(feed, "[" + first + "," + second + "]");
+    TestHttpServer server(m_www);
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    SetServers(server.Url("/"), "");
+    const int64_t before = Draws(1);
+    QAction* latest = main->Action(QStringLiteral("actDataDownloadIssue"));
+    latest->trigger();
+    QCOMPARE(m_messages, QStringList{QStringLiteral("恭喜，数据更新成功！\r\n新增 2 期开奖数据。")});
+
+    latest->trigger();
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_messages[1],
+             QStringLiteral("服务器返回的 2 期开奖数据与本地数据相同，本地开奖数据已是最新，没有需要更新的数据。"));
+    QCOMPARE(m_icons.value(1), QMessageBox::Information);
+    QCOMPARE(Draws(1), before + 2);
+
+    // The second draw's sales were corrected.
+    std::string corrected = second;
+    corrected.replace(corrected.find("\"s\":1000"), 8, "\"s\":2000");
+    WriteFile(feed, "[" + first + "," + corrected + "]");
+    latest->trigger();
+    QCOMPARE(m_messages.size(), 3);
+    QCOMPARE(m_messages[2], QStringLiteral("恭喜，数据更新成功！\r\n更新 1 期开奖数据。"));
+    QCOMPARE(dmLottery->QueryInt("SELECT Sale FROM LotteryIssue WHERE LotteryID = 1 AND Issue = ?",
+                                 {kYearText + "151"}, 0),
+             2000);
+    QCOMPARE(Draws(1), before + 2);
+}
+
+// A reply that failed, or that came but cannot be read, is not "nothing
+// new": the message says which happened, nothing is stored, and the mark does
+// not move to the tag the reply carried. A stalled server is given up after
+// the read time-out.
+void OnlineUpdateTest::failedAndDamagedRepliesSayWhatHappened() {
+    const TFeedTimeouts previous = SetFeedTimeouts({3000, 1500});
+    const auto restore = qScopeGuard([previous] { SetFeedTimeouts(previous); });
     TestHttpServer server(m_www);
     TProgramRun run;
     TfrmMain* main = Start(run);
@@ -169,18 +215,43 @@ void OnlineUpdateTest::noUsableReplyStoresNothing() {
     SetServers(server.Url("/"), "");
     const int64_t before = Draws(1);
     const std::string feed = m_www + "/kj/ssq/" + kYearText;
+    const std::string draws = "[" + Draw(kYearText + "150", "01 02 03 04 05 06+07", kYearText + "-12-01") + "]";
+    const QString damaged = QStringLiteral("对不起，数据服务器返回的数据已损坏或格式不对，无法读取！\r\n"
+                                           "本地开奖数据没有改动，请稍后再试。");
+    const auto noReply = [](const QString& why) {
+        return QStringLiteral("对不起，没有取得最新数据：") + why +
+               QStringLiteral("！\r\n本地开奖数据没有改动，请检查网络连接和数据服务地址，稍后再试。");
+    };
+    std::string utf16 = "\xff\xfe";
+    for (char c : draws) utf16 += std::string{c, '\0'};
     struct Reply {
-        const char* body;
-        bool present;
-    } replies[] = {{"", true}, {"<html>busy</html>", true}, {"null", true}, {"", false}};
+        const char* name;
+        std::string body;  // "-": no file (404)
+        std::string headers;
+        QString message;
+    } replies[] = {
+        {"empty", "", "", QStringLiteral("对不起，暂时无最新数据！")},
+        {"null", "null", "", QStringLiteral("对不起，暂时无最新数据！")},
+        {"html", "<html>busy</html>", "", damaged},
+        {"utf-16", utf16, "", damaged},
+        {"missing", "-", "", noReply(QStringLiteral("数据服务器出错（HTTP 404）"))},
+        {"500", "<html>error</html>", "Status: 500\n", noReply(QStringLiteral("数据服务器出错（HTTP 500）"))},
+        {"cut", draws, "X-Fixture-Cut: 40\n", noReply(QStringLiteral("无法连接数据服务器，或下载中途中断"))},
+        {"stalled", draws, "X-Fixture-Stall: 60000\n", noReply(QStringLiteral("数据服务器长时间没有响应"))},
+    };
     for (const Reply& r : replies) {
         std::error_code ec;
         fs::remove(feed, ec);
-        if (r.present) WriteFile(feed, r.body);
-        WriteFile(feed + ".headers", "ETag: \"should-not-stick\"\n");
+        if (r.body != "-") WriteFile(feed, r.body);
+        WriteFile(feed + ".headers", r.headers + "ETag: \"should-not-stick\"\n");
         m_messages.clear();
+        m_icons.clear();
+        QElapsedTimer clock;
+        clock.start();
         main->Action(QStringLiteral("actDataDownloadIssue"))->trigger();
-        QCOMPARE(m_messages, QStringList{QStringLiteral("对不起，暂时无最新数据！")});
+        QVERIFY2(clock.elapsed() < 10000, r.name);
+        QCOMPARE(m_messages, QStringList{r.message});
+        QCOMPARE(m_icons.value(0), QMessageBox::Warning);
         QCOMPARE(Draws(1), before);
         QCOMPARE(Mark(), std::string());
     }
@@ -261,20 +332,24 @@ void OnlineUpdateTest::historyYearsWithOneFailing() {
         Shot(dlg, QStringLiteral("history-update.png"));
         dlg->RzSpinEdit1->setValue(y0);
         Click(dlg->RzButton1);
-        // The failed year is named; the dialog stays for another try.
+        // The failed year is named as unreadable; the dialog stays for
+        // another try.
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY(m_messages[0].startsWith(QStringLiteral("对不起，更新数据失败！")));
-        QVERIFY2(m_messages[0].contains(QString::number(y1)), qPrintable(m_messages[0]));
+        QCOMPARE(m_messages[0], QStringLiteral("对不起，更新数据失败！\r\n以下年份的数据已损坏或格式不对，无法读取：") +
+                                    QString::number(y1));
         QVERIFY(!m_messages[0].contains(QString::number(y0)));
         QVERIFY(dlg->isVisible());
         QVERIFY(dlg->RzButton1->isEnabled());
         QCOMPARE(Draws(1), before + 2);
 
-        // The missing year arrives: the run succeeds and the dialog closes.
+        // The missing year arrives empty: the run succeeds and the dialog
+        // closes, saying that the draws it brought again were stored already.
         WriteFile(m_www + "/kj/ssq/" + std::to_string(y1), "[]");
         Click(dlg->RzButton1);
         QCOMPARE(m_messages.size(), 2);
-        QCOMPARE(m_messages[1], QStringLiteral("恭喜，更新成功！"));
+        QCOMPARE(m_messages[1],
+                 QStringLiteral("所选年份的开奖数据与本地数据相同，本地开奖数据已是最新，没有需要更新的数据。"));
+        QCOMPARE(m_icons.value(1), QMessageBox::Information);
         QVERIFY(!dlg->isVisible());
     });
     main->Action(QStringLiteral("actDataDownloadHisKJ"))->trigger();
@@ -320,7 +395,11 @@ void OnlineUpdateTest::historyRefusesAReversedRangeAndShowsATotalFailure() {
         QVERIFY(dlg->isVisible());
         QVERIFY(dlg->RzButton1->isEnabled());
         Shot(dlg, QStringLiteral("history-update-failed.png"));
-        dlg->reject();
+        // Esc closes the dialog.
+        QTest::keyClick(dlg->RzSpinEdit1, Qt::Key_Escape);
+        const bool closed = !dlg->isVisible();
+        if (!closed) dlg->reject();
+        QVERIFY(closed);
     });
     main->Action(QStringLiteral("actDataDownloadHisKJ"))->trigger();
     QVERIFY(checked);

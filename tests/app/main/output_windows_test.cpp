@@ -53,6 +53,7 @@
 #include "engine/common/text_codec.h"
 #include "engine/data/product_services.h"
 #include "engine/main/print_output.h"
+#include "../common/fake_opener.h"
 
 using namespace vek;
 using test::AnswerFileDialog;
@@ -310,6 +311,21 @@ void OutputWindowsTest::printDialogOutputs() {
         for (QCheckBox* c : {dlg->cbxSetTeam, dlg->cbxSetChip, dlg->cbxSetFilter}) c->setChecked(false);
         test::ClickWidget(dlg->btnSetting);
         QCOMPARE(ReadAll(m_opened[2].toStdString()), std::string());
+
+        // No program for the file on this desktop: where it was saved is
+        // shown for copying.
+        TfrmPrintBase::SetDocumentOpener({});
+        {
+            FakeOpener noProgram(3);
+            m_messages.clear();
+            test::ClickWidget(dlg->btnText);
+            QTRY_VERIFY(!m_messages.isEmpty() &&
+                        m_messages.last().contains(QStringLiteral("没有找到能打开此文件的程序")));
+            QCOMPARE(noProgram.Opened(), QStringList{QString::fromStdString(text)});
+            QVERIFY2(m_messages.last().endsWith(QString::fromStdString(text)), qPrintable(m_messages.last()));
+            m_messages.clear();
+        }
+        TfrmPrintBase::SetDocumentOpener([this](const QString& file) { m_opened << file; });
 
         // 打印: the report printed to a PDF file, several pages; with the
         // default four bets a line no line breaks in the middle of a bet.

@@ -40,6 +40,7 @@
 #include "engine/data/ad_list.h"
 #include "engine/data/product_services.h"
 #include "engine/data/soft_catalog.h"
+#include "../common/fake_opener.h"
 #include "program_run_test_util.h"
 
 using namespace vek;
@@ -53,9 +54,11 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         m_folder = m_dir->path().toStdString() + "/quorva-lotto";
         m_messages.clear();
+        m_copies.clear();
         m_urls.clear();
         TShareFuncUi::SetMessageHook([this](const TShareFuncUi::MessageRequest& r) {
             m_messages << r.text;
+            m_copies << r.copyText;
             // Questions are declined: the walk changes nothing.
             if (r.buttons & QMessageBox::Cancel) return QMessageBox::Cancel;
             if (r.buttons & QMessageBox::No) return QMessageBox::No;
@@ -91,6 +94,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::string m_folder;
     QStringList m_messages;
+    QStringList m_copies;
     QStringList m_urls;
 };
 
@@ -412,6 +416,18 @@ void SettingsWindowsTest::feedbackAddressFromTheNetworkPage() {
     about->trigger();
     QVERIFY(seen);
     QCOMPARE(m_urls, (QStringList{page, page}));
+
+    // No browser on this desktop: the opener ends reporting failure, and the
+    // address is shown for the user to copy.
+    TShareFuncUi::SetUrlHook({});
+    FakeOpener noBrowser(3);
+    m_messages.clear();
+    feedback->trigger();
+    QTRY_COMPARE(m_messages.size(), 1);
+    QCOMPARE(noBrowser.Opened(), QStringList{page});
+    QVERIFY2(m_messages[0].startsWith(QStringLiteral("对不起，没有能打开网页的浏览器")), qPrintable(m_messages[0]));
+    QVERIFY(m_messages[0].endsWith(page));
+    QCOMPARE(m_copies.last(), page);
 }
 
 void SettingsWindowsTest::bannerFollowsTheDataServiceEntered() {

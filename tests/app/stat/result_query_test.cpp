@@ -283,16 +283,20 @@ void ResultQueryTest::winQueryListsWinnersPerGrade() {
 
         // Cancelled at the second poll (bet 400): the winners found until
         // then are listed and summarised, the summary counting the rows the
-        // grid lists, and saved as listed.
+        // grid lists and saying that the query stopped after 399 bets, and
+        // saved as listed.
         CancelAtPoll(2);
         test::ClickWidget(dlg->btnQuery);
         SetLoopRunner({});
         QVERIFY(grid->rowCount() > 0);
         QVERIFY(grid->rowCount() < static_cast<int>(six + five + four));
         for (const QString& id : Column(grid, 0)) QVERIFY(id.toInt() < 400);
+        const QString cancelNote = QStringLiteral("查询已被取消，只查询了前 399 注，结果不完整！");
         QVERIFY(m_messages.last().startsWith(QStringLiteral("本次查询结果如下：")));
+        QVERIFY2(m_messages.last().endsWith(QStringLiteral("元\r\n\r\n") + cancelNote), qPrintable(m_messages.last()));
         QCOMPARE(SummaryCount(m_messages.last()), static_cast<int64_t>(grid->rowCount()));
         QCOMPARE(SummaryCount(dlg->stpInfo->text()), static_cast<int64_t>(grid->rowCount()));
+        QVERIFY(dlg->stpInfo->text().contains(cancelNote));
         const QString savedCut = QString::fromStdString(m_folder) + QStringLiteral("/User/cut.txt");
         AnswerFileDialog(savedCut);
         test::ClickWidget(dlg->btnSave);
@@ -302,6 +306,31 @@ void ResultQueryTest::winQueryListsWinnersPerGrade() {
         test::ClickWidget(dlg->btnQuery);
         QCOMPARE(grid->rowCount(), static_cast<int>(six + five + four));
         QCOMPARE(SummaryCount(m_messages.last()), six + five + four);
+        QVERIFY(!m_messages.last().contains(QStringLiteral("取消")));
+
+        // A cancel before the first winner: no list, but the note.
+        dlg->cbxFW->setCurrentText(QStringLiteral("一等奖"));
+        CancelAtPoll(1);
+        test::ClickWidget(dlg->btnQuery);
+        SetLoopRunner({});
+        QCOMPARE(m_messages.last(), QStringLiteral("查询已被取消，只查询了前 199 注，结果不完整！\r\n"
+                                                   "本次查询没有找到符合您的查询条件的投注！"));
+        dlg->cbxFW->setCurrentIndex(0);
+
+        // A draw whose special number is left at "**": every bet hits it, and
+        // winners of five grades make a long status line, which wraps so
+        // that all of it stays in sight.
+        dlg->SetDrawText(QStringLiteral("01 02 03 04 05 06 + **"));
+        test::ClickWidget(dlg->btnQuery);
+        QCOMPARE(m_messages.last().count(QStringLiteral(" 个，共 ")), 5);
+        QCOMPARE(SummaryCount(dlg->stpInfo->text()), Choose(13, 6));
+        QTRY_VERIFY([&] {
+            const QRect room = dlg->stpInfo->contentsRect();
+            const QRect need = dlg->stpInfo->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000),
+                                                                        Qt::TextWordWrap, dlg->stpInfo->text());
+            return need.height() <= room.height() && need.width() <= room.width();
+        }());
+        Shot(dlg, QStringLiteral("shot-query-five-grades.png"));
 
         // A bet file that turns out damaged part way: the message names the
         // record, and neither the list nor the status keeps the last query's

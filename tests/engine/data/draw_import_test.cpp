@@ -252,3 +252,45 @@ TEST(DrawImport, AFailingStatementSkipsOnlyItsRow) {
     rows.erase(rows.begin() + 1);
     EXPECT_EQ(dm.ImportDraws(1, rows), 0);
 }
+
+// Rows written again as they are stored are told apart from new and changed
+// ones; an empty date or result in a row keeps the stored one, so it changes
+// nothing either.
+TEST(DrawImport, CountsNewChangedAndUnchangedRows) {
+    ScratchDir dir;
+    TdmLottery dm(drawdb_test::MakeEmptyDb(dir));
+    std::vector<TDrawRow> rows(2);
+    rows[0].Issue = "2024001";
+    rows[0].ResultA1 = "01 02 03 04 05 06";
+    rows[0].ResultA2 = "07";
+    rows[0].EndTime = "2024-01-02 21:15:00";
+    rows[0].Sale = 1000;
+    rows[1].Issue = "2024002";
+    rows[1].Pool = 5000;
+    TDrawImportCounts counts;
+    EXPECT_EQ(dm.ImportDraws(1, rows, &counts), 2);
+    EXPECT_EQ(counts.Inserted, 2);
+    EXPECT_EQ(counts.Changed(), 2);
+
+    EXPECT_EQ(dm.ImportDraws(1, rows, &counts), 2);
+    EXPECT_EQ(counts.Unchanged, 2);
+    EXPECT_EQ(counts.Changed(), 0);
+
+    std::vector<TDrawRow> again = rows;
+    again[0].ResultA1.clear();
+    again[0].ResultA2.clear();
+    again[0].EndTime.clear();
+    again[1].Pool = -1;  // leaves the stored pool
+    EXPECT_EQ(dm.ImportDraws(1, again, &counts), 2);
+    EXPECT_EQ(counts.Unchanged, 2);
+
+    rows[0].Sale = 2000;
+    rows[1].ResultA1 = "03 09 15 17 22 30";
+    rows[1].ResultA2 = "11";
+    EXPECT_EQ(dm.ImportDraws(1, rows, &counts), 2);
+    EXPECT_EQ(counts.Updated, 2);
+    EXPECT_EQ(counts.Inserted, 0);
+    EXPECT_EQ(counts.Unchanged, 0);
+    EXPECT_EQ(dm.QueryInt("SELECT Sale FROM LotteryIssue WHERE Issue = '2024001'", {}, -1), 2000);
+    EXPECT_EQ(dm.GetDrawResult(1, "2024002", 0, true), "03 09 15 17 22 30 11");
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 
 #include "drawdb_test_util.h"
@@ -27,6 +28,8 @@ public:
         return m_client.GetUtf8Text(url);
     }
     std::string GetETag() override { return m_client.GetETag(); }
+    TFeedFetch LastFetch() override { return m_client.LastFetch(); }
+    THttpOptions& Options() { return m_down.Options(); }
     std::vector<std::string> urls;
 
 private:
@@ -82,11 +85,13 @@ TEST_F(DrawFeed, HistoryYearByYear) {
     // 2002: no reply (404); 2004: not JSON; 2005: an error object.
     EXPECT_EQ(r.status, THistoryUpdate::Status::Failed);
     EXPECT_EQ(r.emptyYears, std::vector<int>{2001});
-    EXPECT_EQ(r.failedYears, (std::vector<int>{2002, 2004, 2005}));
+    EXPECT_EQ(r.failedYears, std::vector<int>{2002});
+    EXPECT_EQ(r.damagedYears, (std::vector<int>{2004, 2005}));
     EXPECT_EQ(r.importedYears, (std::vector<int>{2003, 2006}));
     EXPECT_EQ(r.rowsWritten, 4);
     EXPECT_EQ(r.rejectedYear, 0);
-    EXPECT_EQ(r.Message(), "对不起，更新数据失败！\r\n未能取得以下年份的数据：2002、2004、2005");
+    EXPECT_EQ(r.Message(), "对不起，更新数据失败！\r\n未能取得以下年份的数据（数据服务器出错（HTTP 404））：2002"
+                           "\r\n以下年份的数据已损坏或格式不对，无法读取：2004、2005");
     // The bar moves for the three years that answered only.
     EXPECT_EQ(progress.Max(), 6);
     EXPECT_EQ(progress.Pos(), 3);
@@ -108,10 +113,14 @@ TEST_F(DrawFeed, HistoryRunsThatSucceed) {
     THistoryUpdate r = History(2003, 2003);
     EXPECT_EQ(r.status, THistoryUpdate::Status::Success);
     EXPECT_EQ(r.Message(), "恭喜，更新成功！");
-    // The same range again updates the rows and succeeds again.
+    EXPECT_EQ(r.rowsChanged, 3);
+    // The same range again stores the rows again and succeeds, but says that
+    // nothing changed.
     r = History(2003, 2003);
     EXPECT_EQ(r.status, THistoryUpdate::Status::Success);
     EXPECT_EQ(r.rowsWritten, 3);
+    EXPECT_EQ(r.rowsChanged, 0);
+    EXPECT_EQ(r.Message(), "所选年份的开奖数据与本地数据相同，本地开奖数据已是最新，没有需要更新的数据。");
     EXPECT_EQ(Draws(1), 3);
 
     // A year without draws alone is no failure either, and says that nothing
@@ -149,7 +158,8 @@ TEST_F(DrawFeed, AnOfflineHistoryRunIsNoSuccess) {
     const THistoryUpdate r = RunHistoryUpdate(*dm, lot[1], base, 2023, 2024, client, progress);
     EXPECT_EQ(r.status, THistoryUpdate::Status::Failed);
     EXPECT_EQ(r.failedYears, (std::vector<int>{2023, 2024}));
-    EXPECT_EQ(r.Message(), "对不起，更新数据失败！\r\n所有年份的数据都未能取得（2023、2024），请检查网络连接和数据服务地址！");
+    EXPECT_EQ(r.Message(), "对不起，更新数据失败！\r\n所有年份的数据都未能取得（2023、2024）：无法连接数据服务器，"
+                           "或下载中途中断，请检查网络连接和数据服务地址！");
     // No year answered: the bar stays at its start.
     EXPECT_EQ(progress.Max(), 2);
     EXPECT_EQ(progress.Pos(), 0);
@@ -193,7 +203,7 @@ TEST_F(DrawFeed, LatestDataFollowsTheMark) {
     EXPECT_EQ(r.status, TLatestUpdate::Status::Imported);
     EXPECT_EQ(r.url, server.Url("/kj/ssq/2024"));
     EXPECT_EQ(r.rowsWritten, 2);
-    EXPECT_EQ(r.Message(), "恭喜，数据更新成功！");
+    EXPECT_EQ(r.Message(), "恭喜，数据更新成功！\r\n新增 2 期开奖数据。");
     // The quoted entity tag is the next mark.
     EXPECT_EQ(marks.marks["ssq"], "2024002");
     EXPECT_EQ(dm->QueryString("SELECT Count1||'|'||Bonus1||'|'||Count3||'|'||Bonus3 FROM LotteryIssue "
@@ -240,7 +250,8 @@ TEST_F(DrawFeed, LatestDataNamesTheDrawsItRefused) {
     EXPECT_EQ(r.status, TLatestUpdate::Status::Imported);
     EXPECT_EQ(r.rowsWritten, 1);
     EXPECT_EQ(r.rejected, 1);
-    EXPECT_EQ(r.Message(), "恭喜，数据更新成功！\r\n另有 1 期数据的期号或开奖号码不符合本玩法的规则，未保存。");
+    EXPECT_EQ(r.Message(), "恭喜，数据更新成功！\r\n新增 1 期开奖数据。\r\n"
+                           "另有 1 期数据的期号或开奖号码不符合本玩法的规则，未保存。");
     EXPECT_EQ(marks.marks["ssq"], "2025003");
     EXPECT_EQ(Draws(1), 1);
 }
@@ -254,17 +265,10 @@ TEST_F(DrawFeed, LatestDataRefusals) {
     EXPECT_EQ(marks.marks["dlt"], "");
     EXPECT_EQ(r.newMark, "");
 
-    // JSON null, a missing reply, not JSON: no data, and the mark stays.
-    marks.marks["ssq"] = "2004";
+    // JSON null: the service has nothing.
     r = UpdateLatestDraws(*dm, lot[3], server.Base(), client, marks, 2024);
     EXPECT_EQ(r.status, TLatestUpdate::Status::NoData);
     EXPECT_EQ(r.Message(), "对不起，暂时无最新数据！");
-    r = UpdateLatestDraws(*dm, lot[1], server.Base(), client, marks, 2024);
-    EXPECT_EQ(r.status, TLatestUpdate::Status::NoData);
-    EXPECT_EQ(marks.marks["ssq"], "2004");
-    marks.marks["ssq"] = "2002";
-    EXPECT_EQ(UpdateLatestDraws(*dm, lot[1], server.Base(), client, marks, 2024).status,
-              TLatestUpdate::Status::NoData);
 
     // A stored mark that would leave the feed's path is refused before any request.
     client.urls.clear();
@@ -288,4 +292,81 @@ TEST_F(DrawFeed, MarksLiveInTheConfigurationStore) {
               TLatestUpdate::Status::Imported);
     EXPECT_EQ(store.GetSysIni().ReadString("update", "since_ssq", ""), "2024002");
     EXPECT_EQ(marks.ReadMark("ssq"), "2024002");
+}
+
+// Draws downloaded again as they are stored are no update: the message says
+// the data is up to date, and the mark still moves on. Changed and new draws
+// are counted apart.
+TEST_F(DrawFeed, LatestDataTellsARepeatFromAnUpdate) {
+    MemoryMarks marks;
+    ASSERT_EQ(UpdateLatestDraws(*dm, lot[1], server.Base(), client, marks, 2024).status,
+              TLatestUpdate::Status::Imported);
+    marks.marks["ssq"] = "2024";
+    TLatestUpdate r = UpdateLatestDraws(*dm, lot[1], server.Base(), client, marks, 2024);
+    EXPECT_EQ(r.status, TLatestUpdate::Status::UpToDate);
+    EXPECT_EQ(r.rowsWritten, 2);
+    EXPECT_EQ(r.rowsAdded, 0);
+    EXPECT_EQ(r.rowsChanged, 0);
+    EXPECT_FALSE(r.IsWarning());
+    EXPECT_EQ(r.Message(), "服务器返回的 2 期开奖数据与本地数据相同，本地开奖数据已是最新，没有需要更新的数据。");
+    EXPECT_EQ(marks.marks["ssq"], "2024002");
+
+    // 2024001 with other sales, 2024002 as stored, 2024003 new.
+    marks.marks["ssq"] = "2024-fix";
+    r = UpdateLatestDraws(*dm, lot[1], server.Base(), client, marks, 2024);
+    EXPECT_EQ(r.status, TLatestUpdate::Status::Imported);
+    EXPECT_EQ(r.rowsAdded, 1);
+    EXPECT_EQ(r.rowsChanged, 1);
+    EXPECT_EQ(r.Message(), "恭喜，数据更新成功！\r\n新增 1 期，更新 1 期开奖数据。");
+    EXPECT_EQ(dm->QueryInt("SELECT Sale FROM LotteryIssue WHERE Issue = '2024001'", {}, 0), 345678999);
+    EXPECT_EQ(Draws(1), 3);
+}
+
+// A reply that failed or cannot be read is not "nothing new": each says what
+// happened, stores nothing and leaves the mark, though the reply carried a tag.
+TEST_F(DrawFeed, LatestDataNamesAFailedOrDamagedReply) {
+    client.Options().ReadTimeoutMs = 1500;
+    const std::string damaged =
+        "对不起，数据服务器返回的数据已损坏或格式不对，无法读取！\r\n本地开奖数据没有改动，请稍后再试。";
+    const std::string tail = "！\r\n本地开奖数据没有改动，请检查网络连接和数据服务地址，稍后再试。";
+    struct Case {
+        const char* mark;
+        TLatestUpdate::Status status;
+        std::string message;
+    } cases[] = {
+        {"html", TLatestUpdate::Status::Damaged, damaged},
+        {"2005", TLatestUpdate::Status::Damaged, damaged},  // an error object
+        {"utf16", TLatestUpdate::Status::Damaged, damaged},
+        {"e500", TLatestUpdate::Status::NoReply, "对不起，没有取得最新数据：数据服务器出错（HTTP 500）" + tail},
+        {"2002", TLatestUpdate::Status::NoReply, "对不起，没有取得最新数据：数据服务器出错（HTTP 404）" + tail},
+        // Cut off before the announced length.
+        {"cut", TLatestUpdate::Status::NoReply, "对不起，没有取得最新数据：无法连接数据服务器，或下载中途中断" + tail},
+        {"stall", TLatestUpdate::Status::NoReply, "对不起，没有取得最新数据：数据服务器长时间没有响应" + tail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mark);
+        MemoryMarks marks;
+        marks.marks["ssq"] = c.mark;
+        const TLatestUpdate r = UpdateLatestDraws(*dm, lot[1], server.Base(), client, marks, 2024);
+        EXPECT_EQ(r.url, server.Url(std::string("/kj/ssq/") + c.mark));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.Message(), c.message);
+        EXPECT_TRUE(r.IsWarning());
+        EXPECT_EQ(marks.marks["ssq"], c.mark);
+        EXPECT_EQ(r.newMark, "");
+    }
+    EXPECT_EQ(Draws(1), 0);
+}
+
+// A cancel that ends a running request ends the run as cancelled; the year is
+// not reported as failed.
+TEST_F(DrawFeed, HistoryCancelDuringARequest) {
+    std::atomic<bool> cancel{true};
+    client.Options().CancelFlag = &cancel;
+    NullProgress none;
+    const THistoryUpdate r = History(2003, 2006, &none);
+    EXPECT_EQ(r.status, THistoryUpdate::Status::Cancelled);
+    EXPECT_TRUE(r.failedYears.empty());
+    EXPECT_EQ(client.urls.size(), 1u);
+    EXPECT_EQ(Draws(1), 0);
 }

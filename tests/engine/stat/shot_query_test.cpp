@@ -322,6 +322,9 @@ TEST(ShotQuery, CancelKeepsTheRowsFoundSoFar) {
     EXPECT_TRUE(r.Cancelled);
     EXPECT_EQ(r.Size(), 399u);
     EXPECT_EQ(progress.Polls(), 2);
+    // The summary lists what was found and says where the query stopped.
+    EXPECT_EQ(TShotQuery::SummaryMessage(r), "本次查询结果如下：\r\n\r\n一等奖  399 个，共 0 元\r\n\r\n"
+                                             "查询已被取消，只查询了前 399 注，结果不完整！");
 }
 
 TEST(ShotQuery, ALargeFileNumbersItsWinnersInFileOrderAndACancelKeepsThoseBeforeIt) {

@@ -114,6 +114,11 @@ QString TfrmFltCodeGrade::GetConditionText() {
     return cbxMin->currentText() + QLatin1Char('-') + cbxMax->currentText() + QLatin1Char('|') + Items();
 }
 
+bool TfrmFltCodeGrade::CheckSettings() {
+    return TfrmFltBase::CheckSettings() &&
+           CheckRange(cbxMin->currentText().toInt(), cbxMax->currentText().toInt(), true);
+}
+
 void TfrmFltCodeGrade::SetConditionText(const QString& text) {
     const QString line = text.section(QRegularExpression(QStringLiteral("[\r\n;]")), 0, 0, QString::SectionSkipEmpty);
     const qsizetype bar = line.indexOf(QLatin1Char('|'));

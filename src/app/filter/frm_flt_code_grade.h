@@ -24,6 +24,8 @@ public:
     std::unique_ptr<TFilter> CreateFilter() override;
     QString GetConditionText() override;
     void SetConditionText(const QString& text) override;
+    // The tolerance boxes and the grade-sum range.
+    bool CheckSettings() override;
     // The ten grade items as in the condition, without the range.
     QString GetAssistantParam() override;
 

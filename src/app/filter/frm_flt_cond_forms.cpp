@@ -192,7 +192,9 @@ QString TfrmFltModCount::GetAssistantParam() {
 QString TfrmFltModCount::BuildLine() {
     const QString param = GetAssistantParam();
     if (param.isEmpty()) return {};
-    return param + QLatin1Char(':') + fraCount->GetValues();
+    const QString counts = fraCount->GetValues();
+    if (!RequireValues(counts)) return {};
+    return param + QLatin1Char(':') + counts;
 }
 
 void TfrmFltModCount::ShowLine(const QString& line) {
@@ -690,7 +692,9 @@ QString TfrmFltHMDP::GetAssistantParam() {
 QString TfrmFltHMDP::BuildLine() {
     const QString param = GetAssistantParam();
     if (param.isEmpty()) return {};
-    return param + QLatin1Char(':') + fraCount->GetValues();
+    const QString counts = fraCount->GetValues();
+    if (!RequireValues(counts)) return {};
+    return param + QLatin1Char(':') + counts;
 }
 
 void TfrmFltHMDP::ShowLine(const QString& line) {

@@ -291,6 +291,9 @@ void TfrmGwType::AddAllIndicatorsClick() {
 }
 
 void TfrmGwType::HisCondClick() {
+    // The generated lines take the dialog's positions and counts: without
+    // them every line would keep all bets or none.
+    if (!RequireParams(PositionMask().contains(QLatin1Char('Y'))) || !RequireValues(CountList())) return;
     QStringList indicators;
     for (int i = 0; i < cbxItem->count(); ++i) indicators << cbxItem->itemText(i);
     RunHisCond(this, QString(), 0, indicators.join(QLatin1Char(',')),

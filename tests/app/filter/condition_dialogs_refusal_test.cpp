@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -124,15 +125,17 @@ TRefusal OkRefused(const QString& what, const QString& row, std::function<void(T
             }};
 }
 
-// 历史生成 of the row's dialog, in its real generator window G: one draw
-// imported and ticked, `setup` leaves the parameters unticked, then
-// 生成过滤条件 => gives only `message` and no line; 取消 brings nothing back.
+// 历史生成 of the row's dialog (set by `prepare`, when given), in its real
+// generator window G: one draw imported and ticked, `setup` leaves the
+// parameters unticked, then 生成过滤条件 => gives only `message` and no
+// line; 取消 brings nothing back.
 template <class T, class G>
 TRefusal GenerateRefused(const QString& what, const QString& row, std::function<void(G*)> setup,
-                         const QString& message) {
+                         const QString& message, std::function<void(T*)> prepare = nullptr) {
     return {what, [=](TfrmMain* w, TMessageLog& log) {
                 OpenDialog<T>(w, row, [&](T* dlg) {
                     TCloseOnExit closer{dlg};
+                    if (prepare) prepare(dlg);
                     bool opened = false;
                     WhenModal<G>([&](G* gen) {
                         TCloseOnExit genCloser{gen};
@@ -163,6 +166,39 @@ TRefusal GenerateRefused(const QString& what, const QString& row, std::function<
             }};
 }
 
+// 历史生成 of the row's dialog after `setup`: only `message`, and its
+// generator window does not open (were it to, it is cancelled and the case
+// fails).
+template <class T>
+TRefusal HisCondRefused(const QString& what, const QString& row, std::function<void(T*)> setup,
+                        const QString& message) {
+    return {what, [=](TfrmMain* w, TMessageLog& log) {
+                OpenDialog<T>(w, row, [&](T* dlg) {
+                    TCloseOnExit closer{dlg};
+                    [&] {
+                        setup(dlg);
+                        log.Texts.clear();
+                        bool opened = false;
+                        QTimer guard;
+                        guard.setInterval(5);
+                        QObject::connect(&guard, &QTimer::timeout, [&] {
+                            auto* gen = qobject_cast<TfrmHisCondBase*>(QApplication::activeModalWidget());
+                            if (!gen || !gen->isVisible()) return;
+                            opened = true;
+                            gen->btnCancel->click();
+                        });
+                        guard.start();
+                        Click(dlg->HisCondButton());
+                        guard.stop();
+                        QVERIFY(!opened);
+                        QCOMPARE(log.Texts, QStringList{message});
+                        QCOMPARE(dlg->LineCount(), 0);
+                    }();
+                    dlg->btnClose->click();
+                });
+            }};
+}
+
 // The visible position boxes of a grouped dialog, all unticked.
 void UntickTeams(TfrmStdFzFltBase* dlg) {
     for (QCheckBox* c : dlg->chkTeam) c->setChecked(false);
@@ -176,6 +212,7 @@ private slots:
     void initTestCase() { RegisterAppWindows(); }
     void dialogsRefuseWhatKeepsNoBet();
     void commonRowsRefuseAReversedRange();
+    void totalToleranceRefusesAReversedRange();
 };
 
 void ConditionDialogsRefusalTest::dialogsRefuseWhatKeepsNoBet() {
@@ -329,13 +366,22 @@ void ConditionDialogsRefusalTest::dialogsRefuseWhatKeepsNoBet() {
                 g->fraShotCount->chkValue->TickAll(false);
             },
             kParams),
+        HisCondRefused<TfrmGwType>(QStringLiteral("尾数类型过滤 历史生成 without a count"), QStringLiteral("尾数类型过滤"),
+                                   [](TfrmGwType*) {}, kNoCount),
+        HisCondRefused<TfrmGwType>(QStringLiteral("尾数类型过滤 历史生成 without a position"),
+                                   QStringLiteral("尾数类型过滤"),
+                                   [](TfrmGwType* d) {
+                                       d->chkCount[0]->setChecked(true);
+                                       for (QCheckBox* c : d->NumLoc) c->setChecked(false);
+                                   },
+                                   kParams),
         GenerateRefused<TfrmGwType, TfrmHisCondFace>(
             QStringLiteral("尾数类型过滤 历史生成 类型组合 without a value"), QStringLiteral("尾数类型过滤"),
             [](TfrmHisCondFace* g) {
                 g->pageParams->setCurrentIndex(2);
                 g->chkValue->TickAll(false);
             },
-            kParams),
+            kParams, [](TfrmGwType* d) { d->chkCount[0]->setChecked(true); }),
     };
     for (const TRefusal& c : cases) {
         c.run(r.w, r.log);
@@ -399,6 +445,31 @@ void ConditionDialogsRefusalTest::commonRowsRefuseAReversedRange() {
     Click(r.w->btnFilter);
     const int kept = TotalBets(CurTZFile);
     QVERIFY2(kept > 0 && kept < 1716, qPrintable(QString::number(kept)));
+}
+
+void ConditionDialogsRefusalTest::totalToleranceRefusesAReversedRange() {
+    TRowRun r;
+    QVERIFY2(r.Start(), qPrintable(r.run.Error()));
+    TfrmMain* w = r.w;
+    Click(w->chkTotalErr);
+    QVERIFY(w->cbxTotalErr1->isEnabled());
+    QCOMPARE(w->cbxTotalErr1->currentText() + QLatin1Char('-') + w->cbxTotalErr2->currentText(), QStringLiteral("0-4"));
+    // The minimum stepped up with the keyboard: up to 4 accepted, 5 refused.
+    r.log.Texts.clear();
+    for (int i = 0; i < 5; ++i) QTest::keyClick(w->cbxTotalErr1, Qt::Key_Down);
+    QCOMPARE(r.log.Texts, QStringList{kReversed});
+    QCOMPARE(w->cbxTotalErr1->currentText(), QStringLiteral("4"));
+    // The maximum stepped down below it: refused as well.
+    r.log.Texts.clear();
+    QTest::keyClick(w->cbxTotalErr2, Qt::Key_Up);
+    QCOMPARE(r.log.Texts, QStringList{kReversed});
+    QCOMPARE(w->cbxTotalErr2->currentText(), QStringLiteral("4"));
+    // Raising the maximum first lets the minimum follow.
+    r.log.Texts.clear();
+    QTest::keyClick(w->cbxTotalErr2, Qt::Key_Down);
+    QTest::keyClick(w->cbxTotalErr1, Qt::Key_Down);
+    QVERIFY(r.log.Texts.isEmpty());
+    QCOMPARE(w->cbxTotalErr1->currentText() + QLatin1Char('-') + w->cbxTotalErr2->currentText(), QStringLiteral("5-5"));
 }
 
 QTEST_MAIN(ConditionDialogsRefusalTest)

@@ -238,12 +238,14 @@ void TfrmFltMissGW::HisIssueChange() {
 }
 
 QString TfrmFltMissGW::BuildBody() {
+    // Without reference digits no tail is found: every bet would count 0.
+    const QString digits = (rdbDrawTail->isChecked() ? edtDrawTail : edtMissTail)->text().trimmed();
+    if (!RequireParams(!digits.isEmpty())) return {};
     const QString counts = fraCount->GetValues();
     if (!RequireValues(counts)) return {};
     return (rdbDrawTail->isChecked() ? QStringLiteral("H") : QStringLiteral("M")) +
            QString::number(std::max(cbxHisIssue->currentIndex(), 0)) +
-           (rdbAccum->isChecked() ? QStringLiteral("\\") : QStringLiteral("/")) +
-           (rdbDrawTail->isChecked() ? edtDrawTail : edtMissTail)->text() + QLatin1Char(':') + counts;
+           (rdbAccum->isChecked() ? QStringLiteral("\\") : QStringLiteral("/")) + digits + QLatin1Char(':') + counts;
 }
 
 void TfrmFltMissGW::ShowLine(const QString& line) {

@@ -23,6 +23,7 @@
 #include "app/chip/fra_chip_single_gw.h"
 #include "app/chip/fra_shot_count.h"
 #include "app/chip/fram_sel_num.h"
+#include "app/chip/loc_select.h"
 #include "app/filter/frm_flt_code_eigen.h"
 #include "app/filter/frm_flt_code_grade.h"
 #include "app/filter/frm_flt_comm_fz.h"
@@ -252,6 +253,26 @@ void ConditionDialogsRefusalTest::dialogsRefuseWhatKeepsNoBet() {
                                     kNoCount),
         AddRefused<TfrmFltMissGW>(QStringLiteral("遗漏尾数过滤 without a count"), QStringLiteral("遗漏尾数过滤"),
                                   [](TfrmFltMissGW* d) { Tick(d->fraCount, {}); }, kNoCount),
+        AddRefused<TfrmFltMissGW>(QStringLiteral("遗漏尾数过滤 without a digit"), QStringLiteral("遗漏尾数过滤"),
+                                  [](TfrmFltMissGW* d) {
+                                      d->rdbDrawTail->setChecked(true);
+                                      d->edtDrawTail->clear();
+                                      Tick(d->fraCount, {1});
+                                  },
+                                  kParams),
+        AddRefused<TfrmDisCountFlt>(QStringLiteral("间距个数过滤 without a position"), QStringLiteral("间距个数过滤"),
+                                    [](TfrmDisCountFlt* d) {
+                                        d->fraLoc->SetPosMask(QStringLiteral("nnnnnnn"));
+                                        d->lstGap->Box(0)->setChecked(true);
+                                        d->chkCount->Box(1)->setChecked(true);
+                                    },
+                                    kParams),
+        AddRefused<TfrmDisCountFlt>(QStringLiteral("间距个数过滤 without a count"), QStringLiteral("间距个数过滤"),
+                                    [](TfrmDisCountFlt* d) {
+                                        d->fraLoc->SetPosMask(QStringLiteral("YYYYYYY"));
+                                        d->lstGap->Box(0)->setChecked(true);
+                                    },
+                                    kNoCount),
         AddRefused<TfrmFltShotNum>(QStringLiteral("号码匹配过滤 without a number"), QStringLiteral("号码匹配过滤"),
                                    [](TfrmFltShotNum* d) {
                                        d->fraChipCode1->SetCodes(QString());

@@ -89,7 +89,7 @@ TfrmCommFltBase::TfrmCommFltBase(QWidget* parent) : TfraBase(parent) {
         connect(chk, &QCheckBox::clicked, this, [this, r] { RowClicked(r); });
         for (QComboBox* c : {mn, mx})
             connect(c, &QComboBox::currentIndexChanged, this, [this, r, c] {
-                if (m_loading) return;
+                if (m_loading || !cbxMin[r] || !cbxMax[r]) return;
                 RangeChanged(r, c);
             });
         connect(tol, &QCheckBox::clicked, this, [this] {

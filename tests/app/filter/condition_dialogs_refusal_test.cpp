@@ -32,6 +32,7 @@
 #include "app/filter/frm_flt_his_item.h"
 #include "app/filter/frm_flt_hit_fb.h"
 #include "app/filter/frm_flt_kj_base.h"
+#include "app/filter/frm_flt_section.h"
 #include "app/filter/frm_flt_shot_num.h"
 #include "app/filter/frm_flt_tail_forms.h"
 #include "app/filter/frm_gw_type.h"
@@ -313,6 +314,18 @@ void ConditionDialogsRefusalTest::dialogsRefuseWhatKeepsNoBet() {
                                  kReversed),
         AddRefused<TfrmFltCommFz>(QStringLiteral("号码和值过滤 without a position"), QStringLiteral("号码和值过滤"),
                                   [](TfrmFltCommFz* d) { UntickTeams(d); }, kParams),
+        AddRefused<TfrmFltSection>(QStringLiteral("号码区间过滤 with a reversed band"), QStringLiteral("号码区间过滤"),
+                                   [](TfrmFltSection* d) {
+                                       d->cbxSecMin->setCurrentIndex(d->cbxSecMin->count() - 1);
+                                       d->cbxSecMax->setCurrentIndex(0);
+                                   },
+                                   kReversed),
+        AddRefused<TfrmFltMissSection>(QStringLiteral("遗漏区间过滤 with a reversed band"), QStringLiteral("遗漏区间过滤"),
+                                       [](TfrmFltMissSection* d) {
+                                           d->cbxSecMin->setCurrentIndex(d->cbxSecMin->count() - 1);
+                                           d->cbxSecMax->setCurrentIndex(0);
+                                       },
+                                       kReversed),
         AddRefused<TfrmFltCommFz>(QStringLiteral("号码个数过滤 with a reversed range"), QStringLiteral("号码个数过滤"),
                                   [](TfrmFltCommFz* d) {
                                       d->cbxMin->setCurrentIndex(d->cbxMin->count() - 1);

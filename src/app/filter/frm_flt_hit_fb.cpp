@@ -175,7 +175,8 @@ QString TfrmFltHitFB::BuildLine() {
     // Shares in tenths of a percent, as the boxes show them: a reversed
     // range is met by no bet.
     const auto tenths = [](const QLineEdit* e) { return qRound(e->text().toDouble() * 10); };
-    if (!CheckRange(tenths(edtMinVal), tenths(edtMaxVal), true) || !CheckRange(tenths(edtErrMin), tenths(edtErrMax), true))
+    if (!CheckRange(tenths(edtMinVal), tenths(edtMaxVal), true) ||
+        !CheckRange(tenths(edtErrMin), tenths(edtErrMax), true))
         return {};
     return mask + QLatin1Char(':') + edtMinVal->text() + QLatin1Char('~') + edtMaxVal->text() + QLatin1Char('|') +
            edtErrMin->text() + QLatin1Char('~') + edtErrMax->text();

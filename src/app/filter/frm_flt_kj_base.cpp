@@ -279,9 +279,10 @@ QString TfrmFltHotCode::GetConditionText() {
 
 bool TfrmFltHotCode::CheckSettings() {
     if (!TfrmFltBase::CheckSettings()) return false;
-    for (int i = 0; i < 3; ++i)
-        if (chkCode[i]->isChecked() && !CheckRange(cbxMin[i]->currentText().toInt(), cbxMax[i]->currentText().toInt(), true))
-            return false;
+    for (int i = 0; i < 3; ++i) {
+        if (!chkCode[i]->isChecked()) continue;
+        if (!CheckRange(cbxMin[i]->currentText().toInt(), cbxMax[i]->currentText().toInt(), true)) return false;
+    }
     return true;
 }
 

@@ -546,7 +546,8 @@ void Tfrmhiscondface2::RedTypeChanged() {
 }
 
 bool Tfrmhiscondface2::CanGenerate() {
-    const bool anyBit = std::any_of(chkgrpBit.begin(), chkgrpBit.end(), [](const QCheckBox* b) { return b->isChecked(); });
+    const bool anyBit =
+        std::any_of(chkgrpBit.begin(), chkgrpBit.end(), [](const QCheckBox* b) { return b->isChecked(); });
     return RequireParams(cbxRedType->currentIndex() != 0 || anyBit);
 }
 

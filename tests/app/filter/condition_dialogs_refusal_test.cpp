@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -59,7 +60,8 @@ struct TRefusal {
 
 void Tick(TfraShotCount* counts, std::initializer_list<int> values) {
     for (int i = 0; i < TfraShotCount::kValues; ++i)
-        if (QCheckBox* b = counts->chkValue(i)) b->setChecked(std::find(values.begin(), values.end(), i) != values.end());
+        if (QCheckBox* b = counts->chkValue(i))
+            b->setChecked(std::find(values.begin(), values.end(), i) != values.end());
 }
 
 // The condition text of the row of filter `name` (null without a row).
@@ -298,7 +300,9 @@ void ConditionDialogsRefusalTest::dialogsRefuseWhatKeepsNoBet() {
         AddRefused<TfrmGwType>(QStringLiteral("尾数类型过滤 without a count"), QStringLiteral("尾数类型过滤"),
                                [](TfrmGwType* d) { d->chkClass[0]->click(); }, kNoCount),
         AddRefused<TfrmFltCodeEigen>(QStringLiteral("数字特征过滤 with only *"), QStringLiteral("数字特征过滤"),
-                                     [](TfrmFltCodeEigen* d) { d->fraChipEigen1->SetPattern(QStringLiteral("******")); },
+                                     [](TfrmFltCodeEigen* d) {
+                                         d->fraChipEigen1->SetPattern(QStringLiteral("******"));
+                                     },
                                      kParams),
         AddRefused<TfrmFltFree>(QStringLiteral("定位过滤 with only *"), QStringLiteral("定位过滤"),
                                 [](TfrmFltFree* d) {

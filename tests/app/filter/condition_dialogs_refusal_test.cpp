@@ -367,6 +367,13 @@ void ConditionDialogsRefusalTest::dialogsRefuseWhatKeepsNoBet() {
                                         d->cbxMax->setCurrentIndex(0);
                                     },
                                     kReversed),
+        OkRefused<TfrmFltCodeGrade>(QStringLiteral("号码等级和过滤 with every number in grade 0"),
+                                    QStringLiteral("号码等级和过滤"),
+                                    [](TfrmFltCodeGrade* d) {
+                                        for (int k = 1; k < TfrmFltCodeGrade::kGrades; ++k) d->edtCode[k]->clear();
+                                        d->cbxMin->setCurrentText(QStringLiteral("2"));
+                                    },
+                                    kParams),
         OkRefused<TfrmFltHotCode>(QStringLiteral("冷温热号过滤 with a reversed class range"), QStringLiteral("冷温热号过滤"),
                                   [](TfrmFltHotCode* d) {
                                       d->chkCode[0]->setChecked(true);

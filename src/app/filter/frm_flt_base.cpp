@@ -285,6 +285,30 @@ bool TfrmFltBase::CheckRange(int min, int max, bool showMsg) {
     return false;
 }
 
+bool TfrmFltBase::CheckSettings() {
+    if (chkCanErr->isChecked() && !CheckRange(edtCanErr1->value(), edtCanErr2->value(), true)) {
+        edtCanErr1->setFocus();
+        return false;
+    }
+    if (m_supVisible && chkCanSupErr->isEnabled() && chkCanSupErr->isChecked() &&
+        !CheckRange(edtCanSupErr1->value(), edtCanSupErr2->value(), true)) {
+        edtCanSupErr1->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TfrmFltBase::RequireValues(const QString& values) {
+    if (!values.trimmed().isEmpty()) return true;
+    TShareFuncUi::ShowWarning(QStringLiteral("对不起，请至少选择一个以上保留值！"), this);
+    return false;
+}
+
+bool TfrmFltBase::RequireParams(bool ok) {
+    if (!ok) TShareFuncUi::ShowWarning(QStringLiteral("对不起，请正确设置条件参数！"), this);
+    return ok;
+}
+
 QString TfrmFltBase::GetAssistantParam() { return {}; }
 
 std::unique_ptr<TFilter> TfrmFltBase::CreateFilter() { return nullptr; }
@@ -354,6 +378,7 @@ TFilterContext TfrmFltBase::DialogFilterContext() {
 // Buttons
 
 void TfrmFltBase::OkClick() {
+    if (!CheckSettings()) return;
     Cancelled = false;
     accept();
 }

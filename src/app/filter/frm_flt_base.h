@@ -57,6 +57,11 @@ public:
     // ---- the dialog's condition ---------------------------------------------
     // True when min <= max; otherwise, with showMsg, a warning.
     virtual bool CheckRange(int min, int max, bool showMsg);
+    // Whether 确 定 may take the settings: false, after a warning, when a
+    // range is reversed (本级容错, 超容错, or a dialog's own range), since
+    // such a setting keeps no bet. Dialogs with ranges of their own add
+    // theirs to the base's.
+    virtual bool CheckSettings();
     // The condition lines, CR LF separated (no tolerance lines).
     virtual QString GetConditionText() = 0;
     // Condition lines into the controls.
@@ -192,6 +197,12 @@ protected:
     virtual IHisCond* HisCond() { return nullptr; }
     // Enables the tolerance boxes by the ticks.
     void RefreshToleranceEnabled();
+    // False, after the list family's warning, when `values` (a dialog's
+    // accepted counts or values) is empty: such a line keeps no bet.
+    bool RequireValues(const QString& values);
+    // False, after "对不起，请正确设置条件参数！", when `ok` is false: the
+    // controls describe a line that judges every bet alike.
+    bool RequireParams(bool ok);
 
     void showEvent(QShowEvent* event) override;
     void done(int result) override;

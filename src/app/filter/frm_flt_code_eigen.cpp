@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "app/chip/fra_chip_single.h"
@@ -103,8 +104,11 @@ void TfrmFltCodeEigen::KindChanged() {
 }
 
 QString TfrmFltCodeEigen::BuildLine() {
+    // A pattern of "*" only matches every bet: it would remove all or none.
+    const QString pattern = fraChipEigen1->GetPattern();
+    if (!RequireParams(pattern.contains(QRegularExpression(QStringLiteral("[0-9]"))))) return {};
     return (rdbDelete->isChecked() ? QStringLiteral("D|") : QStringLiteral("K|")) + cbxFltType->currentText() +
-           QLatin1Char(':') + fraChipEigen1->GetPattern();
+           QLatin1Char(':') + pattern;
 }
 
 void TfrmFltCodeEigen::ShowLine(const QString& line) {

@@ -114,6 +114,19 @@ QString TfrmFltCodeGrade::GetConditionText() {
     return cbxMin->currentText() + QLatin1Char('-') + cbxMax->currentText() + QLatin1Char('|') + Items();
 }
 
+bool TfrmFltCodeGrade::CheckSettings() {
+    if (!TfrmFltBase::CheckSettings()) return false;
+    const int min = cbxMin->currentText().toInt();
+    if (!CheckRange(min, cbxMax->currentText().toInt(), true)) return false;
+    // With every number in grade 0 each bet's grade sum is 0: a range above
+    // 0 would keep no bet.
+    bool graded = false;
+    for (int k = 1; k < kGrades; ++k) graded = graded || !edtCode[k]->text().trimmed().isEmpty();
+    if (graded || min <= 0) return true;
+    TShareFuncUi::ShowWarning(QStringLiteral("对不起，请正确设置条件参数！"), this);
+    return false;
+}
+
 void TfrmFltCodeGrade::SetConditionText(const QString& text) {
     const QString line = text.section(QRegularExpression(QStringLiteral("[\r\n;]")), 0, 0, QString::SectionSkipEmpty);
     const qsizetype bar = line.indexOf(QLatin1Char('|'));

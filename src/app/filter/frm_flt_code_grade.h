@@ -24,6 +24,9 @@ public:
     std::unique_ptr<TFilter> CreateFilter() override;
     QString GetConditionText() override;
     void SetConditionText(const QString& text) override;
+    // The tolerance boxes, the grade-sum range, and a number graded above 0
+    // when the range leaves out 0.
+    bool CheckSettings() override;
     // The ten grade items as in the condition, without the range.
     QString GetAssistantParam() override;
 

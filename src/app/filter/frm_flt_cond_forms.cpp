@@ -192,7 +192,9 @@ QString TfrmFltModCount::GetAssistantParam() {
 QString TfrmFltModCount::BuildLine() {
     const QString param = GetAssistantParam();
     if (param.isEmpty()) return {};
-    return param + QLatin1Char(':') + fraCount->GetValues();
+    const QString counts = fraCount->GetValues();
+    if (!RequireValues(counts)) return {};
+    return param + QLatin1Char(':') + counts;
 }
 
 void TfrmFltModCount::ShowLine(const QString& line) {
@@ -412,7 +414,10 @@ QString TfrmDisCountFlt::BuildLine() {
         TShareFuncUi::ShowWarning(QStringLiteral("对不起，请至少选择一个以上保留值！"), this);
         return {};
     }
-    return QStringLiteral("D0|") + fraLoc->GetPosMask() + QLatin1Char(':') + gaps.join(QLatin1Char(',')) +
+    // Without a position no gap is counted: every bet would count 0.
+    const QString mask = fraLoc->GetPosMask();
+    if (!RequireParams(mask.contains(QLatin1Char('Y')))) return {};
+    return QStringLiteral("D0|") + mask + QLatin1Char(':') + gaps.join(QLatin1Char(',')) +
            QLatin1Char(':') + counts.join(QLatin1Char(','));
 }
 
@@ -690,7 +695,9 @@ QString TfrmFltHMDP::GetAssistantParam() {
 QString TfrmFltHMDP::BuildLine() {
     const QString param = GetAssistantParam();
     if (param.isEmpty()) return {};
-    return param + QLatin1Char(':') + fraCount->GetValues();
+    const QString counts = fraCount->GetValues();
+    if (!RequireValues(counts)) return {};
+    return param + QLatin1Char(':') + counts;
 }
 
 void TfrmFltHMDP::ShowLine(const QString& line) {

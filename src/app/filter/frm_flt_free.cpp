@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "app/chip/fra_chip_single_gw.h"
@@ -60,7 +61,12 @@ TfrmFltFree::TfrmFltFree(QWidget* parent) : TfrmSupFltBase(parent) {
 
 std::string TfrmFltFree::Mark() const { return radDelete->isChecked() ? "D|" : "K|"; }
 
-QString TfrmFltFree::BuildLine() { return QString::fromStdString(Mark()) + fraChipSingleGw1->GetChip(); }
+QString TfrmFltFree::BuildLine() {
+    // A line of "*" only matches every bet: it would remove all or none.
+    const QString chip = fraChipSingleGw1->GetChip();
+    if (!RequireParams(chip.contains(QRegularExpression(QStringLiteral("[0-9]"))))) return {};
+    return QString::fromStdString(Mark()) + chip;
+}
 
 void TfrmFltFree::ShowLine(const QString& line) {
     if (line.isEmpty()) return;

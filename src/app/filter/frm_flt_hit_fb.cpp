@@ -172,6 +172,12 @@ QString TfrmFltHitFB::BuildLine() {
         TShareFuncUi::ShowWarning(QStringLiteral("对不起，请至少选择一个命中场数！"), this);
         return {};
     }
+    // Shares in tenths of a percent, as the boxes show them: a reversed
+    // range is met by no bet.
+    const auto tenths = [](const QLineEdit* e) { return qRound(e->text().toDouble() * 10); };
+    if (!CheckRange(tenths(edtMinVal), tenths(edtMaxVal), true) ||
+        !CheckRange(tenths(edtErrMin), tenths(edtErrMax), true))
+        return {};
     return mask + QLatin1Char(':') + edtMinVal->text() + QLatin1Char('~') + edtMaxVal->text() + QLatin1Char('|') +
            edtErrMin->text() + QLatin1Char('~') + edtErrMax->text();
 }

@@ -277,6 +277,15 @@ QString TfrmFltHotCode::GetConditionText() {
     return QStringLiteral("LWR:") + cbxIssueCount1->currentText() + QStringLiteral("\r\n") + lines;
 }
 
+bool TfrmFltHotCode::CheckSettings() {
+    if (!TfrmFltBase::CheckSettings()) return false;
+    for (int i = 0; i < 3; ++i) {
+        if (!chkCode[i]->isChecked()) continue;
+        if (!CheckRange(cbxMin[i]->currentText().toInt(), cbxMax[i]->currentText().toInt(), true)) return false;
+    }
+    return true;
+}
+
 void TfrmFltHotCode::SetConditionText(const QString& text) {
     const QStringList lines = ConditionLines(text);
     if (lines.isEmpty()) return;

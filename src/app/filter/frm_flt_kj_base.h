@@ -67,6 +67,8 @@ public:
 
     QString GetConditionText() override;
     void SetConditionText(const QString& text) override;
+    // The tolerance boxes and the range of every ticked class.
+    bool CheckSettings() override;
 
     // The class boxes from the chosen count of draws before the current issue.
     void RefreshClassCodes();

@@ -47,6 +47,11 @@ QString TfrmFltSectionBase::GetRangeText() {
            TfrmStdFzFltBase::GetRangeText();
 }
 
+QString TfrmFltSectionBase::BuildLine() {
+    if (!CheckRange(cbxSecMin->currentText().toInt(), cbxSecMax->currentText().toInt(), true)) return {};
+    return TfrmStdFzFltBase::BuildLine();
+}
+
 QString TfrmFltSectionBase::GetAssistantParam() {
     if (!CheckRange(cbxMin->currentText().toInt(), cbxMax->currentText().toInt(), true)) return {};
     return PosMask() + QLatin1Char(':') + cbxSecMin->currentText() + QLatin1Char('-') + cbxSecMax->currentText();

@@ -19,6 +19,9 @@ class TfrmFltSectionBase : public TfrmStdFzFltBase {
 public:
     // band min "-" band max ":" count min "-" count max.
     QString GetRangeText() override;
+    // Empty (after the warning) also when the band is reversed: it would
+    // hold no number.
+    QString BuildLine() override;
     // Empty (after the warning) when the count range is wrong; else the
     // position mask, ":", band min "-" band max.
     QString GetAssistantParam() override;

@@ -66,7 +66,11 @@ TfrmFltCodeMatchBase::TfrmFltCodeMatchBase(const QString& countCaption, QWidget*
 QString TfrmFltCodeMatchBase::Mark() const { return DeleteButton()->isChecked() ? QStringLiteral("D") : QStringLiteral("K"); }
 
 QString TfrmFltCodeMatchBase::BuildLine() {
-    return Mark() + QLatin1Char('|') + fraChipCode1->GetCodes() + QLatin1Char(':') + fraShotCount1->GetValues();
+    const QString codes = fraChipCode1->GetCodes();
+    if (!RequireParams(!codes.trimmed().isEmpty())) return {};
+    const QString counts = fraShotCount1->GetValues();
+    if (!RequireValues(counts)) return {};
+    return Mark() + QLatin1Char('|') + codes + QLatin1Char(':') + counts;
 }
 
 void TfrmFltCodeMatchBase::ShowLine(const QString& line) {

@@ -79,8 +79,14 @@ TfrmFltMantissa::TfrmFltMantissa(QWidget* parent) : TfrmSupFltBase(parent) {
 }
 
 QString TfrmFltMantissa::BuildLine() {
-    return (radDelete->isChecked() ? QStringLiteral("D|") : QStringLiteral("K|")) + fraSel->GetSelection() +
-           QLatin1Char(':') + fraCount->GetValues();
+    // Without a digit at any position every bet matches nothing: the line
+    // would keep all bets or none.
+    const QString selection = fraSel->GetSelection();
+    if (!RequireParams(selection.contains(QRegularExpression(QStringLiteral("[0-9]"))))) return {};
+    const QString counts = fraCount->GetValues();
+    if (!RequireValues(counts)) return {};
+    return (radDelete->isChecked() ? QStringLiteral("D|") : QStringLiteral("K|")) + selection + QLatin1Char(':') +
+           counts;
 }
 
 void TfrmFltMantissa::ShowLine(const QString& line) {
@@ -232,10 +238,14 @@ void TfrmFltMissGW::HisIssueChange() {
 }
 
 QString TfrmFltMissGW::BuildBody() {
+    // Without reference digits no tail is found: every bet would count 0.
+    const QString digits = (rdbDrawTail->isChecked() ? edtDrawTail : edtMissTail)->text().trimmed();
+    if (!RequireParams(!digits.isEmpty())) return {};
+    const QString counts = fraCount->GetValues();
+    if (!RequireValues(counts)) return {};
     return (rdbDrawTail->isChecked() ? QStringLiteral("H") : QStringLiteral("M")) +
            QString::number(std::max(cbxHisIssue->currentIndex(), 0)) +
-           (rdbAccum->isChecked() ? QStringLiteral("\\") : QStringLiteral("/")) +
-           (rdbDrawTail->isChecked() ? edtDrawTail : edtMissTail)->text() + QLatin1Char(':') + fraCount->GetValues();
+           (rdbAccum->isChecked() ? QStringLiteral("\\") : QStringLiteral("/")) + digits + QLatin1Char(':') + counts;
 }
 
 void TfrmFltMissGW::ShowLine(const QString& line) {

@@ -208,6 +208,14 @@ QString TfrmGwType::CountList() const {
 }
 
 QString TfrmGwType::BuildLine() {
+    // No position, or no class, gives every bet the same match count: the
+    // line would keep all bets or none; so would an empty count list.
+    const QString mask = PositionMask();
+    bool anyClass = false;
+    for (QCheckBox* c : chkClass) anyClass = anyClass || c->isChecked();
+    if (!RequireParams(mask.contains(QLatin1Char('Y')) && anyClass)) return {};
+    const QString counts = CountList();
+    if (!RequireValues(counts)) return {};
     QString pattern;
     for (int i = 0; i < 6; ++i) {
         if (!chkClass[i]->isChecked()) {
@@ -219,8 +227,7 @@ QString TfrmGwType::BuildLine() {
             if (rdb[i][v] && rdb[i][v]->isChecked()) value = QChar(u'0' + v);
         pattern += value;
     }
-    return cbxItem->currentText() + QLatin1Char('|') + PositionMask() + QLatin1Char(':') + pattern +
-           QLatin1Char('=') + CountList();
+    return cbxItem->currentText() + QLatin1Char('|') + mask + QLatin1Char(':') + pattern + QLatin1Char('=') + counts;
 }
 
 void TfrmGwType::ShowLine(const QString& line) {
@@ -275,6 +282,7 @@ void TfrmGwType::ChartClick(int cls) {
 
 void TfrmGwType::AddAllIndicatorsClick() {
     const QString line = BuildLine();
+    if (line.isEmpty()) return;
     const QString tail = line.mid(line.indexOf(QLatin1Char('|')));
     QStringList lines;
     for (int i = 0; i < cbxItem->count(); ++i) lines << cbxItem->itemText(i) + tail;
@@ -283,6 +291,9 @@ void TfrmGwType::AddAllIndicatorsClick() {
 }
 
 void TfrmGwType::HisCondClick() {
+    // The generated lines take the dialog's positions and counts: without
+    // them every line would keep all bets or none.
+    if (!RequireParams(PositionMask().contains(QLatin1Char('Y'))) || !RequireValues(CountList())) return;
     QStringList indicators;
     for (int i = 0; i < cbxItem->count(); ++i) indicators << cbxItem->itemText(i);
     RunHisCond(this, QString(), 0, indicators.join(QLatin1Char(',')),

@@ -293,6 +293,11 @@ void TfrmHisCondBase::ImportFile(const QString& fileName) {
     ImportDraws(this, LoadDrawFile(fileName), lstChip, lblChipListInfo, true);
 }
 
+bool TfrmHisCondBase::RequireParams(bool ok) {
+    if (!ok) TShareFuncUi::ShowWarning(QStringLiteral("对不起，请正确设置条件参数！"), this);
+    return ok;
+}
+
 void TfrmHisCondBase::GenerateClick() {
     Draws = GetSelectedDraws();
     if (Draws.isEmpty()) {
@@ -369,6 +374,11 @@ TfmHisCondGroupBase::TfmHisCondGroupBase(QWidget* parent) : TfrmHisCondBase(pare
     ParamsLayout()->addWidget(pageParams);
 }
 
+bool TfmHisCondGroupBase::CanGenerate() {
+    return RequireParams(pageParams->currentIndex() != 0 ||
+                         fraShotCount->Mask().find('Y') != std::string::npos);
+}
+
 // ---------------------------------------------------------------------------
 // TfrmHisCondFace
 
@@ -415,6 +425,13 @@ void TfrmHisCondFace::InitParams() {
         return;
     }
     pageParams->setCurrentIndex(StartPage);
+}
+
+bool TfrmHisCondFace::CanGenerate() {
+    if (!TfmHisCondGroupBase::CanGenerate()) return false;
+    // A dialog without value lists says itself that it has no such lines.
+    return RequireParams(pageParams->currentIndex() != 2 || chkValue->Count() == 0 ||
+                         !chkValue->Ticked().isEmpty());
 }
 
 QStringList TfrmHisCondFace::GenerateConditions() {
@@ -526,6 +543,12 @@ void Tfrmhiscondface2::RedTypeChanged() {
     const bool fixed = cbxRedType->currentIndex() == 0;
     chkgrpBitBox->setVisible(fixed);
     countBox->setVisible(!fixed);
+}
+
+bool Tfrmhiscondface2::CanGenerate() {
+    const bool anyBit =
+        std::any_of(chkgrpBit.begin(), chkgrpBit.end(), [](const QCheckBox* b) { return b->isChecked(); });
+    return RequireParams(cbxRedType->currentIndex() != 0 || anyBit);
 }
 
 QStringList Tfrmhiscondface2::GenerateConditions() {

@@ -112,7 +112,13 @@ public:
 protected:
     // The lines for every draw of Draws.
     virtual QStringList GenerateConditions() = 0;
-    virtual bool CanGenerate() const { return true; }
+    // Whether the parameters describe lines that tell bets apart; false
+    // after a warning (a fixed-position page with no position kept would
+    // make lines that keep every bet or none).
+    virtual bool CanGenerate() { return true; }
+    // CanGenerate's refusal: false after "对不起，请正确设置条件参数！"
+    // when `ok` is false.
+    bool RequireParams(bool ok);
     virtual void InitParams() {}
     // N: the first zone's numbers per bet.
     static int CodeCount();
@@ -145,6 +151,10 @@ public:
     QTabWidget* pageParams;
     TShotCount2* fraShotCount;
     QComboBox* cbxRedCount;
+
+protected:
+    // 固定位置 needs a kept position.
+    bool CanGenerate() override;
 };
 
 // Lines through the calling dialog's IHisCond on three pages: 固定位置,
@@ -163,6 +173,8 @@ public:
 protected:
     QStringList GenerateConditions() override;
     void InitParams() override;
+    // 类型组合 needs a ticked value.
+    bool CanGenerate() override;
 };
 
 // Digit-feature patterns of the draws ("K|" or "D|" + feature name in Param).
@@ -206,6 +218,8 @@ public:
 protected:
     QStringList GenerateConditions() override;
     void InitParams() override;
+    // 固定位置 needs a ticked position.
+    bool CanGenerate() override;
 
 private:
     void RedTypeChanged();

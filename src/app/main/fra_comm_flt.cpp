@@ -75,10 +75,9 @@ TfrmCommFltBase::TfrmCommFltBase(QWidget* parent) : TfraBase(parent) {
         grid->addWidget(tol, r - 1, 4);
         connect(chk, &QCheckBox::clicked, this, [this, r] { RowClicked(r); });
         for (QComboBox* c : {mn, mx})
-            connect(c, &QComboBox::currentIndexChanged, this, [this] {
-                if (m_loading) return;
-                ProjModified = true;
-                emit Modified();
+            connect(c, &QComboBox::currentIndexChanged, this, [this, r, c] {
+                if (m_loading || !cbxMin[r] || !cbxMax[r]) return;
+                RangeChanged(r, c);
             });
         connect(tol, &QCheckBox::clicked, this, [this] {
             ProjModified = true;
@@ -134,6 +133,7 @@ void TfrmCommFltBase::BindControls() {
         cbxMax[r] = findChild<QComboBox*>(QStringLiteral("cbxMax%1").arg(r));
         lblCommFlt[r] = findChild<QLabel*>(QStringLiteral("lblCommFlt%1").arg(r));
         chkCanErr[r] = findChild<QCheckBox*>(QStringLiteral("chkCanErr%1").arg(r));
+        RememberRange(r);
     }
     UpdateHooks();
 }
@@ -187,6 +187,7 @@ void TfrmCommFltBase::SetConditionText(const QString& text) {
             SelectItem(cbxMax[r], dash < 0 ? QString() : range.mid(dash + 1, 10));
             break;
         }
+        RememberRange(r);
         chkComm[r]->setChecked(found);
         ApplyRowRule(r);
     }
@@ -219,6 +220,31 @@ void TfrmCommFltBase::ApplyRowRule(int row) {
     chkCanErr[row]->setEnabled(on && m_totalTolOn);
 }
 
+void TfrmCommFltBase::RememberRange(int row) {
+    if (!cbxMin[row] || !cbxMax[row]) return;
+    m_lastMin[row] = cbxMin[row]->currentIndex();
+    m_lastMax[row] = cbxMax[row]->currentIndex();
+}
+
+void TfrmCommFltBase::RangeChanged(int row, QComboBox* changed) {
+    // A minimum above the maximum keeps no bet: the pass would empty the
+    // list. A combo without a selection (a stored value it does not offer)
+    // is left to the user to choose.
+    bool okMin = false, okMax = false;
+    const int lo = cbxMin[row]->currentText().toInt(&okMin);
+    const int hi = cbxMax[row]->currentText().toInt(&okMax);
+    if (okMin && okMax && lo > hi) {
+        m_loading = true;
+        changed->setCurrentIndex(changed == cbxMin[row] ? m_lastMin[row] : m_lastMax[row]);
+        m_loading = false;
+        TShareFuncUi::ShowWarning(QStringLiteral("对不起，最小范围值不能最大范围值，请重新设置！"), this);
+        return;
+    }
+    RememberRange(row);
+    ProjModified = true;
+    emit Modified();
+}
+
 void TfrmCommFltBase::RowClicked(int row) {
     ApplyRowRule(row);
     ProjModified = true;
@@ -240,8 +266,19 @@ void TfrmCommFltBase::LabelClicked(int row) {
                                   this);
         return;
     }
+    if (range.left(dash).toInt() > range.mid(dash + 1).toInt()) {
+        TShareFuncUi::ShowWarning(QStringLiteral("对不起，最小范围值不能最大范围值，请重新设置！"), this);
+        return;
+    }
+    // Both ends at once: between the two the row may hold a reversed range
+    // that is not the user's.
+    m_loading = true;
     cbxMin[row]->setCurrentIndex(lo);
     cbxMax[row]->setCurrentIndex(hi);
+    m_loading = false;
+    RememberRange(row);
+    ProjModified = true;
+    emit Modified();
 }
 
 void TfrmCommFltBase::SelectAllClick() {

@@ -66,6 +66,11 @@ protected:
 private:
     void ApplyRowRule(int row);
     void RowClicked(int row);
+    // A range combo of `row` changed by the user: a minimum above the
+    // maximum is refused (the combo goes back to its last value).
+    void RangeChanged(int row, QComboBox* changed);
+    // The row's values as accepted last (what a refused change returns to).
+    void RememberRange(int row);
     void LabelClicked(int row);
     void SelectAllClick();
     void CanErrClick();
@@ -75,6 +80,8 @@ private:
 
     bool m_totalTolOn = false;
     bool m_loading = false;
+    std::array<int, kRows + 1> m_lastMin{};
+    std::array<int, kRows + 1> m_lastMax{};
 };
 
 class TfrmCommFlt : public TfrmCommFltBase {

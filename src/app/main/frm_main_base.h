@@ -243,6 +243,9 @@ private:
     void ShowFilterArea();
     void RefreshToleranceBoxes();
     void TotalToleranceTicked();
+    // A bound of 总容错 chosen by the user: a minimum above the maximum
+    // removes every bet, so it is refused and the bound goes back.
+    void TotalBoundChosen(QComboBox* changed);
     void SetRowChecks(TFilterTab tab, bool tolerance);
     void RowCheckClicked(TFilterRow& row);
     void SupRowEditClick(int row);
@@ -315,6 +318,9 @@ private:
     std::unique_ptr<TFileDialogs> m_dialogs;
     TResultPageModel* m_resultModel = nullptr;
     int m_totalPages = 0;
+    // The 总容错 bounds' indexes as last accepted.
+    int m_totalMinIndex = 0;
+    int m_totalMaxIndex = 0;
     QString m_damagedWarned;  // the damage of the bet file last reported
     bool m_listStatus = false;  // stpInfo describes the list
 

@@ -77,6 +77,14 @@ QWidget* TfrmMainBase::CreateFilterPanel() {
         c->setMinimumWidth(56);
         c->setMaxVisibleItems(20);
     }
+    for (QComboBox* c : {cbxTotalErr1, cbxTotalErr2}) {
+        connect(c, &QComboBox::currentIndexChanged, this, [this] {
+            if (cbxTotalErr1->currentText().toInt() > cbxTotalErr2->currentText().toInt()) return;
+            m_totalMinIndex = cbxTotalErr1->currentIndex();
+            m_totalMaxIndex = cbxTotalErr2->currentIndex();
+        });
+        connect(c, &QComboBox::activated, this, Guarded([this, c] { TotalBoundChosen(c); }));
+    }
     FillToleranceCombos();
     connect(chkTotalErr, &QCheckBox::clicked, this, Guarded([this] { TotalToleranceTicked(); }));
     auto* label = new QLabel(QStringLiteral("≤总容错≤"), panel);
@@ -513,6 +521,12 @@ void TfrmMainBase::TotalToleranceTicked() {
     cbxTotalErr2->setEnabled(chkTotalErr->isChecked());
     RefreshToleranceBoxes();
     ProjModified = true;
+}
+
+void TfrmMainBase::TotalBoundChosen(QComboBox* changed) {
+    if (cbxTotalErr1->currentText().toInt() <= cbxTotalErr2->currentText().toInt()) return;
+    changed->setCurrentIndex(changed == cbxTotalErr1 ? m_totalMinIndex : m_totalMaxIndex);
+    TShareFuncUi::ShowWarning(QStringLiteral("对不起，最小范围值不能最大范围值，请重新设置！"), this);
 }
 
 bool TfrmMainBase::SetTotalTolerance(const QString& min, const QString& max) {

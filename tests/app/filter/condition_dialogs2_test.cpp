@@ -158,9 +158,16 @@ void ConditionDialogs2Test::tailMatchDialog() {
             QCOMPARE(dlg->fraSel->GetSelection(), QStringList(6, all).join(QLatin1Char(',')));
             dlg->btnInvert->click();
             QCOMPARE(dlg->fraSel->GetSelection(), QStringLiteral("#,#,#,#,#,#"));
-            // An empty count selection is not refused: the line ends in ":".
+            // No digit at any position, then no count: refused, as lines
+            // that keep all bets or none.
+            TickCounts(dlg->fraCount, {0});
+            QCOMPARE(dlg->BuildLine(), QString());
+            QCOMPARE(log.Last(), QStringLiteral("对不起，请正确设置条件参数！"));
+            dlg->fraSel->SetSelection(QStringLiteral("1,#,#,#,#,#"));
             TickCounts(dlg->fraCount, {});
-            QCOMPARE(dlg->BuildLine(), QStringLiteral("K|#,#,#,#,#,#:"));
+            QCOMPARE(dlg->BuildLine(), QString());
+            QCOMPARE(log.Last(), QStringLiteral("对不起，请至少选择一个以上保留值！"));
+            dlg->fraSel->SetSelection(QStringLiteral("#,#,#,#,#,#"));
             // 导入文件: each text line becomes one position per character.
             TickCounts(dlg->fraCount, {3});
             AnswerFileDialog(text);

@@ -140,9 +140,13 @@ void ConditionDialogs4Test::shotNumFromItsRow() {
         QCOMPARE(dlg->HelpContext(), 445);
         QVERIFY(dlg->SimulationVisible());
         QVERIFY(dlg->rdbKeep->isChecked());
-        // Nothing chosen: a line with empty parts.
-        QCOMPARE(dlg->BuildLine(), QStringLiteral("K|:"));
+        // Nothing chosen, then no count: refused, as a line that keeps all
+        // bets or none.
+        QCOMPARE(dlg->BuildLine(), QString());
+        QCOMPARE(log.Last(), QStringLiteral("对不起，请正确设置条件参数！"));
         dlg->fraChipCode1->SetCodes(QStringLiteral("01 02 03 04 05 06"));
+        QCOMPARE(dlg->BuildLine(), QString());
+        QCOMPARE(log.Last(), QStringLiteral("对不起，请至少选择一个以上保留值！"));
         for (int i = 1; i <= 3; ++i) dlg->fraShotCount1->chkValue(i)->setChecked(true);
         dlg->AddClick();
         QCOMPARE(dlg->Lines(), QStringList{keepLine});
@@ -212,18 +216,27 @@ void ConditionDialogs4Test::coolFromItsRow() {
         QCOMPARE(dlg->HelpContext(), 446);
         QVERIFY(dlg->fraChipCode1->CodeLabels[13]->isEnabled());
         QVERIFY(!dlg->fraChipCode1->CodeLabels[14]->isEnabled());
-        // Nothing chosen still builds a line ("K|:", both parts empty), which
-        // the assistant charts.
+        // Nothing chosen builds no line: the assistant is not opened.
         if (dlg->btnHisFlt->isEnabled()) {
             dlg->fraChipCode1->SetCodes(QString());
+            log.Texts.clear();
+            dlg->btnHisFlt->click();
+            QCOMPARE(log.Texts, (QStringList{QStringLiteral("对不起，请正确设置条件参数！"),
+                                             QStringLiteral("请先设置一个过滤条件并在右侧过滤条件窗体进行选择!")}));
+        }
+        // With numbers, the line the assistant charts.
+        if (dlg->btnHisFlt->isEnabled()) {
+            dlg->fraChipCode1->SetCodes(QStringLiteral("01 02"));
+            dlg->fraShotCount1->chkValue(0)->setChecked(true);
             QString shown;
             WhenModal<TfrmFltAssistant>([&](TfrmFltAssistant* a) {
                 shown = a->lblFltName->text();
                 a->btnOneFltCancel->click();
             });
             dlg->btnHisFlt->click();
-            QVERIFY2(shown.startsWith(QStringLiteral("冷号过滤 (")) && shown.endsWith(QStringLiteral("|:)")),
+            QVERIFY2(shown.startsWith(QStringLiteral("冷号过滤 (")) && shown.endsWith(QStringLiteral("|01 02:0)")),
                      qPrintable(shown));
+            dlg->fraShotCount1->chkValue(0)->setChecked(false);
         }
         dlg->radDelete->setChecked(true);
         dlg->btnSelectAll->click();

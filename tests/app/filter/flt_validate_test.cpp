@@ -370,6 +370,8 @@ void FltValidateTest::hisCondFromTailTypeReturnsLines() {
             Shot(f, QStringLiteral("his-cond-face.png"));
             Click(f->btnOK);
         });
+        // The generated lines take the dialog's count list: 0.
+        dlg->chkCount[0]->setChecked(true);
         const int before = dlg->LineCount();
         Click(dlg->HisCondButton());
         returned = dlg->Lines().mid(before);

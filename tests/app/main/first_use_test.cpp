@@ -891,6 +891,9 @@ void FirstUseTest::everyWindowShowsItsOwnHelp() {
                 auto* form = qobject_cast<TfrmFltBase*>(dlg);
                 QVERIFY(form);
                 if (*h.settings) form->LoadSettings(QString::fromUtf8(h.settings));
+                // 尾数类型过滤's 历史生成 gives its lines the dialog's counts: one is ticked.
+                if (caption == QStringLiteral("尾数类型过滤"))
+                    if (auto* count = dlg->findChild<QCheckBox*>(QStringLiteral("chkCount0"))) count->setChecked(true);
                 QAbstractButton* b = ButtonOf(dlg, QString::fromUtf8(h.helper));
                 QVERIFY2(b, h.helper);
                         CheckWindowHelp([b] { b->click(); }, QString::fromUtf8(h.caption), QString::fromUtf8(h.topic));

@@ -1,0 +1,199 @@
+// The help of the program's dialogs on a 1024 x 768 screen: it leaves the
+// dialog's buttons in sight, and a page that tells on which page of a dialog
+// a setting is names the page that has it.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "../main/program_run_test_util.h"
+#include "app/common/help_topics.h"
+#include "app/data/help_viewer.h"
+#include "app/main/frm_main.h"
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+QString Plain(QString caption) {
+    static const QRegularExpression mnemonic(QStringLiteral("\\(&?[A-Za-z]\\)$"));
+    return caption.remove(mnemonic).remove(QLatin1Char('&')).remove(QLatin1Char(' '));
+}
+
+// The buttons of `dialog` that answer or close it.
+QList<QPushButton*> AnswerButtons(QWidget* dialog) {
+    static const QStringList captions = {QStringLiteral("确定"), QStringLiteral("取消"), QStringLiteral("关闭"),
+                                         QStringLiteral("帮助")};
+    QList<QPushButton*> buttons;
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->window() == dialog && b->isVisible() && captions.contains(Plain(b->text()))) buttons << b;
+    return buttons;
+}
+
+QString Where(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The screen as the user sees it with the dialog and its help open (only
+// when VEK_SCREENSHOT_DIR is set).
+void ShotScreen(QWidget* dialog, QWidget* help, const QString& name) {
+    const QByteArray dir = qgetenv("VEK_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    QApplication::processEvents();
+    QPixmap screen(dialog->screen()->geometry().size());
+    screen.fill(Qt::darkGray);
+    QPainter painter(&screen);
+    painter.drawPixmap(dialog->geometry().topLeft(), dialog->grab());
+    painter.drawPixmap(help->geometry().topLeft(), help->grab());
+    painter.end();
+    screen.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
+}
+
+// Clicks the dialog's 帮助 and checks the help shows on the screen without
+// covering a button that answers or closes the dialog; then closes the help.
+void CheckHelpLeavesButtons(QDialog* dlg) {
+    QPushButton* help = nullptr;
+    for (QPushButton* b : AnswerButtons(dlg))
+        if (Plain(b->text()) == QStringLiteral("帮助")) help = b;
+    QVERIFY2(help, qPrintable(dlg->windowTitle()));
+    Click(help);
+    TfrmHelp* window = TfrmHelp::Instance(false);
+    QVERIFY(window && window->isVisible());
+    const QRect shown = window->frameGeometry();
+    const QRect screen = dlg->screen()->availableGeometry();
+    QVERIFY2(screen.contains(shown), qPrintable(dlg->windowTitle() + QStringLiteral(": help at ") + Where(shown)));
+    QVERIFY2(screen.contains(dlg->frameGeometry()), qPrintable(dlg->windowTitle()));
+    QVERIFY2(shown.width() >= 360 && shown.height() >= 240, qPrintable(Where(shown)));
+    for (QPushButton* b : AnswerButtons(dlg)) {
+        const QRect button(b->mapToGlobal(QPoint(0, 0)), b->size());
+        QVERIFY2(!shown.intersects(button), qPrintable(QStringLiteral("%1: help at %2 covers “%3” at %4")
+                                                           .arg(dlg->windowTitle(), Where(shown), b->text(),
+                                                                Where(button))));
+    }
+    ShotScreen(dlg, window, QStringLiteral("help-of-%1-1024x768.png").arg(dlg->objectName()));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+class HelpTopicsTest : public QObject, private TProgramTestFixture {
+    Q_OBJECT
+private slots:
+    void init() { BeginTest(); }
+    void cleanup() { EndTest(); }
+
+    void helpLeavesTheConditionDialogsButtonsInSight();
+    void settingsHelpNamesThePageOfEachSetting();
+};
+
+// Every filter row's "…" dialog, as the user opens it from the main window.
+void HelpTopicsTest::helpLeavesTheConditionDialogsButtonsInSight() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run, QSize());
+    QVERIFY(w);
+    QCOMPARE(w->screen()->availableGeometry().size(), QSize(1024, 768));
+    int checked = 0;
+    for (TFilterRow& row : w->SupRows) {
+        if (!row.RowButton) continue;
+        TickRow(row);
+        bool seen = false;
+        WhenModal<QDialog>([&](QDialog* dlg) {
+            TCloseOnExit closer{dlg};
+            seen = true;
+            CheckHelpLeavesButtons(dlg);
+        });
+        Click(row.RowButton);
+        QVERIFY2(seen, qPrintable(row.RowButton->property("Hint").toString()));
+        if (QTest::currentTestFailed()) return;
+        ++checked;
+    }
+    QVERIFY(checked > 0);
+}
+
+// 系统设置: each page's row of its help names that page's settings and none
+// of another page's.
+void HelpTopicsTest::settingsHelpNamesThePageOfEachSetting() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run, QSize());
+    QVERIFY(w);
+    bool seen = false;
+    WhenModal<QDialog>([&](QDialog* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        auto* pages = dlg->findChild<QTabWidget*>();
+        QVERIFY(pages);
+        QPushButton* help = nullptr;
+        for (QPushButton* b : AnswerButtons(dlg))
+            if (Plain(b->text()) == QStringLiteral("帮助")) help = b;
+        QVERIFY(help);
+        Click(help);
+        TfrmHelp* window = TfrmHelp::Instance(false);
+        QVERIFY(window && window->isVisible());
+        QFile file(window->CurrentPage());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(file.readAll());
+        window->close();
+
+        // The captions of each page's controls, without the colon of a label.
+        QList<QStringList> captions;
+        for (int i = 0; i < pages->count(); ++i) {
+            QStringList texts;
+            for (QWidget* c : pages->widget(i)->findChildren<QWidget*>()) {
+                QString text;
+                if (auto* l = qobject_cast<QLabel*>(c)) text = l->text();
+                if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
+                text = text.trimmed();
+                text.remove(QRegularExpression(QStringLiteral("[：:]$")));
+                if (text.size() >= 4) texts << text;
+            }
+            captions << texts;
+        }
+        for (int i = 0; i < pages->count(); ++i) {
+            const QString tab = pages->tabText(i);
+            const QRegularExpression rowOf(QStringLiteral("<tr><td><b>%1</b></td><td>(.*?)</td></tr>")
+                                               .arg(QRegularExpression::escape(tab)));
+            const QRegularExpressionMatch row = rowOf.match(page);
+            QVERIFY2(row.hasMatch(), qPrintable(tab));
+            const QString says = row.captured(1);
+            for (int other = 0; other < pages->count(); ++other) {
+                if (other == i) continue;
+                for (const QString& text : captions[other])
+                    QVERIFY2(!says.contains(text), qPrintable(QStringLiteral("“%1” is on %2, the help puts it on %3")
+                                                                  .arg(text, pages->tabText(other), tab)));
+            }
+        }
+        dlg->reject();
+    });
+    w->Action(QStringLiteral("actSysConfig"))->trigger();
+    QVERIFY(seen);
+}
+
+// The tests run on a screen of 1024 x 768, the smallest the program is made for.
+int main(int argc, char** argv) {
+    QTemporaryDir config;
+    const QString file = config.path() + QStringLiteral("/screen.json");
+    QFile json(file);
+    if (!json.open(QIODevice::WriteOnly)) return 1;
+    json.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768,
+                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    json.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).toLocal8Bit());
+    QApplication app(argc, argv);
+    HelpTopicsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "help_topics_test.moc"

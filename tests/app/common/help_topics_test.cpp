@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QDir>
 #include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -20,6 +23,7 @@
 #include "app/common/help_topics.h"
 #include "app/data/help_viewer.h"
 #include "app/main/frm_main.h"
+#include "engine/data/product_services.h"
 
 using namespace vek;
 using namespace vek::test;
@@ -97,6 +101,7 @@ private slots:
 
     void helpLeavesTheConditionDialogsButtonsInSight();
     void settingsHelpNamesThePageOfEachSetting();
+    void menuPathsOfTheHelpAreInTheMenus();
 };
 
 // Every filter row's "…" dialog, as the user opens it from the main window.
@@ -179,6 +184,58 @@ void HelpTopicsTest::settingsHelpNamesThePageOfEachSetting() {
     });
     w->Action(QStringLiteral("actSysConfig"))->trigger();
     QVERIFY(seen);
+}
+
+// “菜单 → 命令” in a help page: the main window's menu of that title has
+// the command; 右键菜单 → “命令”: a context menu of the window has it.
+void HelpTopicsTest::menuPathsOfTheHelpAreInTheMenus() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run, QSize());
+    QVERIFY(w);
+    QMap<QString, QStringList> menus;
+    for (QAction* top : w->menuBar()->actions()) {
+        if (!top->menu()) continue;
+        QStringList commands;
+        QList<QMenu*> open{top->menu()};
+        while (!open.isEmpty()) {
+            for (QAction* a : open.takeFirst()->actions()) {
+                if (a->menu()) open << a->menu();
+                commands << Plain(a->text().section(QLatin1Char('\t'), 0, 0));
+            }
+        }
+        menus[Plain(top->text())] = commands;
+    }
+    QVERIFY(menus.contains(QStringLiteral("文件")));
+    // The context menus of the window's areas (结果列表, 过滤区, 号码盘).
+    QStringList context;
+    for (QMenu* menu : w->findChildren<QMenu*>())
+        if (menu->parentWidget() != w->menuBar())
+            for (QAction* a : menu->actions()) context << Plain(a->text().section(QLatin1Char('\t'), 0, 0));
+    const QRegularExpression contextItem(QStringLiteral("右键菜单 → “([^“”]*)”"));
+    const QDir dir(QString::fromStdString(HelpFolder()));
+    const QRegularExpression path(QStringLiteral("“([^“”]*) → ([^“”]*)”"));
+    int named = 0;
+    QStringList missing;
+    for (const QString& name : dir.entryList({QStringLiteral("*.html")})) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(file.readAll());
+        for (auto it = contextItem.globalMatch(page); it.hasNext();) {
+            const QString item = it.next().captured(1);
+            ++named;
+            if (!context.contains(Plain(item))) missing << QStringLiteral("%1: no context menu has “%2”").arg(name, item);
+        }
+        for (auto it = path.globalMatch(page); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QString menu = Plain(m.captured(1));
+            if (!menus.contains(menu)) continue;  // a dialog's page or button, not a menu
+            ++named;
+            if (!menus[menu].contains(Plain(m.captured(2))))
+                missing << QStringLiteral("%1: “%2” has no “%3”").arg(name, menu, m.captured(2));
+        }
+    }
+    QVERIFY(named > 0);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
 }
 
 // The tests run on a screen of 1024 x 768, the smallest the program is made for.

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTest>
 
 #include "../main/program_run_test_util.h"
@@ -187,7 +188,8 @@ void HelpTopicsTest::settingsHelpNamesThePageOfEachSetting() {
 }
 
 // “菜单 → 命令” in a help page: the main window's menu of that title has
-// the command; 右键菜单 → “命令”: a context menu of the window has it.
+// the command; 右键菜单 → “命令”, 工具栏的“命令” and 菜单栏的“命令”: a
+// context menu, the toolbar or the menu bar of the window has it.
 void HelpTopicsTest::menuPathsOfTheHelpAreInTheMenus() {
     TProgramRun run;
     TfrmMain* w = StartRun(run, QSize());
@@ -211,7 +213,15 @@ void HelpTopicsTest::menuPathsOfTheHelpAreInTheMenus() {
     for (QMenu* menu : w->findChildren<QMenu*>())
         if (menu->parentWidget() != w->menuBar())
             for (QAction* a : menu->actions()) context << Plain(a->text().section(QLatin1Char('\t'), 0, 0));
-    const QRegularExpression contextItem(QStringLiteral("右键菜单 → “([^“”]*)”"));
+    QStringList toolBar, menuBar;
+    for (QToolBar* bar : w->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions()) toolBar << Plain(a->text());
+    for (QAction* a : w->menuBar()->actions()) menuBar << Plain(a->text());
+    const QList<std::pair<QRegularExpression, QStringList*>> places = {
+        {QRegularExpression(QStringLiteral("右键菜单 → “([^“”]*)”")), &context},
+        {QRegularExpression(QStringLiteral("工具栏的“([^“”]*)”")), &toolBar},
+        {QRegularExpression(QStringLiteral("菜单栏的“([^“”]*)”")), &menuBar},
+    };
     const QDir dir(QString::fromStdString(HelpFolder()));
     const QRegularExpression path(QStringLiteral("“([^“”]*) → ([^“”]*)”"));
     int named = 0;
@@ -220,10 +230,12 @@ void HelpTopicsTest::menuPathsOfTheHelpAreInTheMenus() {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString page = QString::fromUtf8(file.readAll());
-        for (auto it = contextItem.globalMatch(page); it.hasNext();) {
-            const QString item = it.next().captured(1);
-            ++named;
-            if (!context.contains(Plain(item))) missing << QStringLiteral("%1: no context menu has “%2”").arg(name, item);
+        for (const auto& [place, items] : places) {
+            for (auto it = place.globalMatch(page); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                ++named;
+                if (!items->contains(Plain(m.captured(1)))) missing << name + QStringLiteral(": ") + m.captured(0);
+            }
         }
         for (auto it = path.globalMatch(page); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();

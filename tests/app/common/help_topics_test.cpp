@@ -20,10 +20,14 @@
 #include <QToolBar>
 #include <QTest>
 
+#include <algorithm>
+#include <iterator>
+
 #include "../main/program_run_test_util.h"
 #include "app/common/help_topics.h"
 #include "app/data/help_viewer.h"
 #include "app/main/frm_main.h"
+#include "engine/main/filter_area.h"
 #include "engine/data/product_services.h"
 
 using namespace vek;
@@ -68,7 +72,8 @@ void ShotScreen(QWidget* dialog, QWidget* help, const QString& name) {
 
 // Clicks the dialog's 帮助 and checks the help shows on the screen without
 // covering a button that answers or closes the dialog; then closes the help.
-void CheckHelpLeavesButtons(QDialog* dlg) {
+// `page` receives the text of the help page shown.
+void CheckHelpLeavesButtons(QDialog* dlg, QString* page = nullptr) {
     QPushButton* help = nullptr;
     for (QPushButton* b : AnswerButtons(dlg))
         if (Plain(b->text()) == QStringLiteral("帮助")) help = b;
@@ -88,6 +93,10 @@ void CheckHelpLeavesButtons(QDialog* dlg) {
                                                                 Where(button))));
     }
     ShotScreen(dlg, window, QStringLiteral("help-of-%1-1024x768.png").arg(dlg->objectName()));
+    if (page) {
+        QFile file(window->CurrentPage());
+        if (file.open(QIODevice::ReadOnly)) *page = QString::fromUtf8(file.readAll());
+    }
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -100,13 +109,22 @@ private slots:
     void init() { BeginTest(); }
     void cleanup() { EndTest(); }
 
-    void helpLeavesTheConditionDialogsButtonsInSight();
+    void eachFilterRowsHelpNamesTheRowAndLeavesTheButtonsInSight();
     void settingsHelpNamesThePageOfEachSetting();
     void menuPathsOfTheHelpAreInTheMenus();
 };
 
-// Every filter row's "…" dialog, as the user opens it from the main window.
-void HelpTopicsTest::helpLeavesTheConditionDialogsButtonsInSight() {
+// The caption of the filter-area page that holds `w`.
+QString TabOf(QWidget* w) {
+    for (QWidget* p = w; p && p->parentWidget(); p = p->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+            if (tabs->indexOf(p) >= 0) return tabs->tabText(tabs->indexOf(p));
+    return QString();
+}
+
+// Every filter row's "…" dialog, as the user opens it from the main window;
+// its help tells on which page of the filter area that row is.
+void HelpTopicsTest::eachFilterRowsHelpNamesTheRowAndLeavesTheButtonsInSight() {
     TProgramRun run;
     TfrmMain* w = StartRun(run, QSize());
     QVERIFY(w);
@@ -116,14 +134,23 @@ void HelpTopicsTest::helpLeavesTheConditionDialogsButtonsInSight() {
         if (!row.RowButton) continue;
         TickRow(row);
         bool seen = false;
+        QString page;
         WhenModal<QDialog>([&](QDialog* dlg) {
             TCloseOnExit closer{dlg};
             seen = true;
-            CheckHelpLeavesButtons(dlg);
+            CheckHelpLeavesButtons(dlg, &page);
         });
         Click(row.RowButton);
-        QVERIFY2(seen, qPrintable(row.RowButton->property("Hint").toString()));
+        const QString name = row.RowButton->property("Hint").toString();
+        QVERIFY2(seen, qPrintable(name));
         if (QTest::currentTestFailed()) return;
+        const auto def = std::find_if(std::begin(kSupRows), std::end(kSupRows), [&name](const TSupRowDef& d) {
+            return QString::fromUtf8(d.FilterName.data(), d.FilterName.size()) == name;
+        });
+        QVERIFY2(def != std::end(kSupRows), qPrintable(name));
+        const QString where = QStringLiteral("“%1”页勾选“%2”一行")
+                                  .arg(TabOf(row.RowButton), QString::fromUtf8(def->Caption.data(), def->Caption.size()));
+        QVERIFY2(page.contains(where), qPrintable(name + QStringLiteral(": the help should say ") + where));
         ++checked;
     }
     QVERIFY(checked > 0);

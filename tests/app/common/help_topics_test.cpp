@@ -70,15 +70,20 @@ void ShotScreen(QWidget* dialog, QWidget* help, const QString& name) {
     screen.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
 }
 
-// Clicks the dialog's 帮助 and checks the help shows on the screen without
+// Opens the dialog's help and checks the help shows on the screen without
 // covering a button that answers or closes the dialog; then closes the help.
 // `page` receives the text of the help page shown.
 void CheckHelpLeavesButtons(QDialog* dlg, QString* page = nullptr) {
     QPushButton* help = nullptr;
     for (QPushButton* b : AnswerButtons(dlg))
         if (Plain(b->text()) == QStringLiteral("帮助")) help = b;
-    QVERIFY2(help, qPrintable(dlg->windowTitle()));
-    Click(help);
+    // Its 帮助, or F1 where it has none.
+    if (help) {
+        Click(help);
+    } else {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == dlg ? focus : dlg, Qt::Key_F1);
+    }
     TfrmHelp* window = TfrmHelp::Instance(false);
     QVERIFY(window && window->isVisible());
     const QRect shown = window->frameGeometry();
@@ -111,6 +116,7 @@ private slots:
 
     void eachFilterRowsHelpNamesTheRowAndLeavesTheButtonsInSight();
     void settingsHelpNamesThePageOfEachSetting();
+    void menuDialogsHelpLeavesTheButtonsInSight();
     void menuPathsOfTheHelpAreInTheMenus();
 };
 
@@ -154,6 +160,29 @@ void HelpTopicsTest::eachFilterRowsHelpNamesTheRowAndLeavesTheButtonsInSight() {
         ++checked;
     }
     QVERIFY(checked > 0);
+}
+
+// The dialogs of the main window's commands, with a few bets in the result
+// where a dialog works on them.
+void HelpTopicsTest::menuDialogsHelpLeavesTheButtonsInSight() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run, QSize());
+    QVERIFY(w);
+    PickNumbers(w, 1, 8);
+    Click(w->btnChip);
+    for (const char* action : {"actSysConfig", "actDataBouns", "actBatchFilter", "actBatchBatchFilter",
+                               "actSysFilterDll", "actPrint", "actResultUnite", "actFileLotteryType",
+                               "actRandSelect", "actQueryWinResult", "actFltValidateOne"}) {
+        bool seen = false;
+        WhenModal<QDialog>([&](QDialog* dlg) {
+            TCloseOnExit closer{dlg};
+            seen = true;
+            CheckHelpLeavesButtons(dlg);
+        });
+        w->Action(QString::fromLatin1(action))->trigger();
+        QVERIFY2(seen, action);
+        if (QTest::currentTestFailed()) return;
+    }
 }
 
 // 系统设置: each page's row of its help names that page's settings and none

@@ -1,11 +1,11 @@
-// The help of the program's dialogs on a 1024 x 768 screen: it leaves the
-// dialog's buttons in sight, and a page that tells on which page of a dialog
-// a setting is names the page that has it.
+// The help of the program's windows on a 1024 x 768 screen: it leaves the
+// dialog's buttons in sight, and where a page tells where a row, a setting
+// or a command is (a page of the window, a menu, the toolbar), it is there.
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
@@ -27,8 +27,8 @@
 #include "app/common/help_topics.h"
 #include "app/data/help_viewer.h"
 #include "app/main/frm_main.h"
-#include "engine/main/filter_area.h"
 #include "engine/data/product_services.h"
+#include "engine/main/filter_area.h"
 
 using namespace vek;
 using namespace vek::test;
@@ -106,6 +106,16 @@ void CheckHelpLeavesButtons(QDialog* dlg, QString* page = nullptr) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The caption of the filter-area page that holds `w`.
+QString TabOf(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        QWidget* stack = p->parentWidget();
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(p) >= 0) return tabs->tabText(tabs->indexOf(p));
+    }
+    return QString();
+}
+
 }  // namespace
 
 class HelpTopicsTest : public QObject, private TProgramTestFixture {
@@ -119,14 +129,6 @@ private slots:
     void menuDialogsHelpLeavesTheButtonsInSight();
     void menuPathsOfTheHelpAreInTheMenus();
 };
-
-// The caption of the filter-area page that holds `w`.
-QString TabOf(QWidget* w) {
-    for (QWidget* p = w; p && p->parentWidget(); p = p->parentWidget())
-        if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
-            if (tabs->indexOf(p) >= 0) return tabs->tabText(tabs->indexOf(p));
-    return QString();
-}
 
 // Every filter row's "…" dialog, as the user opens it from the main window;
 // its help tells on which page of the filter area that row is.

@@ -51,8 +51,9 @@ std::string CollapseSpace(const std::string& text) {
 
 // The program's texts: the string literals of its sources (adjacent ones
 // joined, escapes decoded, comments skipped) and the names of the shipped
-// lotteries.
-std::string ProgramTexts() {
+// lotteries, one a line with blanks collapsed; `lines` receives each line
+// of each text as it was written.
+std::string ProgramTexts(std::vector<std::string>& lines) {
     // The sources lie two folders above the test fixtures.
     const fs::path root = fs::path(VEK_FIXTURES).parent_path().parent_path();
     std::string all;
@@ -100,6 +101,8 @@ std::string ProgramTexts() {
             }
             if (inLiteral && !std::isspace(static_cast<unsigned char>(c))) {
                 all += CollapseSpace(literal) + '\n';
+                std::istringstream parts(literal);
+                for (std::string part; std::getline(parts, part);) lines.push_back(part);
                 literal.clear();
                 inLiteral = false;
             }
@@ -108,12 +111,20 @@ std::string ProgramTexts() {
     // The lottery names come from the shipped lottery definitions.
     const std::string sql = ReadText(root / "resources/db/lotteries.sql");
     const std::regex quoted("'([^']*)'");
-    for (std::sregex_iterator it(sql.begin(), sql.end(), quoted), end; it != end; ++it) all += (*it)[1].str() + '\n';
+    for (std::sregex_iterator it(sql.begin(), sql.end(), quoted), end; it != end; ++it) {
+        all += (*it)[1].str() + '\n';
+        lines.push_back((*it)[1].str());
+    }
     return all;
 }
 
+std::vector<std::string>& ProgramLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
 const std::string& Program() {
-    static const std::string texts = ProgramTexts();
+    static const std::string texts = ProgramTexts(ProgramLines());
     return texts;
 }
 
@@ -219,9 +230,42 @@ bool FillsATemplate(const std::string& text) {
     return false;
 }
 
-bool IsProgramText(const std::string& text) {
+// The program's texts one line at a time as a control shows them: without a
+// mnemonic ("(&H)", "&") and a label's closing colon. A short quote (a
+// button's or a choice's caption) must be one of these, not just a piece of
+// a longer text.
+const std::set<std::string>& WholeTexts() {
+    static const std::set<std::string> texts = [] {
+        std::set<std::string> out;
+        Program();  // reads the lines
+        const std::regex mnemonic("\\(&[A-Za-z]\\)|&");
+        for (std::string line : ProgramLines()) {
+            line = std::regex_replace(line, mnemonic, "");
+            for (const std::string colon : {"：", ":"})
+                if (line.size() > colon.size() && line.compare(line.size() - colon.size(), colon.size(), colon) == 0)
+                    line.erase(line.size() - colon.size());
+            out.insert(CollapseSpace(line));
+        }
+        // The question box's own buttons, in Qt's Chinese translation.
+        out.insert({"是", "否"});
+        return out;
+    }();
+    return texts;
+}
+
+size_t CharCount(const std::string& utf8) {
+    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// A fixed part of a program text.
+bool IsProgramPart(const std::string& text) {
     const std::string plain = CollapseSpace(text);
     return Program().find(plain) != std::string::npos || FillsATemplate(plain);
+}
+
+bool IsProgramText(const std::string& text) {
+    const std::string plain = CollapseSpace(text);
+    return CharCount(plain) <= 4 ? WholeTexts().count(plain) > 0 : IsProgramPart(plain);
 }
 
 TEST(HelpPages, QuoteOnlyTheProgramsOwnTexts) {
@@ -235,8 +279,13 @@ TEST(HelpPages, QuoteOnlyTheProgramsOwnTexts) {
         for (const std::string& quote : Quotes(page.Text)) {
             ++quotes;
             if (IsProgramText(quote)) continue;
-            for (const std::string& part : FixedParts(quote))
-                EXPECT_TRUE(IsProgramText(part)) << page.Name << ": “" << quote << "” (“" << part << "”)";
+            const std::vector<std::string> parts = FixedParts(quote);
+            if (parts.size() == 1 && parts.front() == CollapseSpace(quote)) {
+                ADD_FAILURE() << page.Name << ": “" << quote << "”";
+                continue;
+            }
+            for (const std::string& part : parts)
+                EXPECT_TRUE(IsProgramPart(part)) << page.Name << ": “" << quote << "” (“" << part << "”)";
         }
     }
     EXPECT_GT(quotes, 0u);

@@ -20,7 +20,9 @@
 #include "engine/stat/shot_query.h"
 #include "engine/stat/stat_engine.h"
 #include "engine/stat/stat_history.h"
-#include "stat_test_util.h"
+#include "../stat/stat_test_util.h"
+#include "engine/filter/filter_factory.h"
+#include "engine/filter/tol_assistant.h"
 
 namespace vek {
 namespace {
@@ -450,6 +452,39 @@ TEST(HelpPages, WinQueryDraw) {
         EXPECT_EQ(found[2].str(), draw.ResultA1 + " + " + draw.ResultA2) << issue;
     }
     EXPECT_TRUE(seen) << issue;
+}
+
+
+// 容错助手 over 和值奇偶过滤 with the three lines of the worked example:
+// how many of them each draw of the window broke.
+TEST(HelpPages, ToleranceAssistantFigures) {
+    const TStatHistory& history = Shipped().History(kSsq);
+    TStatEngine engine(history);
+    engine.FillIssueRange(NextSsqIssue(), 50);
+    TFilterFactory set;
+    TFilter* filter = set.FindOrCreate("和值奇偶过滤");
+    ASSERT_NE(filter, nullptr);
+    const std::string& text = Page("3031.html").Text;
+    std::vector<std::string> lines;
+    const std::regex line("[KD]\\|[YNn]+:[^:]+?:(奇数|偶数)");
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) lines.push_back(it->str());
+    ASSERT_EQ(lines.size(), 3u) << text;
+    filter->CondText = "E|0-0";
+    for (const std::string& l : lines) filter->CondText += "\r\n" + l;
+    TFilterContext ctx;
+    ctx.Lottery = history.Lottery();
+    ctx.Issue = NextSsqIssue();
+    ASSERT_TRUE(filter->ResetAndPrepare(ctx));
+    TFltErrAssistant assistant;
+    assistant.SetFilter(*filter, ctx);
+    assistant.Compute(history.WindowDraws(engine.Window().FromIssue(), engine.Window().ToIssue()));
+    ASSERT_EQ(assistant.IssueVals().size(), 50u);
+    const std::string figures =
+        "最小值 " + std::to_string(assistant.ValueMin()) + "、最大值 " + std::to_string(assistant.ValueMax());
+    EXPECT_NE(text.find(figures), std::string::npos) << "the assistant shows " << figures;
+    const std::string returned =
+        "本级容错填入 " + std::to_string(assistant.ValueMin()) + " 和 " + std::to_string(assistant.ValueMax());
+    EXPECT_NE(text.find(returned), std::string::npos) << returned;
 }
 
 }  // namespace

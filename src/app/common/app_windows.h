@@ -13,7 +13,8 @@ void RegisterFilterDialogs();
 // src/app/stat: the draw analysis window, the statistics settings and the
 // ExecuteStat hook.
 void RegisterStatWindows();
-// Draw maintenance and the draw picker (data/frm_lottery_data.h).
+// Draw maintenance, the draw picker (data/frm_lottery_data.h) and the help
+// window (data/help_viewer.h).
 void RegisterDataWindows();
 // 批量方案过滤 and 批量批量方案过滤 (filter/frm_base_batch_flt.cpp).
 void RegisterBatchWindows();

@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include "app/common/share_func_ui.h"
-#include "app/data/help_viewer.h"
 
 namespace vek {
 
@@ -16,13 +15,19 @@ THelpFun::TViewer& Viewer() {
     return viewer;
 }
 
+THelpFun::TWindowOpener& HelpWindow() {
+    static THelpFun::TWindowOpener opener;
+    return opener;
+}
+
 void Open(const QString& topic) {
     if (const auto& viewer = Viewer()) {
         viewer(topic);
         return;
     }
     // Neither help pages nor a web help address: say so instead of doing nothing.
-    if (!ShowHelp(topic)) TShareFuncUi::ShowWarning(QStringLiteral("对不起，没有找到帮助文件！"));
+    const auto& window = HelpWindow();
+    if (!window || !window(topic)) TShareFuncUi::ShowWarning(QStringLiteral("对不起，没有找到帮助文件！"));
 }
 
 }  // namespace
@@ -52,6 +57,8 @@ void THelpFun::ShowWindowTopic(QWidget* window) {
     else
         ShowContents();
 }
+
+void THelpFun::RegisterHelpWindow(TWindowOpener opener) { HelpWindow() = std::move(opener); }
 
 void THelpFun::SetViewer(TViewer viewer) { Viewer() = std::move(viewer); }
 

@@ -70,8 +70,14 @@ public:
     // "HelpContext" property), the start page when none has one.
     static void ShowWindowTopic(QWidget* window);
 
-    // The viewer that opens a topic (its number as decimal text; empty for the
-    // start page). The program's help viewer is the default; tests replace it.
+    // The program's help window, registered by the part that owns it: opens
+    // a topic (its number as decimal text; empty for the start page); false
+    // when there is no help to show (no help pages and no web help address).
+    using TWindowOpener = std::function<bool(const QString& topic)>;
+    static void RegisterHelpWindow(TWindowOpener opener);
+
+    // A viewer that stands in for the help window (tests); an empty one
+    // gives the help window back.
     using TViewer = std::function<void(const QString& topic)>;
     static void SetViewer(TViewer viewer);
 };

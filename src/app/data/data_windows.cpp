@@ -1,13 +1,15 @@
-// The data part's windows as other parts reach them: the draw picker service
-// and the main window's draw and media-tip maintenance actions.
+// The data part's windows as other parts reach them: the draw picker service,
+// the main window's draw and media-tip maintenance actions and the help window.
 
 #include <QDialog>
 
 #include "app/common/app_windows.h"
 #include "app/common/bet_set_service.h"
 #include "app/common/globals.h"
+#include "app/common/help_topics.h"
 #include "app/common/window_hooks.h"
 #include "app/data/frm_lottery_data.h"
+#include "app/data/help_viewer.h"
 
 namespace vek {
 
@@ -50,6 +52,7 @@ void RegisterDataWindows() {
     WindowHooks().PickIssueDraw = PickIssueDraw;
     RegisterActionWindow(QStringLiteral("actDataBouns"), OpenMaintenance);
     RegisterActionWindow(QStringLiteral("actMediaData"), OpenMaintenance);
+    THelpFun::RegisterHelpWindow([](const QString& topic) { return ShowHelp(topic); });
 }
 
 }  // namespace vek

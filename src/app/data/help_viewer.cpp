@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -39,14 +41,33 @@ QWidget* HelpOwner() {
     return nullptr;
 }
 
+// The buttons that answer or close a dialog, in screen coordinates: what a
+// help window over the dialog must leave in sight. Empty when it has none.
+QRect DialogButtons(QWidget* owner) {
+    static const QStringList kCaptions = {QStringLiteral("确定"), QStringLiteral("取消"), QStringLiteral("关闭"),
+                                          QStringLiteral("帮助"), QStringLiteral("应用"), QStringLiteral("返回设置")};
+    static const QRegularExpression kMnemonic(QStringLiteral("\\(&?[A-Za-z]\\)$"));
+    QRect buttons;
+    for (QPushButton* b : owner->findChildren<QPushButton*>()) {
+        if (b->window() != owner || !b->isVisibleTo(owner)) continue;
+        QString caption = b->text();
+        caption.remove(kMnemonic).remove(QLatin1Char('&')).remove(QLatin1Char(' '));
+        if (b->isDefault() || kCaptions.contains(caption)) buttons |= QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+    }
+    return buttons;
+}
+
 // The help of a dialog goes beside it, on the side of the screen with more
 // room: a help window shown over its dialog would hide that dialog for as
 // long as the help is open, since a dialog's own windows stay in front of it.
-// When neither side has room, the dialog moves over to make it.
+// When neither side has room, the dialog moves over to make it; a dialog too
+// wide for that keeps its buttons in sight: the help takes the largest part
+// of the screen above, below or beside them.
 void PlaceBeside(QWidget* help, QWidget* owner) {
     const QScreen* screen = owner->screen();
     if (!screen) return;
     constexpr int kMinWidth = 360;
+    constexpr int kMinHeight = 240;
     constexpr int kGap = 8;  // the window manager's frame is not known before the first show
     const QRect room = screen->availableGeometry();
     const QRect frame = help->frameGeometry();
@@ -63,11 +84,40 @@ void PlaceBeside(QWidget* help, QWidget* owner) {
         leftRoom = dialog.left() - room.left() - kGap - extraW;
     }
     const bool right = rightRoom >= leftRoom;
-    const int width = std::clamp(std::max(rightRoom, leftRoom), kMinWidth, std::max(kMinWidth, help->width()));
-    const int height = std::min(help->height(), room.height() - extraH);
+    int width = std::clamp(std::max(rightRoom, leftRoom), kMinWidth, std::max(kMinWidth, help->width()));
+    int height = std::min(help->height(), room.height() - extraH);
     int x = right ? dialog.right() + 1 + kGap : dialog.left() - kGap - width - extraW;
     x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - width - extraW));
-    const int y = std::clamp(dialog.top(), room.top(), std::max(room.top(), room.bottom() + 1 - height - extraH));
+    int y = std::clamp(dialog.top(), room.top(), std::max(room.top(), room.bottom() + 1 - height - extraH));
+    const QRect buttons = DialogButtons(owner);
+    if (QRect(x, y, width + extraW, height + extraH).intersects(dialog) && !buttons.isEmpty()) {
+        const QRect keep = buttons.adjusted(-kGap, -kGap, kGap, kGap);
+        const QRect parts[] = {
+            QRect(QPoint(room.left(), room.top()), QPoint(room.right(), keep.top() - 1)),       // above
+            QRect(QPoint(room.left(), keep.bottom() + 1), QPoint(room.right(), room.bottom())),  // below
+            QRect(QPoint(room.left(), room.top()), QPoint(keep.left() - 1, room.bottom())),      // left
+            QRect(QPoint(keep.right() + 1, room.top()), QPoint(room.right(), room.bottom())),    // right
+        };
+        const QSize wanted(help->width() + extraW, help->height() + extraH);
+        QRect best;
+        for (const QRect& part : parts) {
+            if (part.width() < kMinWidth + extraW || part.height() < kMinHeight + extraH) continue;
+            const QSize size = wanted.boundedTo(part.size());
+            if (best.isEmpty() || size.width() * size.height() > best.width() * best.height()) {
+                // Level with the dialog's top where the part allows; at the
+                // screen's right edge, or next to the buttons on their left.
+                const int px = part.left() > room.left() ? part.left() : part.right() + 1 - size.width();
+                const int py = std::clamp(dialog.top(), part.top(), part.bottom() + 1 - size.height());
+                best = QRect(QPoint(px, py), size);
+            }
+        }
+        if (!best.isEmpty()) {
+            x = best.left();
+            y = best.top();
+            width = best.width() - extraW;
+            height = best.height() - extraH;
+        }
+    }
     help->resize(width, height);
     help->move(x, y);
 }

@@ -66,6 +66,11 @@ TfrmCommFltBase::TfrmCommFltBase(QWidget* parent) : TfraBase(parent) {
             c->setEnabled(false);
             c->setFixedWidth(62);
             c->setMaxVisibleItems(16);
+            // The box has its width; sized to its contents it would measure
+            // each of its up to 200 items when the window is first laid out.
+            c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            c->setMinimumContentsLength(3);
+            c->setIconSize(QSize(0, 0));
         }
         FillRangeCombo(mn, def.Low, def.High, def.DefaultMin);
         FillRangeCombo(mx, def.Low, def.High, def.DefaultMax);

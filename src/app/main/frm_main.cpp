@@ -162,6 +162,12 @@ QWidget* TfrmMain::CreateEntry() {
     cbxIssue->setObjectName(QStringLiteral("cbxIssue"));
     cbxIssue->setMinimumWidth(110);
     cbxIssue->setMaxVisibleItems(20);
+    // Sized to its contents the box would measure every issue of the history
+    // (thousands) each time the window is laid out; all issues are of one
+    // length, which this width holds.
+    cbxIssue->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbxIssue->setMinimumContentsLength(8);
+    cbxIssue->setIconSize(QSize(0, 0));  // no icons: the height stays the text's
     head->addWidget(cbxIssue, 1, 1);
     lblIssueTime = new QLabel(box);
     lblIssueTime->setObjectName(QStringLiteral("lblIssueTime"));

@@ -76,7 +76,9 @@ bool TProgramRun::Start(const std::string& folder) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) InstallChineseFileDialogs(*app);
     QApplication::setWindowIcon(ProgramIcon());
 
-    // The stores and the ini file come first: every window reads them.
+    // The stores and the ini file come first: every window reads them. The
+    // main window's user store opens on a worker thread meanwhile.
+    PrepareAppData(TfrmMainBase::kProduct);
     try {
         OpenQvDB();
     } catch (const std::exception& e) {

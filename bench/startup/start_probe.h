@@ -11,9 +11,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 class StartProbe : public QObject {
@@ -29,7 +31,13 @@ public:
         QCoreApplication::sendEvent(watched, event);
         m_inside = false;
         m_done = true;
-        std::printf("shown %lld %lld\n", Now(CLOCK_MONOTONIC), Now(CLOCK_PROCESS_CPUTIME_ID));
+        const long long shown = Now(CLOCK_MONOTONIC);
+        const long long cpu = Now(CLOCK_PROCESS_CPUTIME_ID);
+        // VEK_PROBE_SHOT=<file.png>: the window as shown, to compare builds.
+        if (const char* shot = std::getenv("VEK_PROBE_SHOT"); shot && *shot)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowHandle() == window) w->grab().save(QString::fromLocal8Bit(shot));
+        std::printf("shown %lld %lld\n", shown, cpu);
         std::fflush(stdout);
         QCoreApplication::exit(0);
         return true;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -13,9 +14,13 @@
 namespace vek {
 
 TWorkPanel::TWorkPanel(const QString& title, QWidget* parent) : QFrame(parent) {
-    setFrameShape(QFrame::StyledPanel);
+    // A one-pixel frame, drawn with the background in paintEvent. A style
+    // sheet here would put every widget of the panel (the filter rows, the
+    // number grid, some thousand in all) under the style-sheet style, which
+    // made laying out and painting the window several times slower.
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
     setObjectName(QStringLiteral("WorkPanel"));
-    setStyleSheet(QStringLiteral("#WorkPanel { border: 1px solid #7f9db9; background: #f4f7fb; }"));
     m_header = new QLabel(title, this);
     m_header->setObjectName(QStringLiteral("PanelHeader"));
     m_header->setStyleSheet(QStringLiteral(
@@ -31,6 +36,13 @@ TWorkPanel::TWorkPanel(const QString& title, QWidget* parent) : QFrame(parent) {
     m_content->setContentsMargins(6, 6, 6, 6);
     m_content->setSpacing(6);
     outer->addWidget(body, 1);
+}
+
+void TWorkPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0xf4, 0xf7, 0xfb));
+    p.setPen(QColor(0x7f, 0x9d, 0xb9));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void ReserveMenuArrow(QToolButton* b) {

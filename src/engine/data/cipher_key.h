@@ -1,11 +1,11 @@
 #pragma once
 // The page key of an encrypted SQLite file, derived here instead of by the
 // page cipher. The cipher library derives it with PBKDF2 over HMAC-SHA-1
-// through OpenSSL's generic digest calls, which costs some 1.2 billion
-// instructions for the two stores opened at every start; the same
-// derivation with the key's inner and outer states hashed once and one
-// compression per step takes a sixth of that. The file format and the
-// number of iterations stay as they are.
+// through OpenSSL's generic digest calls, which copy and clear a context at
+// every step: some 80 ms of CPU for each of the two stores opened at every
+// start. The same derivation with the key's inner and outer states hashed
+// once and one compression per step takes a fifth of that. The file format
+// and the number of rounds stay as they are.
 
 #include <string>
 #include <string_view>

@@ -7,6 +7,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/rand.h>
 #include <openssl/sha.h>
 #include <sqlcipher/sqlite3.h>
 
@@ -140,24 +141,42 @@ std::string Pbkdf2HmacSha1(std::string_view password, std::string_view salt, uns
     return out;
 }
 
+namespace {
+
+constexpr size_t kSalt = 16;
+constexpr size_t kKey = 32;
+
+std::string RawKeyText(std::string key, std::string_view salt) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string raw = "x'";
+    for (const std::string_view part : {std::string_view(key), salt})
+        for (unsigned char c : part) {
+            raw += kHex[c >> 4];
+            raw += kHex[c & 15];
+        }
+    raw += '\'';
+    OPENSSL_cleanse(key.data(), key.size());
+    return raw;
+}
+
+}  // namespace
+
 std::string DerivedPageKey(const std::string& path, std::string_view passphrase) {
-    constexpr size_t kSalt = 16;
-    constexpr size_t kKey = 32;
     const CipherKdf kdf = LibraryKdf();
     if (!kdf.Known || passphrase.empty()) return {};
     std::ifstream in(path, std::ios::binary);
     char salt[kSalt];
     if (!in.read(salt, kSalt)) return {};
-    std::string key = Pbkdf2HmacSha1(passphrase, std::string_view(salt, kSalt), kdf.Iterations, kKey);
-    static const char kHex[] = "0123456789abcdef";
-    std::string raw = "x'";
-    for (unsigned char c : key) {
-        raw += kHex[c >> 4];
-        raw += kHex[c & 15];
-    }
-    raw += '\'';
-    OPENSSL_cleanse(key.data(), key.size());
-    return raw;
+    return RawKeyText(Pbkdf2HmacSha1(passphrase, std::string_view(salt, kSalt), kdf.Iterations, kKey), {});
+}
+
+std::string NewPageKey(std::string_view passphrase) {
+    const CipherKdf kdf = LibraryKdf();
+    if (!kdf.Known || passphrase.empty()) return {};
+    unsigned char bytes[kSalt];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
+    const std::string salt(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return RawKeyText(Pbkdf2HmacSha1(passphrase, salt, kdf.Iterations, kKey), salt);
 }
 
 }  // namespace vek

@@ -24,4 +24,10 @@ std::string Pbkdf2HmacSha1(std::string_view password, std::string_view salt, uns
 // the library the pass phrase itself.
 std::string DerivedPageKey(const std::string& path, std::string_view passphrase);
 
+// The raw key and a new random salt ("x'<64 hex digits><32 hex digits>'")
+// for a file about to be made: the page cipher writes the salt into the new
+// file, which then opens with `passphrase` like any other. Empty when the
+// cipher library in use derives keys in another way.
+std::string NewPageKey(std::string_view passphrase);
+
 }  // namespace vek

@@ -3,6 +3,8 @@
 #include <openssl/crypto.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <filesystem>
+
 #include "engine/common/errors.h"
 #include "engine/data/cipher_key.h"
 
@@ -110,12 +112,14 @@ SqliteDb::~SqliteDb() { Close(); }
 
 void SqliteDb::Open(const std::string& path, bool create, const std::string& key) {
     Close();
-    // An existing keyed file is opened with the page key derived here from
-    // its salt, which is much quicker than the library's own derivation
-    // (every start opens two stores). Should that key not open it, the
-    // library derives the key itself.
+    // A keyed file is opened with the page key derived here from its salt
+    // (a new file: from a new random salt), which is much quicker than the
+    // library's own derivation (every start opens two stores). Should that
+    // key not open it, the library derives the key itself.
     if (!key.empty()) {
-        std::string raw = DerivedPageKey(path, key);
+        std::error_code ec;
+        const bool made = create && !std::filesystem::exists(path, ec) && !std::filesystem::exists(path + "-wal", ec);
+        std::string raw = made ? NewPageKey(key) : DerivedPageKey(path, key);
         if (!raw.empty()) {
             try {
                 OpenKeyed(path, create, raw);

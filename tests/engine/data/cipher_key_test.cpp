@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
+#include <sqlcipher/sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,24 @@ std::string TempPath(const char* name) {
     const auto p = dir / name;
     std::filesystem::remove(p);
     return p.string();
+}
+
+// Runs `sql` on `path` through the cipher library alone, the key derived by
+// it from `passphrase`.
+bool LibraryExec(const std::string& path, const std::string& passphrase, const std::string& sql) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK;
+    const std::string all = "PRAGMA key = '" + passphrase + "'; " + sql;
+    ok = ok && sqlite3_exec(db, all.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+std::string FileSalt(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string salt(16, '\0');
+    in.read(salt.data(), 16);
+    return salt;
 }
 
 }  // namespace
@@ -83,12 +102,8 @@ TEST(Pbkdf2HmacSha1, SameAsOpenSslForEveryKeyShape) {
 TEST(DerivedPageKey, OpensAFileTheCipherKeyedFromThePassPhrase) {
     const std::string path = TempPath("store.db");
     EXPECT_EQ(vek::DerivedPageKey(path, "the pass phrase"), "") << "no file, nothing to derive from";
-    {
-        // A new file: the cipher itself derives the key from the pass phrase.
-        vek::SqliteDb db;
-        db.Open(path, true, "the pass phrase");
-        db.ExecScript("CREATE TABLE t(v TEXT); INSERT INTO t VALUES('双色球');");
-    }
+    // The cipher library itself makes the file and derives its key.
+    ASSERT_TRUE(LibraryExec(path, "the pass phrase", "CREATE TABLE t(v TEXT); INSERT INTO t VALUES('双色球');"));
     const std::string raw = vek::DerivedPageKey(path, "the pass phrase");
     ASSERT_EQ(raw.size(), 2 + 64 + 1);
     EXPECT_EQ(raw.substr(0, 2), "x'");
@@ -112,4 +127,21 @@ TEST(DerivedPageKey, NothingFromAFileShorterThanItsSalt) {
     const std::string path = TempPath("short.db");
     std::ofstream(path, std::ios::binary) << "0123456789";
     EXPECT_EQ(vek::DerivedPageKey(path, "the pass phrase"), "");
+}
+
+TEST(NewPageKey, AFileMadeWithItOpensThroughTheCipherLibraryAlone) {
+    const std::string first = TempPath("new1.db");
+    const std::string second = TempPath("new2.db");
+    for (const std::string& path : {first, second}) {
+        vek::SqliteDb db;
+        db.Open(path, true, "the pass phrase");
+        db.ExecScript("CREATE TABLE t(v TEXT); INSERT INTO t VALUES('大乐透');");
+    }
+    // Another program with the same cipher library and pass phrase reads it.
+    EXPECT_TRUE(LibraryExec(first, "the pass phrase", "SELECT count(*) FROM t;"));
+    EXPECT_FALSE(LibraryExec(first, "another phrase", "SELECT count(*) FROM t;"));
+    // Every new file has a salt of its own.
+    EXPECT_NE(FileSalt(first), FileSalt(second));
+    EXPECT_EQ(vek::NewPageKey("the pass phrase").size(), 2 + 96 + 1);
+    EXPECT_NE(vek::NewPageKey("the pass phrase"), vek::NewPageKey("the pass phrase"));
 }

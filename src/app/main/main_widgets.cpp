@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -14,12 +13,11 @@
 namespace vek {
 
 TWorkPanel::TWorkPanel(const QString& title, QWidget* parent) : QFrame(parent) {
-    // A one-pixel frame, drawn with the background in paintEvent. A style
-    // sheet here would put every widget of the panel (the filter rows, the
-    // number grid, some thousand in all) under the style-sheet style, which
-    // made laying out and painting the window several times slower.
-    setFrameShape(QFrame::Box);
-    setLineWidth(1);
+    // No style sheet here: one on the panel puts every widget in it (the
+    // filter rows, the number grid, some thousand in all) under the
+    // style-sheet style, which made laying out and painting the window
+    // several times slower.
+    setFrameShape(QFrame::StyledPanel);
     setObjectName(QStringLiteral("WorkPanel"));
     m_header = new QLabel(title, this);
     m_header->setObjectName(QStringLiteral("PanelHeader"));
@@ -36,13 +34,6 @@ TWorkPanel::TWorkPanel(const QString& title, QWidget* parent) : QFrame(parent) {
     m_content->setContentsMargins(6, 6, 6, 6);
     m_content->setSpacing(6);
     outer->addWidget(body, 1);
-}
-
-void TWorkPanel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0xf4, 0xf7, 0xfb));
-    p.setPen(QColor(0x7f, 0x9d, 0xb9));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void ReserveMenuArrow(QToolButton* b) {

@@ -24,9 +24,6 @@ public:
     QVBoxLayout* Content() const { return m_content; }
     QLabel* Header() const { return m_header; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     QLabel* m_header;
     QVBoxLayout* m_content;

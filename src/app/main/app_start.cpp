@@ -2,11 +2,16 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QTranslator>
 
 #include <unistd.h>
+
+#include <future>
+#include <vector>
 
 #include "app/common/frm_base.h"
 #include "app/common/frm_input.h"
@@ -27,13 +32,30 @@ namespace vek {
 
 QString MainCaption() { return QStringLiteral("Quorva乐透彩 1.0"); }
 
-QIcon ProgramIcon() {
-    QIcon icon;
+namespace {
+
+// The pictures of the program's icon in every size. Reading them is a few
+// milliseconds of a start, so Start has a worker thread read them while the
+// configuration store opens (QImage, unlike QIcon, may be made there).
+std::vector<QImage> ReadProgramIconImages() {
+    std::vector<QImage> images;
     const QString dir = QString::fromStdString(ProgramFolder::ResourceDir()) + QStringLiteral("icons/");
-    for (const char* size : {"16", "32", "48", "256"})
-        icon.addFile(dir + QStringLiteral("quorva-lotto-%1.png").arg(QLatin1String(size)));
+    for (const char* size : {"16", "32", "48", "256"}) {
+        QImage image(dir + QStringLiteral("quorva-lotto-%1.png").arg(QLatin1String(size)));
+        if (!image.isNull()) images.push_back(std::move(image));
+    }
+    return images;
+}
+
+QIcon IconOf(const std::vector<QImage>& images) {
+    QIcon icon;
+    for (const QImage& image : images) icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
+
+}  // namespace
+
+QIcon ProgramIcon() { return IconOf(ReadProgramIconImages()); }
 
 bool InstallQtTranslations() {
     // Every text of the program is Chinese; the standard dialogs and buttons
@@ -74,14 +96,21 @@ bool TProgramRun::Start(const std::string& folder) {
     ProgramFolder::Set(folder);
     InstallQtTranslations();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) InstallChineseFileDialogs(*app);
-    QApplication::setWindowIcon(ProgramIcon());
+    auto iconImages = std::async(std::launch::async, ReadProgramIconImages);
 
-    // The stores and the ini file come first: every window reads them.
+    // The stores and the ini file come first: every window reads them. The
+    // main window's user store opens on a worker thread meanwhile.
+    PrepareAppData(TfrmMainBase::kProduct);
+    QString storeError;
     try {
         OpenQvDB();
     } catch (const std::exception& e) {
-        TShareFuncUi::ShowWarning(QStringLiteral("对不起，配置文件qv.cfg无法打开！\r\n") + QString::fromUtf8(e.what()));
+        storeError = QString::fromUtf8(e.what());
     }
+    // Before the first window, the message included.
+    QApplication::setWindowIcon(IconOf(iconImages.get()));
+    if (!storeError.isEmpty())
+        TShareFuncUi::ShowWarning(QStringLiteral("对不起，配置文件qv.cfg无法打开！\r\n") + storeError);
     if (!OpenAppIni(GetExePath("vek.ini"))) TShareFuncUi::ShowWarning(QStringLiteral("INI创建出现异常!代码位置usv2119!"));
 
     // Every part's windows are known before the main window binds its actions.

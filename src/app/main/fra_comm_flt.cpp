@@ -7,9 +7,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QtMath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/common/globals.h"
 #include "app/common/share_func_ui.h"
@@ -26,6 +31,27 @@ QString Name(int row) { return QString::fromUtf8(kCommRows[row - 1].Name.data(),
 
 // Selects the item equal to `text`; none when no item equals it.
 void SelectItem(QComboBox* combo, const QString& text) { combo->setCurrentIndex(combo->findText(text)); }
+
+// A range box has its width; its height is any combo box's. Sized to its
+// contents it would measure each of its up to 200 items when the window is
+// first laid out, and with the other sizing policy it would build its
+// pop-up list at once; 32 of them made a noticeable part of a start.
+class TRangeBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    QSize sizeHint() const override { return Hint(); }
+    QSize minimumSizeHint() const override { return Hint(); }
+
+private:
+    QSize Hint() const {
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        const QFontMetrics fm = fontMetrics();
+        const QSize text(fm.horizontalAdvance(QStringLiteral("000")),
+                         std::max(qCeil(QFontMetricsF(fm).height()), 14) + 2);
+        return style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, this);
+    }
+};
 
 }  // namespace
 
@@ -45,9 +71,9 @@ TfrmCommFltBase::TfrmCommFltBase(QWidget* parent) : TfraBase(parent) {
         chk->setObjectName(QStringLiteral("chkComm%1").arg(r));
         chk->setToolTip(Name(r));
         chk->setProperty("Hint", Name(r));
-        auto* mn = new QComboBox(rowsHost);
+        auto* mn = new TRangeBox(rowsHost);
         mn->setObjectName(QStringLiteral("cbxMin%1").arg(r));
-        auto* mx = new QComboBox(rowsHost);
+        auto* mx = new TRangeBox(rowsHost);
         mx->setObjectName(QStringLiteral("cbxMax%1").arg(r));
         for (QComboBox* c : {mn, mx}) {
             c->setEnabled(false);

@@ -59,6 +59,16 @@ QComboBox* ItemCombo(QWidget* parent, const char* name, const std::vector<std::s
     return c;
 }
 
+// The issue list holds the whole history (thousands of issues): one insert
+// of all its rows instead of one per issue.
+void FillIssues(QComboBox* c, const std::vector<std::string>& issues) {
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(issues.size()));
+    for (const std::string& issue : issues) items << Q(issue);
+    c->clear();
+    c->addItems(items);
+}
+
 void SelectText(QComboBox* c, const std::string& text) { c->setCurrentIndex(c->findText(Q(text))); }
 
 // Refills a wheel combo with `items`, keeping the chosen setting while it is
@@ -162,6 +172,12 @@ QWidget* TfrmMain::CreateEntry() {
     cbxIssue->setObjectName(QStringLiteral("cbxIssue"));
     cbxIssue->setMinimumWidth(110);
     cbxIssue->setMaxVisibleItems(20);
+    // Sized to its contents the box would measure every issue of the history
+    // (thousands) each time the window is laid out; all issues are of one
+    // length, which this width holds.
+    cbxIssue->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbxIssue->setMinimumContentsLength(8);
+    cbxIssue->setIconSize(QSize(0, 0));  // no icons: the height stays the text's
     head->addWidget(cbxIssue, 1, 1);
     lblIssueTime = new QLabel(box);
     lblIssueTime->setObjectName(QStringLiteral("lblIssueTime"));
@@ -346,8 +362,7 @@ void TfrmMain::ApplyLottery(const TLotteryInfo& lottery) {
     const TLotteryPanelInfo info = m_dm ? LotteryPanelInfo(*m_dm, lottery) : TLotteryPanelInfo{};
     {
         const QSignalBlocker block(cbxIssue);
-        cbxIssue->clear();
-        for (const std::string& issue : info.Issues) cbxIssue->addItem(Q(issue));
+        FillIssues(cbxIssue, info.Issues);
         cbxIssue->setCurrentIndex(info.CurrentIssue);
     }
     IssueChanged();
@@ -378,8 +393,7 @@ void TfrmMain::RefreshIssueList() {
     const TLotteryPanelInfo info = LotteryPanelInfo(*m_dm, CurLottery);
     {
         const QSignalBlocker block(cbxIssue);
-        cbxIssue->clear();
-        for (const std::string& issue : info.Issues) cbxIssue->addItem(Q(issue));
+        FillIssues(cbxIssue, info.Issues);
         const int at = cbxIssue->findText(kept);
         cbxIssue->setCurrentIndex(at >= 0 ? at : info.CurrentIssue);
     }

@@ -142,7 +142,7 @@ TfrmMainBase::TfrmMainBase(QWidget* parent) : QMainWindow(parent) {
 
     // The per-product data folder with the user store (the banner's store).
     try {
-        InitAppData("vek");
+        InitAppData(kProduct);
     } catch (const std::exception& e) {
         TShareFuncUi::ShowWarning(QStringLiteral("对不起，用户数据文件无法打开！\r\n") + QString::fromUtf8(e.what()));
     }

@@ -63,6 +63,9 @@ class TDrawHistory;
 class TfrmMainBase : public QMainWindow, public IBetSet {
     Q_OBJECT
 public:
+    // The product code of the window's data folder and user store.
+    static constexpr const char* kProduct = "vek";
+
     explicit TfrmMainBase(QWidget* parent = nullptr);
     ~TfrmMainBase() override;
 

@@ -13,9 +13,12 @@
 namespace vek {
 
 TWorkPanel::TWorkPanel(const QString& title, QWidget* parent) : QFrame(parent) {
+    // No style sheet here: one on the panel puts every widget in it (the
+    // filter rows, the number grid, some thousand in all) under the
+    // style-sheet style, which made laying out and painting the window
+    // several times slower.
     setFrameShape(QFrame::StyledPanel);
     setObjectName(QStringLiteral("WorkPanel"));
-    setStyleSheet(QStringLiteral("#WorkPanel { border: 1px solid #7f9db9; background: #f4f7fb; }"));
     m_header = new QLabel(title, this);
     m_header->setObjectName(QStringLiteral("PanelHeader"));
     m_header->setStyleSheet(QStringLiteral(

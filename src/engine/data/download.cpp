@@ -210,6 +210,9 @@ bool UrlLacksPort(std::string_view url) {
 }
 
 bool IsAllowedUrl(std::string_view url) {
+    // Every start checks the configured addresses, mostly none: that must not
+    // load libcurl and its thirty-odd libraries.
+    if (url.empty()) return false;
     UrlParts parts;
     if (UrlLacksPort(url) || !SplitUrl(url, parts)) return false;
     if (parts.Scheme == "https") return true;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -32,6 +33,15 @@ std::unique_ptr<TQvDB> g_qvDb;
 std::unique_ptr<TDbIni> g_userDb;
 std::unique_ptr<TDBIniFile> g_userIni;
 std::string g_userDataDir;
+
+// The user store being opened on a worker thread by PrepareAppData, for the
+// folder and password it was started with.
+struct PreparedStore {
+    std::string Dir;
+    std::string Password;
+    std::future<std::unique_ptr<TDbIni>> Store;
+};
+std::unique_ptr<PreparedStore> g_prepared;
 
 }  // namespace
 
@@ -137,15 +147,71 @@ TQvDB* QvDB() {
     return g_qvDb.get();
 }
 
-void InitAppData(std::string_view product) { InitAppData(product, StorePassword()); }
+namespace {
 
-void InitAppData(std::string_view product, const std::string& password) {
+// The product's data folder "qv/<product>/" of the program folder, made.
+std::string MakeDataFolder(std::string_view product) {
     if (!IsSafeFileName(product)) throw VekError("对不起，产品名称无效：" + std::string(product));
     const std::string dir = ProgramFolder::Get() + "qv/" + std::string(product) + "/";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) throw VekError("对不起，无法创建数据文件夹 " + dir + "：" + ec.message());
-    auto db = std::make_unique<TDbIni>(dir + "user", password);
+    return dir;
+}
+
+// The store PrepareAppData is opening for `dir` and `password`, waited for;
+// null when none was prepared for them. Its error is the caller's.
+std::unique_ptr<TDbIni> TakePrepared(const std::string& dir, const std::string& password) {
+    std::unique_ptr<PreparedStore> prepared;
+    {
+        std::lock_guard lock(g_lock);
+        prepared = std::move(g_prepared);
+    }
+    if (!prepared) return nullptr;
+    if (prepared->Dir != dir || prepared->Password != password) {
+        try {
+            prepared->Store.get();
+        } catch (...) {
+        }
+        return nullptr;
+    }
+    return prepared->Store.get();
+}
+
+}  // namespace
+
+void PrepareAppData(std::string_view product) {
+    auto prepared = std::make_unique<PreparedStore>();
+    try {
+        prepared->Dir = MakeDataFolder(product);
+        prepared->Password = StorePassword();
+    } catch (const VekError&) {
+        return;  // InitAppData tells
+    }
+    const std::string& dir = prepared->Dir;
+    prepared->Store = std::async(std::launch::async, [file = dir + "user", password = prepared->Password] {
+        return std::make_unique<TDbIni>(file, password);
+    });
+    std::unique_ptr<PreparedStore> earlier;
+    {
+        std::lock_guard lock(g_lock);
+        earlier = std::move(g_prepared);
+        g_prepared = std::move(prepared);
+    }
+    if (earlier) {
+        try {
+            earlier->Store.get();  // never taken by anyone
+        } catch (...) {
+        }
+    }
+}
+
+void InitAppData(std::string_view product) { InitAppData(product, StorePassword()); }
+
+void InitAppData(std::string_view product, const std::string& password) {
+    const std::string dir = MakeDataFolder(product);
+    std::unique_ptr<TDbIni> db = TakePrepared(dir, password);
+    if (!db) db = std::make_unique<TDbIni>(dir + "user", password);
     auto ini = db->OpenIniFile("user");
     std::lock_guard lock(g_lock);
     g_userIni.reset();
@@ -174,6 +240,11 @@ std::string GetDataFilePath(std::string_view fileName) { return UserDataDir() + 
 std::string GetCommonDataFolder() { return ProgramFolder::Get(); }
 
 void FreeProductServices() {
+    // A store prepared and never taken is closed first.
+    try {
+        TakePrepared(std::string(), std::string());
+    } catch (...) {
+    }
     std::lock_guard lock(g_lock);
     try {
         g_userIni.reset();

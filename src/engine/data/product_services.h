@@ -43,6 +43,12 @@ TQvDB* QvDB();
 // product name that is not a plain folder name is refused the same way.
 void InitAppData(std::string_view product);
 void InitAppData(std::string_view product, const std::string& password);
+// Starts opening the user store of `product` on a worker thread (its key
+// derivation is a noticeable part of a start), so that the InitAppData that
+// follows for the same product and password only waits for what is left of
+// it. Errors are InitAppData's to report; FreeProductServices drops a store
+// prepared and never taken.
+void PrepareAppData(std::string_view product);
 // The data folder with a trailing "/"; empty before InitAppData.
 std::string UserDataDir();
 TDbIni* UserDbIni();

@@ -1,8 +1,12 @@
 #include "engine/data/sqlite_db.h"
 
+#include <openssl/crypto.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <filesystem>
+
 #include "engine/common/errors.h"
+#include "engine/data/cipher_key.h"
 
 namespace vek {
 
@@ -108,6 +112,27 @@ SqliteDb::~SqliteDb() { Close(); }
 
 void SqliteDb::Open(const std::string& path, bool create, const std::string& key) {
     Close();
+    // A keyed file is opened with the page key derived here from its salt
+    // (a new file: from a new random salt), which is much quicker than the
+    // library's own derivation (every start opens two stores). Should that
+    // key not open it, the library derives the key itself.
+    if (!key.empty()) {
+        std::error_code ec;
+        const bool made = create && !std::filesystem::exists(path, ec) && !std::filesystem::exists(path + "-wal", ec);
+        std::string raw = made ? NewPageKey(key) : DerivedPageKey(path, key);
+        if (!raw.empty()) {
+            try {
+                OpenKeyed(path, create, raw);
+            } catch (const VekError&) {
+            }
+            OPENSSL_cleanse(raw.data(), raw.size());
+            if (m_db) return;
+        }
+    }
+    OpenKeyed(path, create, key);
+}
+
+void SqliteDb::OpenKeyed(const std::string& path, bool create, const std::string& key) {
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -119,7 +144,11 @@ void SqliteDb::Open(const std::string& path, bool create, const std::string& key
     m_path = path;
     sqlite3_busy_timeout(m_db, 5000);
     try {
-        if (!key.empty()) ExecScript("PRAGMA key = " + QuoteKey(key) + ";");
+        if (!key.empty()) {
+            std::string pragma = "PRAGMA key = " + QuoteKey(key) + ";";
+            ExecScript(pragma);
+            OPENSSL_cleanse(pragma.data(), pragma.size());
+        }
         // Reading the schema is what tells a wrong key or a file that is not a
         // database.
         ExecScript("SELECT count(*) FROM sqlite_master;");

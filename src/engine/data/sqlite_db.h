@@ -82,6 +82,8 @@ public:
     sqlite3* Handle() const { return m_db; }
 
 private:
+    void OpenKeyed(const std::string& path, bool create, const std::string& key);
+
     sqlite3* m_db = nullptr;
     std::string m_path;
 };

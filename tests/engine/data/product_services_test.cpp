@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -120,6 +121,40 @@ TEST(ProductServices, DataFolderAndUserStore) {
     InitAppData("vek", kPassword);
     EXPECT_EQ(UserIni()->ReadString("image", "k", ""), "v");
     FreeProductServices();
+}
+
+TEST(ProductServices, AUserStorePreparedAheadIsTheOneInitAppDataOpens) {
+    const std::string program = TempDir("prepared");
+    ProgramFolder::Set(program);
+    const std::string password = StorePassword();
+
+    // Prepared, then taken: the same store as opening it directly.
+    PrepareAppData("vek");
+    InitAppData("vek");
+    ASSERT_NE(UserIni(), nullptr);
+    EXPECT_EQ(UserDataDir(), ProgramFolder::Get() + "qv/vek/");
+    UserIni()->WriteString("ad", "k", "v");
+    FreeProductServices();
+
+    // Prepared for another product or password: not used, and the one asked
+    // for opens as ever.
+    PrepareAppData("other");
+    InitAppData("vek", password);
+    EXPECT_EQ(UserIni()->ReadString("ad", "k", ""), "v");
+    FreeProductServices();
+    PrepareAppData("vek");
+    EXPECT_THROW(InitAppData("vek", DeriveStorePassword("other")), VekError);
+    EXPECT_EQ(UserIni(), nullptr);
+
+    // A store that cannot be opened fails InitAppData as it would unprepared.
+    std::ofstream(program + "/qv/vek/user", std::ios::binary) << std::string(4096, 'x');
+    PrepareAppData("vek");
+    EXPECT_THROW(InitAppData("vek"), VekError);
+    EXPECT_EQ(UserIni(), nullptr);
+    // Prepared and never taken: dropped at the end.
+    PrepareAppData("vek");
+    FreeProductServices();
+    EXPECT_EQ(UserIni(), nullptr);
 }
 
 TEST(ProductServices, HelpPages) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+
+#include <dlfcn.h>
 
 #include "engine/common/ext_ini_file.h"
 #include "engine/common/text_codec.h"
@@ -227,6 +230,20 @@ TEST(SystemSettings, TheDownloadsReadTheNetworkPage) {
     ini.WriteString("SYSTEM", "edtFeedbackUrl", "file:///etc/passwd");
     n = TNetworkSettings::Read(ini);
     EXPECT_EQ(n.FeedbackUrl, "");
+}
+
+TEST(SystemSettings, ReadingANetworkPageWithoutAddressesLoadsNoHttpLibrary) {
+    // In a process of its own: another test may have loaded libcurl already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ProgramDir dir;
+            TExtIniFile ini(dir.File("vek.ini"));
+            const TNetworkSettings n = TNetworkSettings::Read(ini);
+            const bool loaded = ::dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD) != nullptr;
+            std::exit(n.DataServer.empty() && !loaded ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SystemSettings, AFolderOfTheOldSystemBecomesTheUserFolder) {

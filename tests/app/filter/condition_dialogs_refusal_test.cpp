@@ -25,6 +25,7 @@
 #include "app/chip/fra_shot_count.h"
 #include "app/chip/fram_sel_num.h"
 #include "app/chip/loc_select.h"
+#include "app/common/window_hooks.h"
 #include "app/filter/frm_flt_code_eigen.h"
 #include "app/filter/frm_flt_code_grade.h"
 #include "app/filter/frm_flt_comm_fz.h"
@@ -471,13 +472,15 @@ void ConditionDialogsRefusalTest::commonRowsRefuseAReversedRange() {
     QVERIFY2(frame->GetConditionText().startsWith(QStringLiteral("奇号个数:5-5;")), qPrintable(frame->GetConditionText()));
 
     // A reversed range from a row label's assistant is refused too.
-    TfrmCommFltBase::SetAssistant([](const QString&, int) { return QStringLiteral("5-2"); });
+    auto& assistant = WindowHooks().CommFltAssistant;
+    const auto realAssistant = assistant;
+    assistant = [](const QString&, int) { return QStringLiteral("5-2"); };
     r.log.Texts.clear();
     Click(frame->lblCommFlt[1]);
     QCOMPARE(r.log.Texts, QStringList{kReversed});
     QCOMPARE(frame->cbxMin[1]->currentText() + QLatin1Char('-') + frame->cbxMax[1]->currentText(),
              QStringLiteral("5-5"));
-    RegisterAppWindows();
+    assistant = realAssistant;
 
     // The case: 奇号个数 only, 5 to 2 refused; the pass keeps bets.
     frame->ClearRows();

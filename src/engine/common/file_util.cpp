@@ -146,17 +146,56 @@ std::string FollowLink(const std::string& target) {
     return out;
 }
 
-// Makes the rename itself durable; a failure here loses nothing that was
-// already written, so it is not reported.
-void SyncFolderOf(const std::string& path) {
-    const std::string dir = FolderOf(path);
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+TDurableCalls& SystemCalls() {
+    static TDurableCalls calls;
+    return calls;
+}
+
+std::atomic<TDurableCalls*>& CallsSlot() {
+    static std::atomic<TDurableCalls*> slot{nullptr};
+    return slot;
+}
+
+TDurableCalls& Calls() {
+    TDurableCalls* c = CallsSlot().load();
+    return c ? *c : SystemCalls();
+}
+
+// Keeps the permissions of the file being replaced.
+void KeepPermissions(const std::string& target, const std::string& replacement) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) ::chmod(replacement.c_str(), st.st_mode & 07777);
 }
 
 }  // namespace
+
+int TDurableCalls::DataSync(int fd, const std::string&) { return ::fdatasync(fd); }
+
+int TDurableCalls::Rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
+
+int TDurableCalls::FolderSync(int fd, const std::string&) { return ::fsync(fd); }
+
+TDurableCalls* SetDurableCalls(TDurableCalls* calls) { return CallsSlot().exchange(calls); }
+
+void SyncFolderOf(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    Calls().FolderSync(fd, folder);
+    ::close(fd);
+}
+
+void ReplaceDurably(const std::string& source, const std::string& target) {
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError(ErrnoText("cannot open", source));
+    const bool synced = Calls().DataSync(fd, source) == 0;
+    const std::string why = synced ? std::string() : ErrnoText("cannot write", source);
+    ::close(fd);
+    if (!synced) throw FileError(why);
+    KeepPermissions(target, source);
+    if (Calls().Rename(source, target) != 0) throw FileError(ErrnoText("cannot replace", target));
+    SyncFolderOf(target);
+}
 
 std::string ReadFileBytes(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -221,14 +260,15 @@ void AtomicFile::Write(std::string_view bytes) {
 
 void AtomicFile::Sync() {
     if (!m_file) Open();
-    if (std::fflush(m_file) != 0 || ::fsync(::fileno(m_file)) != 0) throw FileError(ErrnoText("cannot write", m_temp));
+    if (std::fflush(m_file) != 0 || Calls().DataSync(::fileno(m_file), m_temp) != 0)
+        throw FileError(ErrnoText("cannot write", m_temp));
     m_synced = true;
 }
 
-void AtomicFile::Commit() {
+void AtomicFile::Commit(bool syncFolder) {
     if (!m_file) Open();
     bool ok = std::fflush(m_file) == 0;
-    ok = ok && (m_synced || !m_durable || ::fsync(::fileno(m_file)) == 0);
+    ok = ok && (m_synced || !m_durable || Calls().DataSync(::fileno(m_file), m_temp) == 0);
     ok = (std::fclose(m_file) == 0) && ok;
     m_file = nullptr;
     if (!ok) {
@@ -236,16 +276,14 @@ void AtomicFile::Commit() {
         Discard();
         throw FileError(msg);
     }
-    // Keep the permissions of the file being replaced.
-    struct stat st {};
-    if (::stat(m_target.c_str(), &st) == 0) ::chmod(m_temp.c_str(), st.st_mode & 07777);
-    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+    KeepPermissions(m_target, m_temp);
+    if (Calls().Rename(m_temp, m_target) != 0) {
         const std::string msg = ErrnoText("cannot replace", m_target);
         Discard();
         throw FileError(msg);
     }
     m_temp.clear();
-    if (m_durable) SyncFolderOf(m_target);
+    if (m_durable && syncFolder) SyncFolderOf(m_target);
 }
 
 void AtomicFile::Discard() {

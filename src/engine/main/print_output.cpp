@@ -75,7 +75,12 @@ public:
     TTempBeside& operator=(const TTempBeside&) = delete;
     const std::string& Path() const { return m_path; }
     bool Commit() {
-        m_done = ::rename(m_path.c_str(), m_target.c_str()) == 0;
+        try {
+            ReplaceDurably(m_path, m_target);
+            m_done = true;
+        } catch (const FileError&) {
+            m_done = false;
+        }
         return m_done;
     }
 

@@ -9,8 +9,10 @@
 // one after the newest draw. The input file is left as
 // it is; the kept and the removed bets are written to their files, each with
 // the input's header. Prints "before=N after=M seconds=S" (S from preparing
-// the set to both files in place). A filter that does not prepare, or a file
-// that cannot be read, prints the message on stderr and exits with 1.
+// the set to both files in place). The process then ends at once, as the
+// window goes on after a pass (PrintRunFigures). A filter that does not
+// prepare, or a file that cannot be read, prints the message on stderr and
+// exits with 1.
 
 #include <cstdio>
 #include <string>
@@ -51,8 +53,7 @@ int RunFilter(const TArgs& args) {
 
     const double start = NowSeconds();
     const TFilterPassResult r = TFilterPass::FilterPass(set, ctx, RefuseQuestion, options);
-    return PrintRunFigures(r.State == TFilterPassResult::Outcome::Done, r.Message, r.Before, r.Kept,
-                           NowSeconds() - start);
+    PrintRunFigures(r.State == TFilterPassResult::Outcome::Done, r.Message, r.Before, r.Kept, NowSeconds() - start);
 }
 
 const TRegisterCommand kFilter{

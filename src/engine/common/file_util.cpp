@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -102,14 +103,37 @@ namespace {
 struct TBackgroundRemover {
     std::mutex Lock;
     std::thread Worker;
+    // A program that ends does not wait for the removal: the child process
+    // doing it goes on alone.
     ~TBackgroundRemover() {
-        if (Worker.joinable()) Worker.join();
+        if (Worker.joinable()) Worker.detach();
     }
 };
 
 TBackgroundRemover& Remover() {
     static TBackgroundRemover remover;
     return remover;
+}
+
+// Freeing the blocks of a file of hundreds of megabytes takes the kernel a
+// good part of a second, inside unlink(); a process cannot end while one of
+// its threads is there. A child process of its own does the unlinks, so the
+// program ends at once whenever it likes; this thread only waits for it.
+void UnlinkInChild(const std::vector<std::string>& paths) {
+    std::vector<const char*> names;
+    for (const std::string& p : paths) names.push_back(p.c_str());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only calls that are safe in the child of a threaded process.
+        for (const char* name : names) ::unlink(name);
+        ::_exit(0);
+    }
+    if (child < 0) {
+        for (const char* name : names) ::unlink(name);
+        return;
+    }
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace
@@ -119,9 +143,7 @@ void RemoveInBackground(std::vector<std::string> paths) {
     TBackgroundRemover& r = Remover();
     const std::lock_guard<std::mutex> lock(r.Lock);
     if (r.Worker.joinable()) r.Worker.join();
-    r.Worker = std::thread([paths = std::move(paths)] {
-        for (const std::string& p : paths) ::unlink(p.c_str());
-    });
+    r.Worker = std::thread([paths = std::move(paths)] { UnlinkInChild(paths); });
 }
 
 void FinishRemovals() {

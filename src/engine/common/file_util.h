@@ -48,8 +48,9 @@ int SweepDeadTemporaries(const std::string& folder);
 // inside rename(), which takes milliseconds for a large file. Empty when there
 // is no regular file there or no link can be made.
 std::string KeepOldFile(const std::string& path);
-// Unlinks such names on a background thread (one at a time; the previous
-// batch is waited for first). A name a crash leaves behind is swept with the
+// Unlinks such names in the background (one batch at a time; the previous
+// batch is waited for first), in a child process, so that ending the
+// program never waits for it. A name a crash leaves behind is swept with the
 // other temporaries.
 void RemoveInBackground(std::vector<std::string> paths);
 // Waits until every background removal is done.

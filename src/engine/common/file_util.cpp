@@ -122,9 +122,14 @@ TBackgroundRemover& Remover() {
 void UnlinkInChild(const std::vector<std::string>& paths) {
     std::vector<const char*> names;
     for (const std::string& p : paths) names.push_back(p.c_str());
+    const long openMax = ::sysconf(_SC_OPEN_MAX);
     const pid_t child = ::fork();
     if (child == 0) {
-        // Only calls that are safe in the child of a threaded process.
+        // Only calls that are safe in the child of a threaded process. The
+        // child lets go of every file first: a caller reading the program's
+        // output through a pipe would otherwise wait for it.
+        if (::close_range(0, ~0U, 0) != 0)
+            for (long fd = 0; fd < openMax; ++fd) ::close(static_cast<int>(fd));
         for (const char* name : names) ::unlink(name);
         ::_exit(0);
     }

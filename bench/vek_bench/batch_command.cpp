@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "bench_command.h"
@@ -64,10 +65,20 @@ int RunBatch(const TArgs& args) {
 
     // The window runs over the bet file in place and renames the kept bets
     // over it. The kept file starts as a second name of the input, which
-    // costs nothing, and the rename leaves the input as it is; a copy is
-    // made only where no link can be (another file system).
-    std::remove(kept.c_str());
-    if (::link(input.c_str(), kept.c_str()) != 0) CopyScratchFile(input, kept);
+    // costs nothing, and the run's rename leaves the input as it is; a copy
+    // is made only where no link can be (another file system). The last
+    // run's kept bets are freed in the background, as the run frees the
+    // files it replaces.
+    const std::string staged = TemporaryNameBeside(kept, "tmp");
+    if (::link(input.c_str(), staged.c_str()) == 0) {
+        if (std::string old = KeepOldFile(kept); !old.empty()) RemoveInBackground({old});
+        if (std::rename(staged.c_str(), kept.c_str()) != 0) {
+            std::remove(staged.c_str());
+            throw std::runtime_error("cannot replace " + kept);
+        }
+    } else {
+        CopyScratchFile(input, kept);
+    }
     TBatchRunOptions options;
     options.CurTZFile = kept;
     options.FltTZFile = removed;

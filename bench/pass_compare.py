@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """The filter pass beside independent programs, in one run.
 
-    bench/pass_compare.py [--build build] [--runs 5] [--python]
+    bench/pass_compare.py [--build build] [--runs 5] [--python] [--big] [--sync-cost]
 
 For every row it prints our figure (`vek-bench filter`: its own time of the
 pass, and the whole process as seen from outside), the figure of the
 straightforward C++ program bench/reference/pass_ref.cpp in the same run
-(all threads and one thread), the batch run of ten plans beside the same
+(all threads, all threads with its outputs synced to the disk as ours are,
+and one thread), the batch run of ten plans beside the same
 program's batch form, with --python the plain Python script
 bench/reference/pass_ref.py, and the load average when the row was taken.
 Each figure is the best of --runs runs, ours and the reference's taken in
@@ -75,6 +76,8 @@ def main():
     ap.add_argument("--python", action="store_true", help="also the plain Python script (minutes)")
     ap.add_argument("--big", action="store_true", help="also 17,721,088 bets (390 MB, twice on disk)")
     ap.add_argument("--only-batch", action="store_true", help="the batch row alone")
+    ap.add_argument("--sync-cost", action="store_true",
+                    help="also what syncing the outputs costs: ours and the C++ program, synced and not")
     a = ap.parse_args()
     here = os.path.dirname(os.path.abspath(__file__))
     bench = os.path.join(a.build, "bench", "vek_bench", "vek-bench")
@@ -92,8 +95,8 @@ def main():
             subprocess.run([ref, "--make-all", "33", "--blue", "16", "--in", inputs["17,721,088 bets"]], check=True,
                            capture_output=True)
         print("cores=%d runs=%d (best of each)" % (os.cpu_count(), a.runs))
-        print("%-40s %-16s %9s %9s %9s %9s %9s %6s %s" % ("row", "input", "ours-int", "ours", "c++", "c++1t",
-                                                          "ours/c++", "ok", "load"))
+        print("%-40s %-16s %9s %9s %9s %9s %9s %9s %9s %6s %s" % (
+            "row", "input", "ours-int", "ours", "c++", "c++sync", "c++1t", "ours/c++", "/c++sync", "ok", "load"))
         cases = [] if a.only_batch else [(name, rows, "1,107,568 bets") for name, rows in ROWS.items()]
         if a.big:
             cases.append((list(ROWS)[0], ROWS[list(ROWS)[0]], "17,721,088 bets"))
@@ -104,7 +107,7 @@ def main():
                 f.write("[过滤]\r\n常用过滤=%s\r\n" % rows)
             ours = [os.path.join(work, "kept.vek"), os.path.join(work, "removed.vek")]
             theirs = [os.path.join(work, "ref_kept.vek"), os.path.join(work, "ref_removed.vek")]
-            best = {"int": 1e9, "ours": 1e9, "ref": 1e9, "ref1": 1e9}
+            best = {"int": 1e9, "ours": 1e9, "ref": 1e9, "refs": 1e9, "ref1": 1e9}
             same = True
             taken = load()
             for _ in range(a.runs):
@@ -112,14 +115,14 @@ def main():
                                     "--kept", ours[0], "--removed", ours[1]])
                 best["int"] = min(best["int"], figure(out))
                 best["ours"] = min(best["ours"], wall)
-                for key, threads in (("ref", []), ("ref1", ["--threads", "1"])):
+                for key, threads in (("ref", []), ("refs", ["--sync", "1"]), ("ref1", ["--threads", "1"])):
                     wall, _, _ = run([ref, "--in", src, "--kept", theirs[0], "--removed", theirs[1], "--rows", rows]
                                      + threads)
                     best[key] = min(best[key], wall)
                 same = same and body(ours[0]) == body(theirs[0]) and body(ours[1]) == body(theirs[1])
-            print("%-40s %-16s %9.3f %9.3f %9.3f %9.3f %9.2f %6s %s" % (
-                name, which, best["int"], best["ours"], best["ref"], best["ref1"], best["ours"] / best["ref"],
-                "same" if same else "DIFF", taken))
+            print("%-40s %-16s %9.3f %9.3f %9.3f %9.3f %9.3f %9.2f %9.2f %6s %s" % (
+                name, which, best["int"], best["ours"], best["ref"], best["refs"], best["ref1"],
+                best["ours"] / best["ref"], best["ours"] / best["refs"], "same" if same else "DIFF", taken))
             if a.python and which == "1,107,568 bets":
                 py = [os.path.join(work, "py_kept.vek"), os.path.join(work, "py_removed.vek")]
                 taken = load()
@@ -132,6 +135,31 @@ def main():
                       "ours cpu %.3f s (%.0fx cpu) %s load %s" % (
                           "", wall, cpu, best["int"], wall / best["int"], ours_cpu, cpu / ours_cpu,
                           "same" if ok else "DIFF", taken))
+        # What making the outputs durable costs: the same pass with and
+        # without the syncs, ours and the C++ program's, taken in turns.
+        if a.sync_cost:
+            name = list(ROWS)[0]
+            rows = ROWS[name]
+            flt = os.path.join(work, "set.flt")
+            with open(flt, "w", encoding="utf-8", newline="") as f:
+                f.write("[过滤]\r\n常用过滤=%s\r\n" % rows)
+            for which, src in inputs.items():
+                best = {}
+                taken = load()
+                for _ in range(a.runs):
+                    for sync in ("1", "0"):
+                        wall, _, out = run([bench, "filter", "--db", db, "--lottery", "1", "--in", src, "--set", flt,
+                                            "--kept", os.path.join(work, "kept.vek"), "--removed",
+                                            os.path.join(work, "removed.vek"), "--sync", sync])
+                        best["int" + sync] = min(best.get("int" + sync, 1e9), figure(out))
+                        best["ours" + sync] = min(best.get("ours" + sync, 1e9), wall)
+                        wall, _, _ = run([ref, "--in", src, "--kept", os.path.join(work, "ref_kept.vek"), "--removed",
+                                          os.path.join(work, "ref_removed.vek"), "--rows", rows, "--sync", sync])
+                        best["ref" + sync] = min(best.get("ref" + sync, 1e9), wall)
+                print("%-40s %-16s synced / not: ours-int %.3f / %.3f, ours %.3f / %.3f, c++ %.3f / %.3f load %s" % (
+                    "sync cost, " + name, which, best["int1"], best["int0"], best["ours1"], best["ours0"], best["ref1"],
+                    best["ref0"], taken))
+
         # All sixteen rows of the common filter at their first ranges: ours
         # alone (the reference programs know only the rows above).
         if not a.only_batch:
@@ -145,8 +173,8 @@ def main():
                 _, _, out = run([bench, "filter", "--db", db, "--lottery", "1", "--in", src, "--set", flt, "--kept",
                                  os.path.join(work, "kept.vek"), "--removed", os.path.join(work, "removed.vek")])
                 best = min(best, figure(out))
-            print("%-40s %-16s %9.3f %9s %9s %9s %9s %6s %s" % ("all 16 rows", "1,107,568 bets", best, "-", "-", "-",
-                                                               "-", "-", taken))
+            print("%-40s %-16s %9.3f %9s %9s %9s %9s %9s %9s %6s %s" % (
+                "all 16 rows", "1,107,568 bets", best, "-", "-", "-", "-", "-", "-", "-", taken))
 
         # The batch run, on every thread and on one.
         src = inputs["1,107,568 bets"]
@@ -161,22 +189,26 @@ def main():
             f.write("\r\n".join(lines) + "\r\n")
         ours = [os.path.join(work, "bkept.vek"), os.path.join(work, "bremoved.vek")]
         theirs = [os.path.join(work, "ref_bkept.vek"), os.path.join(work, "ref_bremoved.vek")]
-        best = {"int": 1e9, "int1": 1e9, "ref": 1e9, "ref1": 1e9}
+        best = {"int": 1e9, "int1": 1e9, "whole": 1e9, "ref": 1e9, "refs": 1e9, "ref1": 1e9}
         same = True
         taken = load()
         for _ in range(a.runs):
             for key, threads in (("int", []), ("int1", ["--threads", "1"])):
-                _, _, out = run([bench, "batch", "--db", db, "--lottery", "1", "--in", src, "--list", lst,
-                                 "--kept", ours[0], "--removed", ours[1]] + threads)
+                wall, _, out = run([bench, "batch", "--db", db, "--lottery", "1", "--in", src, "--list", lst,
+                                    "--kept", ours[0], "--removed", ours[1]] + threads)
                 best[key] = min(best[key], figure(out))
-            for key, threads in (("ref", []), ("ref1", ["--threads", "1"])):
+                if key == "int":
+                    best["whole"] = min(best["whole"], wall)
+            for key, threads in (("ref", []), ("refs", ["--sync", "1"]), ("ref1", ["--threads", "1"])):
                 wall, _, _ = run([ref, "--in", src, "--kept", theirs[0], "--removed", theirs[1], "--plans",
                                   "|".join(PLANS), "--tolerance", TOLERANCE] + threads)
                 best[key] = min(best[key], wall)
             same = same and body(ours[0]) == body(theirs[0]) and body(ours[1]) == body(theirs[1])
-        print("%-40s %-16s ours %.3f s (1 thread %.3f s), c++ %.3f s (1 thread %.3f s), ours/c++ %.2f %s load %s" % (
-            "batch run, 10 plans, tolerance " + TOLERANCE, "1,107,568 bets", best["int"], best["int1"], best["ref"],
-            best["ref1"], best["int"] / best["ref"], "same" if same else "DIFF", taken))
+        print("%-40s %-16s ours %.3f s (1 thread %.3f s, whole process %.3f s), c++ %.3f s (synced %.3f s, "
+              "1 thread %.3f s), ours/c++ %.2f, whole/c++ synced %.2f %s load %s" % (
+                  "batch run, 10 plans, tolerance " + TOLERANCE, "1,107,568 bets", best["int"], best["int1"],
+                  best["whole"], best["ref"], best["refs"], best["ref1"], best["int"] / best["ref"],
+                  best["whole"] / best["refs"], "same" if same else "DIFF", taken))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -4,9 +4,9 @@
 // run and compare its records with ours.
 //
 //   pass_ref --in FILE --kept FILE --removed FILE --rows "AC值:6-16;质号个数:2-4;…"
-//            [--threads N] [--make-all N K [--blue M]]
+//            [--threads N] [--sync 1] [--make-all N K [--blue M]]
 //   pass_ref --in FILE --kept FILE --removed FILE --plans "rows|rows|…" --tolerance MIN-MAX
-//            [--threads N]
+//            [--threads N] [--sync 1]
 //
 // With --plans it is a batch run: each plan is a set of rows (a bet fails a
 // plan when a row of it fails), every plan counts towards the tolerance, and
@@ -16,7 +16,8 @@
 // record and counts its kept records; the counts' prefix sums give each
 // thread the offsets its kept and removed records go to, which it copies
 // into the two mapped outputs. Each output is written to a temporary file
-// and renamed over its target. Prints "before=N kept=K seconds=S".
+// and renamed over its target; with --sync 1 both are synced to the disk
+// first and the folder after the renames. Prints "before=N kept=K seconds=S".
 //
 // --make-all N K writes every bet of K from 1..N in ascending order (with
 // --blue M each one followed by every second-zone number 1..M) to --in and
@@ -178,6 +179,13 @@ int MakeAll(const std::string& path, int n, int k, int blue) {
     return 0;
 }
 
+void SyncOrExit(int fd, const std::string& path) {
+    if (::fdatasync(fd) != 0) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+}
+
 // A mapped output of `bytes` bytes under a temporary name, renamed at Close.
 struct Output {
     std::string target, temp;
@@ -197,7 +205,7 @@ struct Output {
         }
     }
     void Close() {
-        ::munmap(map, bytes);
+        if (map) ::munmap(map, bytes);
         if (::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
             std::perror(target.c_str());
             std::exit(1);
@@ -313,8 +321,30 @@ int main(int argc, char** argv) {
             });
         });
     for (auto& th : pool) th.join();
-    outKept.Close();
-    outRemoved.Close();
+    if (args.count("--sync") && args["--sync"] == "1") {
+        // Durable outputs: each file's data synced (the two side by side),
+        // both renamed, then the folder synced once.
+        ::munmap(outKept.map, outKept.bytes);
+        ::munmap(outRemoved.map, outRemoved.bytes);
+        outKept.map = outRemoved.map = nullptr;
+        std::thread other([&] { SyncOrExit(outRemoved.fd, outRemoved.temp); });
+        SyncOrExit(outKept.fd, outKept.temp);
+        other.join();
+        outRemoved.Close();
+        outKept.Close();
+        const std::string& target = outKept.target;
+        const size_t slash = target.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || ::fsync(dir) != 0) {
+            std::perror(folder.c_str());
+            return 1;
+        }
+        ::close(dir);
+    } else {
+        outKept.Close();
+        outRemoved.Close();
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("before=%zu kept=%zu seconds=%.4f\n", n, keptAll, seconds);
     return 0;

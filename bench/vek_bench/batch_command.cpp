@@ -9,16 +9,21 @@
 // the newest draw, and the list's own
 // tolerance line is the batch tolerance; its relative entries are taken
 // against the program folder, as the program takes them. The input file is left as it is:
-// it is copied to the kept file, which the run then replaces by the kept
-// bets; the removed bets go to the removed file. Prints
+// the kept file becomes a second name of it (a copy across file systems),
+// which the run then replaces by the kept bets as the window replaces the
+// bet file; the removed bets go to the removed file. Prints
 // "before=N after=M seconds=S" (S from preparing the schemes to both files in
-// place). A scheme that does not prepare, or a file that cannot be read,
+// place) and ends the process at once. A scheme that does not prepare, or a file that cannot be read,
 // prints the message on stderr and exits with 1.
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "bench_command.h"
+#include "engine/chip/chip_file.h"
 #include "engine/common/ext_ini_file.h"
 #include "engine/common/file_util.h"
 #include "engine/common/paths.h"
@@ -58,7 +63,22 @@ int RunBatch(const TArgs& args) {
     };
     env.PluginIni = &ini;
 
-    WriteFileAtomic(kept, ReadFileBytes(input));
+    // The window runs over the bet file in place and renames the kept bets
+    // over it. The kept file starts as a second name of the input, which
+    // costs nothing, and the run's rename leaves the input as it is; a copy
+    // is made only where no link can be (another file system). The last
+    // run's kept bets are freed in the background, as the run frees the
+    // files it replaces.
+    const std::string staged = TemporaryNameBeside(kept, "tmp");
+    if (::link(input.c_str(), staged.c_str()) == 0) {
+        if (std::string old = KeepOldFile(kept); !old.empty()) RemoveInBackground({old});
+        if (std::rename(staged.c_str(), kept.c_str()) != 0) {
+            std::remove(staged.c_str());
+            throw std::runtime_error("cannot replace " + kept);
+        }
+    } else {
+        CopyScratchFile(input, kept);
+    }
     TBatchRunOptions options;
     options.CurTZFile = kept;
     options.FltTZFile = removed;
@@ -70,7 +90,7 @@ int RunBatch(const TArgs& args) {
 
     const double start = NowSeconds();
     const TBatchRunResult r = TBatchFlt::Run(list.Entries, env, options);
-    return PrintRunFigures(r.State == TBatchRunResult::Outcome::Done, r.Msg, r.Before, r.Kept, NowSeconds() - start);
+    PrintRunFigures(r.State == TBatchRunResult::Outcome::Done, r.Msg, r.Before, r.Kept, NowSeconds() - start);
 }
 
 const TRegisterCommand kBatch{

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -101,14 +102,20 @@ double NowSeconds() {
     return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
 }
 
-int PrintRunFigures(bool finished, const std::string& message, int64_t before, int64_t after, double seconds) {
+void EndProcess(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+void PrintRunFigures(bool finished, const std::string& message, int64_t before, int64_t after, double seconds) {
     if (!finished) {
         std::fprintf(stderr, "%s\n", message.c_str());
-        return 1;
+        EndProcess(1);
     }
     std::printf("before=%lld after=%lld seconds=%.3f\n", static_cast<long long>(before),
                 static_cast<long long>(after), seconds);
-    return 0;
+    EndProcess(0);
 }
 
 std::string AbsolutePath(const std::string& path) {

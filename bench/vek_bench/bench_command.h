@@ -80,9 +80,16 @@ private:
 // Seconds since an arbitrary start, for timing.
 double NowSeconds();
 
-// The end of a run over a bet file: "before=N after=M seconds=S" and 0
-// when it finished, else its message on stderr and 1.
-int PrintRunFigures(bool finished, const std::string& message, int64_t before, int64_t after, double seconds);
+// The end of a run over a bet file: "before=N after=M seconds=S" and exit
+// status 0 when it finished, else its message on stderr and 1. The process
+// ends there, as the window goes on at that point: the database is not
+// closed, and the removal of the replaced outputs goes on in a process of
+// its own, so that the whole process times what the user waits for.
+[[noreturn]] void PrintRunFigures(bool finished, const std::string& message, int64_t before, int64_t after,
+                                  double seconds);
+// Flushes the output and ends the process with `status`, without running
+// destructors.
+[[noreturn]] void EndProcess(int status);
 
 // A path of the command line made absolute against the current folder.
 std::string AbsolutePath(const std::string& path);

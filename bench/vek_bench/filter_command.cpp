@@ -1,7 +1,7 @@
 // vek-bench filter: one filter pass over a bet file, timed.
 //
 //   vek-bench filter --db DIR --lottery ID --in FILE --set FILE.flt|FILE.chp
-//                    --kept FILE --removed FILE [--threads N] [--issue ISSUE]
+//                    --kept FILE --removed FILE [--threads N] [--issue ISSUE] [--sync 0]
 //
 // The set (a filter-set file or a plan's filter part) is prepared against the
 // lottery's whole draw history from the program folder's database (read
@@ -9,14 +9,18 @@
 // one after the newest draw. The input file is left as
 // it is; the kept and the removed bets are written to their files, each with
 // the input's header. Prints "before=N after=M seconds=S" (S from preparing
-// the set to both files in place). A filter that does not prepare, or a file
-// that cannot be read, prints the message on stderr and exits with 1.
+// the set to both files in place). --sync 0 leaves the outputs' data and the
+// folder unsynced, only to measure what making them durable costs. The process then ends at once, as the
+// window goes on after a pass (PrintRunFigures). A filter that does not
+// prepare, or a file that cannot be read, prints the message on stderr and
+// exits with 1.
 
 #include <cstdio>
 #include <string>
 
 #include "bench_command.h"
 #include "engine/common/ext_ini_file.h"
+#include "engine/common/file_util.h"
 #include "engine/common/paths.h"
 #include "engine/data/dm_lottery.h"
 #include "engine/filter/draw_history.h"
@@ -26,7 +30,16 @@
 namespace vek::bench {
 namespace {
 
+// Renames as usual, syncs nothing.
+class TNoSync : public TDurableCalls {
+public:
+    int DataSync(int, const std::string&) override { return 0; }
+    int FolderSync(int, const std::string&) override { return 0; }
+};
+
 int RunFilter(const TArgs& args) {
+    static TNoSync noSync;
+    if (args.Get("sync", "1") == "0") SetDurableCalls(&noSync);
     TProgramFolderData folder(args.Require("db"));
     const TLotteryInfo lottery = folder.Lottery(args.RequireInt("lottery"));
     const std::string input = AbsolutePath(args.Require("in"));
@@ -51,14 +64,13 @@ int RunFilter(const TArgs& args) {
 
     const double start = NowSeconds();
     const TFilterPassResult r = TFilterPass::FilterPass(set, ctx, RefuseQuestion, options);
-    return PrintRunFigures(r.State == TFilterPassResult::Outcome::Done, r.Message, r.Before, r.Kept,
-                           NowSeconds() - start);
+    PrintRunFigures(r.State == TFilterPassResult::Outcome::Done, r.Message, r.Before, r.Kept, NowSeconds() - start);
 }
 
 const TRegisterCommand kFilter{
     {"filter",
      "--db DIR --lottery ID --in FILE --set FILE.flt|FILE.chp --kept FILE --removed FILE [--threads N] "
-     "[--issue ISSUE]",
+     "[--issue ISSUE] [--sync 0]",
      RunFilter}};
 
 }  // namespace

@@ -5,12 +5,13 @@
 //
 // Every prize grade of the lottery takes part, as with "所有奖项". The bet
 // file is only read. Prints
-// "bets=N winners=W g1=… g2=… … match=M store=T seconds=S": one g<GradeID>=
-// per prize grade in GradeID order; M the query as the window runs it (the
-// work table emptied, the file matched, the summary made from the winners in
-// memory), T writing the winners into the program folder's work table after
-// it (which the window does not do: it lists them from memory), S = M + T.
-// --dump writes the result set as the work table then holds it (one line per
+// "bets=N winners=W g1=… g2=… … seconds=S": one g<GradeID>= per prize grade
+// in GradeID order; S the query as the window runs it (the work table
+// emptied, the file matched, the summary made from the winners in memory).
+// --dump first writes the winners into the program folder's work table
+// (which the window does not do: it lists them from memory) and prints
+// "store=T", the seconds that took, then writes the result set as the work
+// table holds it (one line per
 // row: ChipID, ChipStr, WinName, WinGrade, WinBonus, tab-separated, in
 // ChipID order) followed by the summary message, so two builds' result sets
 // can be compared with cmp; it also checks that the winners and the summary
@@ -68,10 +69,12 @@ int RunQuery(const TArgs& args) {
     TShotQueryResult r;
     const std::string message = TShotQuery::RunQuery(folder.Data(), input, draw, grades, lottery, nullptr, &r);
     const double seconds = NowSeconds() - start;
-    TShotQuery::StoreResults(folder.Data(), r);
-    const double store = NowSeconds() - start - seconds;
 
+    double store = -1;
     if (args.Has("dump")) {
+        const double storing = NowSeconds();
+        TShotQuery::StoreResults(folder.Data(), r);
+        store = NowSeconds() - storing;
         const std::vector<TShotQueryRow> table = TShotQuery::LoadResults(folder.Data());
         std::string out;
         for (const TShotQueryRow& row : table)
@@ -105,7 +108,8 @@ int RunQuery(const TArgs& args) {
     std::printf("bets=%lld winners=%lld", static_cast<long long>(r.Checked), static_cast<long long>(r.Size()));
     for (const TWinMod& g : grades)
         std::printf(" g%d=%lld", g.GradeID, static_cast<long long>(perGrade[g.GradeID]));
-    std::printf(" match=%.3f store=%.3f seconds=%.3f\n", seconds, store, seconds + store);
+    if (store >= 0) std::printf(" store=%.3f", store);
+    std::printf(" seconds=%.3f\n", seconds);
     std::fflush(stdout);
 
     std::stringstream times(args.Get("cancel-at"));

@@ -84,6 +84,7 @@ void TChipBase::ReplaceStagedOutput(std::unique_ptr<TBetFileWriter> writer) {
 
 int64_t TChipBase::Execute(IProgress* progress) {
     ErrorText = kDefaultError;
+    FilteredCount = 0;
     if (Trim(Compound).empty()) {
         ErrorText = kCompoundError;
         return -1;
@@ -133,6 +134,9 @@ int64_t TChipBase::Execute(IProgress* progress) {
                 return -1;
             case TBetFileWriter::Stop::TooLong: ErrorText = kDefaultError; return -1;
         }
+        // A generation without a bet keeps the bets the user had: replacing
+        // them with an empty file would lose them for nothing.
+        if (m_output->Count() == 0) return 0;
         m_output->Finish();
         m_staged = true;
         FilteredCount = ApplyPositionFilter(count);
@@ -140,6 +144,10 @@ int64_t TChipBase::Execute(IProgress* progress) {
         if (m_output->Stopped() == TBetFileWriter::Stop::Cancelled) {
             ErrorText = kCancelledText;
             return -1;
+        }
+        if (m_output->Count() == 0) {
+            ErrorText = kDefaultError;
+            return 0;
         }
         m_output->Commit();
         m_output.reset();

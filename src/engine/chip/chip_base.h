@@ -69,9 +69,9 @@ public:
     // (before the position post-filter; FilteredCount after it). −1 on a
     // refusal (empty or unreadable compound, unknown mode, a request beyond
     // kMaxBets, a cancel through `progress`): the output file is then left as
-    // it was. A mode that refuses its settings returns its own count (0) and
-    // leaves the file as well; a generation that simply yields no bets
-    // leaves a header-only file.
+    // it was. A mode that refuses its settings, a generation that yields no
+    // bet and a position post-filter that keeps none return 0 (ErrorText
+    // set, FilteredCount 0) and leave the file as well.
     virtual int64_t Execute(IProgress* progress = nullptr);
     virtual bool CheckSettings();
     // False (ErrorText set) when the plan is sure to give no bet, so that a

@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <memory>
 #include <numeric>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "engine/common/errors.h"
@@ -613,9 +615,9 @@ void TBetFileWriter::Finish() {
     m_finished = true;
 }
 
-void TBetFileWriter::Commit() {
+void TBetFileWriter::Commit(bool syncFolder) {
     Finish();
-    m_file.Commit();
+    m_file.Commit(syncFolder);
 }
 
 void TBetFileWriter::Discard() { m_file.Discard(); }
@@ -633,17 +635,30 @@ void TBetFileWriter::SetBetweenRenamesHook(std::function<void()> hook) { Between
 
 void TBetFileWriter::FinishPassPair(TBetFileWriter& removed, TBetFileWriter& kept) {
     const uint64_t stamp = NextPassStamp(PassStampOf(kept.m_template), kept.m_count, removed.m_count);
-    TBetFileWriter* const pair[] = {&removed, &kept};
-    for (TBetFileWriter* w : pair) {
+    for (TBetFileWriter* w : {&removed, &kept}) {
         SetPassStamp(w->m_template, stamp);
         w->Finish();
-        // Replaced by a rename, each output is old or new whenever the
-        // process dies. Waiting for the disk first (two fsyncs and the
-        // folder's) took longer than judging a million bets; the replacing
-        // rename is ordered after the new file's data by the file system
-        // itself (ext4's auto_da_alloc, btrfs).
-        w->m_file.SetDurable(false);
     }
+    // Both outputs reach the disk before either replaces a file: a rename
+    // is not ordered after the data by every file system (XFS, F2FS, NFS,
+    // vfat, ext4 with data=writeback), and a power cut would leave the
+    // user's bet file empty. The two are synced side by side.
+    std::exception_ptr failed;
+    std::thread other([&] {
+        try {
+            removed.m_file.Sync();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    try {
+        kept.m_file.Sync();
+    } catch (...) {
+        other.join();
+        throw;
+    }
+    other.join();
+    if (failed) std::rethrow_exception(failed);
 }
 
 void TBetFileWriter::CommitPassPair(TBetFileWriter& removed, TBetFileWriter& kept) {
@@ -653,13 +668,18 @@ void TBetFileWriter::CommitPassPair(TBetFileWriter& removed, TBetFileWriter& kep
     for (const TBetFileWriter* w : {&removed, &kept})
         if (std::string name = KeepOldFile(w->Target()); !name.empty()) old.push_back(std::move(name));
     try {
-        removed.Commit();
+        removed.Commit(false);
         if (BetweenRenamesHook()) BetweenRenamesHook()();
-        kept.Commit();
+        kept.Commit(false);
     } catch (...) {
         for (const std::string& name : old) ::unlink(name.c_str());
         throw;
     }
+    // One folder sync makes both renames durable (two when the files live
+    // in different folders).
+    const auto folder = [](const std::string& path) { return path.substr(0, path.rfind('/') + 1); };
+    SyncFolderOf(kept.Target());
+    if (folder(removed.Target()) != folder(kept.Target())) SyncFolderOf(removed.Target());
     RemoveInBackground(std::move(old));
 }
 

@@ -266,17 +266,19 @@ public:
     // Count, RecordSize 0 without records). The file stays under TempPath()
     // and can be read from there. Throws FileError.
     void Finish();
-    // Finish (when not done) and rename over the target. Throws FileError.
-    void Commit();
+    // Finish (when not done), sync and rename over the target; the folder
+    // is synced too unless `syncFolder` is false. Throws FileError.
+    void Commit(bool syncFolder = true);
     void Discard();
     // The two outputs of a pass whose header template is the input's: both
-    // get the pass's stamp (chip_file.h) and are finished; they are replaced
-    // by rename without waiting for the disk.
+    // get the pass's stamp (chip_file.h), are finished and synced to the
+    // disk (side by side), so that they can replace the old files durably.
     static void FinishPassPair(TBetFileWriter& removed, TBetFileWriter& kept);
     // Then the removed bets are renamed over their target before the kept
     // ones, so a rename that fails leaves the bet file as it was, and a
     // process that dies in between leaves a removed-bets file that is
-    // recognised as not belonging to the bet file.
+    // recognised as not belonging to the bet file. The folder is synced
+    // once after both renames.
     static void CommitPassPair(TBetFileWriter& removed, TBetFileWriter& kept);
     // Tests stop a pass between the two renames, as a killed process would.
     static void SetBetweenRenamesHook(std::function<void()> hook);

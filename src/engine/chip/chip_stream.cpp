@@ -122,7 +122,6 @@ void TChipStreamBase::Close() {
     if (!m_file) return;
     WriteHeader();
     bool ok = std::fflush(m_file) == 0;
-    if (!m_rewritePath.empty()) ok = ok && ::fsync(::fileno(m_file)) == 0;
     ok = std::fclose(m_file) == 0 && ok;
     m_file = nullptr;
     if (m_rewritePath.empty()) {
@@ -131,9 +130,10 @@ void TChipStreamBase::Close() {
     }
     const std::string temp = std::move(m_rewritePath);
     m_rewritePath.clear();
-    struct stat st {};
-    if (::stat(m_fileName.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
-    if (!ok || ::rename(temp.c_str(), m_fileName.c_str()) != 0) {
+    try {
+        if (!ok) throw FileError(temp);
+        ReplaceDurably(temp, m_fileName);
+    } catch (const FileError&) {
         ::unlink(temp.c_str());
         throw FileError("对不起，写入文件失败：" + m_fileName);
     }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -102,14 +103,42 @@ namespace {
 struct TBackgroundRemover {
     std::mutex Lock;
     std::thread Worker;
+    // A program that ends does not wait for the removal: the child process
+    // doing it goes on alone.
     ~TBackgroundRemover() {
-        if (Worker.joinable()) Worker.join();
+        if (Worker.joinable()) Worker.detach();
     }
 };
 
 TBackgroundRemover& Remover() {
     static TBackgroundRemover remover;
     return remover;
+}
+
+// Freeing the blocks of a file of hundreds of megabytes takes the kernel a
+// good part of a second, inside unlink(); a process cannot end while one of
+// its threads is there. A child process of its own does the unlinks, so the
+// program ends at once whenever it likes; this thread only waits for it.
+void UnlinkInChild(const std::vector<std::string>& paths) {
+    std::vector<const char*> names;
+    for (const std::string& p : paths) names.push_back(p.c_str());
+    const long openMax = ::sysconf(_SC_OPEN_MAX);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only calls that are safe in the child of a threaded process. The
+        // child lets go of every file first: a caller reading the program's
+        // output through a pipe would otherwise wait for it.
+        if (::close_range(0, ~0U, 0) != 0)
+            for (long fd = 0; fd < openMax; ++fd) ::close(static_cast<int>(fd));
+        for (const char* name : names) ::unlink(name);
+        ::_exit(0);
+    }
+    if (child < 0) {
+        for (const char* name : names) ::unlink(name);
+        return;
+    }
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace
@@ -119,9 +148,7 @@ void RemoveInBackground(std::vector<std::string> paths) {
     TBackgroundRemover& r = Remover();
     const std::lock_guard<std::mutex> lock(r.Lock);
     if (r.Worker.joinable()) r.Worker.join();
-    r.Worker = std::thread([paths = std::move(paths)] {
-        for (const std::string& p : paths) ::unlink(p.c_str());
-    });
+    r.Worker = std::thread([paths = std::move(paths)] { UnlinkInChild(paths); });
 }
 
 void FinishRemovals() {
@@ -146,17 +173,56 @@ std::string FollowLink(const std::string& target) {
     return out;
 }
 
-// Makes the rename itself durable; a failure here loses nothing that was
-// already written, so it is not reported.
-void SyncFolderOf(const std::string& path) {
-    const std::string dir = FolderOf(path);
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+TDurableCalls& SystemCalls() {
+    static TDurableCalls calls;
+    return calls;
+}
+
+std::atomic<TDurableCalls*>& CallsSlot() {
+    static std::atomic<TDurableCalls*> slot{nullptr};
+    return slot;
+}
+
+TDurableCalls& Calls() {
+    TDurableCalls* c = CallsSlot().load();
+    return c ? *c : SystemCalls();
+}
+
+// Keeps the permissions of the file being replaced.
+void KeepPermissions(const std::string& target, const std::string& replacement) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) ::chmod(replacement.c_str(), st.st_mode & 07777);
 }
 
 }  // namespace
+
+int TDurableCalls::DataSync(int fd, const std::string&) { return ::fdatasync(fd); }
+
+int TDurableCalls::Rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
+
+int TDurableCalls::FolderSync(int fd, const std::string&) { return ::fsync(fd); }
+
+TDurableCalls* SetDurableCalls(TDurableCalls* calls) { return CallsSlot().exchange(calls); }
+
+void SyncFolderOf(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    Calls().FolderSync(fd, folder);
+    ::close(fd);
+}
+
+void ReplaceDurably(const std::string& source, const std::string& target) {
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError(ErrnoText("cannot open", source));
+    const bool synced = Calls().DataSync(fd, source) == 0;
+    const std::string why = synced ? std::string() : ErrnoText("cannot write", source);
+    ::close(fd);
+    if (!synced) throw FileError(why);
+    KeepPermissions(target, source);
+    if (Calls().Rename(source, target) != 0) throw FileError(ErrnoText("cannot replace", target));
+    SyncFolderOf(target);
+}
 
 std::string ReadFileBytes(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -221,14 +287,15 @@ void AtomicFile::Write(std::string_view bytes) {
 
 void AtomicFile::Sync() {
     if (!m_file) Open();
-    if (std::fflush(m_file) != 0 || ::fsync(::fileno(m_file)) != 0) throw FileError(ErrnoText("cannot write", m_temp));
+    if (std::fflush(m_file) != 0 || Calls().DataSync(::fileno(m_file), m_temp) != 0)
+        throw FileError(ErrnoText("cannot write", m_temp));
     m_synced = true;
 }
 
-void AtomicFile::Commit() {
+void AtomicFile::Commit(bool syncFolder) {
     if (!m_file) Open();
     bool ok = std::fflush(m_file) == 0;
-    ok = ok && (m_synced || !m_durable || ::fsync(::fileno(m_file)) == 0);
+    ok = ok && (m_synced || !m_durable || Calls().DataSync(::fileno(m_file), m_temp) == 0);
     ok = (std::fclose(m_file) == 0) && ok;
     m_file = nullptr;
     if (!ok) {
@@ -236,16 +303,14 @@ void AtomicFile::Commit() {
         Discard();
         throw FileError(msg);
     }
-    // Keep the permissions of the file being replaced.
-    struct stat st {};
-    if (::stat(m_target.c_str(), &st) == 0) ::chmod(m_temp.c_str(), st.st_mode & 07777);
-    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+    KeepPermissions(m_target, m_temp);
+    if (Calls().Rename(m_temp, m_target) != 0) {
         const std::string msg = ErrnoText("cannot replace", m_target);
         Discard();
         throw FileError(msg);
     }
     m_temp.clear();
-    if (m_durable) SyncFolderOf(m_target);
+    if (m_durable && syncFolder) SyncFolderOf(m_target);
 }
 
 void AtomicFile::Discard() {

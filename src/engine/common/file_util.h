@@ -48,12 +48,38 @@ int SweepDeadTemporaries(const std::string& folder);
 // inside rename(), which takes milliseconds for a large file. Empty when there
 // is no regular file there or no link can be made.
 std::string KeepOldFile(const std::string& path);
-// Unlinks such names on a background thread (one at a time; the previous
-// batch is waited for first). A name a crash leaves behind is swept with the
+// Unlinks such names in the background (one batch at a time; the previous
+// batch is waited for first), in a child process, so that ending the
+// program never waits for it. A name a crash leaves behind is swept with the
 // other temporaries.
 void RemoveInBackground(std::vector<std::string> paths);
 // Waits until every background removal is done.
 void FinishRemovals();
+
+// The calls that make a replacement durable: the new file's data reach the
+// disk before its rename, and the rename reaches it after. Every replacement
+// of a bet file or a user's file goes through them, whatever the file
+// system promises on its own. Tests put in one that records the calls (or
+// fails them); everything else uses the system's.
+class TDurableCalls {
+public:
+    virtual ~TDurableCalls() = default;
+    virtual int DataSync(int fd, const std::string& path);               // fdatasync
+    virtual int Rename(const std::string& from, const std::string& to);  // rename
+    virtual int FolderSync(int fd, const std::string& folder);           // fsync of the folder
+};
+// nullptr puts the system's calls back. Returns the previous ones.
+TDurableCalls* SetDurableCalls(TDurableCalls* calls);
+
+// Replaces `target` by the finished file `source` beside it: the source's
+// data synced, the target's permissions kept, renamed, the folder synced, so
+// a power cut leaves the old file or the new one, never an empty one.
+// Throws FileError; the target is then untouched and the source is left to
+// the caller.
+void ReplaceDurably(const std::string& source, const std::string& target);
+// Makes a rename to `path` durable by syncing the folder that holds it (a
+// failure loses nothing already written and is not reported).
+void SyncFolderOf(const std::string& path);
 
 // A file being written under a temporary name beside its target. Commit()
 // flushes it and renames it over the target; destroying it uncommitted removes
@@ -73,14 +99,16 @@ public:
     const std::string& Target() const { return m_target; }
 
     void Write(std::string_view bytes);
-    // Flush and fsync what was written so far (several files of one
+    // Flush and sync what was written so far (several files of one
     // operation can be made durable at once, on different threads). Bytes
     // written through Handle() afterwards must be followed by another Sync.
     // Throws FileError.
     void Sync();
-    // Flush, fsync (unless Sync has already made every byte durable), close
-    // and rename over the target. Throws FileError.
-    void Commit();
+    // Flush, sync (unless Sync has already made every byte durable), close
+    // and rename over the target, then sync the folder unless `syncFolder`
+    // is false (a caller renaming several files into one folder syncs it
+    // once afterwards with SyncFolderOf). Throws FileError.
+    void Commit(bool syncFolder = true);
     // Close and remove the temporary file.
     void Discard();
     // For a file nothing reads back after a crash: Commit neither fsyncs it

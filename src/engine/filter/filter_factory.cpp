@@ -265,8 +265,11 @@ void TFilterFactoryBase::SaveToFile(const std::string& fileName) const {
             if (ini.LoadFailed()) throw FileError("对不起，过滤设置文件保存失败！" + ini.LastError());
             SaveToIni(ini);
         }
-        if (std::rename(temp.c_str(), fileName.c_str()) != 0)
+        try {
+            ReplaceDurably(temp, fileName);
+        } catch (const FileError&) {
             throw FileError("对不起，过滤设置文件保存失败！" + fileName);
+        }
     } catch (...) {
         std::remove(temp.c_str());
         throw;

@@ -75,8 +75,14 @@ bool RunFuncPlugin(const std::string& dllPath, const std::string& betFile, void*
         error = "对不起，功能插件执行失败，投注结果未改变！";
     } else if (!CheckBetFile(work, why)) {
         error = "对不起，功能插件处理后的投注结果文件已损坏，投注结果未改变！\r\n" + why;
-    } else if (std::rename(work.c_str(), betFile.c_str()) != 0) {
-        error = "对不起，投注结果文件无法替换！\r\n" + betFile;
+    } else {
+        // The plug-in wrote the file its own way: it is made durable here
+        // before it replaces the bets.
+        try {
+            ReplaceDurably(work, betFile);
+        } catch (const FileError&) {
+            error = "对不起，投注结果文件无法替换！\r\n" + betFile;
+        }
     }
     if (!error.empty()) {
         std::remove(work.c_str());

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/common/library_file.h"
 #include "engine/common/text_codec.h"
 #include "engine/filter/filter_callbacks.h"
 #include "plugin-sdk/vek_plugin.h"
@@ -111,6 +112,8 @@ std::string LoadFailureReason(const std::string& path, const char* why) {
 TPluginLibrary::TPluginLibrary(const std::string& path) : m_path(path) {
     using TStage = PluginError::TStage;
     if (path.empty() || path.front() != '/') throw PluginError(TStage::Load, "插件文件不存在或路径不完整。");
+    // A file cut short would end the program inside dlopen, not fail it.
+    if (std::string fault = LibraryFileFault(path); !fault.empty()) throw PluginError(TStage::Load, fault);
     ::dlerror();
     m_handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {

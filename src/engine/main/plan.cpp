@@ -64,7 +64,9 @@ public:
                 return false;
             }
         }
-        if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        try {
+            ReplaceDurably(m_temp, m_target);
+        } catch (const FileError&) {
             if (error) *error = "对不起，文件保存失败：" + m_target;
             return false;
         }

@@ -12,6 +12,7 @@
 #include "engine/common/errors.h"
 #include "engine/common/ext_ini_file.h"
 #include "engine/common/file_util.h"
+#include "engine/common/library_file.h"
 #include "engine/common/text_codec.h"
 #include "engine/data/product_services.h"
 #include "engine/main/plan.h"
@@ -74,7 +75,12 @@ public:
     TTempBeside& operator=(const TTempBeside&) = delete;
     const std::string& Path() const { return m_path; }
     bool Commit() {
-        m_done = ::rename(m_path.c_str(), m_target.c_str()) == 0;
+        try {
+            ReplaceDurably(m_path, m_target);
+            m_done = true;
+        } catch (const FileError&) {
+            m_done = false;
+        }
         return m_done;
     }
 
@@ -335,7 +341,8 @@ TOutputResult TPrintOutput::PrintSlips(const std::string& libraryPath, const TCh
         r.Message = e.what();
         return r;
     }
-    void* handle = ::dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A library cut short would end the program inside dlopen.
+    void* handle = LibraryFileFault(libraryPath).empty() ? ::dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
     if (!handle) {
         r.Message = missing;
         return r;

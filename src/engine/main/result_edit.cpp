@@ -433,9 +433,10 @@ TResultEdit::TGenerateOutcome TResultEdit::Generate(const TChipPanel& panel, TCh
     }
     out.UndoEnabled = undo ? undo->SaveSnapshot() : false;
     const int64_t count = chip.Execute(progress);
-    out.ShowPage = count >= 0;
+    out.ShowPage = count > 0;
     const std::string info = lib.GetBetInfo(panel.Codes);
-    // A refused generation leaves the list, and the line that describes it.
+    // A refused or empty generation leaves the list, and the line that
+    // describes it.
     if (out.ShowPage) out.Status = "原式：" + info;
     if (count > 0) {
         out.Count = chip.EntryKind == 1 ? chip.FilteredCount : count;

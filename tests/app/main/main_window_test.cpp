@@ -929,6 +929,26 @@ void MainWindowTest::fileDialogsAndPluginMessagesSpeakChinese() {
     QCOMPARE(startFolder, QString::fromStdString(m_folder) + QStringLiteral("/Com"));
     QCOMPARE(m_messages, QStringList{QStringLiteral("过滤插件没有成功装入!\r\n") + notes +
                                      QStringLiteral("\r\n该文件不是插件程序库（.so）文件。")});
+
+    // The same for half of a real plug-in, as an interrupted copy leaves it:
+    // loading it ended the program with a bus error.
+    const std::string whole = ReadFileBytes(std::string(VEK_TEST_PLUGIN_DIR) + "/sum_range.so");
+    const QString half = QString::fromStdString(m_folder) + QStringLiteral("/Com/half_sum_range.so");
+    WriteFile(half.toStdString(), whole.substr(0, whole.size() / 2));
+    m_messages.clear();
+    WhenModal<TfrmDllFltManage>([half](TfrmDllFltManage* dlg) {
+        WhenModal<QFileDialog>([half](QFileDialog* d) {
+            d->selectFile(half);
+            static_cast<QDialog*>(d)->accept();
+        });
+        dlg->btnAdd->click();
+        QCOMPARE(dlg->sgrdDllFlt->rowCount(), 0);
+        dlg->btnCancel->click();
+    });
+    w->Action(QStringLiteral("actSysFilterDll"))->trigger();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].startsWith(QStringLiteral("过滤插件没有成功装入!\r\n") + half), qPrintable(m_messages[0]));
+    QVERIFY2(m_messages[0].contains(QStringLiteral("插件文件不完整")), qPrintable(m_messages[0]));
 }
 
 // Small texts and layouts: the gap-count note, the cold-number range.

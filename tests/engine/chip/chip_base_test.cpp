@@ -28,7 +28,7 @@ class TScriptedChip : public TChipBase {
 public:
     using TChipBase::TChipBase;
 
-    enum class Act { Write, Refuse, Fail, WriteThenFail };
+    enum class Act { Write, WriteNothing, Refuse, Fail, WriteThenFail };
     Act act = Act::Write;
     std::vector<std::string> records;
     int64_t refuseWith = 0;
@@ -55,6 +55,7 @@ private:
         calls += name;
         if (act == Act::Refuse) return Refuse("refused", refuseWith);
         if (act == Act::Fail) throw FileError("disk full");
+        if (act == Act::WriteNothing) return 0;
         for (const std::string& r : records)
             if (!Output()->Add(r)) break;
         if (act == Act::WriteThenFail) throw FileError("disk full");
@@ -125,15 +126,8 @@ TEST(ChipBase, ExecuteWritesTheHeaderAndTheRecords) {
     EXPECT_EQ(f.dir.Names(), std::vector<std::string>{"~CurTZ.vek"});
 }
 
-TEST(ChipBase, NoBetsLeaveAHeaderOnly) {
-    Fixture f;
-    EXPECT_EQ(f.chip.Execute(), 0);
-    EXPECT_EQ(f.chip.GetLastError(), "执行投注操作时出错或投注结果为0注！");
-    EXPECT_EQ(ReadAllBytes(f.out), test::HeaderBytes(0, 0, 0));
-}
-
-// Every way a generation can end without its bets leaves the old file whole
-// and no temporary file behind.
+// Every way a generation can end without its bets, or with none at all,
+// leaves the old file whole and no temporary file behind.
 TEST(ChipBase, RefusalsLeaveTheBetFileAsItWas) {
     const struct {
         const char* name;
@@ -150,6 +144,7 @@ TEST(ChipBase, RefusalsLeaveTheBetFileAsItWas) {
         {"mode refuses with -1", "01 02", "分组叠加", TScriptedChip::Act::Refuse, -1, "refused"},
         {"write fails", "01 02", "全排列", TScriptedChip::Act::Fail, -1, "disk full"},
         {"fails after writing", "01 02", "全排列", TScriptedChip::Act::WriteThenFail, -1, "disk full"},
+        {"no bets", "01 02", "全排列", TScriptedChip::Act::WriteNothing, 0, "执行投注操作时出错或投注结果为0注！"},
     };
     for (const auto& c : cases) {
         Fixture f;

@@ -80,25 +80,55 @@ TEST(VekChip, BankerModesKeepTheBetsWithEveryBanker) {
 }
 
 TEST(VekChip, BankerModeRefusalsAndEmptyResults) {
-    const struct {
-        const char* settings;
-        int64_t count;
-        bool fileKept;
-    } cases[] = {
-        {"03 09", 0, false},                  // 09 not picked: no bets, a header-only file
-        {"01 02 03 04 05 06 07", 0, false},   // more bankers than numbers per bet
-        {"3", -1, true},                      // not bet text: refused
-    };
-    for (const auto& c : cases) {
-        Generation r(test::Lotto6of33(), "普通胆拖", Codes(1, 7), c.settings);
-        EXPECT_EQ(r.Execute(), c.count) << c.settings;
+    for (const char* settings : {
+             "03 09",                 // 09 not picked: no bets
+             "01 02 03 04 05 06 07",  // more bankers than numbers per bet
+             "3",                     // not bet text: refused
+         }) {
+        Generation r(test::Lotto6of33(), "普通胆拖", Codes(1, 7), settings);
+        EXPECT_EQ(r.Execute(), std::string(settings) == "3" ? -1 : 0) << settings;
         EXPECT_EQ(r.chip.GetLastError(),
                   "对不起，投注条件设置错误！\r\n\r\n[原因分析]\r\n1、选择的胆必须被包含在原投注复式中。\r\n2、胆的个数太大。")
-            << c.settings;
-        if (c.fileKept)
-            EXPECT_TRUE(r.Untouched()) << c.settings;
-        else
-            EXPECT_EQ(ReadAllBytes(r.out), test::HeaderBytes(0, 0, 0)) << c.settings;
+            << settings;
+        EXPECT_TRUE(r.Untouched()) << settings;
+    }
+}
+
+// Whatever the mode, a generation that ends without a bet (refused or simply
+// empty) keeps the bets the user had instead of an empty file.
+TEST(VekChip, GenerationWithoutBetsKeepsTheBetFile) {
+    const char* noTable = "对不起，该组合无法进行缩水或缩水库文件丢失！";
+    const char* nothing = "执行投注操作时出错或投注结果为0注！";
+    const struct {
+        const char* mode;
+        std::string compound;
+        const char* settings;
+        const char* positions;  // entered per position when not empty
+        const char* error;      // the start of the message
+    } cases[] = {
+        {"普通胆拖", Codes(1, 7), "03 09", "", "对不起，投注条件设置错误！"},
+        {"分组胆拖", Codes(1, 7), "03 09", "", "对不起，投注条件设置错误！"},
+        {"分组叠加", Codes(1, 8), "01 02:0-0;03 04:0-0", "", "对不起，投注条件设置错误！"},
+        {"标准叠加", Codes(1, 8), "01 02:0-0;03 04:0-0", "", "对不起，投注条件设置错误！"},
+        {"尾号叠加", Codes(1, 8), "1:0-0;2:0-0;3:0-0", "", "对不起，投注条件设置错误！"},
+        {"标准注水", Codes(1, 8), "7-9", "", "对不起，投注条件设置错误！"},
+        {"冷号注水", Codes(1, 7), "10 11:3-3", "", "对不起，投注条件设置错误！"},
+        {"全排列", Codes(1, 5), "", "", nothing},
+        {"标准缩水", Codes(1, 6), "中5保5", "", noTable},
+        {"复式缩水", Codes(1, 8), "中5保5", "", nothing},
+        {"加胆缩水", Codes(1, 8), "中5保5:20", "", noTable},
+        {"全排列", Codes(1, 8), "", "09,10,11,12,13,14", nothing},  // the position filter keeps none
+    };
+    for (const auto& c : cases) {
+        Generation r(test::Lotto6of33(), c.mode, c.compound, c.settings);
+        if (*c.positions) {
+            r.chip.EntryKind = 1;
+            r.chip.PositionCodes = c.positions;
+        }
+        EXPECT_EQ(r.Execute(), 0) << c.mode << " " << c.settings;
+        EXPECT_EQ(r.chip.FilteredCount, 0) << c.mode << " " << c.settings;
+        EXPECT_EQ(r.chip.GetLastError().rfind(c.error, 0), 0u) << c.mode << " " << r.chip.GetLastError();
+        EXPECT_TRUE(r.Untouched()) << c.mode << " " << c.settings;
     }
 }
 
@@ -147,7 +177,10 @@ TEST(VekChip, GroupOverlay) {
             want += keep;
         }
         EXPECT_EQ(count, want) << c.settings;
-        EXPECT_EQ(static_cast<int64_t>(r.Bets().size()), want) << c.settings;
+        if (want == 0)
+            EXPECT_TRUE(r.Untouched()) << c.settings;
+        else
+            EXPECT_EQ(static_cast<int64_t>(r.Bets().size()), want) << c.settings;
     }
 }
 

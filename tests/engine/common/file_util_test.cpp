@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "durable_log.h"
 #include "engine/common/errors.h"
 #include "test_temp_dir.h"
 
@@ -165,6 +166,52 @@ TEST(FileUtil, FailedReplacementLeavesTheOldFile) {
     EXPECT_THROW(WriteFileAtomic(dir.File("sub"), "x"), FileError);
     EXPECT_EQ(EntryCount(dir.path()), 2u);
     EXPECT_THROW(WriteFileAtomic(dir.File("missing/x.txt"), "x"), FileError);
+}
+
+// On file systems that do not order a rename after the renamed file's data
+// (XFS, F2FS, NFS, vfat, ext4 with data=writeback) a power cut after an
+// unsynced replacement leaves an empty file where the user's was: every
+// replacement syncs the new data, renames, then syncs the folder.
+TEST(FileUtil, ReplacementsReachTheDiskBeforeTheyReplace) {
+    const struct {
+        const char* name;
+        void (*replace)(const std::string& dir);
+    } ways[] = {
+        {"whole file", [](const std::string& dir) { WriteFileAtomic(dir + "/bets.vek", "new"); }},
+        {"finished file beside it",
+         [](const std::string& dir) {
+             std::ofstream(dir + "/work.vek") << "new";
+             ReplaceDurably(dir + "/work.vek", dir + "/bets.vek");
+         }},
+        {"synced, then committed",
+         [](const std::string& dir) {
+             AtomicFile f(dir + "/bets.vek");
+             f.Write("new");
+             f.Sync();
+             f.Commit();
+         }},
+    };
+    for (const auto& w : ways) {
+        vek::testing::TempDir dir;
+        WriteFileAtomic(dir.File("bets.vek"), "old");
+        {
+            test::DurableLog log;
+            w.replace(dir.path().string());
+            const std::string target = w.name == std::string("finished file beside it") ? "work.vek" : "bets.vek";
+            EXPECT_EQ(log.Calls(), (std::vector<std::string>{"sync " + target, "rename bets.vek", "folder"})) << w.name;
+        }
+        EXPECT_EQ(ReadFileBytes(dir.File("bets.vek")), "new") << w.name;
+
+        // A sync that fails replaces nothing.
+        WriteFileAtomic(dir.File("bets.vek"), "old");
+        {
+            test::DurableLog log;
+            log.FailSyncOf(w.name == std::string("finished file beside it") ? "work.vek" : "bets.vek");
+            EXPECT_THROW(w.replace(dir.path().string()), FileError) << w.name;
+            EXPECT_EQ(log.IndexOf("rename bets.vek"), -1) << w.name;
+        }
+        EXPECT_EQ(ReadFileBytes(dir.File("bets.vek")), "old") << w.name;
+    }
 }
 
 TEST(FileUtil, ReplacementKeepsPermissionsAndLinks) {

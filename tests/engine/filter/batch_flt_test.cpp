@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "../common/durable_log.h"
 #include "batch_test_util.h"
 #include "engine/chip/undo.h"
 #include "engine/common/errors.h"
@@ -295,6 +296,32 @@ TEST(BatchFlt, RefusedPreparationLeavesFilesAndNamesTheScheme) {
     EXPECT_EQ(asked, std::vector<std::string>{"没有这种过滤 过滤条件设置错误，忽略并继续吗？"});
     EXPECT_EQ(Bytes(s.cur), cur);
     EXPECT_EQ(Bytes(s.flt), flt);
+}
+
+// The run's two outputs reach the disk before either replaces a file; a sync
+// that fails replaces neither.
+TEST(BatchFlt, OutputsAreOnTheDiskBeforeTheyReplaceTheOldFiles) {
+    for (const char* failing : {"", "~CurTZ.vek", "~FltTZ.vek"}) {
+        RunSetup s;
+        const std::string cur = Bytes(s.cur), flt = Bytes(s.flt);
+        test::DurableLog log;
+        log.FailSyncOf(failing);
+        const TBatchRunResult r = TBatchFlt::Run(s.schemes, Env(), s.Options(false, 0, 0));
+        const int syncCur = log.IndexOf("sync ~CurTZ.vek"), syncFlt = log.IndexOf("sync ~FltTZ.vek");
+        ASSERT_GE(syncCur, 0) << failing;
+        ASSERT_GE(syncFlt, 0) << failing;
+        if (*failing) {
+            EXPECT_EQ(r.State, TBatchRunResult::Outcome::Failed) << failing;
+            EXPECT_EQ(Bytes(s.cur), cur) << failing;
+            EXPECT_EQ(Bytes(s.flt), flt) << failing;
+            continue;
+        }
+        ASSERT_EQ(r.State, TBatchRunResult::Outcome::Done) << r.Msg;
+        const int renameCur = log.IndexOf("rename ~CurTZ.vek"), renameFlt = log.IndexOf("rename ~FltTZ.vek");
+        EXPECT_LT(std::max(syncCur, syncFlt), std::min(renameCur, renameFlt));
+        EXPECT_LT(renameFlt, renameCur);
+        EXPECT_EQ(log.Calls().back(), "folder");
+    }
 }
 
 TEST(BatchFlt, UndoRestoresTheBetFileOfBeforeTheRun) {

@@ -264,6 +264,12 @@ TEST(DllFilter, APluginWithOnlyExecuteWorks) {
 TEST(DllFilter, FilesThatAreNoUsableFilterPluginAreRefused) {
     ProgramDir dir;
     WriteFileAtomic(dir.File("text.so"), "this is not a library\n");
+    // A plug-in copied only in part: loading one ended the program with a
+    // bus error when the loader touched a segment past the end of the file.
+    const std::string whole = ReadFileBytes(Plugin("sum_range"));
+    WriteFileAtomic(dir.File("half.so"), whole.substr(0, whole.size() / 2));
+    WriteFileAtomic(dir.File("first_page.so"), whole.substr(0, 4096));
+    WriteFileAtomic(dir.File("header_only.so"), whole.substr(0, 100));
     struct Case {
         std::string path;
         const char* head;
@@ -274,6 +280,9 @@ TEST(DllFilter, FilesThatAreNoUsableFilterPluginAreRefused) {
         // user: the reason is told in theirs.
         {dir.File("text.so"), "过滤插件没有成功装入!\r\n", "该文件不是插件程序库（.so）文件。"},
         {dir.File("missing.so"), "过滤插件没有成功装入!\r\n", "插件文件不存在或无法打开。"},
+        {dir.File("half.so"), "过滤插件没有成功装入!\r\n", "插件文件不完整"},
+        {dir.File("first_page.so"), "过滤插件没有成功装入!\r\n", "插件文件不完整"},
+        {dir.File("header_only.so"), "过滤插件没有成功装入!\r\n", "插件文件不完整"},
         {"sum_range.so", "过滤插件没有成功装入!\r\n", "路径"},  // a bare name is never searched for
         {Plugin("no_entry"), "定位应用入口函数失败!\r\n", "vek_plugin_entry"},
         {Plugin("future_abi"), "定位应用入口函数失败!\r\n", "接口版本 99"},

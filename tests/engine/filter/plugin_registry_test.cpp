@@ -164,6 +164,9 @@ TEST(PluginRegistry, ReadsNameVersionAndAuthorFromTheChosenFile) {
 TEST(PluginRegistry, FilesThatCannotBeRegisteredSaySo) {
     ProgramDir dir;
     WriteFileAtomic(dir.File("notes.so"), "not a library");
+    // Half a function plug-in, as an interrupted copy leaves it.
+    const std::string sorter = ReadFileBytes(Plugin("bet_sorter"));
+    WriteFileAtomic(dir.File("half.so"), sorter.substr(0, sorter.size() / 2));
     const std::string notAPlugin = "对不起，您所选择的不是正确的过滤插件文件！";
     struct Case {
         std::string file;
@@ -172,6 +175,7 @@ TEST(PluginRegistry, FilesThatCannotBeRegisteredSaySo) {
     };
     const Case cases[] = {
         {dir.File("notes.so"), TPluginKind::Filter, "过滤插件没有成功装入!\r\n" + dir.File("notes.so")},
+        {dir.File("half.so"), TPluginKind::Function, "过滤插件没有成功装入!\r\n" + dir.File("half.so")},
         {Plugin("no_entry"), TPluginKind::Filter, notAPlugin},
         {Plugin("future_abi"), TPluginKind::Filter, notAPlugin},
         {Plugin("no_execute"), TPluginKind::Filter, notAPlugin},

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "../chip/bet_file_test_util.h"
+#include "../common/durable_log.h"
 #include "engine/chip/chip_base.h"
 #include "engine/chip/undo.h"
 #include "engine/chip/vek_result.h"
@@ -628,6 +629,46 @@ TEST(FilterPass, RemovedBetsOfAPassThatDiedBetweenTheRenamesAreNotTakenForTheBet
     std::fill(old.begin() + 24, old.begin() + 32, '\0');
     WriteFileAtomic(f.flt, old);
     EXPECT_TRUE(RemovedBetsBelong(f.cur, f.flt));
+}
+
+// Both outputs reach the disk before either replaces a file, whatever the
+// file system: renamed unsynced, a power cut could leave the bet file empty.
+TEST(FilterPass, OutputsAreOnTheDiskBeforeTheyReplaceTheOldFiles) {
+    ProgramDir dir;
+    Files f(dir);
+    WriteBets(f.cur, FirstBets(3000));
+    WriteBets(f.flt, FirstBets(10));
+    TFilterFactory set;
+    auto* comm = static_cast<TCommFilterBase*>(set.FindOrCreate("常用过滤"));
+    comm->CondText = "号码和值:60-100;";
+    {
+        test::DurableLog log;
+        ASSERT_EQ(TFilterPass::RunFilter(set, Context(), nullptr, f.Options()).State,
+                  TFilterPassResult::Outcome::Done);
+        const int syncCur = log.IndexOf("sync ~CurTZ.vek"), syncFlt = log.IndexOf("sync ~FltTZ.vek");
+        const int renameCur = log.IndexOf("rename ~CurTZ.vek"), renameFlt = log.IndexOf("rename ~FltTZ.vek");
+        ASSERT_GE(syncCur, 0);
+        ASSERT_GE(syncFlt, 0);
+        EXPECT_LT(std::max(syncCur, syncFlt), std::min(renameCur, renameFlt));
+        EXPECT_LT(renameFlt, renameCur);
+        const std::vector<std::string> calls = log.Calls();
+        ASSERT_LT(renameCur + 1, static_cast<int>(calls.size()));
+        EXPECT_EQ(calls[static_cast<size_t>(renameCur) + 1], "folder");
+    }
+    FinishRemovals();
+
+    // A sync that fails (a full or failing disk) replaces neither file.
+    const std::string cur = Bytes(f.cur), flt = Bytes(f.flt);
+    comm->CondText = "号码和值:70-90;";
+    for (const char* failing : {"~CurTZ.vek", "~FltTZ.vek"}) {
+        test::DurableLog log;
+        log.FailSyncOf(failing);
+        const auto r = TFilterPass::RunFilter(set, Context(), nullptr, f.Options());
+        EXPECT_EQ(r.State, TFilterPassResult::Outcome::Failed) << failing;
+        EXPECT_EQ(Bytes(f.cur), cur) << failing;
+        EXPECT_EQ(Bytes(f.flt), flt) << failing;
+    }
+    FinishRemovals();
 }
 
 }  // namespace

@@ -181,6 +181,14 @@ TEST(PrintOutput, TheSlipPrinterGetsTheProductTitleAndEveryBet) {
     EXPECT_FALSE(r.Ok);
     EXPECT_NE(r.Message.find("没有成功装入"), std::string::npos);
     EXPECT_FALSE(TPrintOutput::PrintSlips("libqvprt.so", lib, bets).Ok) << "only an absolute path is loaded";
+
+    // A printing library copied only in half is refused, not loaded (which
+    // ended the program with a bus error).
+    const std::string whole = Bytes(library);
+    WriteFileAtomic(dir.File("libqvprt_half.so"), whole.substr(0, whole.size() / 2));
+    r = TPrintOutput::PrintSlips(dir.File("libqvprt_half.so"), lib, bets);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_NE(r.Message.find("没有成功装入"), std::string::npos);
 }
 
 TEST(PrintOutput, TheTicketTerminalStartsWithTheGameCodeAndTheReport) {

@@ -290,4 +290,15 @@ TChipView DrawView(std::string_view text) {
     return v;
 }
 
+bool IsDamagedDraw(std::string_view result) {
+    return !Trim(result).empty() && DrawView(result).ACount == 0;
+}
+
+std::string DamagedDrawWarning(std::string_view what, const std::vector<THistoryDraw>& draws) {
+    std::string text;
+    for (const THistoryDraw& d : draws)
+        text += "对不起，第 " + d.Issue + " 期开奖结果有误（" + Trim(d.Result) + "），" + std::string(what) + "不使用该期！\r\n";
+    return text + "提示：您可以在数据维护中更正该期的开奖结果。";
+}
+
 }  // namespace vek

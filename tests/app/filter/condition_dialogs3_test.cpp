@@ -117,6 +117,7 @@ private slots:
     void missSectionFromItsRow();
     void codeGradeFromItsRow();
     void hisItemFromItsRow();
+    void hisItemNamesADamagedDraw();
     void hitDistributionFromItsFilter();
 };
 
@@ -575,6 +576,40 @@ void ConditionDialogs3Test::hisItemFromItsRow() {
         QVERIFY2(log.Texts.filter(QStringLiteral("无法识别")).isEmpty(), qPrintable(log.Texts.join('\n')));
         dlg->btnClose->click();
     });
+}
+
+void ConditionDialogs3Test::hisItemNamesADamagedDraw() {
+    TRowRun r;
+    QVERIFY2(r.Start(), qPrintable(r.run.Error()));
+    const TFilterContext ctx = TfrmFltBase::DialogFilterContext();
+    QVERIFY(ctx.History);
+    const std::vector<THistoryDraw> draws = ctx.History->DrawsBefore(ctx.Issue);
+    QVERIFY(draws.size() > 3);
+    TFilterRow& row = RowOf(r.w, QStringLiteral("历史排除过滤"));
+    TickRow(row);
+    OpenRowDialog<TfrmFltHisItem>(row, [&](TfrmFltHisItem* dlg) {
+        TCloseOnExit closer{dlg};
+        dlg->SetConditionText(QStringLiteral("G0:号码和值\r\nG1:号码和值"));
+        dlg->btnOK->click();
+    });
+    // The previous draw was typed in wrongly; the one before it sums to 32,
+    // as some of the bets of 01..13 do.
+    const QString bad = QStringLiteral("01 0x 03 04 05 06");
+    const char* update = "UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?";
+    QVERIFY(r.w->DataModule()->ExecSQL(update, {bad.toStdString(), CurLottery.LotteryID, draws[0].Issue}));
+    QVERIFY(r.w->DataModule()->ExecSQL(update, {std::string("01 02 03 05 08 13"), CurLottery.LotteryID, draws[1].Issue}));
+    r.log.Texts.clear();
+    ClickWidget(r.w->btnFilter);
+    // The draw is named once; the condition is not called wrong.
+    const QString named = QStringLiteral("第 %1 期开奖结果有误（%2）").arg(QString::fromStdString(draws[0].Issue), bad);
+    QCOMPARE(r.log.Texts.filter(named).size(), 1);
+    QVERIFY2(r.log.Texts.filter(QStringLiteral("过滤条件设置错误")).isEmpty(), qPrintable(r.log.Texts.join('\n')));
+    // Only that draw is left out: the draw before it still removes bets.
+    THisItemFilter engine;
+    const TFilterContext after = TfrmFltBase::DialogFilterContext();
+    const int kept = EngineKept(engine, "G1:号码和值", 13, &after);
+    QVERIFY(kept > 0 && kept < 1716);
+    QCOMPARE(TotalBets(CurTZFile), kept);
 }
 
 void ConditionDialogs3Test::hitDistributionFromItsFilter() {

@@ -295,10 +295,9 @@ bool IsDamagedDraw(std::string_view result) {
 }
 
 std::string DamagedDrawWarning(std::string_view what, const std::vector<THistoryDraw>& draws) {
-    std::string text;
-    for (const THistoryDraw& d : draws)
-        text += "对不起，第 " + d.Issue + " 期开奖结果有误（" + Trim(d.Result) + "），" + std::string(what) + "不使用该期！\r\n";
-    return text + "提示：您可以在数据维护中更正该期的开奖结果。";
+    std::vector<TIssueText> texts;
+    for (const THistoryDraw& d : draws) texts.push_back({d.Issue, d.Result});
+    return DamagedDrawWarning(what, texts);
 }
 
 }  // namespace vek

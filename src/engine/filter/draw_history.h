@@ -129,9 +129,7 @@ TChipView DrawView(std::string_view text);
 // imported wrongly): the filters that read it leave that one draw out and
 // say which it is, rather than failing as if the condition were wrong.
 bool IsDamagedDraw(std::string_view result);
-// The warning for such draws: "对不起，第 <issue> 期开奖结果有误（<result>），"
-// <what> "不使用该期！" and where to correct it; several draws are listed one
-// a line.
+// The warning for such draws (stat_history.h).
 std::string DamagedDrawWarning(std::string_view what, const std::vector<THistoryDraw>& draws);
 
 }  // namespace vek

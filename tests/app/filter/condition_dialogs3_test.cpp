@@ -118,6 +118,7 @@ private slots:
     void codeGradeFromItsRow();
     void hisItemFromItsRow();
     void hisItemNamesADamagedDraw();
+    void refusedSimulationClearsTheLastBet();
     void hitDistributionFromItsFilter();
 };
 
@@ -610,6 +611,37 @@ void ConditionDialogs3Test::hisItemNamesADamagedDraw() {
     const int kept = EngineKept(engine, "G1:号码和值", 13, &after);
     QVERIFY(kept > 0 && kept < 1716);
     QCOMPARE(TotalBets(CurTZFile), kept);
+}
+
+void ConditionDialogs3Test::refusedSimulationClearsTheLastBet() {
+    TRowRun r;
+    QVERIFY2(r.Start(), qPrintable(r.run.Error()));
+    // Every dialog's 模拟过滤 page is the same page; two kinds of refusal:
+    // a bet that is no bet, and a condition that does not prepare.
+    OpenRowDialog<TfrmFltCodeGrade>(RowOf(r.w, QStringLiteral("号码等级和过滤")), [&](TfrmFltCodeGrade* dlg) {
+        TCloseOnExit closer{dlg};
+        QVERIFY(!Simulate(dlg, QStringLiteral("01 05 09 20 32 33")).isEmpty());
+        QCOMPARE(dlg->lblFltResult->text(), QStringLiteral("滤除"));
+        QCOMPARE(dlg->lblFltTimes->text(), QStringLiteral("1"));
+        r.log.Texts.clear();
+        QVERIFY(Simulate(dlg, QStringLiteral("01 05 09")).isEmpty());
+        QCOMPARE(r.log.Texts.size(), 1);
+        for (QLabel* l : {dlg->lblFltTimes, dlg->lblCanErr, dlg->lblFltResult}) QVERIFY2(l->text().isEmpty(), qPrintable(l->text()));
+        Shot(dlg, QStringLiteral("code-grade-simulation-refused.png"));
+        dlg->btnClose->click();
+    });
+    OpenRowDialog<TfrmFltHisItem>(RowOf(r.w, QStringLiteral("历史排除过滤")), [&](TfrmFltHisItem* dlg) {
+        TCloseOnExit closer{dlg};
+        dlg->SetConditionText(QStringLiteral("G0:号码和值"));
+        QVERIFY(!Simulate(dlg, QStringLiteral("01 05 09 20 32 33")).isEmpty());
+        QCOMPARE(dlg->lblFltResult->text(), QStringLiteral("保留"));
+        r.log.Texts.clear();
+        dlg->SetConditionText(QString());
+        QVERIFY(Simulate(dlg, QStringLiteral("01 05 09 20 32 33")).isEmpty());
+        QCOMPARE(r.log.Texts, QStringList{QStringLiteral("对不起，过滤条件未设置或设置错误!")});
+        for (QLabel* l : {dlg->lblFltTimes, dlg->lblCanErr, dlg->lblFltResult}) QVERIFY2(l->text().isEmpty(), qPrintable(l->text()));
+        dlg->btnClose->click();
+    });
 }
 
 void ConditionDialogs3Test::hitDistributionFromItsFilter() {

@@ -241,8 +241,7 @@ void FltValidateTest::historyRangeJudgesEachDrawAtItsIssue() {
     // dropped silently.
     WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* dlg) {
         TCloseOnExit closer{dlg};
-        dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
-        dlg->printer()->setOutputFileName(run.TempPath(QStringLiteral("no/such/folder/report.pdf")));
+        AnswerPrintDialog(run.TempPath(QStringLiteral("no/such/folder/report.pdf")));
         QAction* print = nullptr;
         for (QAction* a : dlg->findChildren<QAction*>())
             if (a->text() == QStringLiteral("打印") || a->text() == QStringLiteral("Print")) print = a;

@@ -1,11 +1,13 @@
 #include "app/filter/frm_dll_flt_manage.h"
 
+#include <QColor>
 #include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -14,6 +16,7 @@
 #include "app/common/qt_text.h"
 #include "app/common/share_func_ui.h"
 #include "engine/common/ext_ini_file.h"
+#include "engine/common/file_util.h"
 #include "engine/common/paths.h"
 
 namespace vek {
@@ -130,6 +133,18 @@ void TfrmDllFltManage::AppendRow(const TDllFltInfo& info) {
     sgrdDllFlt->insertRow(row);
     const std::string* cells[] = {&info.Name, &info.Version, &info.Author, &info.FileName};
     for (int c = 0; c < 4; ++c) sgrdDllFlt->setItem(row, c, new QTableWidgetItem(Q(*cells[c])));
+    // A registration whose library is gone cannot load: marked, so the user
+    // sees which row to remove or register again (the texts stay as saved).
+    const std::string file = TPluginRegistry::DisplayFileName(info.FileName);
+    if (!FileExists(file)) {
+        const QString why = QStringLiteral("找不到插件文件：") + Q(file);
+        for (int c = 0; c < 4; ++c) {
+            QTableWidgetItem* item = sgrdDllFlt->item(row, c);
+            item->setForeground(QColor(0xC0, 0, 0));
+            item->setToolTip(why);
+        }
+        sgrdDllFlt->item(row, colName)->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    }
 }
 
 std::vector<TDllFltInfo> TfrmDllFltManage::Rows() const {

@@ -498,6 +498,8 @@ QString BetNumberFault(const QString& bet, const TLotBaseRule& zone) {
 
 void TfrmFltBase::SimulateClick() {
     lstFltValidate->clear();
+    // A bet refused below must not seem judged by what the last one showed.
+    for (QLabel* l : {lblFltTimes, lblCanErr, lblFltResult}) l->clear();
     const QString bet = edtAChip->text().trimmed();
     if (bet.size() != edtAChip->maxLength()) {
         TShareFuncUi::ShowWarning(

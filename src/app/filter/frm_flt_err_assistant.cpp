@@ -116,6 +116,9 @@ void TfrmFltErrAssistant::SetFilter(TFilter& filter, const QString& title) {
 void TfrmFltErrAssistant::SetTotal(const TFilterFactoryBase& set) {
     m_assistant.SetTotal(set);
     m_helpContext = kTotalHelpContext;
+    // The whole set's window is the one the menu and the help call 总容错助手.
+    setWindowTitle(QStringLiteral("总容错助手"));
+    lblHeader->setText(QStringLiteral("总容错助手"));
     SetTitle(QStringLiteral("总容错"), QStringLiteral("总容错 历史总容错统计"));
 }
 

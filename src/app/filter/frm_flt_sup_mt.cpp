@@ -373,8 +373,9 @@ void TfrmFltSupMt::SetItem(QTreeWidgetItem* item, const TMediaRow& row) {
     item->setCheckState(kColPick, row.Used ? Qt::Checked : Qt::Unchecked);
     item->setText(kColMedium, Q(row.Medium));
     item->setText(kColPrediction, Q(row.Prediction));
-    item->setText(kColMatch, Q(row.MatchRange));
-    item->setText(kColTol, Q(row.TolRange));
+    // A row keeps the reading its filter makes of its ranges.
+    item->setText(kColMatch, Q(MediaRangeAsRead(row.MatchRange)));
+    item->setText(kColTol, Q(MediaRangeAsRead(row.TolRange)));
     item->setText(kColAction, Q(row.Action));
     QStringList extra;
     for (const std::string& f : row.Extra) extra << Q(f);

@@ -234,12 +234,28 @@ void TfrmFltValidateBase::PrintClick() {
 
 void TfrmFltValidateBase::PreviewClick() {
     QPrintPreviewDialog dialog(this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, web1, [this](QPrinter* printer) { web1->PrintAll(printer); });
+    // The preview paints again whenever the paper changes; a page it could
+    // not draw is said once, when the preview is closed.
+    bool failed = false;
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, web1, [this, &failed](QPrinter* printer) {
+        if (!web1->PrintAll(printer)) failed = true;
+    });
     dialog.exec();
+    if (failed) TShareFuncUi::ShowInfo(QStringLiteral("对不起，执行打印预览时出现未知错误！"), this);
 }
 
 void TfrmFltValidateBase::done(int r) {
-    AppIni->WriteString(objectName().toStdString(), "edtAChip", edtAChip->text().toStdString());
+    // Only a bet 单注校验 accepts is kept for next time; a refused one gives
+    // way to the bet stored before it, in the ini file and in the box (the
+    // window is shown again, not made anew).
+    const std::string section = objectName().toStdString();
+    const std::string bet = GetSingleChip();
+    if (!bet.empty() && TFltValidate::SingleChipFault(bet, CurLottery).empty()) {
+        AppIni->WriteString(section, "edtAChip", edtAChip->text().toStdString());
+    } else {
+        const std::string stored = AppIni->ReadString(section, "edtAChip", TFltValidate::kDefaultSingleChip);
+        edtAChip->setText(QString::fromStdString(TFltValidate::InitialSingleChip(stored, CurLottery)));
+    }
     TfrmFileBase::done(r);
 }
 

@@ -247,12 +247,22 @@ void TfrmStat::LoadHistory() {
         return;
     }
     m_history.Load(*m_dm, CurLottery);
+    const std::vector<TIssueText> damaged = DamagedDraws(m_history);
     try {
         m_history.LoadMissStats(*m_dm);
     } catch (const VekError& e) {
-        // The draw tables still work; the omission tables stay empty.
-        TShareFuncUi::ShowWarning(Q(e.what()), this);
+        // The draw tables still work; the omission tables stay empty. A
+        // damaged draw stops the omission tables too: it is named below.
+        if (damaged.empty()) TShareFuncUi::ShowWarning(Q(e.what()), this);
     }
+    NameDamagedDraws(damaged);
+}
+
+void TfrmStat::NameDamagedDraws(const std::vector<TIssueText>& draws) {
+    std::vector<TIssueText> unnamed;
+    for (const TIssueText& d : draws)
+        if (m_namedDamaged.insert(d.Issue).second) unnamed.push_back(d);
+    if (!unnamed.empty()) TShareFuncUi::ShowWarning(Q(DamagedDrawWarning("统计", unnamed)), this);
 }
 
 void TfrmStat::FillIssueRange() {
@@ -311,6 +321,7 @@ void TfrmStat::ShowStat(int kind) {
         ShowChartPane(true);
     }
     m_view = m_engine.ShowStat(kind);
+    NameDamagedDraws(m_view.Chart.DamagedDraws);
     if (!m_view.IsChart || m_engine.ChartMode == ChartTable) {
         ShowTablePage(m_view.Rows);
         return;

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/common/frm_base.h"
@@ -148,7 +149,11 @@ private:
     TdmLottery* m_dm = nullptr;
     TStatHistory m_history;
     TStatEngine m_engine{m_history};
+    // Says which draws the statistics leave out, each once a window.
+    void NameDamagedDraws(const std::vector<TIssueText>& draws);
     TStatView m_view;
+    // The damaged draws already named, so that refreshing does not say it again.
+    std::set<std::string> m_namedDamaged;
     QList<QAction*> m_actions;
     QStackedLayout* m_panes = nullptr;
     QVBoxLayout* m_side = nullptr;

@@ -206,6 +206,7 @@ bool TDisperseFilter::LoadReference(const TFilterContext& ctx) {
     const std::string prev = ctx.History ? ctx.History->PrevIssue(ctx.Issue) : std::string();
     const std::string draw = prev.empty() ? std::string() : ctx.History->DrawResult(prev, 0, false);
     if (Trim(draw).empty() && ctx.Warn) ctx.Warn("注意：第 " + prev + " 期开奖记录不完整，可能导致过滤出错！");
+    if (IsDamagedDraw(draw) && ctx.Warn) ctx.Warn(DamagedDrawWarning(Name, std::vector<TIssueText>{{prev, draw}}));
     m_refs.Draw = DrawView(draw);
     BuildNearest(m_refs);
     return true;

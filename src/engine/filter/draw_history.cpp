@@ -290,4 +290,14 @@ TChipView DrawView(std::string_view text) {
     return v;
 }
 
+bool IsDamagedDraw(std::string_view result) {
+    return !Trim(result).empty() && DrawView(result).ACount == 0;
+}
+
+std::string DamagedDrawWarning(std::string_view what, const std::vector<THistoryDraw>& draws) {
+    std::vector<TIssueText> texts;
+    for (const THistoryDraw& d : draws) texts.push_back({d.Issue, d.Result});
+    return DamagedDrawWarning(what, texts);
+}
+
 }  // namespace vek

@@ -125,4 +125,11 @@ std::vector<std::string> PairDrawIssues(const IDrawHistory* history, const TBatF
 // text that is not bet text.
 TChipView DrawView(std::string_view text);
 
+// A stored draw that has a result whose numbers do not read (typed in or
+// imported wrongly): the filters that read it leave that one draw out and
+// say which it is, rather than failing as if the condition were wrong.
+bool IsDamagedDraw(std::string_view result);
+// The warning for such draws (stat_history.h).
+std::string DamagedDrawWarning(std::string_view what, const std::vector<THistoryDraw>& draws);
+
 }  // namespace vek

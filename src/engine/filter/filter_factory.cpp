@@ -354,7 +354,8 @@ std::unique_ptr<TFilter> TFilterFactoryBase::MakeDllFilter(const std::string& na
 
 TFilter* TFilterFactoryBase::FindOrAddDll(std::string_view name, std::string_view dllPath) {
     if (TFilter* f = Find(name)) return f;
-    return Add(MakeDllFilter(filtertext::LowerAscii(Trim(name)), std::string(dllPath)));
+    // Found again in any case (Find), named as the plug-in spells itself.
+    return Add(MakeDllFilter(Trim(name), std::string(dllPath)));
 }
 
 // --- TFilterFactory --------------------------------------------------------
@@ -369,14 +370,16 @@ TFilter* TFilterFactory::FindOrCreate(std::string_view name) {
     if (const TFilterCreator create = FindFilterKind(key)) return Add(create());
 
     if (m_pluginIni) {
-        // Plug-in filters are named by their lower-cased name while the
-        // registration keeps the name as the plug-in reports it, so keys are
-        // compared without ASCII case: a saved set finds its plug-in again.
+        // Keys are compared without ASCII case, so a set saved under any
+        // spelling finds its plug-in again; the filter takes the name as the
+        // registration spells it (as the plug-in reports it), which is what
+        // its questions and records show the user.
         bool found = false;
-        std::string value;
+        std::string value, registered;
         for (const std::string& line : m_pluginIni->ReadSectionLines(kPluginSection)) {
             const size_t eq = line.find('=');
             if (eq == std::string::npos || filtertext::LowerAscii(Trim(line.substr(0, eq))) != key) continue;
+            registered = Trim(line.substr(0, eq));
             value = line.substr(eq + 1);
             found = true;
             break;
@@ -389,7 +392,7 @@ TFilter* TFilterFactory::FindOrCreate(std::string_view name) {
             parts.emplace_back(rest);
             if (parts.size() < 3)
                 return Add(std::make_unique<TPlaceholderFilter>(trimmed, "过滤插件注册信息错误：" + trimmed + "=" + value));
-            return Add(MakeDllFilter(key, MapFilePath(Trim(parts[2]))));
+            return Add(MakeDllFilter(registered, MapFilePath(Trim(parts[2]))));
         }
     }
     return Add(std::make_unique<TPlaceholderFilter>(trimmed));

@@ -29,6 +29,7 @@ bool THisItemFilter::Prepare(const TFilterContext& ctx) {
     m_bigCodeMin = ctx.BigCodeMin();
     if (!LoadConditionLines() || !m_history) return false;
     const std::vector<THistoryDraw> draws = m_history->DrawsBefore(ctx.Issue);
+    std::vector<THistoryDraw> damaged;
     for (const std::string& text : Lines) {
         const size_t colon = text.find(':');
         if (colon == std::string::npos || colon < 1) return false;
@@ -44,11 +45,21 @@ bool THisItemFilter::Prepare(const TFilterContext& ctx) {
             return false;
         }
         const TChipView view = DrawView(draw);
-        if (view.ACount == 0) return false;
+        if (view.ACount == 0) {
+            // Only the lines of that draw are left out: the condition itself
+            // is sound, and the user is told which draw to correct.
+            const THistoryDraw& d = draws[static_cast<size_t>(index)];
+            if (std::none_of(damaged.begin(), damaged.end(), [&](const THistoryDraw& x) { return x.Issue == d.Issue; }))
+                damaged.push_back(d);
+            m_lines.push_back({feature, index, kNoValue});
+            Items.push_back({feature, 0});
+            continue;
+        }
         const int32_t value = TVekFunc::GetFeatureValue(feature, view, m_bigCodeMin);
         m_lines.push_back({feature, index, value});
         Items.push_back({feature, value});
     }
+    if (!damaged.empty() && ctx.Warn) ctx.Warn(DamagedDrawWarning(Name, damaged));
     return true;
 }
 

@@ -32,6 +32,8 @@ public:
     // character, an index that is not a number or lies beyond the draws, a
     // feature that is not a computed number feature, or a referenced draw
     // without a result (which also warns "对不起，历史开奖结果不完整，请检查！").
+    // A referenced draw whose numbers do not read is named in one warning
+    // and its lines are left out (no bet violates them; Items shows 0).
     bool Prepare(const TFilterContext& ctx) override;
     // Stops as soon as the count can no longer pass the own tolerance.
     int32_t Execute(const TChipView& bet) const override;

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "engine/common/errors.h"
+#include "engine/common/text_codec.h"
 #include "engine/filter/bit_count.h"
 #include "engine/filter/draw_history.h"
 #include "engine/filter/filter_text.h"
@@ -24,6 +25,36 @@ bool InForm(std::string_view text) {
     const std::string_view rest = text.substr(colon + 1);
     return rest.find(':') == 4 && rest[1] >= '0' && rest[1] <= '9' && rest.find('-', 5) != std::string_view::npos;
 }
+
+// The reference draws of one issue, with a draw whose numbers do not read
+// given as no draw and noted (with its issue), so that its line alone is
+// left out.
+class TSoundLookup : public IDrawLookup {
+public:
+    TSoundLookup(const IDrawHistory* history, std::string_view issue) : m_history(history), m_issue(issue) {}
+    std::string DrawBefore(int skip) const override {
+        LastDamaged = false;
+        std::string text = m_history ? m_history->DrawResult(m_issue, skip, false) : std::string();
+        if (!IsDamagedDraw(text)) return text;
+        LastDamaged = true;
+        // Its issue: the issue's own row or one of the rows before it, the
+        // one `skip` back whose text this is.
+        std::vector<THistoryDraw> rows{{m_issue, m_history->DrawResult(m_issue, 0, false)}};
+        for (THistoryDraw& d : m_history->DrawsBefore(m_issue)) rows.push_back(std::move(d));
+        std::string issue;
+        for (size_t i : {static_cast<size_t>(skip), static_cast<size_t>(skip) + 1})
+            if (issue.empty() && i < rows.size() && Trim(rows[i].Result) == Trim(text)) issue = rows[i].Issue;
+        if (std::none_of(Damaged.begin(), Damaged.end(), [&](const THistoryDraw& d) { return d.Issue == issue; }))
+            Damaged.push_back({issue, text});
+        return {};
+    }
+    mutable bool LastDamaged = false;
+    mutable std::vector<THistoryDraw> Damaged;
+
+private:
+    const IDrawHistory* m_history;
+    std::string m_issue;
+};
 
 TChipView RefView(const TByteArrayChip& nums) {
     TChipView v;
@@ -62,7 +93,7 @@ bool TInheritCodeFilter::Prepare(const TFilterContext& ctx) {
     m_lines.clear();
     m_history = ctx.History;
     if (!LoadConditionLines() || !m_history) return false;
-    const THistoryLookup lookup(m_history, ctx.Issue);
+    const TSoundLookup lookup(m_history, ctx.Issue);
     for (const std::string& text : Lines) {
         if (!InForm(text)) return false;
         TCodeShotSet set;
@@ -71,9 +102,10 @@ bool TInheritCodeFilter::Prepare(const TFilterContext& ctx) {
         } catch (const ConversionError&) {
             return false;
         }
-        m_lines.push_back({ParsePositionMask(set.Name), RefView(set.RefDraw)});
+        m_lines.push_back({ParsePositionMask(set.Name), RefView(set.RefDraw), lookup.LastDamaged});
         Sets.push_back(std::move(set));
     }
+    if (!lookup.Damaged.empty() && ctx.Warn) ctx.Warn(DamagedDrawWarning(Name, lookup.Damaged));
     return true;
 }
 
@@ -84,15 +116,19 @@ bool TInheritCodeFilter::Violated(size_t index, int32_t value) const {
 
 std::vector<TInheritCodeFilter::Line> TInheritCodeFilter::LinesAt(std::string_view issue) const {
     std::vector<Line> lines = m_lines;
-    for (size_t i = 0; i < lines.size(); ++i)
-        lines[i].ref = DrawView(m_history ? m_history->DrawResult(issue, Sets[i].Depth, false) : std::string());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string draw = m_history ? m_history->DrawResult(issue, Sets[i].Depth, false) : std::string();
+        lines[i].ref = DrawView(draw);
+        lines[i].leftOut = IsDamagedDraw(draw);
+    }
     return lines;
 }
 
 int32_t TInheritCodeFilter::Count(const std::vector<Line>& lines, const TChipView& bet) const {
     int32_t count = 0;
     for (size_t i = 0; i < lines.size(); ++i)
-        if (Violated(i, InheritValue(Sets[i].Kind, lines[i].ref, bet, lines[i].mask)) && IsOverTolerance(++count))
+        if (!lines[i].leftOut && Violated(i, InheritValue(Sets[i].Kind, lines[i].ref, bet, lines[i].mask)) &&
+            IsOverTolerance(++count))
             break;
     return count;
 }
@@ -101,7 +137,7 @@ void TInheritCodeFilter::Explain(const std::vector<Line>& lines, const TChipView
                                  TDebugResult& result) const {
     for (size_t i = 0; i < lines.size(); ++i) {
         const int32_t v = InheritValue(Sets[i].Kind, lines[i].ref, bet, lines[i].mask);
-        const bool bad = Violated(i, v);
+        const bool bad = !lines[i].leftOut && Violated(i, v);
         if (!bad && !showAll) continue;
         result.Items.push_back({Lines[i], std::to_string(v), bad ? 1 : 0});
         if (bad) ++result.ErrCount;

@@ -32,8 +32,9 @@ public:
     TInheritCodeFilter();
 
     // False without a draw history and for any line not in the form (a
-    // line is never read with another line's fields), a depth or range that
-    // does not read, or a reference draw that is not bet text.
+    // line is never read with another line's fields), or a depth or range
+    // that does not read. A reference draw whose numbers do not read is
+    // named in one warning, and only its lines are left out.
     bool Prepare(const TFilterContext& ctx) override;
     // Stops as soon as the count can no longer pass the own tolerance.
     int32_t Execute(const TChipView& bet) const override;
@@ -58,6 +59,7 @@ private:
     struct Line {
         uint64_t mask;
         TChipView ref;
+        bool leftOut = false;  // its draw's numbers do not read: it judges no bet
     };
     // The lines with the reference draws of `issue`.
     std::vector<Line> LinesAt(std::string_view issue) const;

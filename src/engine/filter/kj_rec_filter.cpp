@@ -40,10 +40,15 @@ bool TKjRecFilter::Prepare(const TFilterContext& ctx) {
         if (line[1] <= '7') Diffs |= static_cast<uint8_t>(1u << (line[1] - '0'));
     }
     // A row of the range without a result is no record to compare with.
+    // A row whose numbers do not read is left out too, and named.
     std::vector<uint64_t> masks;
+    std::vector<THistoryDraw> damaged;
     for (const THistoryDraw& d : ctx.History->DrawsBetween(IssueFrom, IssueTo)) {
         const TChipView v = DrawView(d.Result);
-        if (v.ACount == 0) continue;
+        if (v.ACount == 0) {
+            if (IsDamagedDraw(d.Result)) damaged.push_back(d);
+            continue;
+        }
         m_issues.push_back(d.Issue);
         masks.push_back(v.AMask);
     }
@@ -52,6 +57,7 @@ bool TKjRecFilter::Prepare(const TFilterContext& ctx) {
     for (size_t d = 0; d < masks.size(); ++d)
         for (uint64_t m = masks[d]; m != 0; m &= m - 1)
             m_has[static_cast<size_t>(std::countr_zero(m)) * m_words + d / 64] |= uint64_t{1} << (d % 64);
+    if (!damaged.empty() && ctx.Warn) ctx.Warn(DamagedDrawWarning(Name, damaged));
     return true;
 }
 

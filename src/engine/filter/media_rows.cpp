@@ -72,6 +72,12 @@ bool ReadMediaRange(std::string_view range, int& min, int& max, size_t maxDigits
     return ToInt(range.substr(0, dash), min) && ToInt(range.substr(dash + 1, maxDigits), max);
 }
 
+std::string MediaRangeAsRead(std::string_view range) {
+    int lo = 0, hi = 0;
+    if (!ReadMediaRange(range, lo, hi)) return std::string(range);
+    return std::to_string(lo) + "-" + std::to_string(hi);
+}
+
 std::string WithRangeMin(std::string_view range, int min) {
     const size_t dash = range.find('-');
     const std::string_view tail = dash == std::string_view::npos ? std::string_view("-") : range.substr(dash, 3);

@@ -48,6 +48,10 @@ TMediaRowCheck CheckMediaRows(const std::vector<TMediaRow>& rows, const TChipRes
 // The minimum before the "-" and the maximum from at most `maxDigits`
 // characters after it; false when either does not read.
 bool ReadMediaRange(std::string_view range, int& min, int& max, size_t maxDigits = 2);
+// A range written as it is read ("3-100" is read, and so written, 3-10), so
+// that the dialog's list, its editors and the filter show one reading; a
+// range that does not read stays as it is.
+std::string MediaRangeAsRead(std::string_view range);
 // An editor's new minimum: it, then the old "-" and at most two characters
 // after it.
 std::string WithRangeMin(std::string_view range, int min);

@@ -82,6 +82,9 @@ struct TChartRun {
     double ChangeAvg = 0;
     int32_t DrawCount = 0;   // every draw of the window read
     int32_t ValueCount = 0;  // draws that gave a value (skipped ones do not)
+    // Draws of the window whose numbers do not read: left out, so that one
+    // wrong row does not cost the chart of every other draw.
+    std::vector<TIssueText> DamagedDraws;
     std::string TableRows;   // table mode: the page's rows
 };
 

@@ -241,6 +241,24 @@ std::string StatDrawText(const TStatDraw& draw, const TLotBaseRule& zoneA, bool 
     return TVekResult::BytesToCodes(TByteArrayChip(nums, nums + k));
 }
 
+std::string DamagedDrawWarning(std::string_view what, const std::vector<TIssueText>& draws) {
+    std::string text;
+    for (const TIssueText& d : draws)
+        text += "对不起，第 " + d.Issue + " 期开奖结果有误（" + Trim(d.Result) + "），" + std::string(what) + "不使用该期！\r\n";
+    return text + "提示：您可以在数据维护中更正该期的开奖结果。";
+}
+
+std::vector<TIssueText> DamagedDraws(const TStatHistory& history) {
+    std::vector<TIssueText> out;
+    for (const TStatDraw& d : history.Draws()) {
+        if (!d.HasResult()) continue;
+        const std::string text = StatDrawText(d, history.Lottery().ZoneA, true);
+        uint8_t nums[kMaxCodes * 2];
+        if (TVekResult::ParseCodes(text, nums, kMaxCodes * 2) < 0) out.push_back({d.Issue, text});
+    }
+    return out;
+}
+
 TByteArrayChip StatDrawNumbers(std::string_view text, std::string_view issue) {
     uint8_t nums[kMaxCodes * 2];
     const int k = TVekResult::ParseCodes(text, nums, kMaxCodes * 2);

@@ -156,4 +156,18 @@ std::string StatDrawText(const TStatDraw& draw, const TLotBaseRule& zoneA, bool 
 // the text does not hold two-digit numbers.
 TByteArrayChip StatDrawNumbers(std::string_view text, std::string_view issue);
 
+// A stored draw's issue and result text.
+struct TIssueText {
+    std::string Issue;
+    std::string Result;
+};
+// The warning for stored draws whose numbers do not read (typed in or
+// imported wrongly), which the statistics and the filters leave out rather
+// than failing altogether: a line "对不起，第 <issue> 期开奖结果有误（<result>），"
+// <what> "不使用该期！" per draw, then where to correct them.
+std::string DamagedDrawWarning(std::string_view what, const std::vector<TIssueText>& draws);
+// The draws of a history that have a result whose numbers do not read, in
+// issue order.
+std::vector<TIssueText> DamagedDraws(const TStatHistory& history);
+
 }  // namespace vek

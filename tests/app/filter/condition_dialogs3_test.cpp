@@ -117,6 +117,8 @@ private slots:
     void missSectionFromItsRow();
     void codeGradeFromItsRow();
     void hisItemFromItsRow();
+    void hisItemNamesADamagedDraw();
+    void refusedSimulationClearsTheLastBet();
     void hitDistributionFromItsFilter();
 };
 
@@ -573,6 +575,71 @@ void ConditionDialogs3Test::hisItemFromItsRow() {
         QCOMPARE(log.Last(), QStringLiteral("对不起，历史开奖结果不完整，请检查！"));
         // The row's lines are fine: opening did not call them unreadable.
         QVERIFY2(log.Texts.filter(QStringLiteral("无法识别")).isEmpty(), qPrintable(log.Texts.join('\n')));
+        dlg->btnClose->click();
+    });
+}
+
+void ConditionDialogs3Test::hisItemNamesADamagedDraw() {
+    TRowRun r;
+    QVERIFY2(r.Start(), qPrintable(r.run.Error()));
+    const TFilterContext ctx = TfrmFltBase::DialogFilterContext();
+    QVERIFY(ctx.History);
+    const std::vector<THistoryDraw> draws = ctx.History->DrawsBefore(ctx.Issue);
+    QVERIFY(draws.size() > 3);
+    TFilterRow& row = RowOf(r.w, QStringLiteral("历史排除过滤"));
+    TickRow(row);
+    OpenRowDialog<TfrmFltHisItem>(row, [&](TfrmFltHisItem* dlg) {
+        TCloseOnExit closer{dlg};
+        dlg->SetConditionText(QStringLiteral("G0:号码和值\r\nG1:号码和值"));
+        dlg->btnOK->click();
+    });
+    // The previous draw was typed in wrongly; the one before it sums to 32,
+    // as some of the bets of 01..13 do.
+    const QString bad = QStringLiteral("01 0x 03 04 05 06");
+    const char* update = "UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?";
+    QVERIFY(r.w->DataModule()->ExecSQL(update, {bad.toStdString(), CurLottery.LotteryID, draws[0].Issue}));
+    QVERIFY(r.w->DataModule()->ExecSQL(update, {std::string("01 02 03 05 08 13"), CurLottery.LotteryID, draws[1].Issue}));
+    r.log.Texts.clear();
+    ClickWidget(r.w->btnFilter);
+    // The draw is named once; the condition is not called wrong.
+    const QString named = QStringLiteral("第 %1 期开奖结果有误（%2）").arg(QString::fromStdString(draws[0].Issue), bad);
+    QCOMPARE(r.log.Texts.filter(named).size(), 1);
+    QVERIFY2(r.log.Texts.filter(QStringLiteral("过滤条件设置错误")).isEmpty(), qPrintable(r.log.Texts.join('\n')));
+    // Only that draw is left out: the draw before it still removes bets.
+    THisItemFilter engine;
+    const TFilterContext after = TfrmFltBase::DialogFilterContext();
+    const int kept = EngineKept(engine, "G1:号码和值", 13, &after);
+    QVERIFY(kept > 0 && kept < 1716);
+    QCOMPARE(TotalBets(CurTZFile), kept);
+}
+
+void ConditionDialogs3Test::refusedSimulationClearsTheLastBet() {
+    TRowRun r;
+    QVERIFY2(r.Start(), qPrintable(r.run.Error()));
+    // Every dialog's 模拟过滤 page is the same page; two kinds of refusal:
+    // a bet that is no bet, and a condition that does not prepare.
+    OpenRowDialog<TfrmFltCodeGrade>(RowOf(r.w, QStringLiteral("号码等级和过滤")), [&](TfrmFltCodeGrade* dlg) {
+        TCloseOnExit closer{dlg};
+        QVERIFY(!Simulate(dlg, QStringLiteral("01 05 09 20 32 33")).isEmpty());
+        QCOMPARE(dlg->lblFltResult->text(), QStringLiteral("滤除"));
+        QCOMPARE(dlg->lblFltTimes->text(), QStringLiteral("1"));
+        r.log.Texts.clear();
+        QVERIFY(Simulate(dlg, QStringLiteral("01 05 09")).isEmpty());
+        QCOMPARE(r.log.Texts.size(), 1);
+        for (QLabel* l : {dlg->lblFltTimes, dlg->lblCanErr, dlg->lblFltResult}) QVERIFY2(l->text().isEmpty(), qPrintable(l->text()));
+        Shot(dlg, QStringLiteral("code-grade-simulation-refused.png"));
+        dlg->btnClose->click();
+    });
+    OpenRowDialog<TfrmFltHisItem>(RowOf(r.w, QStringLiteral("历史排除过滤")), [&](TfrmFltHisItem* dlg) {
+        TCloseOnExit closer{dlg};
+        dlg->SetConditionText(QStringLiteral("G0:号码和值"));
+        QVERIFY(!Simulate(dlg, QStringLiteral("01 05 09 20 32 33")).isEmpty());
+        QCOMPARE(dlg->lblFltResult->text(), QStringLiteral("保留"));
+        r.log.Texts.clear();
+        dlg->SetConditionText(QString());
+        QVERIFY(Simulate(dlg, QStringLiteral("01 05 09 20 32 33")).isEmpty());
+        QCOMPARE(r.log.Texts, QStringList{QStringLiteral("对不起，过滤条件未设置或设置错误!")});
+        for (QLabel* l : {dlg->lblFltTimes, dlg->lblCanErr, dlg->lblFltResult}) QVERIFY2(l->text().isEmpty(), qPrintable(l->text()));
         dlg->btnClose->click();
     });
 }

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -166,6 +167,22 @@ void FltValidateTest::typedBetIsExplainedAsTheEngineDoes() {
     QVERIFY(form->isVisible());
     QCOMPARE(form->pageValidate->currentIndex(), 3);
     Click(form->btnClose);
+
+    // A bet 单注校验 refuses is not kept: neither a number outside the zone
+    // nor an incomplete bet replaces the last good one, stored or shown.
+    for (const QString& refused : {QStringLiteral("01 03 05 08 10 45"), QStringLiteral("01 03 05")}) {
+        w->Action(QStringLiteral("actFltValidateOne"))->trigger();
+        form->edtAChip->setText(refused);
+        log.Texts.clear();
+        Click(form->btnValidate[0]);
+        QCOMPARE(log.Texts.size(), 1);
+        Click(form->btnClose);
+        QCOMPARE(QString::fromStdString(AppIni->ReadString("frmFltValidate", "edtAChip", "")),
+                 QStringLiteral("01 03 05 08 10 12"));
+        w->Action(QStringLiteral("actFltValidateOne"))->trigger();
+        QCOMPARE(form->edtAChip->text(), QStringLiteral("01 03 05 08 10 12"));
+        Click(form->btnClose);
+    }
 }
 
 void FltValidateTest::historyRangeJudgesEachDrawAtItsIssue() {
@@ -219,6 +236,20 @@ void FltValidateTest::historyRangeJudgesEachDrawAtItsIssue() {
     });
     Click(form->btnPreview);
     QVERIFY(previewed);
+    QVERIFY(log.Texts.isEmpty());
+    // The preview's own 打印 to a file that cannot be written: said, not
+    // dropped silently.
+    WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* dlg) {
+        TCloseOnExit closer{dlg};
+        AnswerPrintDialog(run.TempPath(QStringLiteral("no/such/folder/report.pdf")));
+        QAction* print = nullptr;
+        for (QAction* a : dlg->findChildren<QAction*>())
+            if (a->text() == QStringLiteral("打印") || a->text() == QStringLiteral("Print")) print = a;
+        QVERIFY(print);
+        print->trigger();
+    });
+    Click(form->btnPreview);
+    QCOMPARE(log.Texts, QStringList{QStringLiteral("对不起，执行打印预览时出现未知错误！")});
     Click(form->btnClose);
 }
 

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <filesystem>
+
 #include "app/common/help_topics.h"
 #include "app/common/share_func_ui.h"
 #include "app/filter/frm_dll_flt_manage.h"
@@ -19,8 +21,11 @@
 #include "engine/common/paths.h"
 
 #include "../chip/widget_test_util.h"  // Shot
+#include "../main/program_test_util.h"  // TMainRunFixture, TMessageLog, GenerateBets
+#include "app/main/frm_main.h"
 
 using namespace vek;
+using namespace vek::test;
 
 namespace {
 
@@ -313,6 +318,48 @@ private slots:
         QTest::mouseClick(dlg.btnHelp, Qt::LeftButton);
         THelpFun::SetViewer(nullptr);
         QCOMPARE(topics, QStringList{QString::number(HelpTopic::kPluginManager)});
+    }
+
+    // A registered library that is gone, in the real program: the manager
+    // marks its row, and the filter pass asks about it by its own name.
+    void aMissingLibraryIsMarkedAndNamedAsRegistered() {
+        TMessageLog log;
+        TMainRunFixture run;
+        const std::string gone = run.Folder + "/Com/gone.so";
+        std::filesystem::create_directories(run.Folder);
+        WriteFileAtomic(run.Folder + "/vek.ini", "[过滤插件]\r\nSumRange和值范围=1.0&_&Quorva Lotto&_&" +
+                                                     std::string(VEK_TEST_PLUGIN_DIR) + "/sum_range.so\r\n"
+                                                     "GoneRange已删除=1.0&_&Quorva Lotto&_&" + gone + "\r\n");
+        TfrmMain* w = run.Start();
+        QVERIFY2(w, qPrintable(run.Error()));
+        bool seen = false;
+        WhenModal<TfrmDllFltManage>([&](TfrmDllFltManage* dlg) {
+            seen = true;
+            [&] {
+                QCOMPARE(dlg->sgrdDllFlt->rowCount(), 2);
+                const QTableWidgetItem* ok = dlg->sgrdDllFlt->item(0, TfrmDllFltManage::colName);
+                const QTableWidgetItem* missing = dlg->sgrdDllFlt->item(1, TfrmDllFltManage::colName);
+                QVERIFY(ok->icon().isNull() && ok->toolTip().isEmpty());
+                QVERIFY(!missing->icon().isNull());
+                QCOMPARE(missing->toolTip(), QStringLiteral("找不到插件文件：") + QString::fromStdString(gone));
+                // The texts stay as registered, and are saved so.
+                QCOMPARE(missing->text(), QStringLiteral("GoneRange已删除"));
+                dlg->sgrdDllFlt->selectRow(1);
+                Shot(dlg, QStringLiteral("plugin-manager-missing.png"));
+            }();
+            dlg->reject();
+        });
+        w->Action(QStringLiteral("actSysFilterDll"))->trigger();
+        QVERIFY(seen);
+
+        GenerateBets(w);
+        QCOMPARE(static_cast<int>(w->DllRows.size()), 2);
+        TFilterRow& row = w->DllRows[1];
+        if (!row.RowCheck->isChecked()) Click(row.RowCheck);
+        log.Texts.clear();
+        Click(w->btnFilter);
+        QVERIFY2(log.Texts.contains(QStringLiteral("GoneRange已删除 过滤条件设置错误，忽略并继续吗？")),
+                 qPrintable(log.Texts.join(QStringLiteral("\n"))));
     }
 
 private:

@@ -222,6 +222,14 @@ void MediaFilterTest::rangesShownAsTheFilterReadsThem() {
         QCOMPARE(dlg->cbxZJErrorMax->currentText().toInt(), engine.Rows[0].ErrMax);
         QCOMPARE(engine.Rows[0].MatchMax, 10);
         QCOMPARE(engine.Rows[0].ErrMax, 12);
+        // The list shows that one reading too, and keeps it.
+        QCOMPARE(item->text(3), QStringLiteral("3-10"));
+        QCOMPARE(item->text(4), QStringLiteral("1-12"));
+        QCOMPARE(dlg->RowText(0), QStringLiteral("Y|甲报|01 02 03 04 05 06 07|3-10|1-12|保留|"));
+        // A step starts from what is shown: 上限减1 gives 3-9.
+        Trigger(dlg, "mnuStep24");
+        QCOMPARE(item->text(3), QStringLiteral("3-9"));
+        QCOMPARE(dlg->cbxZJNumMax->currentText(), QStringLiteral("9"));
         dlg->btnClose->click();
     });
 }

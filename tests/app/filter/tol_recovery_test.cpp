@@ -413,6 +413,9 @@ void TolRecoveryTest::totalTolAssistantReplaysTheWholeSet() {
     QString range;
     WhenModal<TfrmFltErrAssistant>([&](TfrmFltErrAssistant* a) {
         QCOMPARE(a->Mode(), TFltErrAssistant::kModeTotal);
+        // Captioned as its menu entry and help topic name it.
+        QCOMPARE(a->windowTitle(), QStringLiteral("总容错助手"));
+        QCOMPARE(a->lblHeader->text(), QStringLiteral("总容错助手"));
         QCOMPARE(a->StatTitle(), QStringLiteral("总容错"));
         QCOMPARE(a->lblFltName->text(), QStringLiteral("总容错 历史总容错统计"));
         WidenWindow(a, 50);

@@ -824,7 +824,7 @@ void FirstUseTest::everyWindowShowsItsOwnHelp() {
         {act("actStatSetting"), "统计参数设置", "统计参数设置"},
         {act("actBatchFilter"), "批量过滤", "批量过滤"},
         {act("actBatchBatchFilter"), "批量批量方案过滤", "批量批量方案过滤"},
-        {act("actTotalTolAssistant"), "容错助手", "总容错助手"},
+        {act("actTotalTolAssistant"), "总容错助手", "总容错助手"},
         {act("actValidate26"), "类162注校验选注", "类162注校验选注"},
         {act("actChipAssistant"), "投注助手", "投注助手"},
         {act("actDataStatView"), "开奖数据分析", "开奖数据分析"},

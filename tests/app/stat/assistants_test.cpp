@@ -105,12 +105,13 @@ private slots:
 
     void commonFilterLabelHandsTheRangeToItsRow();
     void emptyWindowHandsNothingBack();
-    void badDrawShowsTheWarning();
+    void badDrawIsNamedAndLeftOut();
     void conditionDialogGetsTheValueRange();
     void rangeKindFillsTheDialogsCounts();
     void matchProviderShowsTheMatchTable();
     void positionTrendOpensTheAssistantForThePosition();
     void pluginAssistantCallGetsTheRange();
+    void pluginAssistantLeavesOutADamagedDraw();
     void betAssistantShowsThePositionsOfTheLottery();
     void smartSelectionProposesAndSelects();
 };
@@ -234,39 +235,46 @@ void AssistantsTest::emptyWindowHandsNothingBack() {
     QVERIFY(frame->cbxMin[row]->currentIndex() >= 0 && frame->cbxMax[row]->currentIndex() >= 0);
 }
 
-void AssistantsTest::badDrawShowsTheWarning() {
+void AssistantsTest::badDrawIsNamedAndLeftOut() {
     TMessageLog log;
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
     TStatHistory history;
     history.Load(*dmLottery, CurLottery);
+    const std::string issue = history.GetPrevIssue(CurIssue);
     auto st = dmLottery->conShare().Prepare("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?");
     st.Bind(1, "01 0x 03 04 05 06");
     st.Bind(2, CurLottery.LotteryID);
-    st.Bind(3, history.GetPrevIssue(CurIssue));
+    st.Bind(3, issue);
     st.Step();
 
     TfrmCommFltBase* frame = w->CommFrame;
     const int row = CommRow(frame, QStringLiteral("号码和值"));
-    const QString before = frame->cbxMin[row]->currentText();
+    TFigures f;
     bool seen = false;
     WhenModal<TfrmFltAssistant>([&](TfrmFltAssistant* dlg) {
         TCloseOnExit closer{dlg};
         seen = true;
-        // The labels keep what they showed before, and that is no range of
-        // this window: the warning's Enter must not hand it to the row.
-        QCOMPARE(dlg->lblFltMin->text(), QStringLiteral("0"));
-        QCOMPARE(dlg->AvgChange->text(), QStringLiteral("0.00"));
-        QVERIFY(!dlg->btnOneFltOk->isEnabled());
-        QTest::keyClick(dlg, Qt::Key_Return);
-        QVERIFY(dlg->isVisible());
-        dlg->btnOneFltCancel->click();
+        // The other draws are charted, and their range is what goes back.
+        QList<int> sums = GridSums(dlg);
+        QCOMPARE(dlg->dbgKJHis->item(dlg->dbgKJHis->rowCount() - 1, 0)->text(), QString::fromStdString(issue));
+        sums.removeLast();
+        QCOMPARE(ChartValues(dlg), sums);
+        f = FiguresOf(sums);
+        QCOMPARE(dlg->lblFltMin->text(), QString::number(f.Min));
+        QCOMPARE(dlg->lblFltAvg->text(), f.Avg);
+        // Refreshing does not name it again.
+        dlg->btnQuery->click();
+        QVERIFY(dlg->btnOneFltOk->isEnabled());
+        dlg->btnOneFltOk->click();
     });
     Click(frame->lblCommFlt[row]);
     QVERIFY(seen);
-    QVERIFY(log.Texts.contains(QString::fromUtf8(kBadHistoryWarning.data(), kBadHistoryWarning.size())));
-    QCOMPARE(frame->cbxMin[row]->currentText(), before);
+    QCOMPARE(frame->cbxMin[row]->currentText(), QString::number(f.Min));
+    QCOMPARE(frame->cbxMax[row]->currentText(), QString::number(f.Max));
+    QVERIFY2(log.Texts.size() == 1, qPrintable(log.Texts.join(QStringLiteral("\n----\n"))));
+    QVERIFY(log.Texts[0].startsWith(QStringLiteral("对不起，第 %1 期开奖结果有误（01 0x 03 04 05 06）").arg(QString::fromStdString(issue))));
 }
 
 void AssistantsTest::conditionDialogGetsTheValueRange() {
@@ -467,6 +475,55 @@ void AssistantsTest::pluginAssistantCallGetsTheRange() {
     QVERIFY(seen);
     QVERIFY(f.Max > 0);
     QCOMPARE(row.RowEdit->text(), QStringLiteral("K|%1-%2").arg(f.Min).arg(f.Max));
+}
+
+void AssistantsTest::pluginAssistantLeavesOutADamagedDraw() {
+    TMessageLog log;
+    TMainRunFixture run;
+    WriteIni(run.Folder, "[过滤插件]\r\nSumRange和值范围=1.0&_&Quorva Lotto&_&" + std::string(VEK_TEST_PLUGIN_DIR) +
+                             "/sum_range.so\r\n");
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    TStatHistory history;
+    history.Load(*dmLottery, CurLottery);
+    // A draw in the middle of the window was typed in wrongly.
+    std::string issue = history.GetPrevIssue(CurIssue);
+    for (int i = 0; i < 5; ++i) issue = history.GetPrevIssue(issue);
+    const std::string bad = "01 0x 03 04 05 06";
+    auto st = dmLottery->conShare().Prepare("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?");
+    st.Bind(1, bad);
+    st.Bind(2, CurLottery.LotteryID);
+    st.Bind(3, issue);
+    st.Step();
+
+    TFilterRow& row = w->DllRows[0];
+    TickRow(row);
+    TFigures f;
+    bool seen = false;
+    WhenModal<TfrmFltAssistant>([&](TfrmFltAssistant* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        // Every other draw of the window is charted; the damaged one is not.
+        QCOMPARE(dlg->dbgKJHis->rowCount(), 30);
+        QList<int> sums;
+        for (int r = 0; r < dlg->dbgKJHis->rowCount(); ++r)
+            if (dlg->dbgKJHis->item(r, 0)->text() != QString::fromStdString(issue)) sums << GridSums(dlg)[r];
+        QCOMPARE(sums.size(), 29);
+        QCOMPARE(ChartValues(dlg), sums);
+        f = FiguresOf(sums);
+        QCOMPARE(dlg->lblFltMin->text(), QString::number(f.Min));
+        QCOMPARE(dlg->lblFltMax->text(), QString::number(f.Max));
+        QVERIFY(dlg->btnOneFltOk->isEnabled());
+        dlg->btnOneFltOk->click();
+    });
+    Click(row.RowButton);
+    QVERIFY(seen);
+    QCOMPARE(row.RowEdit->text(), QStringLiteral("K|%1-%2").arg(f.Min).arg(f.Max));
+    // One warning, naming the draw.
+    QVERIFY2(log.Texts.size() == 1, qPrintable(log.Texts.join(QStringLiteral("\n----\n"))));
+    QVERIFY2(log.Texts[0].contains(QStringLiteral("第 %1 期开奖结果有误（%2）")
+                                       .arg(QString::fromStdString(issue), QString::fromStdString(bad))),
+             qPrintable(log.Texts[0]));
 }
 
 void AssistantsTest::betAssistantShowsThePositionsOfTheLottery() {

@@ -197,6 +197,16 @@ TEST(DisperseFilter, TheFirstIssueWarnsAndComparesWithNothing) {
     ctx.Warn = [&](const std::string& w) { warnings.push_back(w); };
     ASSERT_TRUE(f.ResetAndPrepare(ctx));
     EXPECT_EQ(warnings, (std::vector<std::string>{"注意：第 2024002 期开奖记录不完整，可能导致过滤出错！"}));
+
+    // A previous draw whose numbers do not read is named as such.
+    warnings.clear();
+    const TDrawHistory damaged =
+        MakeHistory({{"2024001", "01 02 03 04 05 06"}, {"2024002", "01 0x 03 04 05 06"}, {"2024003", ""}});
+    ctx = HistoryContext(damaged, "2024003");
+    ctx.Warn = [&](const std::string& w) { warnings.push_back(w); };
+    ASSERT_TRUE(f.ResetAndPrepare(ctx));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("对不起，第 2024002 期开奖结果有误（01 0x 03 04 05 06）", 0), 0u) << warnings[0];
 }
 
 TEST(DisperseFilter, DeviationAgreesWithTheFeatureLibrary) {

@@ -354,7 +354,8 @@ TEST(DllFilter, AnUnusablePluginIsReportedAndIgnoredWhenTheUserGoesOn) {
         asked.push_back(q);
         return true;
     }));
-    EXPECT_EQ(asked, std::vector<std::string>{"noexecute 过滤条件设置错误，忽略并继续吗？"});
+    // Asked by the name as the plug-in spells it.
+    EXPECT_EQ(asked, std::vector<std::string>{"NoExecute 过滤条件设置错误，忽略并继续吗？"});
     EXPECT_FALSE(pluginsOnly.IsChipRejected(View("10 15 16 20 21 30")));
     EXPECT_TRUE(pluginsOnly.IsChipRejected(View("01 02 03 04 05 06")));
     // The unknown condition still removes every bet.
@@ -547,7 +548,7 @@ TEST(DllFilter, APlanWithAPluginFilterSavesAndReloads) {
     set.SetPluginIni(&ini);
     TFilter* f = set.FindOrAddDll("SumRange和值范围", dir.File("Com/sum_range.so"));
     ASSERT_NE(dynamic_cast<TDllFilter*>(f), nullptr);
-    EXPECT_EQ(f->Name, "sumrange和值范围");
+    EXPECT_EQ(f->Name, "SumRange和值范围");
     f->CondText = "K|90-120\r\nD|100-105";
     f->TotalTolerant = true;
     set.SetTotalTolerance(true, 0, 1);
@@ -560,7 +561,7 @@ TEST(DllFilter, APlanWithAPluginFilterSavesAndReloads) {
     ASSERT_EQ(loaded.GetCount(), 1);
     auto* back = dynamic_cast<TDllFilter*>(loaded.GetFilter(0));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->Name, "sumrange和值范围");
+    EXPECT_EQ(back->Name, "SumRange和值范围");
     EXPECT_EQ(back->CondText, "K|90-120\r\nD|100-105");
     EXPECT_TRUE(back->TotalTolerant);
     EXPECT_EQ(std::filesystem::path(back->DllPath), std::filesystem::path(dir.File("Com/sum_range.so")));

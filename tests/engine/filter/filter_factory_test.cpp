@@ -246,10 +246,11 @@ TEST(FilterPlugins, RegisteredNamesBecomePluginFilters) {
     EXPECT_EQ(set.FindOrCreate("abs"), abs);
 
     // A registration keeps the name as the plug-in reports it; the filter is
-    // named in lower case, and either form finds the registration.
-    TFilter* mixed = set.FindOrCreate("MixedCase");
+    // named as registered, and either form finds the registration.
+    TFilter* mixed = set.FindOrCreate("mixedcase");
     EXPECT_EQ(dynamic_cast<TPlaceholderFilter*>(mixed), nullptr);
-    EXPECT_EQ(mixed->Name, "mixedcase");
+    EXPECT_EQ(mixed->Name, "MixedCase");
+    EXPECT_EQ(set.FindOrCreate("MIXEDCASE"), mixed);
     EXPECT_EQ(log.calls.back().second, dir.File("Com/mixed.so"));
     TFilterFactory reloaded;
     reloaded.SetPluginIni(&ini);
@@ -292,9 +293,9 @@ TEST(FilterPlugins, FindOrAddDll) {
     InstallMaker(log);
     TFilterFactory set;
     TFilter* f = set.FindOrAddDll(" My Plug ", "/p/x.so");
-    EXPECT_EQ(f->Name, "my plug");
+    EXPECT_EQ(f->Name, "My Plug");
     ASSERT_EQ(log.calls.size(), 1u);
-    EXPECT_EQ(log.calls[0], (std::pair<std::string, std::string>{"my plug", "/p/x.so"}));
+    EXPECT_EQ(log.calls[0], (std::pair<std::string, std::string>{"My Plug", "/p/x.so"}));
     EXPECT_EQ(set.FindOrAddDll("MY PLUG", "/other.so"), f);
     EXPECT_EQ(log.calls.size(), 1u);
     TFilterFactoryBase::SetDllFilterMaker(nullptr);

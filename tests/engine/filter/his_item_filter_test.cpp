@@ -90,6 +90,32 @@ TEST(HisItemFilter, AMissingDrawWarns) {
     EXPECT_EQ(warnings, (std::vector<std::string>{"对不起，历史开奖结果不完整，请检查！"}));
 }
 
+TEST(HisItemFilter, ADamagedDrawIsNamedAndOnlyItsLinesAreLeftOut) {
+    const TDrawHistory damaged = MakeHistory({{"2024001", "01 02 03 04 05 06"},
+                                              {"2024002", "03 11 2x 28 30 33"},  // typed in wrongly
+                                              {"2024003", ""}});
+    THisItemFilter f;
+    f.CondText = "G0:号码和值;G0:奇号个数;G1:号码和值";
+    TFilterContext ctx = HistoryContext(damaged, "2024003");
+    std::vector<std::string> warnings;
+    ctx.Warn = [&](const std::string& w) { warnings.push_back(w); };
+    ASSERT_TRUE(f.ResetAndPrepare(ctx));
+    // One warning, naming the draw once although two lines refer to it.
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("第 2024002 期开奖结果有误（03 11 2x 28 30 33）"), std::string::npos) << warnings[0];
+    EXPECT_EQ(warnings[0].find("2024001"), std::string::npos);
+    EXPECT_EQ(warnings[0].find("第 2024002 期", warnings[0].find("2024002") + 1), std::string::npos);
+    // The draw before it still judges: a bet summing to 21 violates G1 only.
+    EXPECT_EQ(f.Execute(View("01 02 03 04 05 06")), 1);
+    EXPECT_EQ(f.Execute(View("01 02 03 04 05 07")), 0);
+    TDebugResult r;
+    f.DebugChip(View("01 02 03 04 05 06"), true, r);
+    ASSERT_EQ(r.Items.size(), 3u);
+    EXPECT_EQ(r.Items[0].State, 0);
+    EXPECT_EQ(r.Items[1].State, 0);
+    EXPECT_EQ(r.Items[2].State, 1);
+}
+
 TEST(HisItemFilter, ReplayAtAnOldIssueUsesTheDrawBeforeIt) {
     const TDrawHistory h = History();
     THisItemFilter f;

@@ -136,6 +136,22 @@ TEST(KjRecFilter, PastDrawsAndNearMisses) {
     }
 }
 
+TEST(KjRecFilter, ADamagedRecordIsLeftOutAndNamed) {
+    const TDrawHistory h = MakeHistory({{"2024001", "01 02 03 04 05 06"},
+                                        {"2024002", "01 02 0x 04 05 07"},
+                                        {"2024003", "01 02 03 04 05 08"},
+                                        {"2024004", ""}});
+    TKjRecFilter f;
+    f.CondText = "E|0-9;2024001-2024003;D1";
+    TFilterContext ctx = HistoryContext(h, "2024004");
+    std::vector<std::string> warnings;
+    ctx.Warn = [&](const std::string& w) { warnings.push_back(w); };
+    ASSERT_TRUE(f.ResetAndPrepare(ctx));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("第 2024002 期开奖结果有误（01 02 0x 04 05 07）"), std::string::npos) << warnings[0];
+    EXPECT_EQ(f.Execute(View("01 02 03 04 05 09")), 2);  // 2024001 and 2024003 only
+}
+
 TEST(KjRecFilter, RefusedAndExplained) {
     const TDrawHistory h = Records();
     TKjRecFilter f;

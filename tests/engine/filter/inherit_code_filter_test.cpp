@@ -85,6 +85,26 @@ TEST(InheritCodeFilter, MalformedLinesAreRefused) {
     EXPECT_EQ(f.Execute(View("01 02 03 04 05 06")), 0);
 }
 
+TEST(InheritCodeFilter, ADamagedDrawIsNamedAndOnlyItsLinesAreLeftOut) {
+    const TDrawHistory h = MakeHistory({{"2024001", "01 02 03 04 05 06"},
+                                        {"2024002", "07 08 09 10 11 12"},
+                                        {"2024003", "01 07 1x 14 15 16"},  // typed in wrongly
+                                        {"2024004", ""}});
+    TInheritCodeFilter f;
+    // Both lines would remove a bet repeating no number of their draw.
+    f.CondText = "E|0-5\r\nK|YYYYYYn:G1YC:1-6\r\nK|YYYYYYn:G2YC:1-6";
+    TFilterContext ctx = HistoryContext(h, "2024004");
+    std::vector<std::string> warnings;
+    ctx.Warn = [&](const std::string& w) { warnings.push_back(w); };
+    ASSERT_TRUE(f.ResetAndPrepare(ctx));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("对不起，第 2024003 期开奖结果有误（01 07 1x 14 15 16）", 0), 0u) << warnings[0];
+    EXPECT_EQ(f.Execute(View("20 21 22 23 24 25")), 1);  // only the line of 2024002 judges
+    EXPECT_EQ(f.Execute(View("07 21 22 23 24 25")), 0);
+    // Replayed at an issue whose previous draw is the damaged one, likewise.
+    EXPECT_EQ(f.ExecuteAtIssue(View("20 21 22 23 24 25"), "2024004"), 1);
+}
+
 TEST(InheritCodeFilter, ReplayUsesTheDrawBeforeThatIssue) {
     const TDrawHistory h = Small();
     TInheritCodeFilter f;

@@ -98,6 +98,15 @@ TEST(MediaRows, RangeSteps) {
     EXPECT_EQ(r.TolRange, "1-5");
 }
 
+TEST(MediaRows, RangesAreWrittenAsTheFilterReadsThem) {
+    const struct {
+        const char* range;
+        const char* want;
+    } cases[] = {{"3-100", "3-10"}, {"1-123", "1-12"}, {"03-05", "3-5"}, {"3-5", "3-5"},
+                 {"0-13", "0-13"},  {"x-5", "x-5"},    {"35", "35"},     {"", ""}};
+    for (const auto& c : cases) EXPECT_EQ(MediaRangeAsRead(c.range), c.want) << c.range;
+}
+
 TEST(MediaRows, EditorsWriteOneEndOfARange) {
     EXPECT_EQ(WithRangeMin("3-5", 2), "2-5");
     EXPECT_EQ(WithRangeMin("3-123", 1), "1-12");  // at most two characters after the "-"

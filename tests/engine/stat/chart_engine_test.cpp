@@ -53,6 +53,22 @@ TEST(ChartEngine, ValueAndChangeStatistics) {
     EXPECT_DOUBLE_EQ(none.ValueAvg, 0.0);
 }
 
+TEST(ChartEngine, ADamagedDrawIsLeftOutAndListed) {
+    const TStatHistory h = History(Ssq(), {kSums[0], "2024002|10 15 2x 22 30 33|02", kSums[2]});
+    const TChartRun r = Chart(h, 21, "");
+    ASSERT_EQ(r.StatPoints.size(), 2u);
+    EXPECT_EQ(r.StatPoints[1].Value, 125);
+    EXPECT_EQ(r.ValueCount, 2);
+    EXPECT_EQ(r.ChangeMax, 5);  // 120 to 125: the damaged draw is no value
+    ASSERT_EQ(r.DamagedDraws.size(), 1u);
+    EXPECT_EQ(r.DamagedDraws[0].Issue, "2024002");
+    const std::vector<TIssueText> all = DamagedDraws(h);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].Issue, "2024002");
+    const std::string warning = DamagedDrawWarning("统计", all);
+    EXPECT_EQ(warning.rfind("对不起，第 2024002 期开奖结果有误（10 15 2x 22 30 33", 0), 0u) << warning;
+}
+
 TEST(ChartEngine, TableModeShowsTheAverageWithTwoDecimals) {
     const TChartRun r = Chart(History(Ssq(), kSums), 21, "", ChartTable, "号码和值");
     ASSERT_EQ(r.StatPoints.size(), 3u);

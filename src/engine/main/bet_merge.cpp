@@ -1,5 +1,7 @@
 #include "engine/main/bet_merge.h"
 
+#include <strings.h>
+
 #include <algorithm>
 
 #include "engine/chip/chip_result.h"
@@ -11,8 +13,24 @@
 
 namespace vek {
 
+namespace {
+
+// Where a bet stands in its file: the line of a bet text (whose bets the
+// library lists compounds last), else the record.
+std::string WhereInFile(const std::string& file, const std::string& bet, size_t index) {
+    if (file.size() >= 4 && strcasecmp(file.c_str() + file.size() - 4, ".txt") == 0) {
+        const std::vector<std::string> lines = TChipResult::ReadBetTextLines(file);
+        for (size_t n = 0; n < lines.size(); ++n)
+            if (Trim(lines[n]) == bet) return "第 " + std::to_string(n + 1) + " 行";
+    }
+    return "第 " + std::to_string(index + 1) + " 条记录";
+}
+
+}  // namespace
+
 int64_t TBetMerger::AddFile(const TChipResult& lib, const std::string& file, int64_t* skipped) {
     if (skipped) *skipped = 0;
+    if (IsFolder(file)) throw FileError(FolderNotFileText(file));
     if (!FileExists(file)) throw FileError("对不起，文件不存在：" + file);
     TStrArrayChip bets;
     lib.LoadBets(file, bets, false);
@@ -29,7 +47,16 @@ int64_t TBetMerger::AddFile(const TChipResult& lib, const std::string& file, int
             compact += blank ? ' ' : c;
         }
         while (!compact.empty() && compact.back() == ' ') compact.pop_back();
-        if (!compact.empty() && lib.CheckBetText(compact).empty()) valid.push_back(i);
+        if (compact.empty() || !lib.CheckBetText(compact).empty()) continue;
+        // Bet text of another lottery (5 + 2 numbers where this one bets
+        // 6 + 1) would be merged as this lottery's and could come back as
+        // the current bets: the whole file is refused.
+        if (const std::string why = lib.CheckLotteryBet(compact); !why.empty()) {
+            throw FileError("对不起，文件" + WhereInFile(file, bets[i], i) + "的投注不是“" +
+                            lib.Lottery().LotteryName + "”的投注，未添加任何投注：\r\n" + ShownLine(bets[i]) +
+                            why.substr(std::min(compact.size(), why.size())) + "\r\n" + file);
+        }
+        valid.push_back(i);
     }
     if (valid.empty()) throw FileError("对不起，文件中没有有效的投注号码，未添加任何投注：\r\n" + file);
     if (skipped) *skipped = static_cast<int64_t>(bets.size() - valid.size());

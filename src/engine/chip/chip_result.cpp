@@ -334,9 +334,7 @@ std::string TChipResult::CheckLotteryBet(const std::string& text) const { return
 
 std::vector<std::string> TChipResult::ReadBetTextLines(const std::string& file) {
     const TBoundedText read = ReadFileBytesLineBounded(file, kMaxBetLine, kMaxBetTextBytes);
-    if (!IsSingleByteText(read.Bytes))
-        throw FileError("对不起，文件不是 GBK 或 UTF-8 编码的文本（可能是 UTF-16 编码的文本或其他格式的文件），"
-                        "请另存为 ANSI 或 UTF-8 编码的文本后再调入：\r\n" + file);
+    if (!IsSingleByteText(read.Bytes)) throw FileError(NotSingleByteTextText(file));
     if (read.LongLine > 0)
         throw FileError("对不起，第 " + std::to_string(read.LongLine) + " 行超过 " + std::to_string(kMaxBetLine) +
                         " 个字符，不是投注：\r\n" + file);

@@ -145,6 +145,11 @@ bool IsSingleByteText(std::string_view bytes) {
     return bytes.find('\0') == std::string_view::npos;
 }
 
+std::string NotSingleByteTextText(const std::string& path) {
+    return "对不起，文件不是 GBK 或 UTF-8 编码的文本（可能是 UTF-16 编码的文本或其他格式的文件），"
+           "请另存为 ANSI 或 UTF-8 编码的文本后再调入：\r\n" + path;
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
     size_t start = 0;

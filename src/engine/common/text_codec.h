@@ -38,6 +38,8 @@ std::string ShownLine(std::string_view utf8, int gbkChars = 48);
 // byte and no UTF-16 byte-order mark. UTF-16 text, pictures and other
 // binary files hold one of them.
 bool IsSingleByteText(std::string_view bytes);
+// The refusal of a file that is no such text.
+std::string NotSingleByteTextText(const std::string& path);
 
 // Lines split at CR LF, LF or a lone CR. A final line end adds no empty line.
 std::vector<std::string> SplitLines(std::string_view text);

@@ -15,15 +15,46 @@ namespace vek {
 
 namespace {
 
-// Where a bet stands in its file: the line of a bet text (whose bets the
-// library lists compounds last), else the record.
-std::string WhereInFile(const std::string& file, const std::string& bet, size_t index) {
+// Spacing aside: a bet typed with two blanks somewhere is still a bet (and
+// stays its own text in the count).
+std::string Compact(std::string_view bet) {
+    std::string compact;
+    for (char c : bet) {
+        const bool blank = c == ' ' || c == '\t';
+        if (blank && (compact.empty() || compact.back() == ' ')) continue;
+        compact += blank ? ' ' : c;
+    }
+    while (!compact.empty() && compact.back() == ' ') compact.pop_back();
+    return compact;
+}
+
+// Bet text that is no bet of the lottery: the reason, else "".
+std::string ForeignReason(const TChipResult& lib, const std::string& compact) {
+    if (compact.empty() || !lib.CheckBetText(compact).empty()) return {};
+    const std::string why = lib.CheckLotteryBet(compact);
+    return why.substr(std::min(compact.size(), why.size()));
+}
+
+// The refusal of a file holding a bet of another lottery, naming the first
+// such bet in the file: by its line in a bet text (whose bets the library
+// lists compounds last), else by its record.
+FileError ForeignBetRefusal(const TChipResult& lib, const std::string& file, const std::string& bet, size_t index) {
+    std::string where = "第 " + std::to_string(index + 1) + " 条记录";
+    std::string shown = bet;
+    std::string why = ForeignReason(lib, Compact(bet));
     if (file.size() >= 4 && strcasecmp(file.c_str() + file.size() - 4, ".txt") == 0) {
         const std::vector<std::string> lines = TChipResult::ReadBetTextLines(file);
-        for (size_t n = 0; n < lines.size(); ++n)
-            if (Trim(lines[n]) == bet) return "第 " + std::to_string(n + 1) + " 行";
+        for (size_t n = 0; n < lines.size(); ++n) {
+            const std::string reason = ForeignReason(lib, Compact(Trim(lines[n])));
+            if (reason.empty()) continue;
+            where = "第 " + std::to_string(n + 1) + " 行";
+            shown = lines[n];
+            why = reason;
+            break;
+        }
     }
-    return "第 " + std::to_string(index + 1) + " 条记录";
+    return FileError("对不起，文件" + where + "的投注不是“" + lib.Lottery().LotteryName +
+                     "”的投注，未添加任何投注：\r\n" + ShownLine(shown) + why + "\r\n" + file);
 }
 
 }  // namespace
@@ -38,24 +69,12 @@ int64_t TBetMerger::AddFile(const TChipResult& lib, const std::string& file, int
     std::vector<size_t> valid;
     valid.reserve(bets.size());
     for (size_t i = 0; i < bets.size(); ++i) {
-        // Spacing aside: a bet typed with two blanks somewhere is still a bet
-        // (and stays its own text in the count).
-        std::string compact;
-        for (char c : bets[i]) {
-            const bool blank = c == ' ' || c == '\t';
-            if (blank && (compact.empty() || compact.back() == ' ')) continue;
-            compact += blank ? ' ' : c;
-        }
-        while (!compact.empty() && compact.back() == ' ') compact.pop_back();
+        const std::string compact = Compact(bets[i]);
         if (compact.empty() || !lib.CheckBetText(compact).empty()) continue;
         // Bet text of another lottery (5 + 2 numbers where this one bets
         // 6 + 1) would be merged as this lottery's and could come back as
         // the current bets: the whole file is refused.
-        if (const std::string why = lib.CheckLotteryBet(compact); !why.empty()) {
-            throw FileError("对不起，文件" + WhereInFile(file, bets[i], i) + "的投注不是“" +
-                            lib.Lottery().LotteryName + "”的投注，未添加任何投注：\r\n" + ShownLine(bets[i]) +
-                            why.substr(std::min(compact.size(), why.size())) + "\r\n" + file);
-        }
+        if (!lib.CheckLotteryBet(compact).empty()) throw ForeignBetRefusal(lib, file, bets[i], i);
         valid.push_back(i);
     }
     if (valid.empty()) throw FileError("对不起，文件中没有有效的投注号码，未添加任何投注：\r\n" + file);

@@ -131,8 +131,8 @@ std::string GbkLeft(std::string_view utf8, int gbkChars) {
     return std::string(utf8.substr(0, i));
 }
 
-std::string ShownLine(std::string_view utf8, int gbkChars) {
-    std::string clean(utf8);
+std::string ShownLine(std::string_view text, int gbkChars) {
+    std::string clean = IsValidUtf8(text) ? std::string(text) : Gb18030ToUtf8(text);
     for (char& c : clean)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     const std::string shown = Trim(clean);

@@ -118,6 +118,7 @@ TEST(TextCodec, LinesQuotedInMessages) {
         {std::string(60, '9'), std::string(45, '9') + "…"},
         {std::string(47, 'a') + "号码", std::string(45, 'a') + "…"},  // never half a character
         {std::string(44, 'a') + "号码", std::string(44, 'a') + "号码"},
+        {"01 \xBA\xC5", "01 号"},  // GBK bytes of a bet record
     };
     for (const auto& [line, shown] : cases) EXPECT_EQ(ShownLine(line), shown) << line;
 }

@@ -265,6 +265,14 @@ TEST_F(BetFileTest, HugeOrFolderBetTextsAreRefusedBeforeTheyAreRead) {
         EXPECT_THROW(lib.LoadBets(file, list, false), FileError);
         EXPECT_THROW(lib.LoadBetsSplit(file, longer, 17, equal), FileError);
     }
+    // A folder in place of a bet result file is no empty bet result.
+    const std::string records = dir.File("bets.vek");
+    std::filesystem::create_directory(records);
+    std::string error;
+    EXPECT_EQ(lib.GetUsedCodes(records, &error), "");
+    EXPECT_EQ(error, FolderNotFileText(records));
+    TStrArrayChip list;
+    EXPECT_THROW(lib.LoadBets(records, list, false), FileError);
 }
 
 TEST_F(BetFileTest, DamagedFilesAreReportedAndLeftAlone) {

@@ -161,7 +161,7 @@ void SyncFolderOf(const std::string& path) {
 
 namespace {
 
-// An open file that is regular and within the limit; throws the refusal.
+// A file being read whole, closed when the read ends.
 struct TReadHandle {
     std::FILE* f = nullptr;
     int64_t size = 0;
@@ -170,6 +170,8 @@ struct TReadHandle {
     }
 };
 
+// Opens the file; a folder, a file over the limit or one that cannot be
+// opened throws its refusal before a byte is read.
 void OpenForWholeRead(const std::string& path, int64_t maxBytes, TReadHandle& h) {
     h.f = std::fopen(path.c_str(), "rb");
     if (!h.f) {

@@ -18,6 +18,9 @@
 #include "app/common/share_func_ui.h"
 #include "app/common/window_hooks.h"
 #include "engine/chip/vek_result.h"
+#include "engine/common/errors.h"
+#include "engine/common/file_util.h"
+#include "engine/common/text_codec.h"
 #include "engine/filter/shot_num_filters.h"
 
 namespace vek {
@@ -30,6 +33,12 @@ QStringList TextLines(const QString& text) {
     QStringList lines = t.split(QLatin1Char('\n'));
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
+}
+
+// The lines of a text file of conditions: such a file is small, and one far
+// larger is refused before it is read. Throws VekError.
+QStringList ConditionTextLines(const QString& file) {
+    return TextLines(QString::fromStdString(DecodeText(ReadFileBytes(file.toStdString(), kMaxSettingsFileBytes))));
 }
 
 }  // namespace
@@ -169,9 +178,7 @@ bool TfrmFltShotNum::ImportFile(const QString& file, bool bets) {
             TVekResult(CurLottery).LoadBets(file.toStdString(), list, false);
             for (const std::string& b : list) texts << QString::fromStdString(b);
         } else {
-            QFile f(file);
-            if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("unreadable");
-            texts = TextLines(QString::fromUtf8(f.readAll()));
+            texts = ConditionTextLines(file);
         }
         return LinesOf(texts, fraShotCount1->GetValues());
     });
@@ -222,12 +229,14 @@ void TfrmFltCool::ImportTextClick() {
 }
 
 bool TfrmFltCool::ImportTextFile(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QStringList texts;
+    try {
+        texts = ConditionTextLines(file);
+    } catch (const VekError&) {
         TShareFuncUi::ShowWarning(QStringLiteral("对不起，打开文件失败！\r\n文件格式错误或文件已损坏！"), this);
         return false;
     }
-    AppendLines(LinesOf(TextLines(QString::fromUtf8(f.readAll())), QStringLiteral("0")));
+    AppendLines(LinesOf(texts, QStringLiteral("0")));
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include "app/common/share_func_ui.h"
 #include "app/common/window_hooks.h"
+#include "engine/common/file_util.h"
 #include "engine/common/text_codec.h"
 #include "engine/filter/filter.h"
 #include "engine/filter/sup_filter.h"
@@ -279,7 +280,8 @@ void TfrmSupFltBase::FlipSelected(bool toDelete) {
 void TfrmSupFltBase::ImportText() {
     const QString file = SelectOpenFile(QStringLiteral("文本文件(*.Txt)|*.Txt"), QString());
     if (file.isEmpty()) return;
-    AppendLines(SplitLines(QString::fromStdString(ReadTextFile(file.toStdString()))));
+    // A list of conditions is small; a file far larger is refused unread.
+    AppendLines(SplitLines(QString::fromStdString(DecodeText(ReadFileBytes(file.toStdString(), kMaxSettingsFileBytes)))));
 }
 
 void TfrmSupFltBase::AppendLines(const QStringList& lines) {

@@ -23,6 +23,13 @@ namespace {
 // expanded into a text file nobody could use.
 constexpr int64_t kMaxTextFileBets = 100'000'000;
 
+// Whether there is no bet file at `file`; a folder there is no missing file
+// but one given by mistake, and is said to be one.
+bool NoBetFile(const std::string& file) {
+    if (IsFolder(file)) throw FileError(FolderNotFileText(file));
+    return !FileExists(file);
+}
+
 std::string_view TrimView(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
@@ -106,6 +113,7 @@ int TChipResult::TextBetLength(const std::vector<std::string>& lines) const {
 }
 
 void TChipResult::ReadRecords(const std::string& file, TStrArrayChip& list, bool numbered) const {
+    if (IsFolder(file)) throw FileError(FolderNotFileText(file));
     const TChipFileView records(file);
     list.reserve(list.size() + records.Count());
     for (size_t i = 0; i < records.Count(); ++i) {
@@ -161,7 +169,7 @@ bool TChipResult::WriteRecords(const std::string& file, const TStrArrayChip& lin
 int TChipResult::SplitRecordsByLength(const std::string& file, TStrArrayChip& longer, int length,
                                       TStrArrayChip& equal, int* stopAt) const {
     if (stopAt) *stopAt = 0;
-    if (!FileExists(file)) return 0;
+    if (NoBetFile(file)) return 0;
     const TChipFileView records(file);
     SplitByLength(records, records.Count(), [](const TChipFileView& r, size_t i) { return r.Text(i); }, longer,
                   length, equal, stopAt);
@@ -171,8 +179,8 @@ int TChipResult::SplitRecordsByLength(const std::string& file, TStrArrayChip& lo
 int TChipResult::SplitLinesByLength(const std::string& file, TStrArrayChip& longer, int length,
                                     TStrArrayChip& equal, int* stopAt) const {
     if (stopAt) *stopAt = 0;
-    if (!FileExists(file)) return 0;
-    const std::vector<std::string> lines = SplitLines(ReadTextFile(file));
+    if (NoBetFile(file)) return 0;
+    const std::vector<std::string> lines = ReadBetTextLines(file);
     SplitByLength(lines, lines.size(),
                   [](const std::vector<std::string>& l, size_t i) { return std::string_view(l[i]); }, longer,
                   length, equal, stopAt);
@@ -209,9 +217,9 @@ int64_t TChipResult::ExpandToList(TStrArrayChip& list, const std::string& compou
 }
 
 void TChipResult::ExpandTextFile(const std::string& file, IProgress* progress) {
-    if (m_resultUncombined || !FileExists(file)) return;
+    if (m_resultUncombined || NoBetFile(file)) return;
     std::vector<std::string> lines;
-    for (const std::string& l : SplitLines(ReadTextFile(file))) {
+    for (const std::string& l : ReadBetTextLines(file)) {
         const std::string_view t = TrimView(l);
         if (!t.empty()) lines.emplace_back(t);
     }
@@ -322,6 +330,17 @@ std::string TChipResult::CheckBet(const std::string&) const { return {}; }
 
 std::string TChipResult::CheckBetText(const std::string& text) const { return CheckBet(text); }
 
+std::string TChipResult::CheckLotteryBet(const std::string& text) const { return CheckBetText(text); }
+
+std::vector<std::string> TChipResult::ReadBetTextLines(const std::string& file) {
+    const TBoundedText read = ReadFileBytesLineBounded(file, kMaxBetLine, kMaxBetTextBytes);
+    if (!IsSingleByteText(read.Bytes)) throw FileError(NotSingleByteTextText(file));
+    if (read.LongLine > 0)
+        throw FileError("对不起，第 " + std::to_string(read.LongLine) + " 行超过 " + std::to_string(kMaxBetLine) +
+                        " 个字符，不是投注：\r\n" + file);
+    return SplitLines(DecodeText(read.Bytes));
+}
+
 int TChipResult::CountPositionMisses(const std::string& a, const std::string& b) const {
     const TStrArrayChip pa = GetPositionArray(a);
     const TStrArrayChip pb = GetPositionArray(b);
@@ -389,6 +408,7 @@ bool TChipResult::ImportResultFile(const std::string& source, const std::string&
     };
     const std::string ext = LowerExtension(source);
     try {
+        if (IsFolder(source)) return fail(FolderNotFileText(source));
         if (ext == LowerExtension(target)) {
             if (ext != ".txt") {
                 // A damaged record file would replace good bets with bad ones.
@@ -413,14 +433,14 @@ bool TChipResult::ImportResultFile(const std::string& source, const std::string&
         ReadTextBets(source, compounds, singles);
         // A plain bet list whose reading ended at a shorter line would lose
         // every bet after it without a word.
-        const std::vector<std::string> lines = SplitLines(ReadTextFile(source));
+        const std::vector<std::string> lines = ReadBetTextLines(source);
         if (!lines.empty() && lines.front().find("Quorva") == std::string::npos) {
             int stop = 0;
             TStrArrayChip l, e;
             SplitLinesByLength(source, l, TextBetLength(lines), e, &stop);
             if (stop > 0) {
                 return fail("对不起，第 " + std::to_string(stop) + " 行不是完整的投注：" +
-                            std::string(TrimView(lines[static_cast<size_t>(stop - 1)])));
+                            ShownLine(lines[static_cast<size_t>(stop - 1)]));
             }
         }
         if (compounds.empty() && singles.empty()) return fail("对不起，文件中没有投注：" + source);
@@ -428,7 +448,8 @@ bool TChipResult::ImportResultFile(const std::string& source, const std::string&
         bets.insert(bets.end(), singles.begin(), singles.end());
         for (const std::string& bet : bets) {
             const std::string why = CheckBetText(bet);
-            if (!why.empty()) return fail(why);
+            // The bet is quoted cut short; the reason follows it.
+            if (!why.empty()) return fail(ShownLine(bet) + why.substr(std::min(bet.size(), why.size())));
         }
         return WriteRecords(target, bets, error);
     } catch (const VekError& e) {

@@ -41,6 +41,20 @@ public:
     explicit TChipResult(const TLotteryInfo& lottery, std::string curTZFile = {});
     virtual ~TChipResult() = default;
 
+    // The longest bet, compound or report line is a few hundred characters;
+    // a text line far longer is no bet, and taking it for a compound would
+    // hold the window for minutes.
+    static constexpr size_t kMaxBetLine = 4096;
+    // A bet text larger than this holds more bets than a bet result file
+    // (2 GiB of records) can take.
+    static constexpr int64_t kMaxBetTextBytes = int64_t{4} << 30;
+
+    // The lines of a bet text file (UTF-8 or GBK), read up to the first line
+    // longer than kMaxBetLine: such a line, a file over kMaxBetTextBytes, a
+    // folder or a file that is no text (UTF-16, binary) throws FileError
+    // before the rest of the file is read.
+    static std::vector<std::string> ReadBetTextLines(const std::string& file);
+
     const TLotteryInfo& Lottery() const { return m_lottery; }
     void SetLottery(const TLotteryInfo& lottery) { m_lottery = lottery; }
     // The current bet file, used where a file name is empty.
@@ -123,6 +137,10 @@ public:
     // A whole bet as stored (both zones where the lottery has two); what an
     // import checks every bet with. Base: CheckBet.
     virtual std::string CheckBetText(const std::string& text) const;
+    // A whole bet of the current lottery as it can be bet: CheckBetText, and
+    // enough numbers in each zone for one single bet, so that bets of another
+    // lottery are not taken for this one's. Base: CheckBetText.
+    virtual std::string CheckLotteryBet(const std::string& text) const;
     virtual int CountPositionMisses(const std::string& a, const std::string& b) const;
     // Base forms compare character positions over the length of b; "*" in a
     // matches anything.

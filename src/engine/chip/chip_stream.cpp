@@ -12,6 +12,7 @@
 #include "engine/chip/vek_result.h"
 #include "engine/common/errors.h"
 #include "engine/common/file_util.h"
+#include "engine/common/text_codec.h"
 
 namespace vek {
 
@@ -212,7 +213,7 @@ void TVekChipStream::ReadAll(TArrBinChipF& records) {
         const int n = TVekResult::ParseCodes(text, nums.data(), static_cast<int>(nums.size()));
         if (n < 0) {
             throw ConversionError("对不起，投注结果文件第 " + std::to_string(records.size() + 1) +
-                                  " 条记录不是有效的投注：" + RecordText(text));
+                                  " 条记录不是有效的投注：" + ShownLine(RecordText(text)));
         }
         records.emplace_back(nums.begin(), nums.begin() + n);
     });

@@ -8,7 +8,7 @@ namespace vek {
 
 std::unique_ptr<TChipFileView> OpenResultFileView(const std::string& file, std::string* error) {
     if (!FileExists(file)) {
-        if (error) *error = TChipResult::kNoResultText;
+        if (error) *error = IsFolder(file) ? FolderNotFileText(file) : TChipResult::kNoResultText;
         return nullptr;
     }
     try {

@@ -564,6 +564,22 @@ std::string TVekResult::CheckBetText(const std::string& text) const {
     return suffix.empty() ? std::string() : text + suffix;
 }
 
+std::string TVekResult::CheckLotteryBet(const std::string& text) const {
+    std::string why = CheckBetText(text);
+    if (!why.empty()) return why;
+    std::string front, back;
+    SplitZones(text, front, back);
+    const TLotteryInfo& lot = Lottery();
+    const bool twoZones = lot.BCount > 0 && text.find('+') != std::string::npos;
+    // A bet of another lottery reads as bet text here as well: 5 + 2
+    // numbers of one lottery are no compound of a 6 + 1 one.
+    if (GetCodeCount(front) < lot.ACount)
+        return text + ": 前区号码少于" + std::to_string(lot.ACount) + "个，不是本彩票的投注！";
+    if (twoZones && GetCodeCount(back) < lot.BCount)
+        return text + ": 后区号码少于" + std::to_string(lot.BCount) + "个，不是本彩票的投注！";
+    return {};
+}
+
 int64_t TVekResult::DoGetBetCount(const std::string& compound) const {
     std::string front, back;
     if (!SplitZones(compound, front, back)) return 0;
@@ -586,13 +602,9 @@ std::string TVekResult::DoGetBetInfo(const std::string& compound) const {
 }
 
 int TVekResult::ReadTextBets(const std::string& file, TStrArrayChip& compounds, TStrArrayChip& singles) const {
+    if (IsFolder(file)) throw FileError(FolderNotFileText(file));
     if (!FileExists(file)) return 0;
-    const std::vector<std::string> lines = SplitLines(ReadTextFile(file));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].size() > kMaxBetLine)
-            throw FileError("对不起，第 " + std::to_string(i + 1) + " 行长达 " + std::to_string(lines[i].size()) +
-                            " 个字符，不是投注：" + file);
-    }
+    const std::vector<std::string> lines = ReadBetTextLines(file);
     if (lines.empty() || lines.front().find("Quorva") == std::string::npos)
         return SplitLinesByLength(file, compounds, TextBetLength(lines), singles);
     const int length = SingleBetLength();

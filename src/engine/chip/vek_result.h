@@ -31,11 +31,6 @@ class TVekResult : public TChipResult {
 public:
     using TChipResult::TChipResult;
 
-    // The longest bet, compound or report line is a few hundred characters;
-    // a text line far longer is no bet, and taking it for a compound would
-    // hold the window for minutes.
-    static constexpr size_t kMaxBetLine = 4096;
-
     // ---- the bet text, class-level
     // False for an empty trimmed text; else the trimmed parts before and after
     // the first "+" (back empty without one).
@@ -103,6 +98,7 @@ public:
     // ---- the lotto library
     // A whole bet of the current lottery, both zones: "" or the error text.
     std::string CheckBetText(const std::string& text) const override;
+    std::string CheckLotteryBet(const std::string& text) const override;
 
     int ReadTextBets(const std::string& file, TStrArrayChip& compounds, TStrArrayChip& singles) const override;
     // C(first-zone count, ACount), times the second-zone choices when the

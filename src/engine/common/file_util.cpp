@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -224,16 +225,81 @@ void ReplaceDurably(const std::string& source, const std::string& target) {
     SyncFolderOf(target);
 }
 
-std::string ReadFileBytes(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw FileError(ErrnoText("cannot open", path));
+namespace {
+
+// A file being read whole, closed when the read ends.
+struct TReadHandle {
+    std::FILE* f = nullptr;
+    int64_t size = 0;
+    ~TReadHandle() {
+        if (f) std::fclose(f);
+    }
+};
+
+// Opens the file; a folder, a file over the limit or one that cannot be
+// opened throws its refusal before a byte is read.
+void OpenForWholeRead(const std::string& path, int64_t maxBytes, TReadHandle& h) {
+    h.f = std::fopen(path.c_str(), "rb");
+    if (!h.f) {
+        if (IsFolder(path)) throw FileError(FolderNotFileText(path));
+        throw FileError(ErrnoText("cannot open", path));
+    }
+    struct stat st {};
+    if (::fstat(::fileno(h.f), &st) != 0) throw FileError(ErrnoText("cannot read", path));
+    if (S_ISDIR(st.st_mode)) throw FileError(FolderNotFileText(path));
+    // A pipe or device has no size to judge; its bytes are counted instead.
+    h.size = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
+    if (h.size > maxBytes) throw FileError(TooLargeFileText(path, maxBytes));
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::string& path, int64_t maxBytes) {
+    TReadHandle h;
+    OpenForWholeRead(path, maxBytes, h);
     std::string out;
+    out.reserve(static_cast<size_t>(h.size));
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    const bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed) throw FileError("cannot read " + path);
+    while ((n = std::fread(buf, 1, sizeof buf, h.f)) > 0) {
+        // A file that grows while it is read is held to the same limit.
+        if (static_cast<int64_t>(out.size() + n) > maxBytes) throw FileError(TooLargeFileText(path, maxBytes));
+        out.append(buf, n);
+    }
+    if (std::ferror(h.f)) throw FileError("cannot read " + path);
+    return out;
+}
+
+TBoundedText ReadFileBytesLineBounded(const std::string& path, size_t maxLine, int64_t maxBytes) {
+    TReadHandle h;
+    OpenForWholeRead(path, maxBytes, h);
+    TBoundedText out;
+    out.Bytes.reserve(static_cast<size_t>(std::min<int64_t>(h.size, int64_t{64} << 20)));
+    int64_t line = 1;
+    size_t run = 0;  // bytes of the current line so far
+    char prev = 0;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, h.f)) > 0) {
+        if (static_cast<int64_t>(out.Bytes.size() + n) > maxBytes) throw FileError(TooLargeFileText(path, maxBytes));
+        for (size_t i = 0; i < n; ++i) {
+            const char c = buf[i];
+            if (c == '\n' || c == '\r') {
+                // CR LF ends one line, as a lone CR or LF does.
+                if (!(c == '\n' && prev == '\r')) ++line;
+                run = 0;
+            } else if (++run > maxLine) {
+                // What was read of the long line is no text.
+                out.Bytes.append(buf, i);
+                out.Bytes.resize(out.Bytes.size() - maxLine);
+                out.LongLine = line;
+                return out;
+            }
+            prev = c;
+        }
+        out.Bytes.append(buf, n);
+    }
+    if (std::ferror(h.f)) throw FileError("cannot read " + path);
     return out;
 }
 
@@ -249,9 +315,21 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string TooLargeSettingsFileText(const std::string& path) {
-    return "对不起，文件太大（超过 4 MB），不是可以调入的文件：\r\n" + path;
+std::string TooLargeSettingsFileText(const std::string& path) { return TooLargeFileText(path, kMaxSettingsFileBytes); }
+
+std::string TooLargeFileText(const std::string& path, int64_t maxBytes) {
+    constexpr int64_t kGB = int64_t{1} << 30, kMB = int64_t{1} << 20;
+    const std::string limit =
+        maxBytes >= kGB ? std::to_string(maxBytes / kGB) + " GB" : std::to_string(maxBytes / kMB) + " MB";
+    return "对不起，文件太大（超过 " + limit + "），不是可以调入的文件：\r\n" + path;
 }
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FolderNotFileText(const std::string& path) { return "对不起，这是一个文件夹，不是文件：\r\n" + path; }
 
 int64_t FileSize(const std::string& path) {
     struct stat st {};

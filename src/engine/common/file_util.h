@@ -11,14 +11,34 @@
 
 namespace vek {
 
-// The whole file as bytes. Throws FileError when it cannot be read.
-std::string ReadFileBytes(const std::string& path);
+// No file this program reads whole comes near this size; a larger one is
+// another kind of file (or a file with a hole punched to gigabytes), and
+// reading it would take minutes and gigabytes of memory.
+inline constexpr int64_t kMaxWholeFileBytes = int64_t{1} << 30;
+
+// The whole file as bytes. A file larger than `maxBytes` is refused by its
+// size before a byte is read (TooLargeFileText), a folder by what it is
+// (FolderNotFileText). Throws FileError.
+std::string ReadFileBytes(const std::string& path, int64_t maxBytes = kMaxWholeFileBytes);
+
+// A text file read in blocks that stops at the first line longer than
+// `maxLine` bytes: a file of one endless line (binary data, a hole) costs a
+// block, not the whole file. Size and folder rules as ReadFileBytes.
+struct TBoundedText {
+    std::string Bytes;  // the whole file, or the lines before the long one
+    int64_t LongLine = 0;  // the number (from 1) of the line that was too long; 0 when none was
+};
+TBoundedText ReadFileBytesLineBounded(const std::string& path, size_t maxLine, int64_t maxBytes);
 
 // Replaces `path` with exactly `bytes` (temporary file + fsync + rename).
 // Throws FileError; on failure the old file is untouched.
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 bool FileExists(const std::string& path);
+// A folder (or a link to one) at `path`.
+bool IsFolder(const std::string& path);
+// The refusal of a folder given where a file is expected.
+std::string FolderNotFileText(const std::string& path);
 // Size in bytes; 0 for a missing file or one that is not a regular file.
 int64_t FileSize(const std::string& path);
 
@@ -28,6 +48,8 @@ int64_t FileSize(const std::string& path);
 inline constexpr int64_t kMaxSettingsFileBytes = 4 << 20;
 // The refusal of a file over that size.
 std::string TooLargeSettingsFileText(const std::string& path);
+// The refusal of a file over `maxBytes`, the limit given in MB or GB.
+std::string TooLargeFileText(const std::string& path, int64_t maxBytes);
 
 // Gives the user write permission on an existing file (what clearing the
 // read-only attribute was on the old system). A missing file is left alone.

@@ -131,6 +131,25 @@ std::string GbkLeft(std::string_view utf8, int gbkChars) {
     return std::string(utf8.substr(0, i));
 }
 
+std::string ShownLine(std::string_view text, int gbkChars) {
+    std::string clean = IsValidUtf8(text) ? std::string(text) : Gb18030ToUtf8(text);
+    for (char& c : clean)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    const std::string shown = Trim(clean);
+    if (GbkLength(shown) <= gbkChars) return shown;
+    return GbkLeft(shown, gbkChars - 3) + "…";
+}
+
+bool IsSingleByteText(std::string_view bytes) {
+    if (bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")) return false;
+    return bytes.find('\0') == std::string_view::npos;
+}
+
+std::string NotSingleByteTextText(const std::string& path) {
+    return "对不起，文件不是 GBK 或 UTF-8 编码的文本（可能是 UTF-16 编码的文本或其他格式的文件），"
+           "请另存为 ANSI 或 UTF-8 编码的文本后再调入：\r\n" + path;
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
     size_t start = 0;

@@ -29,6 +29,19 @@ int GbkLength(std::string_view utf8);
 // The first `gbkChars` GBK units of a text, never cutting a character.
 std::string GbkLeft(std::string_view utf8, int gbkChars);
 
+// A line or record of an outside file as a message quotes it: decoded as
+// files are (GBK when it is not UTF-8), control characters (a zero byte of
+// UTF-16 text, a tab) shown as blanks, and a long line cut after about
+// `gbkChars` GBK units, never inside a character, marked "…".
+std::string ShownLine(std::string_view text, int gbkChars = 48);
+
+// Whether file bytes can be text of this program (UTF-8 or GBK): no zero
+// byte and no UTF-16 byte-order mark. UTF-16 text, pictures and other
+// binary files hold one of them.
+bool IsSingleByteText(std::string_view bytes);
+// The refusal of a file that is no such text.
+std::string NotSingleByteTextText(const std::string& path);
+
 // Lines split at CR LF, LF or a lone CR. A final line end adds no empty line.
 std::vector<std::string> SplitLines(std::string_view text);
 

@@ -50,7 +50,7 @@ bool ToInt64(const std::string& s, int64_t& v) {
     return true;
 }
 
-void NoteRefused(TDrawTextImport& result, int line, const std::string& text, const char* reason) {
+void NoteRefused(TDrawTextImport& result, int line, const std::string& text, const std::string& reason) {
     if (result.Refused.size() < TDrawTextImport::kRefusedKept) result.Refused.push_back({line, text, reason});
 }
 
@@ -106,7 +106,9 @@ int TDrawTextFile::Export(TdmLottery& dm, int LotteryID, const std::string& Lott
 }
 
 TDrawTextImport TDrawTextFile::Import(TdmLottery& dm, const std::string& FileName, bool WithSpecial) {
-    const std::string text = ReadTextFile(FileName);
+    const std::string bytes = ReadFileBytes(FileName, kMaxFileBytes);
+    if (!IsSingleByteText(bytes)) throw FileError(NotSingleByteTextText(FileName));
+    const std::string text = DecodeText(bytes);
     TDrawTextImport result;
     SqliteDb& db = dm.conShare();
     SqliteTransaction tx(db);
@@ -115,6 +117,7 @@ TDrawTextImport TDrawTextFile::Import(TdmLottery& dm, const std::string& FileNam
         "Count2, Bonus2, Count3, Bonus3) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     int lottery = 0;
     bool named = false;  // a name line came before
+    std::string nameLine;  // the last one, as the refusals quote it
     TLotteryInfo info;  // the rules of `lottery`
     int lineNo = 0;
     for (const std::string& raw : SplitLines(text)) {
@@ -125,6 +128,7 @@ TDrawTextImport TDrawTextFile::Import(TdmLottery& dm, const std::string& FileNam
             const std::string name = Trim(std::string_view(line).substr(1, line.size() >= 2 ? line.size() - 2 : 0));
             lottery = name.empty() ? 0 : dm.GetLotteryID(name);
             named = true;
+            nameLine = line;
             info = TLotteryInfo();
             if (lottery > 0) dm.GetLotteryInfo(lottery, info);
             continue;
@@ -134,7 +138,7 @@ TDrawTextImport TDrawTextFile::Import(TdmLottery& dm, const std::string& FileNam
         if (lottery <= 0) {
             ++result.Unassigned;
             NoteRefused(result, lineNo, line,
-                        named ? "上方的“[彩票名称]”不是已有的彩票玩法" : "上方没有“[彩票名称]”行");
+                        named ? "上方的“" + ShownLine(nameLine, 24) + "”不是已有的彩票玩法" : "上方没有“[彩票名称]”行");
             continue;
         }
         std::vector<std::string> f = SplitFields(line);

@@ -5,6 +5,7 @@
 // Count2, Bonus2, Count3, Bonus3. Files are written in UTF-8 with CR LF;
 // GBK files are read as well.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ class TDrawTextFile {
 public:
     TDrawTextFile() = delete;
 
+    // Every draw of every lottery takes a few megabytes; a larger file is
+    // another kind of file, refused before it is read.
+    static constexpr int64_t kMaxFileBytes = int64_t{64} << 20;
+
     // Writes every draw of the lottery; the third field is ResultA1, or with
     // TailDigits the last digit of each of its numbers written one after the
     // other, ResultA2 then being left out. The file is replaced atomically.
@@ -48,7 +53,8 @@ public:
     // the nearest "[name]" line above them. An issue that is already stored is
     // not changed. Without WithSpecial the fourth field is ignored. Lines that
     // belong to no stored lottery are counted, not stored. Throws FileError
-    // when the file cannot be read.
+    // when the file cannot be read, is a folder, is larger than
+    // kMaxFileBytes or is no text (UTF-16, binary); nothing is stored then.
     static TDrawTextImport Import(TdmLottery& dm, const std::string& FileName, bool WithSpecial);
 
     // The messages the form shows afterwards. The import's names the lines

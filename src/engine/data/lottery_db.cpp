@@ -309,8 +309,8 @@ void TLotteryDb::CreateDatabase(const std::string& path, const std::string& dbRe
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    const std::string temp = path + ".new";
-    fs::remove(temp, ec);
+    // Named as every temporary is, so one left by a crash is swept.
+    const std::string temp = TemporaryNameBeside(path, "tmp");
     try {
         SqliteDb db;
         db.Open(temp, true);

@@ -118,7 +118,8 @@ TQvDB& OpenQvDB(const std::string& fileName, const std::string& password, const 
         if (!fs::is_regular_file(shippedFile, ec))
             throw VekError("对不起，配置文件 " + fileName + " 缺失或已损坏，安装中也没有可用于恢复的副本！");
         SetAside(fileName, present);
-        const std::string tmp = fileName + ".restore";
+        // Named as every temporary is, so one left by a crash is swept.
+        const std::string tmp = TemporaryNameBeside(fileName, "tmp");
         fs::copy_file(shippedFile, tmp, fs::copy_options::overwrite_existing, ec);
         if (!ec) fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
         if (!ec) fs::rename(tmp, fileName, ec);

@@ -375,7 +375,7 @@ TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& 
             // would have had the whole file been read before judging.
             if (const size_t j = bad.load(); j < n)
                 throw ConversionError("对不起，第 " + std::to_string(j + 1) + " 条投注记录不是有效的投注号码：" +
-                                      std::string(file->Text(j)));
+                                      ShownLine(file->Text(j)));
         }
 
         if (table)

@@ -26,9 +26,7 @@ std::vector<std::string> ReadImportLines(const std::string& file) {
     std::vector<std::string> source;
     try {
         if (LowerExtension(file) == ".txt") {
-            source = SplitLines(ReadTextFile(file));
-            for (const std::string& line : source)
-                if (line.size() > TVekResult::kMaxBetLine) throw FileError(kImportError);
+            source = TChipResult::ReadBetTextLines(file);
         } else {
             TVekResult reader;
             reader.LoadBets(file, source, false);

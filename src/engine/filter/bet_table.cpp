@@ -8,6 +8,7 @@
 #include "engine/chip/vek_result.h"
 #include "engine/common/errors.h"
 #include "engine/common/work_pool.h"
+#include "engine/common/text_codec.h"
 
 namespace vek {
 
@@ -21,7 +22,7 @@ void TBetTable::Add(std::string_view text, bool mustParse, size_t recordNo) {
     if (!b.parsed) {
         if (mustParse)
             throw ConversionError("对不起，第 " + std::to_string(recordNo) + " 条投注记录不是有效的投注号码：" +
-                                  std::string(text));
+                                  ShownLine(text));
         m_bets.push_back(b);
         return;
     }
@@ -120,7 +121,7 @@ void TBetTable::ParseAll(size_t total) {
         if (bad[p] == total) continue;
         m_bets.clear();
         throw ConversionError("对不起，第 " + std::to_string(bad[p] + 1) + " 条投注记录不是有效的投注号码：" +
-                              std::string(Text(bad[p])));
+                              ShownLine(Text(bad[p])));
     }
     std::vector<size_t> base(parts + 1, 0);
     for (size_t p = 0; p < parts; ++p) base[p + 1] = base[p] + pools[p].size();

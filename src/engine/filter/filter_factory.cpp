@@ -313,6 +313,7 @@ void TFilterFactoryBase::LoadFromIni(const TExtIniFile& ini) {
 }
 
 void TFilterFactoryBase::CheckSetFile(const TExtIniFile& ini, const std::string& fileName) {
+    if (IsFolder(fileName)) throw FileError(FolderNotFileText(fileName));
     if (ini.LoadFailed())
         throw FileError("对不起，打开文件失败！\r\n" + fileName + "\r\n" + ini.LastError());
     if (!FileExists(fileName)) return;

@@ -60,7 +60,11 @@ std::vector<std::string> MediaConditionLines(std::string_view text) {
     return lines;
 }
 
-std::string ReadMediaFile(const std::string& path) { return ReadTextFile(path); }
+std::string ReadMediaFile(const std::string& path) {
+    const std::string bytes = ReadFileBytes(path, kMaxMediaFileBytes);
+    if (!IsSingleByteText(bytes)) throw FileError(NotSingleByteTextText(path));
+    return DecodeText(bytes);
+}
 
 bool WriteMediaFile(const std::string& path, std::string_view condition) {
     const std::vector<std::string> lines = MediaConditionLines(condition);
@@ -132,12 +136,12 @@ TMediaCondition LoadMediaCondition(std::string_view textOrPath) {
 }
 
 bool LoadMediaFileStrict(const std::string& path, TMediaCondition& cond) {
-    const std::string bytes = ReadFileBytes(path);
+    const std::string bytes = ReadFileBytes(path, kMaxMediaFileBytes);
     // Text has no control characters besides the line ends and tabs; a file
     // that holds any is no media file, whatever its lines would split into.
     for (unsigned char c : bytes)
         if (c < 0x20 && c != '\r' && c != '\n' && c != '\t') return false;
-    const std::vector<std::string> lines = SplitLines(ReadMediaFile(path));
+    const std::vector<std::string> lines = SplitLines(DecodeText(bytes));
     TMediaCondition out;
     size_t i = 0;
     bool has = false;
@@ -214,10 +218,12 @@ std::string MediaTemplateFile() { return TXwMedia::TemplateFile(); }
 namespace {
 
 void ThrowIfUnread(const TExtIniFile& ini, const std::string& file) {
-    if (ini.LoadFailed()) throw FileError("对不起，过滤模板文件无法读取！\r\n" + file + "\r\n" + ini.LastError());
+    const std::string why = TXwMedia::TemplateFileProblem(file, ini);
+    if (!why.empty()) throw FileError(why);
 }
 
 }  // namespace
+
 
 std::vector<std::string> MediaTemplateNames(const std::string& file) {
     TExtIniFile ini(file);
@@ -291,7 +297,10 @@ bool ExportMediaTemplate(const std::string& file, std::string_view name, const s
         if (error) *error = ini.LastError();
         return false;
     };
-    if (ini.LoadFailed()) return fail();
+    if (const std::string why = TXwMedia::TemplateFileProblem(file, ini); !why.empty()) {
+        if (error) *error = why;
+        return false;
+    }
     if (ini.SectionExists(name) && !ini.EraseSection(name)) return fail();
     for (const TMediaRow& r : rows) {
         if (Trim(r.Medium).empty() || !UsableIniName(r.Medium, true)) continue;

@@ -69,8 +69,13 @@ bool IsMediaFilePath(std::string_view condition);
 // or line breaks; the character 7 of the ini form is dropped).
 std::vector<std::string> MediaConditionLines(std::string_view text);
 
+// A media file holds a few hundred rows; a larger file is another kind of
+// file, refused before it is read.
+inline constexpr int64_t kMaxMediaFileBytes = 4 << 20;
+
 // The whole media file as condition text (UTF-8 or GBK; lines as in the
-// file). Throws FileError.
+// file). Throws FileError, also for a folder, a file over kMaxMediaFileBytes
+// and one that is no such text (UTF-16, binary).
 std::string ReadMediaFile(const std::string& path);
 // Writes a condition text as a media file: its lines, each followed by
 // CR LF, in UTF-8, replacing the file atomically. False, and nothing

@@ -1,5 +1,7 @@
 #include "engine/main/bet_merge.h"
 
+#include <strings.h>
+
 #include <algorithm>
 
 #include "engine/chip/chip_result.h"
@@ -11,8 +13,55 @@
 
 namespace vek {
 
+namespace {
+
+// Spacing aside: a bet typed with two blanks somewhere is still a bet (and
+// stays its own text in the count).
+std::string Compact(std::string_view bet) {
+    std::string compact;
+    for (char c : bet) {
+        const bool blank = c == ' ' || c == '\t';
+        if (blank && (compact.empty() || compact.back() == ' ')) continue;
+        compact += blank ? ' ' : c;
+    }
+    while (!compact.empty() && compact.back() == ' ') compact.pop_back();
+    return compact;
+}
+
+// Bet text that is no bet of the lottery: the reason, else "".
+std::string ForeignReason(const TChipResult& lib, const std::string& compact) {
+    if (compact.empty() || !lib.CheckBetText(compact).empty()) return {};
+    const std::string why = lib.CheckLotteryBet(compact);
+    return why.substr(std::min(compact.size(), why.size()));
+}
+
+// The refusal of a file holding a bet of another lottery, naming the first
+// such bet in the file: by its line in a bet text (whose bets the library
+// lists compounds last), else by its record.
+FileError ForeignBetRefusal(const TChipResult& lib, const std::string& file, const std::string& bet, size_t index) {
+    std::string where = "第 " + std::to_string(index + 1) + " 条记录";
+    std::string shown = bet;
+    std::string why = ForeignReason(lib, Compact(bet));
+    if (file.size() >= 4 && strcasecmp(file.c_str() + file.size() - 4, ".txt") == 0) {
+        const std::vector<std::string> lines = TChipResult::ReadBetTextLines(file);
+        for (size_t n = 0; n < lines.size(); ++n) {
+            const std::string reason = ForeignReason(lib, Compact(Trim(lines[n])));
+            if (reason.empty()) continue;
+            where = "第 " + std::to_string(n + 1) + " 行";
+            shown = lines[n];
+            why = reason;
+            break;
+        }
+    }
+    return FileError("对不起，文件" + where + "的投注不是“" + lib.Lottery().LotteryName +
+                     "”的投注，未添加任何投注：\r\n" + ShownLine(shown) + why + "\r\n" + file);
+}
+
+}  // namespace
+
 int64_t TBetMerger::AddFile(const TChipResult& lib, const std::string& file, int64_t* skipped) {
     if (skipped) *skipped = 0;
+    if (IsFolder(file)) throw FileError(FolderNotFileText(file));
     if (!FileExists(file)) throw FileError("对不起，文件不存在：" + file);
     TStrArrayChip bets;
     lib.LoadBets(file, bets, false);
@@ -20,16 +69,13 @@ int64_t TBetMerger::AddFile(const TChipResult& lib, const std::string& file, int
     std::vector<size_t> valid;
     valid.reserve(bets.size());
     for (size_t i = 0; i < bets.size(); ++i) {
-        // Spacing aside: a bet typed with two blanks somewhere is still a bet
-        // (and stays its own text in the count).
-        std::string compact;
-        for (char c : bets[i]) {
-            const bool blank = c == ' ' || c == '\t';
-            if (blank && (compact.empty() || compact.back() == ' ')) continue;
-            compact += blank ? ' ' : c;
-        }
-        while (!compact.empty() && compact.back() == ' ') compact.pop_back();
-        if (!compact.empty() && lib.CheckBetText(compact).empty()) valid.push_back(i);
+        const std::string compact = Compact(bets[i]);
+        if (compact.empty() || !lib.CheckBetText(compact).empty()) continue;
+        // Bet text of another lottery (5 + 2 numbers where this one bets
+        // 6 + 1) would be merged as this lottery's and could come back as
+        // the current bets: the whole file is refused.
+        if (!lib.CheckLotteryBet(compact).empty()) throw ForeignBetRefusal(lib, file, bets[i], i);
+        valid.push_back(i);
     }
     if (valid.empty()) throw FileError("对不起，文件中没有有效的投注号码，未添加任何投注：\r\n" + file);
     if (skipped) *skipped = static_cast<int64_t>(bets.size() - valid.size());

@@ -43,9 +43,10 @@ public:
     static constexpr int64_t kMaxCount = 10000;
 
     // 添加 / 投注结果: the file's bets appended with their ordinals. Returns
-    // the number added; lines that are no bet of the lottery are left out and
-    // counted in `skipped`. Throws FileError for a missing or damaged file and
-    // for one without any bet (nothing is added then).
+    // the number added; lines that are no bet text are left out and counted
+    // in `skipped`. Throws FileError (nothing added) for a missing or damaged
+    // file, a folder, one without any bet, and one holding a bet of another
+    // lottery (named with its line).
     int64_t AddFile(const TChipResult& lib, const std::string& file, int64_t* skipped = nullptr);
     // 清除.
     void Clear() { m_entries.clear(); }

@@ -19,6 +19,7 @@
 #include "engine/common/file_util.h"
 #include "engine/common/progress.h"
 #include "engine/common/work_pool.h"
+#include "engine/common/text_codec.h"
 
 namespace vek {
 
@@ -373,7 +374,7 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
             if (stop.Error) std::rethrow_exception(stop.Error);
             if (stop.Bad.load() < n) {
                 const size_t i = stop.Bad.load();
-                throw ConversionError("第" + std::to_string(i + 1) + "注投注格式错误：" + std::string(block.Text(i)));
+                throw ConversionError("第" + std::to_string(i + 1) + "注投注格式错误：" + ShownLine(block.Text(i)));
             }
             s.KeptAt.resize(parts);
             s.RemovedAt.resize(parts);

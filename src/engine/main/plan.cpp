@@ -98,6 +98,10 @@ bool HoldsParts(const TExtIniFile& ini, bool withChip, bool withFilter) {
 }
 
 bool Readable(const std::string& fileName, bool withChip, bool withFilter, std::string* error) {
+    if (IsFolder(fileName)) {
+        SetError(error, FolderNotFileText(fileName));
+        return false;
+    }
     if (!FileExists(fileName)) {
         SetError(error, "对不起，文件不存在：" + fileName);
         return false;

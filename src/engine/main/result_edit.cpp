@@ -208,6 +208,7 @@ TResultOutcome TResultEdit::DeleteRange(const std::string& file, int64_t first, 
 
 TResultOutcome TResultEdit::LoadResult(TChipResult& lib, const std::string& source, const std::string& curTZFile,
                                        TUnDoList* undo) {
+    if (IsFolder(source)) return Fail(FolderNotFileText(source));
     if (!FileExists(source)) return Fail(kOpenFailed);
     if (undo) undo->SaveSnapshot();
     lib.SetResultUncombined(false);
@@ -224,6 +225,7 @@ TResultOutcome TResultEdit::LoadResult(TChipResult& lib, const std::string& sour
 
 TResultOutcome TResultEdit::AppendResult(TChipResult& lib, const std::string& source, const std::string& curTZFile,
                                          bool importRepeats, TUnDoList* undo, IProgress* progress) {
+    if (IsFolder(source)) return Fail(FolderNotFileText(source));
     if (!FileExists(source)) return Fail(kOpenFailed);
     if (undo) undo->SaveSnapshot();
     lib.SetResultUncombined(false);

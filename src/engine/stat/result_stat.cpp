@@ -156,7 +156,7 @@ bool TResultStat::Distribution(const std::string& betFile, std::string_view name
             }
         }
         if (bad != SIZE_MAX) {
-            if (error) *error = "对不起，第 " + std::to_string(bad + 1) + " 注投注格式错误：" + std::string(records->Text(bad));
+            if (error) *error = "对不起，第 " + std::to_string(bad + 1) + " 注投注格式错误：" + ShownLine(records->Text(bad));
             return false;
         }
         for (const Part& part : parts) counter.Merge(part.counter);

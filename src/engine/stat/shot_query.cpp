@@ -699,7 +699,7 @@ TShotQueryResult TShotQuery::MatchBetFile(const std::string& betFile, std::strin
             recordsDone += part.End - part.Begin;
             if (progress) progress->SetPos(recordsDone);
             if (part.Bad >= 0)
-                throw FileError("对不起，第 " + std::to_string(part.Bad + 1) + " 注投注格式错误：" + part.BadText);
+                throw FileError("对不起，第 " + std::to_string(part.Bad + 1) + " 注投注格式错误：" + ShownLine(part.BadText));
             launchAhead();
         }
         current->Matched.wait();

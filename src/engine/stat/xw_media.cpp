@@ -8,6 +8,7 @@
 
 #include "engine/chip/vek_result.h"
 #include "engine/common/ext_ini_file.h"
+#include "engine/common/file_util.h"
 #include "engine/common/paths.h"
 #include "engine/common/progress.h"
 #include "engine/common/text_codec.h"
@@ -213,6 +214,16 @@ std::string TXwMedia::TemplateValue(int64_t shotMin, int64_t shotMax) {
 
 std::string TXwMedia::TemplateFile() { return GetExePath("data\\XWMTSet.mtm"); }
 
+std::string TXwMedia::TemplateFileProblem(const std::string& file, const TExtIniFile& ini) {
+    if (IsFolder(file)) return FolderNotFileText(file);
+    if (ini.LoadFailed()) return "对不起，过滤模板文件无法读取！\r\n" + file + "\r\n" + ini.LastError();
+    // A text file never holds a zero byte; UTF-16 text and pictures do. Such
+    // a file read as no templates would be replaced by the next one saved.
+    for (const std::string& line : ini.Lines())
+        if (line.find('\0') != std::string::npos) return "对不起，文件不是过滤模板文件：\r\n" + file;
+    return {};
+}
+
 bool TXwMedia::TemplateExists(const std::string& file, std::string_view name) {
     return TExtIniFile(file).SectionExists(name);
 }
@@ -227,8 +238,8 @@ bool TXwMedia::SaveTemplate(const std::string& file, std::string_view name, cons
         return false;
     }
     TExtIniFile ini(file);
-    if (ini.LoadFailed()) {
-        if (error) *error = ini.LastError();
+    if (const std::string why = TemplateFileProblem(file, ini); !why.empty()) {
+        if (error) *error = why;
         return false;
     }
     if (ini.SectionExists(name) && !ini.EraseSection(name)) {

@@ -20,6 +20,7 @@ namespace vek {
 
 class IProgress;
 class TdmLottery;
+class TExtIniFile;
 
 // One tip of an issue (view "单个期号统计").
 struct TIssueTip {
@@ -93,6 +94,12 @@ public:
     // The template file of a program folder.
     static std::string TemplateFile();
     static bool TemplateExists(const std::string& file, std::string_view name);
+    // Why a template file cannot be read or written, as the message says
+    // it: a folder, a file that cannot be read or is far larger than any
+    // template file, or one that is no text (UTF-16, a picture), which must
+    // not be taken for a file without templates and replaced. Empty when it
+    // can be used (a missing file is made by the first template saved).
+    static std::string TemplateFileProblem(const std::string& file, const TExtIniFile& ini);
     // Replaces the section `name` with one key per medium. Media without a
     // name, or whose name cannot be an ini key, are left out. False with
     // *error when the name is unusable or the file cannot be written.

@@ -26,6 +26,7 @@
 #include "engine/filter/one_val_del_filter.h"
 #include <QComboBox>
 #include "app/stat/frm_flt_assistant.h"
+#include "../../engine/common/sparse_file_test_util.h"
 #include "condition_dialog_test_util.h"
 #include "engine/filter/intersect_filters.h"
 #include "engine/filter/shot_num_filters.h"
@@ -168,6 +169,12 @@ void ConditionDialogs4Test::shotNumFromItsRow() {
         QVERIFY(!dlg->ImportFile(run.TempPath(QStringLiteral("none.txt")), false));
         QCOMPARE(log.Last(), QStringLiteral("对不起，打开文件失败！\r\n文件格式错误或文件已损坏！"));
         QCOMPARE(dlg->LineCount(), 4);
+        // Lines followed by a hole to 3 GB: refused by the size, not read.
+        const QString huge = run.TempPath(QStringLiteral("huge.txt"));
+        QVERIFY(vek::testing::MakeSparseFile(huge.toStdString(), "01 02 03\r\n"));
+        QVERIFY(!dlg->ImportFile(huge, false));
+        QCOMPARE(log.Last(), QStringLiteral("对不起，打开文件失败！\r\n文件格式错误或文件已损坏！"));
+        QCOMPARE(dlg->LineCount(), 4);
         // Round trip of a line through the controls.
         dlg->SelectLine(2);
         QVERIFY(dlg->rdbDelete->isChecked());
@@ -247,6 +254,10 @@ void ConditionDialogs4Test::coolFromItsRow() {
         QCOMPARE(dlg->Lines(), QStringList{QStringLiteral("D|11 12 13:3")});
         // 导入文本: each line with the mark and ":0".
         dlg->radKeep->setChecked(true);
+        const QString huge = run.TempPath(QStringLiteral("huge.txt"));
+        QVERIFY(vek::testing::MakeSparseFile(huge.toStdString(), "01 05 09\r\n"));
+        QVERIFY(!dlg->ImportTextFile(huge));  // refused by the size, not read
+        QCOMPARE(dlg->LineCount(), 1);
         QVERIFY(dlg->ImportTextFile(textFile));
         QCOMPARE(dlg->Lines(), (QStringList{QStringLiteral("D|11 12 13:3"), QStringLiteral("K|01 05 09:0"),
                                             QStringLiteral("K|02 06:0")}));

@@ -495,6 +495,24 @@ void OutputWindowsTest::mergingSavedBetFiles() {
         test::ClickWidget(dlg->btnClear);
         m_messages.clear();
 
+        // Another lottery's bets (5 + 2 numbers where this one bets 6 + 1)
+        // are refused whole, naming the file and the line; what was
+        // collected stays, and nothing of them can come back as the bets.
+        test::ClickWidget(dlg->btnAddCurrent);
+        const std::string dlt = DefaultChipDir + "dlt.txt";
+        std::ofstream(dlt) << "01 02 03 04 05 + 01 02 03\r\n03 04 05 06 07 + 04 05\r\n";
+        AnswerFileDialog(QString::fromStdString(dlt));
+        test::ClickWidget(dlg->btnAdd);
+        QCOMPARE(dlg->lstResult->model()->rowCount(), 10);
+        QCOMPARE(m_messages.size(), 1);
+        const QString lotteryName = QString::fromStdString(CurLottery.LotteryName);
+        QVERIFY2(m_messages[0].contains(QStringLiteral("第 1 行的投注不是“") + lotteryName + QStringLiteral("”的投注")) &&
+                     m_messages[0].contains(QStringLiteral("01 02 03 04 05 + 01 02 03")) &&
+                     m_messages[0].contains(QString::fromStdString(dlt)),
+                 qPrintable(m_messages[0]));
+        test::ClickWidget(dlg->btnClear);
+        m_messages.clear();
+
         AnswerFileDialog(QString::fromStdString(a));
         test::ClickWidget(dlg->btnAdd);
         AnswerFileDialog(QString::fromStdString(b));

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "../common/sparse_file_test_util.h"
 #include "bet_file_test_util.h"
 #include "engine/chip/chip_stream.h"
 #include "engine/chip/vek_result.h"
@@ -211,15 +212,24 @@ TEST_F(BetFileTest, LoadBetsPutsCompoundsAfterSingles) {
 TEST_F(BetFileTest, ImportRefusesTextThatIsNotBets) {
     WriteAllBytes(cur, "old bets");
     struct Case {
-        const char* body;
-        const char* inError;
+        std::string body;
+        std::string inError;
     };
+    // Notepad's "Unicode": UTF-16 with its mark.
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("01 02 03 04 05 06\r\n")) utf16 += std::string{c, '\0'};
+    std::string longBet;  // 40 numbers, the last one too large
+    for (int n = 1; n <= 40; ++n) longBet += (n > 1 ? " " : "") + std::string(n < 10 ? "0" : "") + std::to_string(n);
     const Case cases[] = {
         {"01 02 03 04 05 06\r\n01 02 03 04 05 34\r\n", "包含大于33的号码！"},
         {"01 02 03 04 05 06\r\nhello world, not a bet\r\n", "包含非法字符"},
         // A shorter line would end the reading and lose every bet after it.
         {"01 02 03 04 05 06\r\n01 02 03\r\n02 03 04 05 06 07\r\n", "第 2 行"},
         {"\r\n\r\n", "没有投注"},
+        // Quoted decoded and cut short, with the reason in full.
+        {utf16, "不是 GBK 或 UTF-8 编码的文本"},
+        {"01 02 03 04 05 06\r\n" + longBet + "\r\n", longBet.substr(0, 45) + "…: 包含大于33的号码！"},
+        {"01 02 03 04 05 06\r\n" + std::string(5000, '1') + "\r\n", "第 2 行超过 4096 个字符，不是投注"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -230,6 +240,39 @@ TEST_F(BetFileTest, ImportRefusesTextThatIsNotBets) {
         EXPECT_NE(error.find(c.inError), std::string::npos) << error;
         EXPECT_EQ(ReadAllBytes(cur), "old bets");
     }
+}
+
+// A valid bet text followed by a hole to 3 GB is refused at the hole (its
+// first line far longer than any bet) by every reader of bet texts, without
+// reading the gigabytes; a folder is named as one.
+TEST_F(BetFileTest, HugeOrFolderBetTextsAreRefusedBeforeTheyAreRead) {
+    WriteAllBytes(cur, "old bets");
+    const std::string huge = dir.File("huge.txt");
+    ASSERT_TRUE(vek::testing::MakeSparseFile(huge, "01 02 03 04 05 06\r\n02 03 04 05 06 07\r\n"));
+    const std::string folder = dir.File("bets.txt");
+    std::filesystem::create_directory(folder);
+    const std::pair<std::string, std::string> cases[] = {
+        {huge, "第 3 行超过 4096 个字符，不是投注"},
+        {folder, "这是一个文件夹"},
+    };
+    for (const auto& [file, inError] : cases) {
+        SCOPED_TRACE(file);
+        std::string error;
+        EXPECT_FALSE(lib.ImportResultFile(file, cur, &error));
+        EXPECT_NE(error.find(inError), std::string::npos) << error;
+        EXPECT_EQ(ReadAllBytes(cur), "old bets");
+        TStrArrayChip list, longer, equal;
+        EXPECT_THROW(lib.LoadBets(file, list, false), FileError);
+        EXPECT_THROW(lib.LoadBetsSplit(file, longer, 17, equal), FileError);
+    }
+    // A folder in place of a bet result file is no empty bet result.
+    const std::string records = dir.File("bets.vek");
+    std::filesystem::create_directory(records);
+    std::string error;
+    EXPECT_EQ(lib.GetUsedCodes(records, &error), "");
+    EXPECT_EQ(error, FolderNotFileText(records));
+    TStrArrayChip list;
+    EXPECT_THROW(lib.LoadBets(records, list, false), FileError);
 }
 
 TEST_F(BetFileTest, DamagedFilesAreReportedAndLeftAlone) {

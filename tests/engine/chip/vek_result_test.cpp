@@ -134,6 +134,33 @@ TEST(VekResultCheck, WholeBetChecksBothZones) {
     EXPECT_EQ(TVekResult(Lotto6of33()).CheckBetText("01 02 + 07"), "01 02 + 07: 包含非法字符：+ ");
 }
 
+// Bet text of another lottery is bet text here as well; what tells it
+// apart is how many numbers each zone holds.
+TEST(VekResultCheck, LotteryBetNeedsASingleBetsNumbersInEachZone) {
+    const TVekResult ssq(Lotto6Plus1()), dlt(Lotto5Plus2());
+    const struct {
+        const TVekResult& lib;
+        const char* text;
+        const char* suffix;  // "" when the text is a bet of the lottery
+    } cases[] = {
+        {ssq, "01 02 03 04 05 06 + 07", ""},
+        {ssq, "01 02 03 04 05 06 07 + 08 09", ""},  // a compound
+        {ssq, "01 02 03 04 05 06", ""},              // the first zone alone, as the program writes it
+        {ssq, "01 02 03 04 05 + 01 02 03", ": 前区号码少于6个，不是本彩票的投注！"},
+        {ssq, "01 02 03 04 05 + 01 02", ": 前区号码少于6个，不是本彩票的投注！"},
+        {ssq, "01 02 03 04 05 06 + 17", ": 包含大于16的号码！"},
+        {dlt, "01 02 03 04 05 + 01 02", ""},
+        {dlt, "01 02 03 04 05 06 + 07", ": 后区号码少于2个，不是本彩票的投注！"},
+        {dlt, "01 02 03 04", ": 前区号码少于5个，不是本彩票的投注！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.lib.CheckLotteryBet(c.text), *c.suffix ? std::string(c.text) + c.suffix : std::string());
+    }
+    // CheckBetText takes any count: a media tip may name a few numbers.
+    EXPECT_EQ(ssq.CheckBetText("01 02 03 04 05 + 01 02 03"), "");
+}
+
 TEST(VekResultCount, MergeCounts) {
     TVekResult lib(Lotto6of33());
     struct Case {

@@ -13,6 +13,7 @@
 
 #include "durable_log.h"
 #include "engine/common/errors.h"
+#include "sparse_file_test_util.h"
 #include "test_temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -250,4 +251,64 @@ TEST(FileUtil, SizesAndReads) {
     EXPECT_FALSE(FileExists(dir.Str()));
     EXPECT_THROW(ReadFileBytes(dir.File("none")), FileError);
     EXPECT_THROW(ReadFileBytes(dir.Str()), FileError);
+}
+
+// Files far larger than any file read whole are refused by their size, and a
+// text read line by line stops at the first line far longer than any line of
+// its kind: neither reads the gigabytes of the file's hole.
+TEST(FileUtil, HugeFilesAreRefusedWithoutReadingThem) {
+    vek::testing::TempDir dir;
+    const std::string huge = dir.File("huge.txt");
+    ASSERT_TRUE(vek::testing::MakeSparseFile(huge, "01 02 03 04 05 06\r\n07 08 09 10 11 12\r\n"));
+    try {
+        ReadFileBytes(huge);
+        ADD_FAILURE() << "read";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), TooLargeFileText(huge, kMaxWholeFileBytes));
+        EXPECT_NE(std::string(e.what()).find("超过 1 GB"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(ReadFileBytes(huge, 1000), FileError);
+
+    // The hole is one endless third line.
+    const TBoundedText t = ReadFileBytesLineBounded(huge, 4096, int64_t{4} << 30);
+    EXPECT_EQ(t.LongLine, 3);
+    EXPECT_EQ(t.Bytes, "01 02 03 04 05 06\r\n07 08 09 10 11 12\r\n");
+    EXPECT_THROW(ReadFileBytesLineBounded(huge, 4096, kMaxWholeFileBytes), FileError);
+}
+
+TEST(FileUtil, LineBoundedReadCountsLinesAsTextDoes) {
+    vek::testing::TempDir dir;
+    const std::string path = dir.File("lines.txt");
+    const std::string longLine(50, 'x');
+    const struct {
+        std::string Text;
+        int64_t LongLine;
+    } cases[] = {
+        {"a\r\nb\r\n" + longLine, 3},  // CR LF is one line end
+        {"a\nb\n\n" + longLine + "\n", 4},
+        {"a\rb\r" + longLine, 3},  // a lone CR ends a line too
+        {"a\r\n" + std::string(40, 'y') + "\r\n", 0},  // a line of the limit is no long line
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        WriteFileAtomic(path, c.Text);
+        const TBoundedText t = ReadFileBytesLineBounded(path, 40, 1 << 20);
+        EXPECT_EQ(t.LongLine, c.LongLine) << c.Text;
+        EXPECT_EQ(t.Bytes, c.Text.substr(0, c.Text.find(longLine)));
+    }
+}
+
+TEST(FileUtil, FoldersAreSaidToBeFolders) {
+    vek::testing::TempDir dir;
+    for (const auto& read : {+[](const std::string& p) { ReadFileBytes(p); },
+                             +[](const std::string& p) { ReadFileBytesLineBounded(p, 10, 100); }}) {
+        try {
+            read(dir.Str());
+            ADD_FAILURE() << "read";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), FolderNotFileText(dir.Str()));
+        }
+    }
+    EXPECT_TRUE(IsFolder(dir.Str()));
+    EXPECT_FALSE(IsFolder(dir.File("none")));
 }

@@ -109,3 +109,30 @@ TEST(TextCodec, TrimAndLength) {
     EXPECT_EQ(Trim(" 双 "), "双");
     EXPECT_EQ(Utf8Length("a双b"), 3u);
 }
+
+TEST(TextCodec, LinesQuotedInMessages) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"01 02 03", "01 02 03"},
+        {std::string("0\0" "1\0 \0" "2", 7), "0 1   2"},  // the zero bytes of UTF-16 text
+        {"\t01\t02\r", "01 02"},
+        {std::string(60, '9'), std::string(45, '9') + "…"},
+        {std::string(47, 'a') + "号码", std::string(45, 'a') + "…"},  // never half a character
+        {std::string(44, 'a') + "号码", std::string(44, 'a') + "号码"},
+        {"01 \xBA\xC5", "01 号"},  // GBK bytes of a bet record
+    };
+    for (const auto& [line, shown] : cases) EXPECT_EQ(ShownLine(line), shown) << line;
+}
+
+TEST(TextCodec, WhatCanBeSingleByteText) {
+    const std::pair<std::string, bool> cases[] = {
+        {"01 02 03\r\n", true},
+        {"\xB6\xFE\xC9\xAB\xC7\xF2", true},  // GBK
+        {"\xEF\xBB\xBF" "01", true},         // UTF-8 with its mark
+        {"", true},
+        {"\xFF\xFE" "0\0" "1\0", false},   // UTF-16 LE
+        {"\xFE\xFF\0" "0\0" "1", false},   // UTF-16 BE
+        {std::string("0\0" "1\0", 4), false},  // UTF-16 without its mark
+        {std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16), false},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(IsSingleByteText(bytes), text) << bytes;
+}

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/sparse_file_test_util.h"
 #include "drawdb_test_util.h"
 #include "engine/common/errors.h"
+#include "engine/common/file_util.h"
 #include "engine/common/text_codec.h"
 #include "engine/data/dm_lottery.h"
 
@@ -121,8 +123,8 @@ TEST_F(DrawTextFile, ImportLines) {
               "\r\n第 1 行：2023153  2023-12-31  01 02 03 04 05 06  07（上方没有“[彩票名称]”行）"
               "\r\n第 5 行：2024005  2024-02-30  02 08 10 19 25 32  01（开奖日期无法识别）"
               "\r\n第 6 行：2024007  2024-01-16  02 08 10 19 25 32  01  12.5（销售额、注数或奖金不是整数）"
-              "\r\n第 13 行：2024002  2024-01-03  01 02 03 04 05  01 02（上方的“[彩票名称]”不是已有的彩票玩法）"
-              "\r\n第 15 行：2024003  2024-01-05  01 02 03 04 05  01 02（上方的“[彩票名称]”不是已有的彩票玩法）");
+              "\r\n第 13 行：2024002  2024-01-03  01 02 03 04 05  01 02（上方的“[不存在的彩票]”不是已有的彩票玩法）"
+              "\r\n第 15 行：2024003  2024-01-05  01 02 03 04 05  01 02（上方的“[]”不是已有的彩票玩法）");
 }
 
 // Beyond the first few, refused lines are counted; a long line is cut.
@@ -227,4 +229,34 @@ TEST_F(DrawTextFile, AnOlderGbkFileImports) {
     // Read twice: nothing more.
     EXPECT_EQ(TDrawTextFile::Import(*dm, VEK_FIXTURES "/db/gbk_draws.txt", true).Imported, 0);
     EXPECT_THROW(TDrawTextFile::Import(*dm, dir / "missing.txt", true), FileError);
+}
+
+// A draw text followed by a hole to 3 GB is refused by its size before it is
+// read; a folder is named as one, and UTF-16 text or a picture as no text.
+// Nothing is stored from any of them.
+TEST_F(DrawTextFile, FilesThatAreNoDrawTextAreRefusedWhole) {
+    const std::string draws = "[双色球]\r\n2024001  2024-01-02  03 11 16 28 30 33  07\r\n";
+    const std::string huge = dir / "huge.txt";
+    ASSERT_TRUE(vek::testing::MakeSparseFile(huge, draws));
+    std::string utf16 = "\xFF\xFE";
+    for (char c : draws) utf16 += std::string{c, '\0'};
+    drawdb_test::WriteAll(dir / "utf16.txt", utf16);
+    drawdb_test::WriteAll(dir / "picture.txt", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16));
+    const std::string folder = dir / "folder.txt";
+    std::filesystem::create_directory(folder);
+    const std::pair<std::string, std::string> cases[] = {
+        {huge, TooLargeFileText(huge, TDrawTextFile::kMaxFileBytes)},
+        {dir / "utf16.txt", NotSingleByteTextText(dir / "utf16.txt")},
+        {dir / "picture.txt", NotSingleByteTextText(dir / "picture.txt")},
+        {folder, FolderNotFileText(folder)},
+    };
+    for (const auto& [file, refusal] : cases) {
+        try {
+            TDrawTextFile::Import(*dm, file, true);
+            ADD_FAILURE() << file << " was read";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), refusal);
+        }
+    }
+    EXPECT_EQ(Row(1, "2024001"), "<none>");
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "../common/created_names_test_util.h"
 #include "drawdb_test_util.h"
 #include "engine/common/errors.h"
 #include "engine/common/text_codec.h"
@@ -147,7 +148,20 @@ TEST(DrawDatabase, ABrokenResourceLeavesNoDatabaseBehind) {
     drawdb_test::WriteAll(res + "/ssq.txt", "2003001 2003-02-23 10 11 12 13 26 28 99\n");
     EXPECT_THROW(TLotteryDb::CreateDatabase(dir / "Data/vek.db", res), VekError);
     EXPECT_FALSE(drawdb_test::fs::exists(dir / "Data/vek.db"));
-    EXPECT_FALSE(drawdb_test::fs::exists(dir / "Data/vek.db.new"));
+    EXPECT_TRUE(drawdb_test::fs::is_empty(dir / "Data"));  // nor its temporary
+}
+
+// The database is built under a temporary name the sweep knows: one left by
+// a crash is removed by the next write into the folder.
+TEST(DrawDatabase, TheDatabaseBeingBuiltIsATemporaryTheSweepKnows) {
+    ScratchDir dir;
+    drawdb_test::fs::create_directories(dir / "Data");
+    const std::vector<std::string> created = vek::testing::NamesCreatedDuring(
+        dir / "Data", [&] { TLotteryDb::CreateDatabase(dir / "Data/vek.db", drawdb_test::DbResources()); });
+    ASSERT_FALSE(created.empty());
+    for (const std::string& name : created)
+        EXPECT_TRUE(vek::testing::SweptIfLeftByADeadProcess(dir / "Data", name)) << name;
+    EXPECT_TRUE(drawdb_test::fs::exists(dir / "Data/vek.db"));
 }
 
 TEST(DrawDatabase, TheModuleBuildsAMissingDatabaseOnFirstOpen) {

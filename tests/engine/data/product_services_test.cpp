@@ -11,6 +11,7 @@
 #include <map>
 #include <thread>
 
+#include "../common/created_names_test_util.h"
 #include "engine/common/errors.h"
 #include "engine/common/file_util.h"
 #include "engine/common/paths.h"
@@ -227,6 +228,21 @@ TEST(ProductServices, ConfigurationStoreIsRestoredFromTheShippedCopy) {
             EXPECT_EQ(ReadFileBytes(file + ".bad"), before);
         }
         FreeProductServices();
+    }
+
+    // The copy being restored is a temporary the sweep knows: one left by a
+    // crash is removed by the next write into the folder.
+    {
+        const std::string file = dir + "/crash.cfg";
+        const std::vector<std::string> created = vek::testing::NamesCreatedDuring(dir, [&] {
+            ASSERT_NO_THROW(OpenQvDB(file, kPassword, shipped));
+            FreeProductServices();
+        });
+        ASSERT_FALSE(created.empty());
+        for (const std::string& name : created) {
+            if (name == "crash.cfg" || name.rfind("crash.cfg-", 0) == 0) continue;  // the store and its -wal, -shm
+            EXPECT_TRUE(vek::testing::SweptIfLeftByADeadProcess(dir, name)) << name;
+        }
     }
 
     // A good store is opened as it is.

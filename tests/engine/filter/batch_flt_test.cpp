@@ -433,6 +433,13 @@ TEST(BatchFlt, TheFirstRecordThatIsNotABetFailsTheRunOnAnyThreads) {
         EXPECT_EQ(Bytes(s.cur), cur);
         EXPECT_EQ(Bytes(s.flt), flt);
     }
+    // A record of GBK bytes is quoted decoded, not as bytes no box can show.
+    bets[3000] = "01 02 03 \xBA\xC5 05 06";
+    RunSetup s;
+    WriteBets(s.cur, bets);
+    s.schemes.push_back({Scheme(s.dir, "sum.flt", "号码和值:100-150"), true});
+    const TBatchRunResult r = TBatchFlt::Run(s.schemes, Env(), s.Options(true, 0, 1));
+    EXPECT_EQ(r.Msg, "对不起，第 3001 条投注记录不是有效的投注号码：01 02 03 号 05 06");
 }
 
 TEST(BatchFltFactory, OwnToleranceLine) {

@@ -390,7 +390,18 @@ TEST(FilterSetFile, LoadReplacesTheSetAndKeepsKeyOrder) {
     EXPECT_EQ(set.GetFilter(0)->Name, "尾数类型过滤");
     EXPECT_EQ(set.GetFilter(1)->Name, "和值奇偶过滤");
 
-    // A missing file is an empty set.
+    // A missing file is an empty set; a folder is said to be one, and the set
+    // stays as it was.
+    AddStub(set, {"kept", 0, false});
+    const std::string folder = dir.File("folder.flt");
+    std::filesystem::create_directory(folder);
+    try {
+        set.LoadFromFile(folder);
+        ADD_FAILURE() << "a folder loaded";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), FolderNotFileText(folder));
+    }
+    EXPECT_EQ(set.GetCount(), 3);
     set.LoadFromFile(dir.File("missing.flt"));
     EXPECT_EQ(set.GetCount(), 0);
 }

@@ -11,6 +11,7 @@
 #include "engine/common/file_util.h"
 #include "engine/common/text_codec.h"
 #include "engine/stat/xw_media.h"
+#include "../common/sparse_file_test_util.h"
 #include "filter_test_util.h"
 
 namespace vek {
@@ -239,6 +240,84 @@ TEST(MediaFile, AnUnreadableTemplateFileIsReportedNotEmpty) {
     EXPECT_FALSE(error.empty());
     // A missing file simply holds no template.
     EXPECT_TRUE(MediaTemplateNames(dir.File("none.mtm")).empty());
+}
+
+// A template file that is UTF-16 text, a picture or a folder is refused by
+// every reader and writer of templates, the statistics window's too: read
+// as "no templates", it would be replaced by the next template saved.
+TEST(MediaFile, ATemplateFileThatIsNoTextIsRefusedNotReplaced) {
+    ProgramDir dir;
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("[常用]\r\n足彩310=3-5@_@1-6\r\n")) utf16 += std::string{c, '\0'};
+    const std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x10", 20);
+    const struct {
+        std::string name;
+        std::string bytes;  // none: a folder
+        std::string refusal;
+    } cases[] = {
+        {"utf16.mtm", utf16, "对不起，文件不是过滤模板文件：\r\n"},
+        {"picture.mtm", png, "对不起，文件不是过滤模板文件：\r\n"},
+        {"folder.mtm", "", "对不起，这是一个文件夹，不是文件：\r\n"},
+    };
+    const std::vector<TMediaRow> rows = {MediaRow(true, "足彩310", "", "4-4", "3-5", "保留")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File(c.name);
+        if (c.bytes.empty()) std::filesystem::create_directory(file);
+        else WriteFileAtomic(file, c.bytes);
+        const std::string refusal = c.refusal + file;
+        try {
+            MediaTemplateNames(file);
+            ADD_FAILURE() << "names read";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), refusal);
+        }
+        EXPECT_THROW(ReadMediaTemplate(file, "常用"), FileError);
+        std::string error;
+        EXPECT_FALSE(ExportMediaTemplate(file, "新模板", rows, &error));
+        EXPECT_EQ(error, refusal);
+        EXPECT_FALSE(TXwMedia::SaveTemplate(file, "新模板", {{"足彩310", 10, 7.5, 2, 5}}, &error));
+        EXPECT_EQ(error, refusal);
+        if (!c.bytes.empty()) {
+            std::ifstream in(file, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes);  // untouched
+        }
+    }
+}
+
+// A media file followed by a hole to 3 GB is refused by its size before it
+// is read, by the filter, the dialog's strict reader and the bet import; so
+// is UTF-16 text, which would otherwise read as rows of nothing.
+TEST(MediaFile, HugeOrUtf16MediaFilesAreRefusedBeforeTheyAreRead) {
+    ProgramDir dir;
+    const std::string rows = "Y|足彩310|01 05 09 12 17 22 28|3-5|1-6|保留|\r\n";
+    const std::string huge = dir.File("huge.lsm");
+    ASSERT_TRUE(vek::testing::MakeSparseFile(huge, rows));
+    std::string utf16 = "\xFF\xFE";
+    for (char c : rows) utf16 += std::string{c, '\0'};
+    const std::string wide = dir.File("utf16.lsm");
+    WriteFileAtomic(wide, utf16);
+    const std::pair<std::string, std::string> cases[] = {
+        {huge, TooLargeFileText(huge, kMaxMediaFileBytes)},
+        {wide, NotSingleByteTextText(wide)},
+    };
+    for (const auto& [file, refusal] : cases) {
+        SCOPED_TRACE(file);
+        try {
+            ReadMediaFile(file);
+            ADD_FAILURE() << "read";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), refusal);
+        }
+        EXPECT_THROW(MediaFileBets(file), FileError);
+        EXPECT_THROW(LoadMediaCondition(file), FileError);
+        TMediaCondition cond;
+        if (file == huge) {
+            EXPECT_THROW(LoadMediaFileStrict(file, cond), FileError);
+        } else {
+            EXPECT_FALSE(LoadMediaFileStrict(file, cond));
+        }
+    }
 }
 
 TEST(MediaFile, AGbkTemplateFileReads) {

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/chip/undo.h"
 #include "engine/chip/vek_result.h"
 #include "engine/common/errors.h"
+#include "engine/common/file_util.h"
 #include "engine/common/progress.h"
 #include "main_test_util.h"
 
@@ -121,6 +124,50 @@ TEST(BetMerger, FewerThanTwoBetsAreRefusedAndTheBarMovesEveryFiveHundred) {
         ASSERT_TRUE(m.Merge(&prog));
         EXPECT_EQ(prog.positions, c.positions) << c.bets;
         EXPECT_EQ(m.Groups().size(), c.bets);
+    }
+}
+
+// A file of another lottery's bets is refused whole, naming the line of the
+// first such bet; nothing of it is added, and the bets already collected stay.
+TEST(BetMerger, BetsOfAnotherLotteryRefuseTheWholeFile) {
+    ProgramDir dir;
+    const TVekResult lib(Ssq(true));
+    WriteText(dir.File("ssq.txt"), "01 02 03 04 05 06 + 07\r\n");
+    WriteText(dir.File("dlt.txt"), "01 02 03 04 05 06 + 07\r\n\r\n01 02 03 04 05 + 01 02 03\r\n");
+    WriteBets(dir.File("dlt.vek"), {"01 02 03 04 05 + 01 02", "03 04 05 06 07 + 01 02"});
+    TBetMerger m;
+    ASSERT_EQ(m.AddFile(lib, dir.File("ssq.txt")), 1);
+    const struct {
+        const char* name;
+        const char* where;
+    } cases[] = {{"dlt.txt", "第 3 行"}, {"dlt.vek", "第 1 条记录"}};
+    for (const auto& c : cases) {
+        try {
+            m.AddFile(lib, dir.File(c.name));
+            ADD_FAILURE() << c.name << " was added";
+        } catch (const FileError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(std::string("对不起，文件") + c.where + "的投注不是“双色球”的投注"), std::string::npos)
+                << what;
+            EXPECT_NE(what.find("前区号码少于6个"), std::string::npos) << what;
+            EXPECT_NE(what.find(dir.File(c.name)), std::string::npos) << what;
+        }
+        EXPECT_EQ(m.Entries().size(), 1u) << c.name;
+    }
+}
+
+TEST(BetMerger, AFolderIsSaidToBeOne) {
+    ProgramDir dir;
+    const TVekResult lib(Ssq());
+    TBetMerger m;
+    for (const char* name : {"folder.txt", "folder.vek"}) {
+        std::filesystem::create_directory(dir.File(name));
+        try {
+            m.AddFile(lib, dir.File(name));
+            ADD_FAILURE() << name << " was added";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), FolderNotFileText(dir.File(name)));
+        }
     }
 }
 

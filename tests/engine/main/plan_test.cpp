@@ -328,6 +328,15 @@ TEST(Plan, AFileThatIsNoPlanIsRefusedAndChangesNothing) {
     EXPECT_TRUE(TPlanFile::LoadChipPlan(chipOnly, w.target));
     EXPECT_TRUE(TPlanFile::LoadFilterPlan(filterOnly, w.target));
     EXPECT_TRUE(TPlanFile::LoadPlan(chipOnly, w.target));
+
+    // A folder is said to be one, not a missing file.
+    const std::string folder = dir.File("folder.chp");
+    std::filesystem::create_directory(folder);
+    const TFilterArea loaded = w.area;
+    std::string error;
+    EXPECT_FALSE(TPlanFile::LoadPlan(folder, w.target, &error));
+    EXPECT_EQ(error, FolderNotFileText(folder));
+    EXPECT_EQ(w.area, loaded);
 }
 
 // A plan with some values that cannot be used loads the rest and names

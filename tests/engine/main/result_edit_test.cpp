@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/chip/undo.h"
 #include "engine/chip/vek_chip.h"
@@ -263,6 +264,14 @@ TEST(ResultEdit, LoadAndSaveByExtension) {
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(r.Message.rfind("对不起，打开文件失败！\r\n文件格式错误或文件已损坏！", 0), 0u);
     EXPECT_EQ(Bytes(file), before);
+    // A folder named like a bet file is said to be one, to load or to append.
+    for (const char* name : {"folder.vek", "folder.txt"}) {
+        const std::string folder = dir.File(name);
+        std::filesystem::create_directory(folder);
+        EXPECT_EQ(TResultEdit::LoadResult(lib, folder, file, nullptr).Message, FolderNotFileText(folder));
+        EXPECT_EQ(TResultEdit::AppendResult(lib, folder, file, false, nullptr).Message, FolderNotFileText(folder));
+        EXPECT_EQ(Bytes(file), before);
+    }
     EXPECT_EQ(TResultEdit::SaveResult(lib, dir.File("x.txt"), dir.File("none.vek")).Message,
               "对不起，投注结果为空，请先进行投注操作！");
     EXPECT_EQ(TResultEdit::ProposedResultName("双色球", "2024085"), "双色球2024085投注结果");

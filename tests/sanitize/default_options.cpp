@@ -3,8 +3,8 @@
 //
 // intercept_tls_get_addr=0: the address sanitizer runtimes of GCC 12 and
 // clang 14 watch __tls_get_addr to learn where glibc puts the thread-local
-// blocks of libraries loaded at run time (Qt's platform plug-in and what it
-// loads). A block that starts 16 bytes into a page is taken for the layout
+// blocks of libraries loaded at run time (libjpeg, loaded with Qt's image
+// plug-in, in the window tests). A block that starts 16 bytes into a page is taken for the layout
 // of glibc 2.18 and older: the allocator's header before it is read as the
 // block's start and size, and at exit LeakSanitizer scans that made-up
 // range, dies ("Tracer caught signal 11") and reports no leak at all for

@@ -4,6 +4,7 @@
 #include "start_probe.h"
 
 int main(int argc, char** argv) {
+    vek::BeginProgramStart();
     vek::TVekApplication app(argc, argv);
     StartProbe probe;
     return vek::RunProgram(app);

@@ -157,6 +157,8 @@ bool TVekApplication::notify(QObject* receiver, QEvent* event) {
     return handled;
 }
 
+void BeginProgramStart() { DeriveStoreKeysEarly(TfrmMainBase::kProduct); }
+
 int RunProgram(QApplication& app) {
     // The application name (not a display name: Qt would add that to every
     // window's caption, "系统提示" included).

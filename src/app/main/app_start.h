@@ -63,6 +63,11 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// The first thing of a start, before the application object: the keys of
+// the two encrypted stores start being derived on worker threads while Qt
+// loads and connects to the window system.
+void BeginProgramStart();
+
 // Sets up the application (name, font), starts a run in the program folder,
 // runs the event loop and ends the run. Returns the exit code.
 int RunProgram(QApplication& app);

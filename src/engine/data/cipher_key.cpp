@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <future>
+#include <list>
 #include <mutex>
 
 #include "engine/common/errors.h"
@@ -161,13 +163,80 @@ std::string RawKeyText(std::string key, std::string_view salt) {
 
 }  // namespace
 
-std::string DerivedPageKey(const std::string& path, std::string_view passphrase) {
-    const CipherKdf kdf = LibraryKdf();
-    if (!kdf.Known || passphrase.empty()) return {};
+namespace {
+
+// The salt at the start of an existing store; empty when there is none.
+std::string SaltOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     char salt[kSalt];
     if (!in.read(salt, kSalt)) return {};
-    return RawKeyText(Pbkdf2HmacSha1(passphrase, std::string_view(salt, kSalt), kdf.Iterations, kKey), {});
+    return std::string(salt, kSalt);
+}
+
+// A key being derived ahead of its store's opening. It is found by what
+// the key depends on (salt and pass phrase; the rounds are the library's),
+// not by the file's name, so a file replaced in between is simply derived
+// again.
+struct EarlyKey {
+    std::string Salt;
+    std::string Passphrase;
+    std::shared_future<std::string> Key;
+};
+std::mutex g_earlyMutex;
+std::list<EarlyKey> g_earlyKeys;
+
+void Wipe(std::string& text) {
+    OPENSSL_cleanse(text.data(), text.size());
+    text.clear();
+}
+
+// The key derived ahead for these inputs, waited for and forgotten; empty
+// when none was started for them.
+std::string TakeEarlyKey(const std::string& salt, std::string_view passphrase) {
+    std::shared_future<std::string> key;
+    {
+        std::lock_guard lock(g_earlyMutex);
+        for (auto it = g_earlyKeys.begin(); it != g_earlyKeys.end(); ++it)
+            if (it->Salt == salt && it->Passphrase == passphrase) {
+                key = it->Key;
+                Wipe(it->Passphrase);
+                g_earlyKeys.erase(it);
+                break;
+            }
+    }
+    if (!key.valid()) return {};
+    try {
+        return key.get();
+    } catch (...) {
+        return {};  // derived again by the caller, which reports its own error
+    }
+}
+
+}  // namespace
+
+void DerivePageKeyEarly(const std::string& path, std::string_view passphrase) {
+    if (passphrase.empty()) return;
+    const std::string salt = SaltOf(path);
+    if (salt.empty()) return;
+    EarlyKey early{salt, std::string(passphrase), {}};
+    early.Key = std::async(std::launch::async, [salt, passphrase = std::string(passphrase)]() mutable {
+                    const CipherKdf kdf = LibraryKdf();
+                    std::string key = kdf.Known ? Pbkdf2HmacSha1(passphrase, salt, kdf.Iterations, kKey) : std::string();
+                    Wipe(passphrase);
+                    return key;
+                }).share();
+    std::lock_guard lock(g_earlyMutex);
+    g_earlyKeys.push_back(std::move(early));
+}
+
+std::string DerivedPageKey(const std::string& path, std::string_view passphrase) {
+    const CipherKdf kdf = LibraryKdf();
+    if (!kdf.Known || passphrase.empty()) return {};
+    const std::string salt = SaltOf(path);
+    if (salt.empty()) return {};
+    std::string key = TakeEarlyKey(salt, passphrase);
+    if (key.empty()) key = Pbkdf2HmacSha1(passphrase, salt, kdf.Iterations, kKey);
+    return RawKeyText(std::move(key), {});
 }
 
 std::string NewPageKey(std::string_view passphrase) {

@@ -24,6 +24,12 @@ std::string Pbkdf2HmacSha1(std::string_view password, std::string_view salt, uns
 // the library the pass phrase itself.
 std::string DerivedPageKey(const std::string& path, std::string_view passphrase);
 
+// Starts deriving, on a worker thread, the key DerivedPageKey will want for
+// the existing file `path`, so that a start can overlap it with other work;
+// DerivedPageKey takes it (once) when the file still has the same salt.
+// Does nothing when the file is not there yet.
+void DerivePageKeyEarly(const std::string& path, std::string_view passphrase);
+
 // The raw key and a new random salt ("x'<64 hex digits><32 hex digits>'")
 // for a file about to be made: the page cipher writes the salt into the new
 // file, which then opens with `passphrase` like any other. Empty when the

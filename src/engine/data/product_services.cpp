@@ -19,6 +19,7 @@
 #include "engine/common/file_util.h"
 #include "engine/common/paths.h"
 #include "engine/common/share_func.h"
+#include "engine/data/cipher_key.h"
 #include "engine/data/db_ini.h"
 #include "engine/data/qv_db.h"
 
@@ -204,6 +205,17 @@ void PrepareAppData(std::string_view product) {
             earlier->Store.get();  // never taken by anyone
         } catch (...) {
         }
+    }
+}
+
+void DeriveStoreKeysEarly(std::string_view product) {
+    try {
+        const std::string password = StorePassword();
+        DerivePageKeyEarly(GetExePath("qv.cfg"), password);
+        if (IsSafeFileName(product))
+            DerivePageKeyEarly(ProgramFolder::Get() + "qv/" + std::string(product) + "/user", password);
+    } catch (const std::exception&) {
+        // The openings derive the keys themselves and report what is wrong.
     }
 }
 

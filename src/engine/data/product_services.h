@@ -49,6 +49,12 @@ void InitAppData(std::string_view product, const std::string& password);
 // it. Errors are InitAppData's to report; FreeProductServices drops a store
 // prepared and never taken.
 void PrepareAppData(std::string_view product);
+
+// Starts deriving the keys of qv.cfg and of the product's user store of the
+// program folder on worker threads, for the openings that follow to take:
+// the first thing a start does, so that the derivation runs beside the
+// loading of the window system. Stores not there yet are left alone.
+void DeriveStoreKeysEarly(std::string_view product);
 // The data folder with a trailing "/"; empty before InitAppData.
 std::string UserDataDir();
 TDbIni* UserDbIni();

@@ -123,6 +123,36 @@ TEST(DerivedPageKey, OpensAFileTheCipherKeyedFromThePassPhrase) {
     EXPECT_TRUE(db.IsOpen());
 }
 
+// A key started early is the one a later opening takes only when the file
+// and the pass phrase are still those it was started for.
+TEST(DerivePageKeyEarly, TakenOnlyForTheSameSaltAndPassPhrase) {
+    const std::string path = TempPath("early.db");
+    const std::string other = TempPath("early_other.db");
+    ASSERT_TRUE(LibraryExec(path, "the pass phrase", "CREATE TABLE t(v TEXT);"));
+    ASSERT_TRUE(LibraryExec(other, "the pass phrase", "CREATE TABLE t(v TEXT);"));
+    ASSERT_NE(FileSalt(path), FileSalt(other));
+    // Without any early derivation.
+    const std::string first = vek::DerivedPageKey(path, "the pass phrase");
+    const std::string second = vek::DerivedPageKey(other, "the pass phrase");
+    const std::string otherPhrase = vek::DerivedPageKey(path, "another phrase");
+
+    vek::DerivePageKeyEarly(path, "the pass phrase");
+    EXPECT_EQ(vek::DerivedPageKey(path, "the pass phrase"), first) << "the same file";
+    vek::DerivePageKeyEarly(path, "the pass phrase");
+    EXPECT_EQ(vek::DerivedPageKey(path, "another phrase"), otherPhrase) << "another pass phrase asked";
+    // The file replaced by another one between the start and the opening.
+    const std::string moved = TempPath("early_moved.db");
+    std::filesystem::rename(path, moved);
+    vek::DerivePageKeyEarly(moved, "the pass phrase");
+    std::filesystem::copy_file(other, path);
+    EXPECT_EQ(vek::DerivedPageKey(path, "the pass phrase"), second) << "a file with another salt";
+
+    vek::SqliteDb db;
+    db.Open(path, false, vek::DerivedPageKey(path, "the pass phrase"));
+    EXPECT_TRUE(db.IsOpen());
+    vek::DerivePageKeyEarly(TempPath("not_there.db"), "the pass phrase");  // nothing to derive from
+}
+
 TEST(DerivedPageKey, NothingFromAFileShorterThanItsSalt) {
     const std::string path = TempPath("short.db");
     std::ofstream(path, std::ios::binary) << "0123456789";

@@ -8,11 +8,13 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIconEngine>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QPushButton>
@@ -65,6 +67,45 @@
 namespace vek {
 
 namespace {
+
+// One of the style's standard icons, made when it is first drawn or asked
+// about. Making one reads every size of its picture, a noticeable part of
+// a start for the icons of menu items most runs never open.
+class TStandardIconEngine : public QIconEngine {
+public:
+    explicit TStandardIconEngine(QStyle::StandardPixmap picture) : m_picture(picture) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return Icon().isNull(); }
+    QString key() const override { return QStringLiteral("vek-standard"); }
+    QIconEngine* clone() const override { return new TStandardIconEngine(*this); }
+
+private:
+    QIcon& Icon() {
+        if (!m_made) {
+            m_icon = QApplication::style()->standardIcon(m_picture);
+            m_made = true;
+        }
+        return m_icon;
+    }
+
+    QStyle::StandardPixmap m_picture;
+    bool m_made = false;
+    QIcon m_icon;
+};
 
 const char* const kSystem = "SYSTEM";
 
@@ -342,7 +383,7 @@ void TfrmMainBase::CreateActions() {
     AddAction("actCodeSmart", QStringLiteral("智能选号"));
 
     const auto icon = [this](const char* name, QStyle::StandardPixmap pm) {
-        Action(QString::fromLatin1(name))->setIcon(style()->standardIcon(pm));
+        Action(QString::fromLatin1(name))->setIcon(QIcon(new TStandardIconEngine(pm)));
     };
     icon("actFileNewProj", QStyle::SP_FileIcon);
     icon("actFileLoadProj", QStyle::SP_DialogOpenButton);

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -351,6 +352,19 @@ void MainWindowTest::layoutHoldsEveryPanel() {
         QVERIFY2(act, a.name);
         QCOMPARE(act->text(), QString::fromUtf8(a.caption));
         QCOMPARE(act->shortcut(), QKeySequence(QString::fromLatin1(a.keys)));
+    }
+    // The menus' and the tool bar's pictures are the style's own, in every size asked.
+    const struct {
+        const char* name;
+        QStyle::StandardPixmap picture;
+    } icons[] = {{"actChip", QStyle::SP_MediaPlay},
+                 {"actFileExit", QStyle::SP_DialogCloseButton},
+                 {"actFileLotteryType", QStyle::SP_FileDialogDetailedView}};
+    for (const auto& i : icons) {
+        const QIcon icon = w->Action(QString::fromLatin1(i.name))->icon();
+        QVERIFY2(!icon.isNull(), i.name);
+        for (int size : {16, 24, 32})
+            QCOMPARE(icon.pixmap(size).toImage(), w->style()->standardIcon(i.picture).pixmap(size).toImage());
     }
     // A window action works once its window is registered, and is disabled until then, never a
     // silent dead end.

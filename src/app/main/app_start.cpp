@@ -24,6 +24,7 @@
 #include "engine/common/errors.h"
 #include "engine/common/file_util.h"
 #include "engine/common/paths.h"
+#include "engine/data/cipher_key.h"
 #include "engine/common/share_func.h"
 #include "engine/data/product_services.h"
 #include "engine/main/print_output.h"
@@ -167,7 +168,9 @@ int RunProgram(QApplication& app) {
     ApplyProgramFont(app);
 
     TProgramRun run;
-    if (!run.Start(ProgramFolder::Get())) {
+    const bool started = run.Start(ProgramFolder::Get());
+    DropEarlyPageKeys();
+    if (!started) {
         TShareFuncUi::ShowWarning(run.Error());
         return 1;
     }

@@ -229,6 +229,18 @@ void DerivePageKeyEarly(const std::string& path, std::string_view passphrase) {
     g_earlyKeys.push_back(std::move(early));
 }
 
+void DropEarlyPageKeys() {
+    std::list<EarlyKey> left;
+    {
+        std::lock_guard lock(g_earlyMutex);
+        left.swap(g_earlyKeys);
+    }
+    for (EarlyKey& early : left) {
+        Wipe(early.Passphrase);
+        early.Key.wait();
+    }
+}
+
 std::string DerivedPageKey(const std::string& path, std::string_view passphrase) {
     const CipherKdf kdf = LibraryKdf();
     if (!kdf.Known || passphrase.empty()) return {};

@@ -30,6 +30,11 @@ std::string DerivedPageKey(const std::string& path, std::string_view passphrase)
 // Does nothing when the file is not there yet.
 void DerivePageKeyEarly(const std::string& path, std::string_view passphrase);
 
+// Waits for the keys started early and forgets those no opening took (a
+// start that ended before its stores opened): a worker left running would
+// still be using the crypto library while the process ends.
+void DropEarlyPageKeys();
+
 // The raw key and a new random salt ("x'<64 hex digits><32 hex digits>'")
 // for a file about to be made: the page cipher writes the salt into the new
 // file, which then opens with `passphrase` like any other. Empty when the

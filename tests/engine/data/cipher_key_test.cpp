@@ -151,6 +151,12 @@ TEST(DerivePageKeyEarly, TakenOnlyForTheSameSaltAndPassPhrase) {
     db.Open(path, false, vek::DerivedPageKey(path, "the pass phrase"));
     EXPECT_TRUE(db.IsOpen());
     vek::DerivePageKeyEarly(TempPath("not_there.db"), "the pass phrase");  // nothing to derive from
+
+    // Keys no opening took are waited for and forgotten; a later opening
+    // derives its own.
+    vek::DerivePageKeyEarly(other, "the pass phrase");
+    vek::DropEarlyPageKeys();
+    EXPECT_EQ(vek::DerivedPageKey(other, "the pass phrase"), second);
 }
 
 TEST(DerivedPageKey, NothingFromAFileShorterThanItsSalt) {

@@ -60,7 +60,14 @@ TfrmCommFltBase::TfrmCommFltBase(QWidget* parent) : TfraBase(parent) {
     setToolTip(QString());
     setProperty("Hint", FilterName());
 
+    // The host goes into its scroll area before it has rows: put in later it
+    // would be measured once more, rows and all, to size it.
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* rowsHost = new QWidget;
+    scroll->setWidget(rowsHost);
     auto* grid = new QGridLayout(rowsHost);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setHorizontalSpacing(4);
@@ -113,12 +120,6 @@ TfrmCommFltBase::TfrmCommFltBase(QWidget* parent) : TfraBase(parent) {
     grid->setColumnStretch(5, 1);
     grid->setRowStretch(kRows, 1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(rowsHost);
-
     btnSelectFltA = new QPushButton(QStringLiteral("选择"), this);
     btnSelectFltA->setObjectName(QStringLiteral("btnSelectFltA"));
     btnCanErrA = new QPushButton(QStringLiteral("容错"), this);
@@ -148,8 +149,11 @@ TfrmCommFltBase::TfrmCommFltBase(QWidget* parent) : TfraBase(parent) {
 void TfrmCommFltBase::FillRangeCombo(QComboBox* combo, int low, int high, int def) {
     const QSignalBlocker block(combo);
     combo->clear();
-    for (int v = low; v <= high; ++v) combo->addItem(QString::number(v));
-    combo->setCurrentIndex(combo->findText(QString::number(def)));
+    QStringList items;
+    items.reserve(std::max(0, high - low + 1));
+    for (int v = low; v <= high; ++v) items << QString::number(v);
+    combo->addItems(items);
+    combo->setCurrentIndex(def >= low && def <= high ? def - low : -1);
 }
 
 void TfrmCommFltBase::BindControls() {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QStringListModel>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,12 +62,16 @@ QComboBox* ItemCombo(QWidget* parent, const char* name, const std::vector<std::s
 
 // The issue list holds the whole history (thousands of issues): one insert
 // of all its rows instead of one per issue.
+// The issue list holds the whole history (thousands of issues): a plain
+// string list, which costs a fraction of the standard model's item per issue.
 void FillIssues(QComboBox* c, const std::vector<std::string>& issues) {
     QStringList items;
     items.reserve(static_cast<qsizetype>(issues.size()));
     for (const std::string& issue : issues) items << Q(issue);
-    c->clear();
-    c->addItems(items);
+    if (auto* list = qobject_cast<QStringListModel*>(c->model()))
+        list->setStringList(items);
+    else
+        c->setModel(new QStringListModel(items, c));
 }
 
 void SelectText(QComboBox* c, const std::string& text) { c->setCurrentIndex(c->findText(Q(text))); }
@@ -78,7 +83,9 @@ bool RefillWheelCombo(QComboBox* c, const std::vector<std::string>& items) {
     {
         const QSignalBlocker block(c);
         c->clear();
-        for (const std::string& s : items) c->addItem(Q(s));
+        QStringList texts;
+        for (const std::string& s : items) texts << Q(s);
+        c->addItems(texts);
         const int i = c->findText(kept);
         c->setCurrentIndex(i >= 0 ? i : (c->count() > 0 ? 0 : -1));
     }

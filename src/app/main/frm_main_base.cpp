@@ -96,7 +96,13 @@ public:
 private:
     QIcon& Icon() {
         if (!m_made) {
+            // The style's own pictures, not the desktop icon theme's: the
+            // first look-up in a theme reads the theme's whole index, some
+            // ten milliseconds of every start.
+            const bool desktop = QGuiApplication::desktopSettingsAware();
+            QGuiApplication::setDesktopSettingsAware(false);
             m_icon = QApplication::style()->standardIcon(m_picture);
+            QGuiApplication::setDesktopSettingsAware(desktop);
             m_made = true;
         }
         return m_icon;

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -236,6 +237,14 @@ private:
     QWidget* CreateFilterPanel();
     QWidget* CreateResultPanel();
     QWidget* CreateRowTab(TFilterTab tab, QScrollArea** area);
+    QScrollArea* RowTabArea(TFilterTab tab) const;
+    bool RowTabBuilt(TFilterTab tab) const;
+    void FilterTabShown(int index);
+    // A row tab's rows, made and shown with the area's state the first time
+    // the tab is shown.
+    void BuildRowTab(TFilterTab tab);
+    static void ReadRowState(const TFilterRow& row, TFilterRowState& state);
+    static void ShowRowState(const TFilterRow& row, const TFilterRowState& state);
     void BuildDllRows();
     // The plug-in rows and the function plug-in menu read again from the
     // registrations; rows that stay keep what they were set to.
@@ -305,6 +314,7 @@ private:
     QScrollArea* m_scrollA = nullptr;
     QScrollArea* m_scrollB = nullptr;
     QScrollArea* m_scrollDll = nullptr;
+    std::array<bool, 3> m_rowTabBuilt{};  // by TFilterTab
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;
     QTimer* m_clock = nullptr;

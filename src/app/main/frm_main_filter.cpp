@@ -138,6 +138,9 @@ QWidget* TfrmMainBase::CreateRowTab(TFilterTab tab, QScrollArea** area) {
     buttons->addWidget(tol);
     v->addLayout(buttons);
 
+    // The rows come when the tab is first shown (BuildRowTab): the three
+    // tabs hold some two hundred widgets that a start would otherwise make,
+    // polish and measure for a page nobody sees yet.
     auto* scroll = new QScrollArea(page);
     scroll->setObjectName(QStringLiteral("scb") + suffix);
     scroll->setWidgetResizable(true);
@@ -145,17 +148,6 @@ QWidget* TfrmMainBase::CreateRowTab(TFilterTab tab, QScrollArea** area) {
     auto* rows = new QVBoxLayout(host);
     rows->setContentsMargins(4, 4, 4, 4);
     rows->setSpacing(4);
-    if (tab != TFilterTab::Plugins) {
-        for (const TSupRowDef& def : kSupRows) {
-            if (def.Tab != tab) continue;
-            TFilterRow r = MakeFilterRow(Q(def.Caption), Q(def.FilterName), host);
-            r.RowCheck->setObjectName(QStringLiteral("chkSupFlt%1").arg(def.Row));
-            r.RowEdit->setObjectName(QStringLiteral("edtSupFlt%1").arg(def.Row));
-            r.RowButton->setObjectName(QStringLiteral("btnSupFlt%1").arg(def.Row));
-            r.TolCheck->setObjectName(QStringLiteral("chkSupErr%1").arg(def.Row));
-            rows->addWidget(r.Line);
-        }
-    }
     rows->addStretch(1);
     scroll->setWidget(host);
     v->addWidget(scroll, 1);
@@ -163,20 +155,64 @@ QWidget* TfrmMainBase::CreateRowTab(TFilterTab tab, QScrollArea** area) {
     return page;
 }
 
-void TfrmMainBase::BindFilterRows() {
-    SupRows.assign(kSupRowCount, TFilterRow{});
-    for (int r = 1; r <= kSupRowCount; ++r) {
-        TFilterRow& row = SupRows[r - 1];
-        row.RowCheck = findChild<QCheckBox*>(QStringLiteral("chkSupFlt%1").arg(r));
-        row.RowEdit = findChild<QLineEdit*>(QStringLiteral("edtSupFlt%1").arg(r));
-        row.RowButton = findChild<QToolButton*>(QStringLiteral("btnSupFlt%1").arg(r));
-        row.TolCheck = findChild<QCheckBox*>(QStringLiteral("chkSupErr%1").arg(r));
-        row.Line = row.RowCheck ? row.RowCheck->parentWidget() : nullptr;
-        if (!row.RowCheck || !row.RowEdit || !row.RowButton || !row.TolCheck) continue;
-        connect(row.RowCheck, &QCheckBox::clicked, this, Guarded([this, r] { RowCheckClicked(SupRows[r - 1]); }));
-        connect(row.RowButton, &QToolButton::clicked, this, Guarded([this, r] { SupRowEditClick(r); }));
-        if (r == 1) connect(row.RowEdit, &QLineEdit::textEdited, this, [] { ProjModified = true; });
+QScrollArea* TfrmMainBase::RowTabArea(TFilterTab tab) const {
+    switch (tab) {
+        case TFilterTab::AdvancedA: return m_scrollA;
+        case TFilterTab::AdvancedB: return m_scrollB;
+        case TFilterTab::Plugins: return m_scrollDll;
     }
+    return nullptr;
+}
+
+bool TfrmMainBase::RowTabBuilt(TFilterTab tab) const { return m_rowTabBuilt[static_cast<size_t>(tab)]; }
+
+void TfrmMainBase::FilterTabShown(int index) {
+    QWidget* page = pgcFilter->widget(index);
+    for (TFilterTab tab : {TFilterTab::AdvancedA, TFilterTab::AdvancedB, TFilterTab::Plugins})
+        if (RowTabArea(tab) && RowTabArea(tab)->parentWidget() == page) BuildRowTab(tab);
+}
+
+void TfrmMainBase::BuildRowTab(TFilterTab tab) {
+    // The rows are made only once the window has read its settings: their
+    // state comes from the area, which FirstShow fills.
+    if (RowTabBuilt(tab) || !m_shown || !RowTabArea(tab)) return;
+    m_rowTabBuilt[static_cast<size_t>(tab)] = true;
+    if (tab == TFilterTab::Plugins) {
+        BuildDllRows();
+    } else {
+        QWidget* host = RowTabArea(tab)->widget();
+        auto* layout = static_cast<QVBoxLayout*>(host->layout());
+        for (const TSupRowDef& def : kSupRows) {
+            if (def.Tab != tab) continue;
+            const int r = def.Row;
+            TFilterRow row = MakeFilterRow(Q(def.Caption), Q(def.FilterName), host);
+            row.RowCheck->setObjectName(QStringLiteral("chkSupFlt%1").arg(r));
+            row.RowEdit->setObjectName(QStringLiteral("edtSupFlt%1").arg(r));
+            row.RowButton->setObjectName(QStringLiteral("btnSupFlt%1").arg(r));
+            row.TolCheck->setObjectName(QStringLiteral("chkSupErr%1").arg(r));
+            layout->insertWidget(layout->count() - 1, row.Line);
+            connect(row.RowCheck, &QCheckBox::clicked, this, Guarded([this, r] { RowCheckClicked(SupRows[r - 1]); }));
+            connect(row.RowButton, &QToolButton::clicked, this, Guarded([this, r] { SupRowEditClick(r); }));
+            if (r == 1) connect(row.RowEdit, &QLineEdit::textEdited, this, [] { ProjModified = true; });
+            SupRows[r - 1] = row;
+            ShowRowState(row, m_area.Sup[r - 1]);
+        }
+    }
+    for (size_t i = 0; i < DllRows.size() && i < m_area.Dll.size() && tab == TFilterTab::Plugins; ++i)
+        ShowRowState(DllRows[i], m_area.Dll[i].State);
+    // Made in a page that is already on screen, the rows are shown at once.
+    if (RowTabArea(tab)->widget()->isVisible())
+        for (auto* rows : {&SupRows, &DllRows})
+            for (TFilterRow& row : *rows)
+                if (row.Line && row.Line->parentWidget() == RowTabArea(tab)->widget()) row.Line->show();
+    RefreshRowEditors();
+    RefreshToleranceBoxes();
+}
+
+void TfrmMainBase::BindFilterRows() {
+    // Every row's place; a tab's rows fill theirs when it is first shown.
+    SupRows.assign(kSupRowCount, TFilterRow{});
+    connect(pgcFilter, &QTabWidget::currentChanged, this, Guarded([this](int index) { FilterTabShown(index); }));
 }
 
 void TfrmMainBase::BuildFilterPanel() {
@@ -184,7 +220,7 @@ void TfrmMainBase::BuildFilterPanel() {
     CommFrame = new TfrmCommFlt(host);
     host->layout()->addWidget(CommFrame);
     m_area.BuildPluginRows(*AppIni);
-    BuildDllRows();
+    if (RowTabBuilt(TFilterTab::Plugins)) BuildDllRows();
     BuildFuncPluginMenu();
     FillToleranceCombos();
     RefreshRowEditors();
@@ -234,7 +270,7 @@ void TfrmMainBase::RebuildPluginRows() {
     m_area.BuildPluginRows(*AppIni);
     for (TDllRow& row : m_area.Dll)
         if (const auto it = kept.find(row.Name); it != kept.end()) row.State = it->second;
-    BuildDllRows();
+    if (RowTabBuilt(TFilterTab::Plugins)) BuildDllRows();
     BuildFuncPluginMenu();
     FillToleranceCombos();
     // The combos offer one item per plug-in row more or less now.
@@ -258,11 +294,12 @@ void TfrmMainBase::BuildFuncPluginMenu() {
 }
 
 void TfrmMainBase::FillToleranceCombos() {
-    const std::vector<std::string> items = m_area.ToleranceItems();
+    QStringList items;
+    for (const std::string& s : m_area.ToleranceItems()) items << QString::fromStdString(s);
     for (QComboBox* c : {cbxTotalErr1, cbxTotalErr2}) {
         const QSignalBlocker block(c);
         c->clear();
-        for (const std::string& s : items) c->addItem(QString::fromStdString(s));
+        c->addItems(items);
     }
     cbxTotalErr1->setCurrentIndex(0);
     cbxTotalErr2->setCurrentIndex(std::min(4, cbxTotalErr2->count() - 1));
@@ -289,22 +326,26 @@ void TfrmMainBase::SetRowChecks(TFilterTab tab, bool tolerance) {
     ProjModified = true;
 }
 
+void TfrmMainBase::ReadRowState(const TFilterRow& row, TFilterRowState& state) {
+    if (!row.RowCheck) return;  // a tab not shown yet: the area keeps the state
+    state.Checked = row.RowCheck->isChecked();
+    state.Condition = row.RowEdit->text().toStdString();
+    state.Tolerant = row.TolCheck->isChecked();
+}
+
+void TfrmMainBase::ShowRowState(const TFilterRow& row, const TFilterRowState& state) {
+    if (!row.RowCheck) return;
+    row.RowCheck->setChecked(state.Checked);
+    row.RowEdit->setText(QString::fromStdString(state.Condition));
+    row.RowEdit->setEnabled(state.Checked);
+    row.TolCheck->setChecked(state.Tolerant);
+}
+
 // The controls into the area's state.
 void TfrmMainBase::ReadFilterArea() {
-    for (int r = 1; r <= kSupRowCount && r <= static_cast<int>(SupRows.size()); ++r) {
-        const TFilterRow& row = SupRows[r - 1];
-        if (!row.RowCheck) continue;
-        TFilterRowState& s = m_area.Sup[r - 1];
-        s.Checked = row.RowCheck->isChecked();
-        s.Condition = row.RowEdit->text().toStdString();
-        s.Tolerant = row.TolCheck->isChecked();
-    }
-    for (size_t i = 0; i < DllRows.size() && i < m_area.Dll.size(); ++i) {
-        TFilterRowState& s = m_area.Dll[i].State;
-        s.Checked = DllRows[i].RowCheck->isChecked();
-        s.Condition = DllRows[i].RowEdit->text().toStdString();
-        s.Tolerant = DllRows[i].TolCheck->isChecked();
-    }
+    for (int r = 1; r <= kSupRowCount && r <= static_cast<int>(SupRows.size()); ++r)
+        ReadRowState(SupRows[r - 1], m_area.Sup[r - 1]);
+    for (size_t i = 0; i < DllRows.size() && i < m_area.Dll.size(); ++i) ReadRowState(DllRows[i], m_area.Dll[i].State);
     if (CommFrame) {
         m_area.CommCondition = CommFrame->GetConditionText().toStdString();
         m_area.CommTolNames = CommFrame->GetToleranceText().toStdString();
@@ -319,22 +360,9 @@ void TfrmMainBase::ReadFilterArea() {
 
 // The area's state into the controls.
 void TfrmMainBase::ShowFilterArea() {
-    for (int r = 1; r <= kSupRowCount && r <= static_cast<int>(SupRows.size()); ++r) {
-        const TFilterRow& row = SupRows[r - 1];
-        if (!row.RowCheck) continue;
-        const TFilterRowState& s = m_area.Sup[r - 1];
-        row.RowCheck->setChecked(s.Checked);
-        row.RowEdit->setText(QString::fromStdString(s.Condition));
-        row.RowEdit->setEnabled(s.Checked);
-        row.TolCheck->setChecked(s.Tolerant);
-    }
-    for (size_t i = 0; i < DllRows.size() && i < m_area.Dll.size(); ++i) {
-        const TFilterRowState& s = m_area.Dll[i].State;
-        DllRows[i].RowCheck->setChecked(s.Checked);
-        DllRows[i].RowEdit->setText(QString::fromStdString(s.Condition));
-        DllRows[i].RowEdit->setEnabled(s.Checked);
-        DllRows[i].TolCheck->setChecked(s.Tolerant);
-    }
+    for (int r = 1; r <= kSupRowCount && r <= static_cast<int>(SupRows.size()); ++r)
+        ShowRowState(SupRows[r - 1], m_area.Sup[r - 1]);
+    for (size_t i = 0; i < DllRows.size() && i < m_area.Dll.size(); ++i) ShowRowState(DllRows[i], m_area.Dll[i].State);
     if (CommFrame) {
         if (m_area.CommCondition.empty())
             CommFrame->ClearRows();

@@ -138,8 +138,10 @@ void HelpTopicsTest::eachFilterRowsHelpNamesTheRowAndLeavesTheButtonsInSight() {
     QVERIFY(w);
     QCOMPARE(w->screen()->availableGeometry().size(), QSize(1024, 768));
     int checked = 0;
-    for (TFilterRow& row : w->SupRows) {
-        if (!row.RowButton) continue;
+    for (const TSupRowDef& rowDef : kSupRows) {
+        ShowFilterTab(w, rowDef.Tab);
+        TFilterRow& row = w->SupRows[rowDef.Row - 1];
+        QVERIFY(row.RowButton);
         TickRow(row);
         bool seen = false;
         QString page;
@@ -161,7 +163,7 @@ void HelpTopicsTest::eachFilterRowsHelpNamesTheRowAndLeavesTheButtonsInSight() {
         QVERIFY2(page.contains(where), qPrintable(name + QStringLiteral(": the help should say ") + where));
         ++checked;
     }
-    QVERIFY(checked > 0);
+    QCOMPARE(checked, kSupRowCount);
 }
 
 // The dialogs of the main window's commands, with a few bets in the result

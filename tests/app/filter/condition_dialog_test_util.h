@@ -150,10 +150,20 @@ inline void AnswerFileDialog(const QString& path) {
     });
 }
 
-// The fixed filter row whose "…" edits the filter `name` (its Hint).
+// The fixed filter row whose "…" edits the filter `name` (its Hint), its tab
+// shown; null for a kind without a row.
+inline TFilterRow* FindRow(TfrmMainBase* w, const QString& name) {
+    for (const TSupRowDef& def : kSupRows) {
+        if (QString::fromUtf8(def.FilterName.data(), def.FilterName.size()) != name) continue;
+        ShowFilterTab(w, def.Tab);
+        TFilterRow& row = w->SupRows[def.Row - 1];
+        if (row.RowButton && row.RowButton->property("Hint").toString() == name) return &row;
+    }
+    return nullptr;
+}
+
 inline TFilterRow& RowOf(TfrmMainBase* w, const QString& name) {
-    for (TFilterRow& row : w->SupRows)
-        if (row.RowButton && row.RowButton->property("Hint").toString() == name) return row;
+    if (TFilterRow* row = FindRow(w, name)) return *row;
     qFatal("no filter row for %s", qPrintable(name));
 }
 

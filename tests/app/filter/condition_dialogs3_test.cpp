@@ -407,9 +407,7 @@ void ConditionDialogs3Test::everyFamilyDialogSimulates() {
     const QString bet = QStringLiteral("01 02 03 04 05 06");
     for (const TCase& c : cases) {
         const QString name = QString::fromUtf8(c.name);
-        TFilterRow* row = nullptr;
-        for (TFilterRow& r : w->SupRows)
-            if (r.RowButton && r.RowButton->property("Hint").toString() == name) row = &r;
+        TFilterRow* row = FindRow(w, name);
         bool opened = false;
         WhenModal<TfrmFltBase>([&](TfrmFltBase* dlg) {
             TCloseOnExit closer{dlg};

@@ -83,8 +83,9 @@ void ConditionDialogs5Test::rowsOpenTheirDialogs() {
         QVERIFY2(RowOf(w, QString::fromUtf8(name)).RowButton->isEnabled(), name);
     }
     // No row of 高级A / 高级B keeps its "…" disabled for a kind with a dialog.
+    ShowAllFilterTabs(w);
     for (TFilterRow& row : w->SupRows) {
-        if (!row.RowButton) continue;
+        QVERIFY(row.RowButton);
         const QString hint = row.RowButton->property("Hint").toString();
         QVERIFY2(row.RowButton->isEnabled() == HasConditionDialog(hint.toStdString()), qPrintable(hint));
     }

@@ -67,9 +67,8 @@ void Tick(TfraShotCount* counts, std::initializer_list<int> values) {
 
 // The condition text of the row of filter `name` (null without a row).
 QString RowText(TfrmMain* w, const QString& name) {
-    for (const TFilterRow& row : w->SupRows)
-        if (row.RowButton && row.RowButton->property("Hint").toString() == name) return row.RowEdit->text();
-    return {};
+    const TFilterRow* row = FindRow(w, name);
+    return row ? row->RowEdit->text() : QString();
 }
 
 // Opens the dialog of the filter `name` as a user does: the "…" of its row
@@ -77,10 +76,9 @@ QString RowText(TfrmMain* w, const QString& name) {
 // filter-set files), the filter's own edit.
 template <class T>
 void OpenDialog(TfrmMain* w, const QString& name, std::function<void(T*)> act) {
-    for (TFilterRow& row : w->SupRows) {
-        if (!row.RowButton || row.RowButton->property("Hint").toString() != name) continue;
-        TickRow(row);
-        OpenRowDialog<T>(row, std::move(act));
+    if (TFilterRow* row = FindRow(w, name)) {
+        TickRow(*row);
+        OpenRowDialog<T>(*row, std::move(act));
         return;
     }
     TFilterFactory set;

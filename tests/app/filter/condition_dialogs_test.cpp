@@ -664,6 +664,7 @@ void ConditionDialogsTest::pluginRowKeepsItsOwnDialogsCondition() {
                     "[过滤插件]\r\nSumRange和值范围=1.0&_&Quorva Lotto&_&" + dir + "/sum_range.so\r\n");
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
+    ShowFilterTab(w, TFilterTab::Plugins);
     QCOMPARE(static_cast<int>(w->DllRows.size()), 1);
     TFilterRow& row = w->DllRows[0];
     QVERIFY(row.RowButton->isEnabled());
@@ -704,6 +705,7 @@ void ConditionDialogsTest::unloadablePluginIsIgnoredWhenTheUserGoesOn() {
                     "[过滤插件]\r\nGone=1.0&_&Quorva Lotto&_&" + run.Folder + "/gone.so\r\n");
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
+    ShowFilterTab(w, TFilterTab::Plugins);
     QCOMPARE(static_cast<int>(w->DllRows.size()), 1);
     GenerateBets(w);
     QCOMPARE(TotalBets(CurTZFile), 1716);

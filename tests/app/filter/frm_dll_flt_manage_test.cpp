@@ -353,6 +353,7 @@ private slots:
         QVERIFY(seen);
 
         GenerateBets(w);
+        ShowFilterTab(w, TFilterTab::Plugins);
         QCOMPARE(static_cast<int>(w->DllRows.size()), 2);
         TFilterRow& row = w->DllRows[1];
         if (!row.RowCheck->isChecked()) Click(row.RowCheck);

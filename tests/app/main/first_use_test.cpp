@@ -291,7 +291,10 @@ private slots:
     void batchFilterStaysInSightOfItsHelp();
 
 private:
-    static QCheckBox* SumRow(TfrmMain* w) { return w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt3")); }
+    static QCheckBox* SumRow(TfrmMain* w) {
+        ShowFilterTab(w, TFilterTab::AdvancedA);
+        return w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt3"));
+    }
 };
 
 void FirstUseTest::editingABetToNoWholeBetIsRefused() {
@@ -666,6 +669,7 @@ void FirstUseTest::everyWindowFitsA1024x768Screen() {
         QVERIFY2(actions >= 20, qPrintable(QString::number(actions)));
         // Every condition dialog behind a filter row's "…".
         int rows = 0;
+        ShowAllFilterTabs(w);
         for (const TFilterRow& row : w->SupRows) {
             if (!row.RowButton || !row.RowButton->isEnabled()) continue;
             ++rows;
@@ -876,6 +880,7 @@ void FirstUseTest::everyWindowShowsItsOwnHelp() {
         {"数字特征过滤", "", "历史生成", "数字特征过滤条件生成", "数字特征过滤条件生成"},
     };
     QStringList dialogs;
+    ShowAllFilterTabs(w);
     for (TFilterRow& row : w->SupRows) {
         if (!row.RowButton) continue;
         if (!row.RowCheck->isChecked()) Click(row.RowCheck);

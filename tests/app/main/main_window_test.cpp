@@ -123,7 +123,10 @@ private:
         });
         w->Action(QStringLiteral("actFileLotteryType"))->trigger();
     }
-    static QCheckBox* SumRow(TfrmMain* w) { return w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt3")); }
+    static QCheckBox* SumRow(TfrmMain* w) {
+        ShowFilterTab(w, TFilterTab::AdvancedA);
+        return w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt3"));
+    }
     // Ticks 号码和值 with a range that keeps part of a generation.
     static void TickSumRow(TfrmMain* w, const QString& condition) {
         if (!SumRow(w)->isChecked()) Click(SumRow(w));
@@ -242,6 +245,7 @@ void MainWindowTest::mainRoad() {
     TProgramRun again;
     TfrmMain* w = StartRun(again);
     QVERIFY(w);
+    ShowFilterTab(w, TFilterTab::AdvancedA);
     auto* chk = w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt3"));
     QVERIFY(chk->isChecked());
     QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("edtSupFlt3"))->text().toStdString(), condition);
@@ -265,6 +269,7 @@ void MainWindowTest::cancelledFilterPassLeavesTheBetFile() {
         task(cancel);
         return !cancel.Cancelled();
     });
+    ShowFilterTab(w, TFilterTab::AdvancedA);
     auto* chk = w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt3"));
     Click(chk);
     w->findChild<QLineEdit*>(QStringLiteral("edtSupFlt3"))->setText(QStringLiteral("K|YYYYYYY:号码和值:30-50"));
@@ -311,15 +316,19 @@ void MainWindowTest::layoutHoldsEveryPanel() {
     TProgramRun run;
     TfrmMain* w = StartRun(run);
     QVERIFY(w);
-    // Every fixed row is bound, in the tab its kind belongs to.
+    // A row tab's rows are made when the tab is first shown; then every
+    // fixed row is bound, in the tab its kind belongs to.
     QCOMPARE(static_cast<int>(w->SupRows.size()), 33);
+    QVERIFY(!w->SupRows[0].RowCheck && !w->SupRows[32].RowCheck);
     for (const TSupRowDef& def : kSupRows) {
+        ShowFilterTab(w, def.Tab);
         const TFilterRow& row = w->SupRows[def.Row - 1];
         QVERIFY(row.RowCheck && row.RowEdit && row.RowButton && row.TolCheck);
         QCOMPARE(row.RowCheck->text(), QString::fromUtf8(def.Caption.data(), def.Caption.size()));
         QCOMPARE(row.RowCheck->property("Hint").toString(),
                  QString::fromUtf8(def.FilterName.data(), def.FilterName.size()));
     }
+    w->pgcFilter->setCurrentIndex(0);
     QCOMPARE(w->pgcFilter->count(), 4);
     QCOMPARE(w->pgcFilter->tabText(0), QStringLiteral("常用过滤"));
     QVERIFY(w->CommFrame);
@@ -506,7 +515,7 @@ void MainWindowTest::closingAsksForAModifiedPlan() {
     QVERIFY(w);
     // Nothing changed: no question.
     ProjModified = false;
-    Click(w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt3")));
+    Click(SumRow(w));
     QVERIFY(ProjModified);
     m_messages.clear();
     m_answer = QMessageBox::Cancel;
@@ -539,6 +548,8 @@ void MainWindowTest::pluginRowsAndFunctionPlugins() {
     TProgramRun run;
     TfrmMain* w = StartRun(run);
     QVERIFY(w);
+    QVERIFY(w->DllRows.empty());
+    ShowFilterTab(w, TFilterTab::Plugins);
     QCOMPARE(static_cast<int>(w->DllRows.size()), 1);
     QCOMPARE(w->DllRows[0].RowCheck->text(), QStringLiteral("SumRange和值范围"));
     QCOMPARE(w->DllRows[0].RowCheck->objectName(), QStringLiteral("chkDllFlt0"));
@@ -839,6 +850,7 @@ void MainWindowTest::entriesOutsideTheLotteryAreTold() {
         }
         dlg->reject();
     });
+    ShowFilterTab(w, TFilterTab::AdvancedA);
     Click(w->findChild<QToolButton*>(QStringLiteral("btnSupFlt3")));
     QCOMPARE(simulated, (QStringList{QStringLiteral("对不起，号码 99 不在选号范围 01-33 之内，请重新设置！"),
                                      QStringLiteral("对不起，号码 34 不在选号范围 01-33 之内，请重新设置！"),
@@ -866,6 +878,7 @@ void MainWindowTest::registeredPluginGetsItsRowAtOnce() {
         dlg->btnOK->click();
     });
     w->Action(QStringLiteral("actSysFilterDll"))->trigger();
+    ShowFilterTab(w, TFilterTab::Plugins);
     QCOMPARE(static_cast<int>(w->DllRows.size()), 1);
     QCheckBox* row = w->DllRows[0].RowCheck;
     QCOMPARE(row->text(), QStringLiteral("SumRange和值范围"));
@@ -976,6 +989,7 @@ void MainWindowTest::dialogTextsAndLayoutsReadWell() {
             if (l->text().startsWith(QStringLiteral("[注意]"))) note = l->text();
         dlg->reject();
     });
+    ShowFilterTab(w, TFilterTab::AdvancedB);
     Click(w->findChild<QToolButton*>(QStringLiteral("btnSupFlt29")));
     QVERIFY2(note.contains(QStringLiteral("1.号码1至号码N按顺时针排列成一圈。")), qPrintable(note));
 
@@ -1020,6 +1034,7 @@ void MainWindowTest::aFileThatIsNoPlanLeavesTheWindowAsItWas() {
     QVERIFY(w->cbxIssue->count() > 1);
     w->cbxIssue->setCurrentIndex(1);
     const QString issue = w->cbxIssue->currentText();
+    ShowFilterTab(w, TFilterTab::AdvancedA);
     auto* chk = w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt3"));
     auto* edt = w->findChild<QLineEdit*>(QStringLiteral("edtSupFlt3"));
     Click(chk);
@@ -1076,6 +1091,7 @@ void MainWindowTest::aPlanWithBadValuesLoadsTheRestAndNamesThem() {
     QCOMPARE(w->fraChipCode1->GetCodes(), QStringLiteral("01 02"));
     QCOMPARE(w->cbxIssue->currentText(), issue);
     QVERIFY(!w->chkTotalErr->isChecked());
+    ShowFilterTab(w, TFilterTab::AdvancedA);
     auto* count = w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt1"));
     QVERIFY(!count->isChecked());
     QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("edtSupFlt1"))->text(), QStringLiteral("zzz"));

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QSize>
@@ -156,6 +157,30 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TProgramRun> m_run;
 };
+
+// Shows the filter tab `tab` (高级A, 高级B or 过滤插件) by clicking it, as a
+// user does; a tab's rows are made the first time it is shown.
+inline void ShowFilterTab(TfrmMainBase* w, TFilterTab tab) {
+    static const char* const kTitles[] = {"高级A", "高级B", "过滤插件"};
+    QTabBar* bar = w->pgcFilter->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->tabText(i) != QString::fromUtf8(kTitles[static_cast<int>(tab)])) continue;
+        if (bar->isVisible())
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        else
+            w->pgcFilter->setCurrentIndex(i);
+        QCOMPARE(w->pgcFilter->currentIndex(), i);
+        return;
+    }
+    QFAIL("no such filter tab");
+}
+
+// Every row tab shown once (every fixed and plug-in row made), then 常用过滤
+// again.
+inline void ShowAllFilterTabs(TfrmMainBase* w) {
+    for (TFilterTab tab : {TFilterTab::AdvancedA, TFilterTab::AdvancedB, TFilterTab::Plugins}) ShowFilterTab(w, tab);
+    w->pgcFilter->setCurrentIndex(0);
+}
 
 // 01..13 as a compound of 普通胆拖: 1716 bets.
 inline void GenerateBets(TfrmMain* w) {

@@ -458,6 +458,7 @@ void AssistantsTest::pluginAssistantCallGetsTheRange() {
                              "/sum_range.so\r\n");
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
+    ShowFilterTab(w, TFilterTab::Plugins);
     QCOMPARE(static_cast<int>(w->DllRows.size()), 1);
     TFilterRow& row = w->DllRows[0];
     TickRow(row);
@@ -496,6 +497,7 @@ void AssistantsTest::pluginAssistantLeavesOutADamagedDraw() {
     st.Bind(3, issue);
     st.Step();
 
+    ShowFilterTab(w, TFilterTab::Plugins);
     TFilterRow& row = w->DllRows[0];
     TickRow(row);
     TFigures f;

@@ -24,8 +24,10 @@
 #include "engine/common/errors.h"
 #include "engine/common/file_util.h"
 #include "engine/common/paths.h"
-#include "engine/data/cipher_key.h"
 #include "engine/common/share_func.h"
+#include "engine/data/cipher_key.h"
+#include "engine/data/dm_lottery.h"
+#include "engine/data/lottery_db.h"
 #include "engine/data/product_services.h"
 #include "engine/main/print_output.h"
 
@@ -54,6 +56,37 @@ QIcon IconOf(const std::vector<QImage>& images) {
     return icon;
 }
 
+// A new program folder's draw database, made from the shipped histories
+// (some tens of milliseconds) on a worker thread while Qt starts, the stores
+// open and the splash shows; the main window opens the file. A failure is
+// left to the main window, which tries again and reports what is wrong.
+struct TEarlyDrawDatabase {
+    std::string File;
+    std::future<void> Made;
+};
+TEarlyDrawDatabase g_drawDatabase;
+
+void WaitForDrawDatabase() {
+    if (g_drawDatabase.Made.valid()) g_drawDatabase.Made.wait();
+}
+
+// Starts making the chosen program folder's draw database when it has none
+// and none is being made for it.
+void MakeDrawDatabaseEarly() {
+    const std::string file = TdmLottery::DefaultFile();
+    if (g_drawDatabase.Made.valid() && g_drawDatabase.File == file) return;
+    WaitForDrawDatabase();  // one for another folder
+    g_drawDatabase.Made = {};
+    if (FileExists(file)) return;
+    g_drawDatabase.File = file;
+    g_drawDatabase.Made = std::async(std::launch::async, [file, dir = TdmLottery::DefaultResourceDir()] {
+        try {
+            TLotteryDb::CreateDatabase(file, dir);
+        } catch (const std::exception&) {
+        }
+    });
+}
+
 }  // namespace
 
 QIcon ProgramIcon() { return IconOf(ReadProgramIconImages()); }
@@ -79,6 +112,10 @@ TProgramRun::~TProgramRun() { End(); }
 
 bool TProgramRun::Start(const std::string& folder) {
     m_error.clear();
+    // No worker outlives the start, whichever way it ends.
+    struct TWaitAtEnd {
+        ~TWaitAtEnd() { WaitForDrawDatabase(); }
+    } waitAtEnd;
     try {
         ProgramFolder::Seed(folder, ProgramFolder::ResourceDir());
     } catch (const VekError& e) {
@@ -98,6 +135,7 @@ bool TProgramRun::Start(const std::string& folder) {
     InstallQtTranslations();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) InstallChineseFileDialogs(*app);
     auto iconImages = std::async(std::launch::async, ReadProgramIconImages);
+    MakeDrawDatabaseEarly();
 
     // The stores and the ini file come first: every window reads them. The
     // main window's user store opens on a worker thread meanwhile.
@@ -127,6 +165,7 @@ bool TProgramRun::Start(const std::string& folder) {
     // folder this run never writes into would keep them for good.
     for (const std::string& dir : {folder, GetExePath("Soft"), DefaultChipDir}) SweepDeadTemporaries(dir);
 
+    WaitForDrawDatabase();
     m_mainWindow = std::make_unique<TfrmMain>();
     frmInput = new TfrmInput(m_mainWindow.get());
     frmProgress = new TfrmProgress(m_mainWindow.get());
@@ -158,7 +197,10 @@ bool TVekApplication::notify(QObject* receiver, QEvent* event) {
     return handled;
 }
 
-void BeginProgramStart() { DeriveStoreKeysEarly(TfrmMainBase::kProduct); }
+void BeginProgramStart() {
+    DeriveStoreKeysEarly(TfrmMainBase::kProduct);
+    MakeDrawDatabaseEarly();
+}
 
 int RunProgram(QApplication& app) {
     // The application name (not a display name: Qt would add that to every

@@ -64,8 +64,9 @@ public:
 };
 
 // The first thing of a start, before the application object: the keys of
-// the two encrypted stores start being derived on worker threads while Qt
-// loads and connects to the window system.
+// the two encrypted stores start being derived, and a new program folder's
+// draw database being made, on worker threads while Qt loads and connects to
+// the window system.
 void BeginProgramStart();
 
 // Sets up the application (name, font), starts a run in the program folder,

@@ -127,6 +127,10 @@ int ProgramFolder::Seed(const std::string& folder, const std::string& resourceDi
     return copied;
 }
 
+std::string ProgramFolder::SeedSource(const std::string& resourceDir, std::string_view name) {
+    return JoinPath(JoinPath(resourceDir, "program"), name);
+}
+
 std::string JoinPath(std::string_view folder, std::string_view name) {
     std::string out(folder);
     while (!name.empty() && name.front() == '/') name.remove_prefix(1);

@@ -29,6 +29,9 @@ public:
     // tree that the folder lacks. Never overwrites what the user has.
     // Returns the number of files copied. Throws FileError.
     static int Seed(const std::string& folder, const std::string& resourceDir);
+    // The resources' copy of a program folder file (`name` inside the
+    // "program" tree), which a new folder gets at its first start.
+    static std::string SeedSource(const std::string& resourceDir, std::string_view name);
 };
 
 // The program folder followed by `name`; "\" in the name becomes "/". An

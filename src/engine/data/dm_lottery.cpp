@@ -175,9 +175,11 @@ bool TdmAdoBase::ClearTable(std::string_view TableName) {
 
 // ---------------------------------------------------------------- TdmLottery
 
-TdmLottery::TdmLottery() {
-    OpenFile(GetExePath("Data/vek.db"), ProgramFolder::ResourceDir() + "db/");
-}
+TdmLottery::TdmLottery() { OpenFile(DefaultFile(), DefaultResourceDir()); }
+
+std::string TdmLottery::DefaultFile() { return GetExePath("Data/vek.db"); }
+
+std::string TdmLottery::DefaultResourceDir() { return ProgramFolder::ResourceDir() + "db/"; }
 
 TdmLottery::TdmLottery(const std::string& dbPath, const std::string& dbResourceDir) {
     OpenFile(dbPath, dbResourceDir);

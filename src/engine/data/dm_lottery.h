@@ -156,6 +156,10 @@ public:
     // Opens the program folder's Data/vek.db, building it from the resources'
     // db folder first when it does not exist yet.
     TdmLottery();
+    // The program folder's draw database, and the shipped data a missing one
+    // is made from.
+    static std::string DefaultFile();
+    static std::string DefaultResourceDir();
     // Opens (and, with a non-empty dbResourceDir, first builds when missing)
     // the database at dbPath.
     explicit TdmLottery(const std::string& dbPath, const std::string& dbResourceDir = {});

@@ -211,7 +211,11 @@ void PrepareAppData(std::string_view product) {
 void DeriveStoreKeysEarly(std::string_view product) {
     try {
         const std::string password = StorePassword();
-        DerivePageKeyEarly(GetExePath("qv.cfg"), password);
+        // A new program folder gets the installation's qv.cfg, salt and all,
+        // when the run starts: its key is the installed copy's.
+        const std::string cfg = GetExePath("qv.cfg");
+        DerivePageKeyEarly(FileExists(cfg) ? cfg : ProgramFolder::SeedSource(ProgramFolder::ResourceDir(), "qv.cfg"),
+                           password);
         if (IsSafeFileName(product))
             DerivePageKeyEarly(ProgramFolder::Get() + "qv/" + std::string(product) + "/user", password);
     } catch (const std::exception&) {

@@ -1,7 +1,6 @@
 #include "app/stat/frm_mt_stat.h"
 
 #include <QApplication>
-#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,7 +16,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <cmath>
 
 #include "app/common/bet_set_service.h"
@@ -224,10 +222,8 @@ QWidget* TfrmMTStat::BuildMediumPage() {
     chtCompany->setMinimumHeight(240);
     chtCompany->SetAxisGrid(true);
     chtCompany->SetTitle(QString());
-    for (QAbstractAxis* axis : chtCompany->chart()->axes(Qt::Vertical)) {
-        axis->setTitleFont(font());
-        axis->setTitleText(QStringLiteral("命中号码个数"));
-    }
+    chtCompany->SetValueAxisTitleFont(font());
+    chtCompany->SetValueAxisTitle(QStringLiteral("命中号码个数"));
     g->addWidget(chtCompany, 1);
     v->addWidget(grpCompanyStat, 3);
 

@@ -1,6 +1,5 @@
 #include "app/stat/frm_result_stat.h"
 
-#include <QAbstractAxis>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -246,7 +245,7 @@ TfrmResultStat::TfrmResultStat(QWidget* parent) : TfrmFileBase(parent) {
     totals->addStretch(1);
     Chart1 = new TStatChart(single);
     Chart1->setObjectName(QStringLiteral("Chart1"));
-    for (QAbstractAxis* axis : Chart1->chart()->axes(Qt::Vertical)) axis->setTitleText(QStringLiteral("号码出现次数"));
+    Chart1->SetValueAxisTitle(QStringLiteral("号码出现次数"));
     rdbSelectFW = new QRadioButton(QStringLiteral("从第："), single);
     rdbSelectFW->setObjectName(QStringLiteral("rdbSelectFW"));
     rdbSelectFW->setChecked(true);

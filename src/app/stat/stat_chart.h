@@ -14,27 +14,27 @@
 //
 // Qt Charts has no three-dimensional view; SetDepthLook() gives the chart a
 // raised look instead (a drop shadow, a shaded plot area and thicker lines).
+//
+// The chart itself comes from the chart module (app/stat/chart_pane.h),
+// loaded by the first TStatChart; when it cannot be loaded the pane says so
+// and stays empty.
 
-#include <QChartView>
 #include <QImage>
 #include <QString>
 #include <QStringList>
-#include <array>
+#include <QWidget>
 #include <vector>
 
 #include "engine/stat/chart_engine.h"
 
-class QBarCategoryAxis;
-class QBarSeries;
-class QBarSet;
-class QCategoryAxis;
-class QLineSeries;
+class QFont;
 class QPrinter;
-class QValueAxis;
 
 namespace vek {
 
-class TStatChart : public QChartView {
+class IStatChartPane;
+
+class TStatChart : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSeriesCount = kChartSeriesCount;  // Series1..Series9
@@ -43,9 +43,6 @@ public:
     explicit TStatChart(QWidget* parent = nullptr);
 
     // ---- series by index ------------------------------------------------
-    // Null for an index outside 0..7.
-    QLineSeries* LineSeries(int index) const;
-    QBarSet* BarSet() const { return m_barSet; }
     int PointCount(int index) const;
     double PointValue(int index, int point) const;
     QString PointLabel(int index, int point) const;
@@ -69,6 +66,9 @@ public:
     // ---- looks ----------------------------------------------------------
     void SetTitle(const QString& title);
     QString Title() const;
+    // The caption of the left (value) axis, and its font.
+    void SetValueAxisTitle(const QString& title);
+    void SetValueAxisTitleFont(const QFont& font);
     // Grid lines of the left (value) axis; the bottom axis never has them.
     void SetAxisGrid(bool on);
     bool AxisGrid() const { return m_axisGrid; }
@@ -92,24 +92,8 @@ public:
     // printer could not start a page.
     bool Print(QPrinter& printer) const;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    // Lays out what changed since the last event loop, before drawing.
-    void Settle() const;
-    void ApplyPens();
-    void UpdatePointLabels();
-    // Turns the bars' value marks on their side when they would overlap.
-    void FitBarLabels();
-
-    QLineSeries* m_lines[8] = {};
-    QBarSeries* m_bars = nullptr;
-    QBarSet* m_barSet = nullptr;
-    QCategoryAxis* m_axisX = nullptr;        // the line series' positions
-    QBarCategoryAxis* m_axisBars = nullptr;  // the bars' categories
-    QValueAxis* m_axisY = nullptr;
-    std::array<QStringList, kSeriesCount> m_labels;
+    IStatChartPane* m_pane = nullptr;  // a child widget; null without the module
     bool m_axisGrid = false;
     bool m_depth = false;
     bool m_background = false;

@@ -14,7 +14,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QSpinBox>
 #include <QCheckBox>
 #include <QPrintDialog>
@@ -322,7 +321,6 @@ void StatWindowTest::countChartFollowsTheEngine() {
                          w->cbxIssueMax->currentText().toStdString());
     QCOMPARE(static_cast<int>(expected.Series[0].size()), 100);
     QCOMPARE(w->Chart1->PointCount(0), 100);
-    QCOMPARE(w->Chart1->LineSeries(0)->count(), 100);
     for (int k = 0; k < 100; ++k) {
         QCOMPARE(w->Chart1->PointValue(0, k), expected.Series[0][static_cast<size_t>(k)].Value);
         QCOMPARE(w->Chart1->PointLabel(0, k), QString::fromStdString(expected.Series[0][static_cast<size_t>(k)].Label));

@@ -184,6 +184,8 @@ struct EarlyKey {
 };
 std::mutex g_earlyMutex;
 std::list<EarlyKey> g_earlyKeys;
+// The workers deriving them (each future's end waits for its worker).
+std::list<std::future<void>> g_earlyWorkers;
 
 void Wipe(std::string& text) {
     OPENSSL_cleanse(text.data(), text.size());
@@ -215,30 +217,46 @@ std::string TakeEarlyKey(const std::string& salt, std::string_view passphrase) {
 }  // namespace
 
 void DerivePageKeyEarly(const std::string& path, std::string_view passphrase) {
+    DerivePageKeysEarly({path}, passphrase);
+}
+
+void DerivePageKeysEarly(const std::vector<std::string>& paths, std::string_view passphrase) {
     if (passphrase.empty()) return;
-    const std::string salt = SaltOf(path);
-    if (salt.empty()) return;
-    EarlyKey early{salt, std::string(passphrase), {}};
-    early.Key = std::async(std::launch::async, [salt, passphrase = std::string(passphrase)]() mutable {
-                    const CipherKdf kdf = LibraryKdf();
-                    std::string key = kdf.Known ? Pbkdf2HmacSha1(passphrase, salt, kdf.Iterations, kKey) : std::string();
-                    Wipe(passphrase);
-                    return key;
-                }).share();
+    std::vector<std::string> salts;
+    for (const std::string& path : paths)
+        if (std::string salt = SaltOf(path); !salt.empty()) salts.push_back(std::move(salt));
+    if (salts.empty()) return;
+    // One worker derives the keys in turn: each takes a core for some
+    // milliseconds, and on a machine of two cores a second worker would take
+    // the main thread's.
+    auto promises = std::make_shared<std::vector<std::promise<std::string>>>(salts.size());
     std::lock_guard lock(g_earlyMutex);
-    g_earlyKeys.push_back(std::move(early));
+    for (size_t i = 0; i < salts.size(); ++i)
+        g_earlyKeys.push_back(EarlyKey{salts[i], std::string(passphrase), (*promises)[i].get_future().share()});
+    g_earlyWorkers.push_back(std::async(std::launch::async, [salts, promises, passphrase = std::string(passphrase)]() mutable {
+        const CipherKdf kdf = LibraryKdf();
+        for (size_t i = 0; i < salts.size(); ++i) {
+            try {
+                (*promises)[i].set_value(kdf.Known ? Pbkdf2HmacSha1(passphrase, salts[i], kdf.Iterations, kKey)
+                                                   : std::string());
+            } catch (...) {
+                (*promises)[i].set_exception(std::current_exception());
+            }
+        }
+        Wipe(passphrase);
+    }));
 }
 
 void DropEarlyPageKeys() {
     std::list<EarlyKey> left;
+    std::list<std::future<void>> workers;
     {
         std::lock_guard lock(g_earlyMutex);
         left.swap(g_earlyKeys);
+        workers.swap(g_earlyWorkers);
     }
-    for (EarlyKey& early : left) {
-        Wipe(early.Passphrase);
-        early.Key.wait();
-    }
+    for (EarlyKey& early : left) Wipe(early.Passphrase);
+    for (std::future<void>& worker : workers) worker.wait();
 }
 
 std::string DerivedPageKey(const std::string& path, std::string_view passphrase) {

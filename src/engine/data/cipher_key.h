@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vek {
 
@@ -29,6 +30,9 @@ std::string DerivedPageKey(const std::string& path, std::string_view passphrase)
 // DerivedPageKey takes it (once) when the file still has the same salt.
 // Does nothing when the file is not there yet.
 void DerivePageKeyEarly(const std::string& path, std::string_view passphrase);
+// The same for several files, their keys derived one after the other by one
+// worker, in the order given.
+void DerivePageKeysEarly(const std::vector<std::string>& paths, std::string_view passphrase);
 
 // Waits for the keys started early and forgets those no opening took (a
 // start that ended before its stores opened): a worker left running would

@@ -211,13 +211,14 @@ void PrepareAppData(std::string_view product) {
 void DeriveStoreKeysEarly(std::string_view product) {
     try {
         const std::string password = StorePassword();
-        // A new program folder gets the installation's qv.cfg, salt and all,
-        // when the run starts: its key is the installed copy's.
+        // qv.cfg opens first, the user store with the main window. A new
+        // program folder gets the installation's qv.cfg, salt and all, when
+        // the run starts: its key is the installed copy's.
         const std::string cfg = GetExePath("qv.cfg");
-        DerivePageKeyEarly(FileExists(cfg) ? cfg : ProgramFolder::SeedSource(ProgramFolder::ResourceDir(), "qv.cfg"),
-                           password);
-        if (IsSafeFileName(product))
-            DerivePageKeyEarly(ProgramFolder::Get() + "qv/" + std::string(product) + "/user", password);
+        std::vector<std::string> stores{
+            FileExists(cfg) ? cfg : ProgramFolder::SeedSource(ProgramFolder::ResourceDir(), "qv.cfg")};
+        if (IsSafeFileName(product)) stores.push_back(ProgramFolder::Get() + "qv/" + std::string(product) + "/user");
+        DerivePageKeysEarly(stores, password);
     } catch (const std::exception&) {
         // The openings derive the keys themselves and report what is wrong.
     }

@@ -10,6 +10,7 @@
 
 #include "engine/common/errors.h"
 #include "engine/common/file_util.h"
+#include "engine/common/paths.h"
 #include "engine/common/text_codec.h"
 #include "engine/data/draw_import.h"
 #include "engine/data/sqlite_db.h"
@@ -306,6 +307,28 @@ int TLotteryDb::ImportPublishedHistory(SqliteDb& db, int lotteryId, std::string_
 }
 
 void TLotteryDb::CreateDatabase(const std::string& path, const std::string& dbResourceDir) {
+    namespace fs = std::filesystem;
+    const std::string shipped = JoinPath(dbResourceDir, kShippedDatabase);
+    if (!FileExists(shipped)) {
+        ImportDatabase(path, dbResourceDir);
+        return;
+    }
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    // Named as every temporary is, so one left by a crash is swept.
+    const std::string temp = TemporaryNameBeside(path, "tmp");
+    try {
+        fs::copy_file(shipped, temp, fs::copy_options::overwrite_existing, ec);
+        if (ec) throw FileError("cannot copy " + shipped + ": " + ec.message());
+        MakeUserWritable(temp);  // an installed copy may be read-only
+        ReplaceDurably(temp, path);
+    } catch (...) {
+        fs::remove(temp, ec);
+        throw;
+    }
+}
+
+void TLotteryDb::ImportDatabase(const std::string& path, const std::string& dbResourceDir) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);

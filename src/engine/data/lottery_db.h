@@ -46,11 +46,17 @@ public:
     static const std::vector<std::string>& TableNames();
     static bool IsTableName(std::string_view name);
 
-    // Builds a new database at `path` from the resource folder `dbResourceDir`
-    // (schema.sql, lotteries.sql and the shipped draw histories). The file is
-    // written under a temporary name and renamed into place, so an interrupted
-    // start never leaves a half-built database. Throws VekError.
+    // Makes a new database at `path` from the resource folder `dbResourceDir`:
+    // a copy of the database the build made there (kShippedDatabase), else
+    // one built from its sources (ImportDatabase). The file is written under
+    // a temporary name, synced and renamed into place, so an interrupted
+    // start never leaves a half-made database. Throws VekError.
     static void CreateDatabase(const std::string& path, const std::string& dbResourceDir);
+    // Builds a new database at `path` from schema.sql, lotteries.sql and the
+    // shipped draw histories in `dbResourceDir` (tens of milliseconds: the
+    // build does it once, into kShippedDatabase). Throws VekError.
+    static void ImportDatabase(const std::string& path, const std::string& dbResourceDir);
+    static constexpr const char* kShippedDatabase = "vek.db";
 
     // The shipped histories: which file fills which lottery, and how many
     // numbers each line repeats in drawn order.

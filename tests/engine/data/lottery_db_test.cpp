@@ -6,6 +6,7 @@
 #include <set>
 
 #include "../common/created_names_test_util.h"
+#include "../common/durable_log.h"
 #include "drawdb_test_util.h"
 #include "engine/common/errors.h"
 #include "engine/common/text_codec.h"
@@ -162,6 +163,18 @@ TEST(DrawDatabase, TheDatabaseBeingBuiltIsATemporaryTheSweepKnows) {
     for (const std::string& name : created)
         EXPECT_TRUE(vek::testing::SweptIfLeftByADeadProcess(dir / "Data", name)) << name;
     EXPECT_TRUE(drawdb_test::fs::exists(dir / "Data/vek.db"));
+}
+
+// The build puts the database it made from the sources beside them; a new
+// program folder gets a copy of it, on the disk before it takes the name.
+TEST(DrawDatabase, ANewDatabaseIsACopyOfTheShippedOneSyncedBeforeItsRename) {
+    ScratchDir dir;
+    const std::string shipped = drawdb_test::DbResources() + TLotteryDb::kShippedDatabase;
+    ASSERT_TRUE(drawdb_test::fs::exists(shipped));
+    vek::test::DurableLog log;
+    TLotteryDb::CreateDatabase(dir / "Data/vek.db", drawdb_test::DbResources());
+    EXPECT_EQ(drawdb_test::ReadAll(dir / "Data/vek.db"), drawdb_test::ReadAll(shipped));
+    EXPECT_EQ(log.Calls(), (std::vector<std::string>{"sync vek.db", "rename vek.db", "folder"}));
 }
 
 TEST(DrawDatabase, TheModuleBuildsAMissingDatabaseOnFirstOpen) {

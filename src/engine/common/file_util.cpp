@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -223,6 +224,21 @@ void ReplaceDurably(const std::string& source, const std::string& target) {
     KeepPermissions(target, source);
     if (Calls().Rename(source, target) != 0) throw FileError(ErrnoText("cannot replace", target));
     SyncFolderOf(target);
+}
+
+void CopyFileDurably(const std::string& source, const std::string& target) {
+    namespace fs = std::filesystem;
+    const std::string temp = TemporaryNameBeside(target, "tmp");
+    std::error_code ec;
+    fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
+    try {
+        if (ec) throw FileError("cannot copy " + source + ": " + ec.message());
+        if (!MakeUserWritable(temp)) throw FileError(ErrnoText("cannot write", temp));
+        ReplaceDurably(temp, target);
+    } catch (...) {
+        fs::remove(temp, ec);
+        throw;
+    }
 }
 
 namespace {

@@ -99,6 +99,11 @@ TDurableCalls* SetDurableCalls(TDurableCalls* calls);
 // Throws FileError; the target is then untouched and the source is left to
 // the caller.
 void ReplaceDurably(const std::string& source, const std::string& target);
+// Puts a copy of `source` at `target`: written beside it under a temporary
+// name the sweep knows, made writable by its owner (an installed source may
+// be read-only), synced and renamed into place. Throws FileError; `target`
+// is then as it was.
+void CopyFileDurably(const std::string& source, const std::string& target);
 // Makes a rename to `path` durable by syncing the folder that holds it (a
 // failure loses nothing already written and is not reported).
 void SyncFolderOf(const std::string& path);

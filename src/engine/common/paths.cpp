@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "engine/common/errors.h"
+#include "engine/common/file_util.h"
 
 namespace fs = std::filesystem;
 
@@ -106,22 +107,10 @@ int ProgramFolder::Seed(const std::string& folder, const std::string& resourceDi
         if (rel.filename() == ".keep" || fs::exists(dst, ec) || fs::is_symlink(dst, ec)) continue;
         fs::create_directories(dst.parent_path(), ec);
         ec.clear();
-        // Copy to a temporary name first so an interrupted start never leaves
-        // a half-copied database behind.
-        const fs::path tmp = dst.string() + ".seed";
-        fs::copy_file(it->path(), tmp, fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            std::error_code ignored;
-            fs::remove(tmp, ignored);
-            throw FileError("cannot copy " + it->path().string() + ": " + ec.message());
-        }
-        fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
-        fs::rename(tmp, dst, ec);
-        if (ec) {
-            std::error_code ignored;
-            fs::remove(tmp, ignored);
-            throw FileError("cannot create " + dst.string() + ": " + ec.message());
-        }
+        // Under a temporary name first and synced before it takes its own:
+        // neither an interrupted start nor a power cut leaves a half-copied
+        // store behind.
+        CopyFileDurably(it->path().string(), dst.string());
         ++copied;
     }
     return copied;

@@ -315,17 +315,7 @@ void TLotteryDb::CreateDatabase(const std::string& path, const std::string& dbRe
     }
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    // Named as every temporary is, so one left by a crash is swept.
-    const std::string temp = TemporaryNameBeside(path, "tmp");
-    try {
-        fs::copy_file(shipped, temp, fs::copy_options::overwrite_existing, ec);
-        if (ec) throw FileError("cannot copy " + shipped + ": " + ec.message());
-        MakeUserWritable(temp);  // an installed copy may be read-only
-        ReplaceDurably(temp, path);
-    } catch (...) {
-        fs::remove(temp, ec);
-        throw;
-    }
+    CopyFileDurably(shipped, path);
 }
 
 void TLotteryDb::ImportDatabase(const std::string& path, const std::string& dbResourceDir) {

@@ -119,15 +119,10 @@ TQvDB& OpenQvDB(const std::string& fileName, const std::string& password, const 
         if (!fs::is_regular_file(shippedFile, ec))
             throw VekError("对不起，配置文件 " + fileName + " 缺失或已损坏，安装中也没有可用于恢复的副本！");
         SetAside(fileName, present);
-        // Named as every temporary is, so one left by a crash is swept.
-        const std::string tmp = TemporaryNameBeside(fileName, "tmp");
-        fs::copy_file(shippedFile, tmp, fs::copy_options::overwrite_existing, ec);
-        if (!ec) fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
-        if (!ec) fs::rename(tmp, fileName, ec);
-        if (ec) {
-            std::error_code ignored;
-            fs::remove(tmp, ignored);
-            throw VekError("对不起，无法恢复配置文件 " + fileName + "：" + ec.message());
+        try {
+            CopyFileDurably(shippedFile, fileName);
+        } catch (const FileError& e) {
+            throw VekError("对不起，无法恢复配置文件 " + fileName + "：" + e.what());
         }
         db = OpenWithTables(fileName, password);
         if (!db) throw VekError("对不起，安装中的配置文件 " + shippedFile + " 也已损坏！");
@@ -151,10 +146,16 @@ TQvDB* QvDB() {
 
 namespace {
 
-// The product's data folder "qv/<product>/" of the program folder, made.
+// The user store's file in the product's data folder.
+constexpr char kUserStoreFile[] = "user";
+
+// The product's data folder "qv/<product>/" of the program folder.
+std::string DataFolderOf(std::string_view product) { return ProgramFolder::Get() + "qv/" + std::string(product) + "/"; }
+
+// The same, made.
 std::string MakeDataFolder(std::string_view product) {
     if (!IsSafeFileName(product)) throw VekError("对不起，产品名称无效：" + std::string(product));
-    const std::string dir = ProgramFolder::Get() + "qv/" + std::string(product) + "/";
+    const std::string dir = DataFolderOf(product);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) throw VekError("对不起，无法创建数据文件夹 " + dir + "：" + ec.message());
@@ -191,7 +192,7 @@ void PrepareAppData(std::string_view product) {
         return;  // InitAppData tells
     }
     const std::string& dir = prepared->Dir;
-    prepared->Store = std::async(std::launch::async, [file = dir + "user", password = prepared->Password] {
+    prepared->Store = std::async(std::launch::async, [file = dir + kUserStoreFile, password = prepared->Password] {
         return std::make_unique<TDbIni>(file, password);
     });
     std::unique_ptr<PreparedStore> earlier;
@@ -217,7 +218,7 @@ void DeriveStoreKeysEarly(std::string_view product) {
         const std::string cfg = GetExePath("qv.cfg");
         std::vector<std::string> stores{
             FileExists(cfg) ? cfg : ProgramFolder::SeedSource(ProgramFolder::ResourceDir(), "qv.cfg")};
-        if (IsSafeFileName(product)) stores.push_back(ProgramFolder::Get() + "qv/" + std::string(product) + "/user");
+        if (IsSafeFileName(product)) stores.push_back(DataFolderOf(product) + kUserStoreFile);
         DerivePageKeysEarly(stores, password);
     } catch (const std::exception&) {
         // The openings derive the keys themselves and report what is wrong.
@@ -229,7 +230,7 @@ void InitAppData(std::string_view product) { InitAppData(product, StorePassword(
 void InitAppData(std::string_view product, const std::string& password) {
     const std::string dir = MakeDataFolder(product);
     std::unique_ptr<TDbIni> db = TakePrepared(dir, password);
-    if (!db) db = std::make_unique<TDbIni>(dir + "user", password);
+    if (!db) db = std::make_unique<TDbIni>(dir + kUserStoreFile, password);
     auto ini = db->OpenIniFile("user");
     std::lock_guard lock(g_lock);
     g_userIni.reset();

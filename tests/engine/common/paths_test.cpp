@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "durable_log.h"
 #include "engine/common/file_util.h"
 #include "test_temp_dir.h"
 
@@ -94,7 +95,16 @@ TEST(Paths, SeedingFillsOnlyWhatIsMissing) {
 
     vek::testing::TempDir home;
     const std::string folder = home.Str() + "/quorva-lotto";
-    EXPECT_EQ(ProgramFolder::Seed(folder, res.Str()), 2);
+    {
+        // Each copy is on the disk before it takes its name.
+        vek::test::DurableLog log;
+        EXPECT_EQ(ProgramFolder::Seed(folder, res.Str()), 2);
+        for (const char* name : {"vek.db", "StatMod.htm"}) {
+            const int sync = log.IndexOf(std::string("sync ") + name);
+            EXPECT_GE(sync, 0) << name;
+            EXPECT_LT(sync, log.IndexOf(std::string("rename ") + name)) << name;
+        }
+    }
     EXPECT_EQ(ReadFileBytes(folder + "/Data/vek.db"), "seed db");
     EXPECT_TRUE(fs::is_directory(folder + "/User"));
     EXPECT_FALSE(fs::exists(folder + "/User/.keep"));
@@ -109,7 +119,7 @@ TEST(Paths, SeedingFillsOnlyWhatIsMissing) {
     EXPECT_EQ(ReadFileBytes(folder + "/Soft/StatMod.htm"), "seed page");
     EXPECT_EQ(ProgramFolder::Seed(folder, res.Str()), 0);
     for (const auto& e : fs::recursive_directory_iterator(folder))
-        EXPECT_NE(e.path().extension(), ".seed") << e.path();  // no half-copied file left
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();  // no half copy left
 
     // Without resources the folder is still made.
     EXPECT_EQ(ProgramFolder::Seed(home.Str() + "/other", home.Str() + "/none"), 0);

@@ -177,10 +177,12 @@ void TfrmMainBase::BuildRowTab(TFilterTab tab) {
     // state comes from the area, which FirstShow fills.
     if (RowTabBuilt(tab) || !m_shown || !RowTabArea(tab)) return;
     m_rowTabBuilt[static_cast<size_t>(tab)] = true;
+    QWidget* host = RowTabArea(tab)->widget();
     if (tab == TFilterTab::Plugins) {
         BuildDllRows();
+        for (size_t i = 0; i < DllRows.size() && i < m_area.Dll.size(); ++i)
+            ShowRowState(DllRows[i], m_area.Dll[i].State);
     } else {
-        QWidget* host = RowTabArea(tab)->widget();
         auto* layout = static_cast<QVBoxLayout*>(host->layout());
         for (const TSupRowDef& def : kSupRows) {
             if (def.Tab != tab) continue;
@@ -198,13 +200,9 @@ void TfrmMainBase::BuildRowTab(TFilterTab tab) {
             ShowRowState(row, m_area.Sup[r - 1]);
         }
     }
-    for (size_t i = 0; i < DllRows.size() && i < m_area.Dll.size() && tab == TFilterTab::Plugins; ++i)
-        ShowRowState(DllRows[i], m_area.Dll[i].State);
     // Made in a page that is already on screen, the rows are shown at once.
-    if (RowTabArea(tab)->widget()->isVisible())
-        for (auto* rows : {&SupRows, &DllRows})
-            for (TFilterRow& row : *rows)
-                if (row.Line && row.Line->parentWidget() == RowTabArea(tab)->widget()) row.Line->show();
+    if (host->isVisible())
+        for (QWidget* line : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) line->show();
     RefreshRowEditors();
     RefreshToleranceBoxes();
 }

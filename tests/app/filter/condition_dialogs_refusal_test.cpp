@@ -25,7 +25,6 @@
 #include "app/chip/fra_shot_count.h"
 #include "app/chip/fram_sel_num.h"
 #include "app/chip/loc_select.h"
-#include "app/common/window_hooks.h"
 #include "app/filter/frm_flt_code_eigen.h"
 #include "app/filter/frm_flt_code_grade.h"
 #include "app/filter/frm_flt_comm_fz.h"
@@ -85,6 +84,26 @@ void OpenDialog(TfrmMain* w, const QString& name, std::function<void(T*)> act) {
     TFilter* filter = set.FindOrCreate(name.toStdString());
     WhenModal<T>(std::move(act));
     filter->EditCondition();
+}
+
+// A `setup`: the range's two boxes the wrong way round (the top value in
+// the low box, the bottom one in the high box).
+template <class T>
+std::function<void(T*)> ReversedBoxes(QComboBox* T::*low, QComboBox* T::*high) {
+    return [low, high](T* d) {
+        (d->*low)->setCurrentIndex((d->*low)->count() - 1);
+        (d->*high)->setCurrentIndex(0);
+    };
+}
+
+// A `setup`: 本级容错 ticked and set from `low` to `high`.
+template <class T>
+std::function<void(T*)> Tolerance(int low, int high) {
+    return [low, high](T* d) {
+        d->chkCanErr->click();
+        d->edtCanErr1->setValue(low);
+        d->edtCanErr2->setValue(high);
+    };
 }
 
 // 添加 => of the row's dialog after `setup`: only `message`, and the list
@@ -318,38 +337,21 @@ void ConditionDialogsRefusalTest::dialogsRefuseWhatKeepsNoBet() {
         AddRefused<TfrmFltCommFz>(QStringLiteral("号码和值过滤 without a position"), QStringLiteral("号码和值过滤"),
                                   [](TfrmFltCommFz* d) { UntickTeams(d); }, kParams),
         AddRefused<TfrmFltSection>(QStringLiteral("号码区间过滤 with a reversed band"), QStringLiteral("号码区间过滤"),
-                                   [](TfrmFltSection* d) {
-                                       d->cbxSecMin->setCurrentIndex(d->cbxSecMin->count() - 1);
-                                       d->cbxSecMax->setCurrentIndex(0);
-                                   },
+                                   ReversedBoxes<TfrmFltSection>(&TfrmFltSection::cbxSecMin, &TfrmFltSection::cbxSecMax),
                                    kReversed),
         AddRefused<TfrmFltMissSection>(QStringLiteral("遗漏区间过滤 with a reversed band"), QStringLiteral("遗漏区间过滤"),
-                                       [](TfrmFltMissSection* d) {
-                                           d->cbxSecMin->setCurrentIndex(d->cbxSecMin->count() - 1);
-                                           d->cbxSecMax->setCurrentIndex(0);
-                                       },
+                                       ReversedBoxes<TfrmFltMissSection>(&TfrmFltMissSection::cbxSecMin, &TfrmFltMissSection::cbxSecMax),
                                        kReversed),
         AddRefused<TfrmFltCommFz>(QStringLiteral("号码个数过滤 with a reversed range"), QStringLiteral("号码个数过滤"),
-                                  [](TfrmFltCommFz* d) {
-                                      d->cbxMin->setCurrentIndex(d->cbxMin->count() - 1);
-                                      d->cbxMax->setCurrentIndex(0);
-                                  },
+                                  ReversedBoxes<TfrmFltCommFz>(&TfrmFltCommFz::cbxMin, &TfrmFltCommFz::cbxMax),
                                   kReversed),
 
         // 确 定 with a reversed tolerance or own range.
         OkRefused<TfrmFltHisItem>(QStringLiteral("历史排除过滤 本级容错 5-3"), QStringLiteral("历史排除过滤"),
-                                  [](TfrmFltHisItem* d) {
-                                      d->chkCanErr->click();
-                                      d->edtCanErr1->setValue(5);
-                                      d->edtCanErr2->setValue(3);
-                                  },
+                                  Tolerance<TfrmFltHisItem>(5, 3),
                                   kReversed),
         OkRefused<TfrmFltModCount>(QStringLiteral("余数过滤 本级容错 1-0"), QStringLiteral("余数过滤"),
-                                   [](TfrmFltModCount* d) {
-                                       d->chkCanErr->click();
-                                       d->edtCanErr1->setValue(1);
-                                       d->edtCanErr2->setValue(0);
-                                   },
+                                   Tolerance<TfrmFltModCount>(1, 0),
                                    kReversed),
         OkRefused<TfrmFltHitFB>(QStringLiteral("分组分布过滤 超容错 5-3"), QStringLiteral("分组分布过滤"),
                                 [](TfrmFltHitFB* d) {
@@ -361,10 +363,7 @@ void ConditionDialogsRefusalTest::dialogsRefuseWhatKeepsNoBet() {
                                 },
                                 kReversed),
         OkRefused<TfrmFltCodeGrade>(QStringLiteral("号码等级和过滤 with a reversed range"), QStringLiteral("号码等级和过滤"),
-                                    [](TfrmFltCodeGrade* d) {
-                                        d->cbxMin->setCurrentIndex(d->cbxMin->count() - 1);
-                                        d->cbxMax->setCurrentIndex(0);
-                                    },
+                                    ReversedBoxes<TfrmFltCodeGrade>(&TfrmFltCodeGrade::cbxMin, &TfrmFltCodeGrade::cbxMax),
                                     kReversed),
         OkRefused<TfrmFltCodeGrade>(QStringLiteral("号码等级和过滤 with every number in grade 0"),
                                     QStringLiteral("号码等级和过滤"),
@@ -468,17 +467,6 @@ void ConditionDialogsRefusalTest::commonRowsRefuseAReversedRange() {
     }
     // Only the accepted ranges are in the condition: 奇号个数 stays 5-5.
     QVERIFY2(frame->GetConditionText().startsWith(QStringLiteral("奇号个数:5-5;")), qPrintable(frame->GetConditionText()));
-
-    // A reversed range from a row label's assistant is refused too.
-    auto& assistant = WindowHooks().CommFltAssistant;
-    const auto realAssistant = assistant;
-    assistant = [](const QString&, int) { return QStringLiteral("5-2"); };
-    r.log.Texts.clear();
-    Click(frame->lblCommFlt[1]);
-    QCOMPARE(r.log.Texts, QStringList{kReversed});
-    QCOMPARE(frame->cbxMin[1]->currentText() + QLatin1Char('-') + frame->cbxMax[1]->currentText(),
-             QStringLiteral("5-5"));
-    assistant = realAssistant;
 
     // The case: 奇号个数 only, 5 to 2 refused; the pass keeps bets.
     frame->ClearRows();

@@ -658,10 +658,8 @@ void ConditionDialogsTest::pluginRowKeepsItsOwnDialogsCondition() {
     // The sample plug-in's dialog is the host's filter assistant on its sum.
     TFakeRangeAssistant assist(30, 50);
     TMainRunFixture run;
-    const std::string dir = VEK_TEST_PLUGIN_DIR;
     std::filesystem::create_directories(run.Folder);
-    WriteFileAtomic(run.Folder + "/vek.ini",
-                    "[过滤插件]\r\nSumRange和值范围=1.0&_&Quorva Lotto&_&" + dir + "/sum_range.so\r\n");
+    WriteFileAtomic(run.Folder + "/vek.ini", "[过滤插件]\r\n" + SumRangeRegistration());
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
     ShowFilterTab(w, TFilterTab::Plugins);

@@ -327,8 +327,7 @@ private slots:
         TMainRunFixture run;
         const std::string gone = run.Folder + "/Com/gone.so";
         std::filesystem::create_directories(run.Folder);
-        WriteFileAtomic(run.Folder + "/vek.ini", "[过滤插件]\r\nSumRange和值范围=1.0&_&Quorva Lotto&_&" +
-                                                     std::string(VEK_TEST_PLUGIN_DIR) + "/sum_range.so\r\n"
+        WriteFileAtomic(run.Folder + "/vek.ini", "[过滤插件]\r\n" + SumRangeRegistration() +
                                                      "GoneRange已删除=1.0&_&Quorva Lotto&_&" + gone + "\r\n");
         TfrmMain* w = run.Start();
         QVERIFY2(w, qPrintable(run.Error()));

@@ -245,6 +245,11 @@ void MainWindowTest::mainRoad() {
     TProgramRun again;
     TfrmMain* w = StartRun(again);
     QVERIFY(w);
+    // 高级A not shown yet: the area still holds its rows, which a plan saved
+    // now would write.
+    QVERIFY(!w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt3")));
+    QVERIFY(w->FilterAreaState().Sup[2].Checked);
+    QCOMPARE(w->FilterAreaState().Sup[2].Condition, condition);
     ShowFilterTab(w, TFilterTab::AdvancedA);
     auto* chk = w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt3"));
     QVERIFY(chk->isChecked());
@@ -542,9 +547,9 @@ void MainWindowTest::closingAsksForAModifiedPlan() {
 void MainWindowTest::pluginRowsAndFunctionPlugins() {
     const std::string dir = VEK_TEST_PLUGIN_DIR;
     fs::create_directories(m_folder);
-    WriteFileAtomic(m_folder + "/vek.ini", "[过滤插件]\r\nSumRange和值范围=1.0&_&Quorva Lotto&_&" + dir +
-                                               "/sum_range.so\r\n[功能插件]\r\n注码排序去重=1.0&_&Quorva Lotto&_&" +
-                                               dir + "/bet_sorter.so\r\n");
+    WriteFileAtomic(m_folder + "/vek.ini", "[过滤插件]\r\n" + SumRangeRegistration() +
+                                               "[功能插件]\r\n注码排序去重=1.0&_&Quorva Lotto&_&" + dir +
+                                               "/bet_sorter.so\r\n");
     TProgramRun run;
     TfrmMain* w = StartRun(run);
     QVERIFY(w);

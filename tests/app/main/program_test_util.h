@@ -158,6 +158,12 @@ private:
     std::unique_ptr<TProgramRun> m_run;
 };
 
+// The line of vek.ini's [过滤插件] that registers the sample filter plug-in
+// sum_range.so, built with the tests, as 和值范围 under the name it gives.
+inline std::string SumRangeRegistration() {
+    return std::string("SumRange和值范围=1.0&_&Quorva Lotto&_&") + VEK_TEST_PLUGIN_DIR + "/sum_range.so\r\n";
+}
+
 // Shows the filter tab `tab` (高级A, 高级B or 过滤插件) by clicking it, as a
 // user does; a tab's rows are made the first time it is shown.
 inline void ShowFilterTab(TfrmMainBase* w, TFilterTab tab) {

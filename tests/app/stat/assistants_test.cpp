@@ -454,8 +454,7 @@ void AssistantsTest::positionTrendOpensTheAssistantForThePosition() {
 void AssistantsTest::pluginAssistantCallGetsTheRange() {
     TMessageLog log;
     TMainRunFixture run;
-    WriteIni(run.Folder, "[过滤插件]\r\nSumRange和值范围=1.0&_&Quorva Lotto&_&" + std::string(VEK_TEST_PLUGIN_DIR) +
-                             "/sum_range.so\r\n");
+    WriteIni(run.Folder, "[过滤插件]\r\n" + SumRangeRegistration());
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
     ShowFilterTab(w, TFilterTab::Plugins);
@@ -481,8 +480,7 @@ void AssistantsTest::pluginAssistantCallGetsTheRange() {
 void AssistantsTest::pluginAssistantLeavesOutADamagedDraw() {
     TMessageLog log;
     TMainRunFixture run;
-    WriteIni(run.Folder, "[过滤插件]\r\nSumRange和值范围=1.0&_&Quorva Lotto&_&" + std::string(VEK_TEST_PLUGIN_DIR) +
-                             "/sum_range.so\r\n");
+    WriteIni(run.Folder, "[过滤插件]\r\n" + SumRangeRegistration());
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
     TStatHistory history;

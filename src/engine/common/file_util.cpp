@@ -256,10 +256,7 @@ struct TReadHandle {
 // opened throws its refusal before a byte is read.
 void OpenForWholeRead(const std::string& path, int64_t maxBytes, TReadHandle& h) {
     h.f = std::fopen(path.c_str(), "rb");
-    if (!h.f) {
-        if (IsFolder(path)) throw FileError(FolderNotFileText(path));
-        throw FileError(ErrnoText("cannot open", path));
-    }
+    if (!h.f) throw FileError(CannotOpenFileText(path, errno));
     struct stat st {};
     if (::fstat(::fileno(h.f), &st) != 0) throw FileError(ErrnoText("cannot read", path));
     if (S_ISDIR(st.st_mode)) throw FileError(FolderNotFileText(path));
@@ -346,6 +343,27 @@ bool IsFolder(const std::string& path) {
 }
 
 std::string FolderNotFileText(const std::string& path) { return "对不起，这是一个文件夹，不是文件：\r\n" + path; }
+
+std::string CannotOpenFileText(const std::string& path, int err) {
+    if (err == EISDIR || IsFolder(path)) return FolderNotFileText(path);
+    switch (err) {
+    case EACCES:
+    case EPERM:
+        return "对不起，没有读取这个文件的权限，无法打开：\r\n" + path;
+    case ENOENT:
+    case ENOTDIR:
+        return "对不起，文件不存在：\r\n" + path;
+    case ELOOP:
+    case ENAMETOOLONG:
+        return "对不起，文件路径无效，无法打开：\r\n" + path;
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+        return "对不起，系统资源不足，无法打开文件：\r\n" + path;
+    default:
+        return "对不起，无法打开文件：\r\n" + path;
+    }
+}
 
 int64_t FileSize(const std::string& path) {
     struct stat st {};

@@ -39,6 +39,10 @@ bool FileExists(const std::string& path);
 bool IsFolder(const std::string& path);
 // The refusal of a folder given where a file is expected.
 std::string FolderNotFileText(const std::string& path);
+// The refusal of a file that could not be opened for reading, in words a user
+// can act on (no read permission, no such file, …); `err` is the errno of the
+// failed open.
+std::string CannotOpenFileText(const std::string& path, int err);
 // Size in bytes; 0 for a missing file or one that is not a regular file.
 int64_t FileSize(const std::string& path);
 

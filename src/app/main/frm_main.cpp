@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "app/chip/fra_chip_code.h"
 #include "app/chip/frm_select_ball.h"
@@ -382,7 +383,8 @@ void TfrmMain::ApplyLottery(const TLotteryInfo& lottery) {
         cbxFSSSCount->setCurrentIndex(cbxFSSSCount->count() > 0 ? 0 : -1);
         (void)kept;
     }
-    if (RefillWheelCombo(cbxBZSS, TChipModePages::WheelItemsFor(TChipModePages::BZSSItems(), lottery.ACount)))
+    if (RefillWheelCombo(cbxBZSS, TChipModePages::WheelItemsFor(TChipModePages::BZSSItems(), lottery.ACount,
+                                                                lottery.ZoneA.KjBaseCodeCount)))
         ModeClick();
     RefillCompoundWheelCombo();
     BigCodeMin = info.BigCodeMin;
@@ -391,7 +393,10 @@ void TfrmMain::ApplyLottery(const TLotteryInfo& lottery) {
 void TfrmMain::RefillCompoundWheelCombo() {
     const int size = CompoundSize(cbxFSSSCount->currentText());
     const auto& all = TChipModePages::FSSSItems();
-    if (RefillWheelCombo(cbxFSSS, size > 0 ? TChipModePages::WheelItemsFor(all, size) : all)) ModeClick();
+    // Before a compound size is chosen no q is too large for it.
+    const int betSize = size > 0 ? size : std::numeric_limits<int>::max();
+    if (RefillWheelCombo(cbxFSSS, TChipModePages::WheelItemsFor(all, betSize, CurLottery.ZoneA.KjBaseCodeCount)))
+        ModeClick();
 }
 
 void TfrmMain::RefreshIssueList() {

@@ -1,6 +1,7 @@
 #include "engine/main/chip_panel.h"
 
 #include "engine/chip/chip_base.h"
+#include "engine/chip/vek_chip.h"
 #include "engine/common/errors.h"
 #include "engine/common/text_codec.h"
 #include "engine/data/dm_lottery.h"
@@ -151,12 +152,13 @@ const std::vector<std::string>& TChipModePages::ShotItems() {
     return items;
 }
 
-std::vector<std::string> TChipModePages::WheelItemsFor(const std::vector<std::string>& items, int betSize) {
+std::vector<std::string> TChipModePages::WheelItemsFor(const std::vector<std::string>& items, int betSize,
+                                                       int drawnCount) {
     std::vector<std::string> offered;
     for (const std::string& item : items) {
-        // Every item ends in its one-digit q.
-        const int q = item.empty() ? 0 : item.back() - '0';
-        if (q >= 1 && q <= betSize) offered.push_back(item);
+        TWheelSettings ws;
+        if (!TVekChip::ParseWheelSettings("标准缩水", item, betSize, ws)) continue;
+        if (ws.Q >= 1 && ws.Q <= betSize && (drawnCount <= 0 || ws.P <= drawnCount)) offered.push_back(item);
     }
     return offered;
 }

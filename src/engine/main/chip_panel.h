@@ -75,10 +75,14 @@ struct TChipModePages {
     static const std::vector<std::string>& BZSSItems();
     static const std::vector<std::string>& FSSSItems();
     static const std::vector<std::string>& ShotItems();
-    // The wheel items ("中p保q") a bet of `betSize` numbers can have a table
-    // for: a bet cannot hold more of the drawn numbers than it has numbers, so
-    // q above `betSize` is never offered.
-    static std::vector<std::string> WheelItemsFor(const std::vector<std::string>& items, int betSize);
+    // The wheel items ("中p保q") that mean something for a bet of `betSize`
+    // numbers in a lottery drawing `drawnCount` numbers in its first zone: a
+    // bet cannot hold more of the drawn numbers than it has numbers (q above
+    // `betSize`), and "if p of the picked numbers are drawn" promises nothing
+    // when fewer than p are drawn (p above `drawnCount`). A `drawnCount` of 0
+    // or less (not known) limits nothing.
+    static std::vector<std::string> WheelItemsFor(const std::vector<std::string>& items, int betSize,
+                                                  int drawnCount);
     // "复%d式" for every count from the lottery's first-zone count + 1 to 10.
     static std::vector<std::string> FSSSCountItems(const TLotteryInfo& lottery);
     // Index of `text` among `items`; -1 when no item equals it.

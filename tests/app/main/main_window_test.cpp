@@ -476,14 +476,21 @@ void MainWindowTest::lotteryChoiceAndQuickSwitch() {
     QVERIFY(w->fraBitChip1->edtCode[6]->isHidden());
     QCOMPARE(BigCodeMin, 18);
     QCOMPARE(w->cbxFSSSCount->itemText(0), QStringLiteral("复6式"));
-    // Five-number bets cannot keep six drawn numbers: 中7保6 is not offered
-    // for 标准缩水, nor 中7保7 for 复6式 until a larger compound is chosen.
-    QCOMPARE(w->cbxBZSS->findText(QStringLiteral("中7保6")), -1);
-    QCOMPARE(w->cbxBZSS->currentText(), QStringLiteral("中8保5"));
-    QCOMPARE(w->cbxFSSS->findText(QStringLiteral("中7保7")), -1);
-    QCOMPARE(w->cbxFSSS->currentText(), QStringLiteral("中7保6"));
-    w->cbxFSSSCount->setCurrentIndex(w->cbxFSSSCount->findText(QStringLiteral("复7式")));
-    QVERIFY(w->cbxFSSS->findText(QStringLiteral("中7保7")) >= 0);
+    // Five numbers are drawn in the first zone: a guarantee for 6, 7 or 8
+    // drawn numbers promises nothing, for 标准缩水 nor for any 复式缩水 size.
+    const QStringList fiveDrawn = {QStringLiteral("中5保5"), QStringLiteral("中5保4"), QStringLiteral("中5保3"),
+                                   QStringLiteral("中4保4"), QStringLiteral("中4保3"), QStringLiteral("中3保3"),
+                                   QStringLiteral("中3保2"), QStringLiteral("中2保2")};
+    const auto comboItems = [](QComboBox* c) {
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+        return items;
+    };
+    QCOMPARE(comboItems(w->cbxBZSS), fiveDrawn);
+    QCOMPARE(w->cbxBZSS->currentText(), QStringLiteral("中5保5"));
+    QCOMPARE(comboItems(w->cbxFSSS), fiveDrawn);
+    w->cbxFSSSCount->setCurrentIndex(w->cbxFSSSCount->findText(QStringLiteral("复8式")));
+    QCOMPARE(comboItems(w->cbxFSSS), fiveDrawn);
 
     // The quick-switch menu: a stored lottery switches, a deleted one warns.
     AppIni->WriteInteger("玩法切换", "双色球", 1);
@@ -626,7 +633,8 @@ void MainWindowTest::modeDialogsFillTheModeEdits() {
     QCOMPARE(w->edtCoolImmit->text(), QStringLiteral("20 21:0-2"));
     QCOMPARE(w->GetChipMode(), std::string("冷号注水"));
     w->pageChipMode->setCurrentIndex(1);
-    QCOMPARE(w->lblChipMod->text(), QStringLiteral("标准缩水(中7保6)"));
+    // 双色球 draws six numbers: the first wheel offered is 中6保6.
+    QCOMPARE(w->lblChipMod->text(), QStringLiteral("标准缩水(中6保6)"));
 }
 
 // A bet file left by a killed run whose header claims far more records than

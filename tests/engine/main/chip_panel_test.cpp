@@ -92,7 +92,7 @@ TEST(ChipPanel, EveryOfferedWheelSettingHasItsTable) {
     std::vector<std::string> missing;
     for (const auto* items : {&TChipModePages::BZSSItems(), &TChipModePages::FSSSItems()})
         for (int size = 5; size <= 10; ++size)
-            for (const std::string& item : TChipModePages::WheelItemsFor(*items, size)) {
+            for (const std::string& item : TChipModePages::WheelItemsFor(*items, size, 0)) {
                 TWheelSettings ws;
                 ASSERT_TRUE(TVekChip::ParseWheelSettings("标准缩水", item, 6, ws)) << item;
                 ASSERT_LE(ws.Q, size) << item;
@@ -110,13 +110,33 @@ TEST(ChipPanel, EveryOfferedWheelSettingHasItsTable) {
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first " << (missing.empty() ? std::string() : missing.front());
 }
 
-TEST(ChipPanel, WheelSettingsOfferedPerBetSize) {
-    const auto five = TChipModePages::WheelItemsFor(TChipModePages::BZSSItems(), 5);
-    EXPECT_EQ(five.front(), "中8保5");
-    EXPECT_EQ(std::count(five.begin(), five.end(), "中7保6"), 0);
-    EXPECT_EQ(TChipModePages::WheelItemsFor(TChipModePages::BZSSItems(), 7), TChipModePages::BZSSItems());
-    EXPECT_EQ(TChipModePages::WheelItemsFor(TChipModePages::FSSSItems(), 8), TChipModePages::FSSSItems());
-    EXPECT_EQ(TChipModePages::WheelItemsFor(TChipModePages::FSSSItems(), 6).size(), 16u);  // no 中8保8, 中8保7, 中7保7
+TEST(ChipPanel, WheelSettingsOfferedPerBetSizeAndDrawnCount) {
+    // q above the bet size cannot be kept by one bet; p above the count the
+    // lottery draws can never happen, so its guarantee promises nothing.
+    using V = std::vector<std::string>;
+    const V& bzss = TChipModePages::BZSSItems();
+    const V& fsss = TChipModePages::FSSSItems();
+    const struct {
+        const char* Name;
+        const V* Items;
+        int BetSize, Drawn;
+        V Expected;
+    } cases[] = {
+        // 22选5, 15选5, 大乐透's first zone: five numbers a bet, five drawn.
+        {"5 of 5", &bzss, 5, 5, {"中5保5", "中5保4", "中5保3", "中4保4", "中4保3", "中3保3", "中3保2", "中2保2"}},
+        {"双色球", &bzss, 6, 6,
+         {"中6保6", "中6保5", "中6保4", "中5保5", "中5保4", "中5保3", "中4保4", "中4保3", "中3保3", "中3保2", "中2保2"}},
+        {"七乐彩", &bzss, 7, 7, V(bzss.begin() + 3, bzss.end())},  // every 中7 and below
+        {"custom 8 of 20", &bzss, 8, 8, bzss},
+        {"a drawn count not known limits nothing", &bzss, 5, 0,
+         {"中8保5", "中7保5", "中7保4", "中6保5", "中6保4", "中5保5", "中5保4", "中5保3", "中4保4", "中4保3", "中3保3",
+          "中3保2", "中2保2"}},
+        {"复6式 of a five-drawn lottery", &fsss, 6, 5,
+         {"中5保5", "中5保4", "中5保3", "中4保4", "中4保3", "中3保3", "中3保2", "中2保2"}},
+        {"复8式 of 七乐彩", &fsss, 8, 7, V(fsss.begin() + 4, fsss.end())},
+        {"复8式 of a custom 8 of 20", &fsss, 8, 8, fsss},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TChipModePages::WheelItemsFor(*c.Items, c.BetSize, c.Drawn), c.Expected) << c.Name;
 }
 
 }  // namespace

@@ -19,8 +19,8 @@
 #include "engine/common/errors.h"
 #include "engine/filter/filter.h"
 #include "engine/filter/filter_factory.h"
-#include "engine/filter/flt_validate.h"
 #include "engine/stat/chart_engine.h"
+#include "engine/stat/no_draw_notice.h"
 #include "engine/stat/stat_history.h"
 
 namespace vek {
@@ -139,8 +139,14 @@ void TfrmFltErrAssistant::Run() {
         Chart1->ClearSeries();
         lblFltMin->clear();
         lblFltMax->clear();
-        const std::string why = from > to ? TFltValidate::ReversedRangeText(from, to)
-                                          : "第" + from + "期到第" + to + "期之间没有开奖数据，无法统计容错！";
+        const std::string why = NoDrawText(History(), from, to, "统计容错");
+        // The window opens on this page, so the user reads why before any
+        // box could be shown.
+        try {
+            ShowTablePage(NoticeRows(why));
+        } catch (const VekError&) {
+            ShowChartPane(false);
+        }
         if (isVisible()) TShareFuncUi::ShowWarning(Q(why), this);
         return;
     }

@@ -150,7 +150,10 @@ void TfrmFltAssistant::ShowStat(int kind) {
             TShareFuncUi::ShowWarning(Q(kBadHistoryWarning), this);
             return;
         }
-        if (LastView().IsChart) {
+        if (LastView().NoDraws) {
+            // The page says why; no figure of an earlier window stays.
+            ShowLabels(EmptyAssistantLabels());
+        } else if (LastView().IsChart) {
             ShowLabels(FormatAssistantLabels(LastView().Chart));
             SetHasRange(LastView().Chart.ValueCount > 0);
         }

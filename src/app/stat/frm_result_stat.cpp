@@ -35,6 +35,7 @@
 #include "engine/common/progress.h"
 #include "engine/common/text_codec.h"
 #include "engine/data/dm_lottery.h"
+#include "engine/stat/no_draw_notice.h"
 #include "engine/stat/stat_html.h"
 
 namespace vek {
@@ -383,6 +384,13 @@ bool TfrmResultStat::LoadEntries(TEntries& entries) {
                      cbxIssueMin->currentText().toStdString(), cbxIssueMax->currentText().toStdString())))
                 if (!Trim(line).empty()) entries.Draws.push_back(Trim(line));
         for (const std::string& d : entries.Draws) entries.Views.push_back(d);
+        if (entries.Views.empty()) {
+            // Counting no draw would show every number 0 times.
+            TShareFuncUi::ShowWarning(Q(NoDrawText(!m_window.Issues().empty(), cbxIssueMin->currentText().toStdString(),
+                                                   cbxIssueMax->currentText().toStdString(), "统计")),
+                                      this);
+            return false;
+        }
         return true;
     }
     if (!FileExists(CurTZFile)) {

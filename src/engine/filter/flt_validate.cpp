@@ -12,6 +12,7 @@
 #include "engine/common/text_codec.h"
 #include "engine/common/work_pool.h"
 #include "engine/filter/filter_bet.h"
+#include "engine/stat/no_draw_notice.h"
 #include "engine/stat/stat_history.h"
 #include "engine/stat/stat_html.h"
 
@@ -121,7 +122,7 @@ std::string TFltValidate::SingleChipFault(std::string_view bet, const TLotteryIn
 }
 
 std::string TFltValidate::ReversedRangeText(const std::string& fromIssue, const std::string& toIssue) {
-    return "起始期号 " + fromIssue + " 大于结束期号 " + toIssue + "，请重新选择期号范围！";
+    return ReversedIssueRangeText(fromIssue, toIssue);
 }
 
 std::string TFltValidate::InitialSingleChip(std::string_view stored, const TLotteryInfo& lottery) {
@@ -211,7 +212,8 @@ bool TFltValidate::GatherBets(const TValidateRequest& request, TStrArrayChip& ch
                 chips = LoadHistoryDraws(*request.History, request.FromIssue, request.ToIssue, issues);
             if (chips.empty()) {
                 notice.Kind = TValidateNotice::Box::Information;
-                notice.Text = "第" + request.FromIssue + "期到第" + request.ToIssue + "期之间没有开奖数据，无法校验！";
+                notice.Text = NoDrawText(request.History && !request.History->AllResultDraws().empty(),
+                                         request.FromIssue, request.ToIssue, "校验");
                 return false;
             }
             return true;

@@ -58,21 +58,20 @@ std::string FormatRangeText(int32_t minValue, int32_t maxValue) {
 
 TFltAssistantLabels FormatAssistantLabels(const TChartRun& run) {
     TFltAssistantLabels l;
+    // A figure that was not counted stays blank: the run's start values (0,
+    // and kNoChange while no change exists) are no values of a draw.
+    if (run.ValueCount == 0) return l;
     l.FltMin = std::to_string(run.ValueMin);
     l.FltMax = std::to_string(run.ValueMax);
     l.FltAvg = FormatFixed(run.ValueAvg, 2);
+    if (run.ChangeMin == kNoChange) return l;
     l.MinChange = std::to_string(run.ChangeMin);
     l.MaxChange = std::to_string(run.ChangeMax);
     l.AvgChange = FormatFixed(run.ChangeAvg, 2);
     return l;
 }
 
-TFltAssistantLabels EmptyAssistantLabels() {
-    TFltAssistantLabels l;
-    l.FltMin = l.FltMax = l.MinChange = l.MaxChange = "0";
-    l.FltAvg = l.AvgChange = "0.00";
-    return l;
-}
+TFltAssistantLabels EmptyAssistantLabels() { return {}; }
 
 std::string GoldenSectionParam(int issueCount, int trackPosition) {
     return "[" + std::to_string(issueCount) + "," + std::to_string(trackPosition) + "]";

@@ -44,8 +44,11 @@ struct TFltAssistantLabels {
     std::string FltMin, FltMax, FltAvg;           // 最小值, 最大值, 平均值 ("%1.2f")
     std::string MinChange, MaxChange, AvgChange;  // 最小震幅, 最大震幅, 平均值 ("%1.2f")
 };
+// Blank where the run counted nothing: the value labels without a value, the
+// change labels while fewer than two values give no change.
 TFltAssistantLabels FormatAssistantLabels(const TChartRun& run);
-// The labels when nothing was charted (a kind without a code).
+// The labels when nothing was charted (no draw in the window, a kind without
+// a code): all blank.
 TFltAssistantLabels EmptyAssistantLabels();
 
 // The warning of a refresh that met a draw it cannot read.

@@ -1,5 +1,6 @@
 #include "engine/stat/stat_engine.h"
 
+#include "engine/stat/no_draw_notice.h"
 #include "engine/stat/stat_html.h"
 
 namespace vek {
@@ -34,6 +35,13 @@ TStatView TStatEngine::ShowStat(int32_t kind) {
     TStatView view;
     view.Kind = kind;
     const std::string from = m_window.FromIssue(), to = m_window.ToIssue();
+    // Without a draw every table would be zeros and every chart empty, and
+    // the chart's figures its start values: say why there is nothing.
+    if (m_history.WindowDraws(from, to).empty()) {
+        view.NoDraws = true;
+        view.Rows = NoticeRows(NoDrawText(m_history, from, to, "统计"));
+        return view;
+    }
     if (kind < 10000) {
         TStatTableArgs args;
         args.FromIssue = from;

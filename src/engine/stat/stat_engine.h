@@ -96,6 +96,9 @@ constexpr std::string_view ChipAssistantLegend(int32_t kind) {
 // What rendering one kind gives the window.
 struct TStatView {
     int32_t Kind = 0;
+    // The window holds no draw: nothing was counted, and Rows is a page that
+    // says why (NoDrawText) instead of a table or a chart.
+    bool NoDraws = false;
     bool IsChart = false;
     std::string Rows;    // a table kind's rows, or the chart's table mode rows
     TChartRun Chart;     // chart kinds

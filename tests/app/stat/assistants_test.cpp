@@ -8,12 +8,15 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QToolBox>
 #include <QTreeWidget>
 #include <QToolButton>
@@ -25,14 +28,20 @@
 #include "../filter/condition_dialog_test_util.h"
 #include "app/chip/fra_shot_count.h"
 #include "app/common/window_hooks.h"
+#include "app/common/zur_list_view.h"
 #include "app/filter/frm_flt_cond_forms.h"
+#include "app/filter/frm_flt_err_assistant.h"
+#include "app/filter/frm_flt_validate.h"
 #include "app/filter/frm_flt_hz_jo.h"
 #include "app/main/fra_bit_chip.h"
 #include "app/main/fra_comm_flt.h"
 #include "app/main/frm_lottery_select.h"
 #include "app/main/frm_main_base.h"
 #include "app/stat/frm_chip_assistant.h"
+#include "app/stat/frm_data_stat.h"
 #include "app/stat/frm_flt_assistant.h"
+#include "app/stat/frm_kj_stat.h"
+#include "app/stat/frm_result_stat.h"
 #include "app/stat/frm_smart_chip.h"
 #include "app/stat/stat_chart.h"
 #include "app/stat/stat_html_view.h"
@@ -114,6 +123,7 @@ private slots:
     void pluginAssistantLeavesOutADamagedDraw();
     void betAssistantShowsThePositionsOfTheLottery();
     void smartSelectionProposesAndSelects();
+    void lotteryWithoutDrawsSaysSoInEveryWindow();
 };
 
 void AssistantsTest::commonFilterLabelHandsTheRangeToItsRow() {
@@ -672,6 +682,123 @@ void AssistantsTest::smartSelectionProposesAndSelects() {
     Click(smart);
     QCOMPARE(w->fraChipCode1->GetSelectedCount(), numbers.size());
     QVERIFY(log.Texts.isEmpty());
+}
+
+
+void AssistantsTest::lotteryWithoutDrawsSaysSoInEveryWindow() {
+    // 七乐彩 ships without draws: every statistics window, assistant and the
+    // history validation a new user of it opens says there is no history and
+    // where to get it, and shows no figure (no 0 of nothing, no 99999).
+    const auto noHistory = [](const char* what) {
+        return QStringLiteral("历史数据不存在：当前彩票还没有开奖数据，无法%1！\r\n"
+                              "请先通过“数据维护”录入或导入开奖数据，或通过“在线升级”下载历史数据。")
+            .arg(QString::fromUtf8(what));
+    };
+    // The page pane shows the notice (its caption is the title) and no digit.
+    const auto saysWhy = [&](TfrmStat* s, const char* what) {
+        QVERIFY2(!s->ChartShown(), qPrintable(s->StatTitle()));
+        const QString text = s->webStat->toPlainText();
+        QVERIFY2(text.contains(noHistory(what).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\\d"))), qPrintable(text));
+    };
+    TMessageLog log;
+    TMainRunFixture run;
+    WriteIni(run.Folder, "[SYSTEM]\r\nCurLotteryID=3\r\n");
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    QCOMPARE(QString::fromStdString(CurLottery.LotteryName), QStringLiteral("七乐彩"));
+
+    // 过滤助手 from the 号码和值 row of 常用过滤.
+    TfrmCommFltBase* frame = w->CommFrame;
+    const int row = CommRow(frame, QStringLiteral("号码和值"));
+    QVERIFY(row > 0);
+    bool seen = false;
+    WhenModal<TfrmFltAssistant>([&](TfrmFltAssistant* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        saysWhy(dlg, "统计");
+        for (QLabel* l : {dlg->lblFltMin, dlg->lblFltMax, dlg->lblFltAvg, dlg->MinChange, dlg->MaxChange, dlg->AvgChange})
+            QVERIFY2(l->text().isEmpty(), qPrintable(l->objectName() + QLatin1Char('=') + l->text()));
+        QCOMPARE(dlg->dbgKJHis->rowCount(), 0);
+        QVERIFY(!dlg->btnOneFltOk->isEnabled());
+        dlg->btnOneFltCancel->click();
+    });
+    Click(frame->lblCommFlt[row]);
+    QVERIFY(seen);
+
+    // 投注助手 from 数据图表: the trend of every position, then one position.
+    w->Action(QStringLiteral("actChipAssistant"))->trigger();
+    TfrmChipAssistant* chip = TfrmChipAssistant::Instance();
+    QVERIFY(chip);
+    saysWhy(chip, "统计");
+    chip->grpbarList->setCurrentIndex(1);
+    QTest::mouseClick(chip->findChild<QToolButton*>(QStringLiteral("btn_actZstCodeOdd1")), Qt::LeftButton);
+    saysWhy(chip, "统计");
+    chip->close();
+
+    // 开奖数据分析: a table, a count chart and the omission table.
+    w->Action(QStringLiteral("actDataStatView"))->trigger();
+    TfrmKJStat* kj = TfrmKJStat::Instance();
+    QVERIFY(kj);
+    for (const char* action : {"btn_actCommCodeSum", "btn_actZstOddCount", "btn_actCodeMiss", "btn_actFollow"}) {
+        auto* b = kj->findChild<QToolButton*>(QString::fromLatin1(action));
+        QVERIFY2(b, action);
+        QTest::mouseClick(b, Qt::LeftButton);
+        saysWhy(kj, "统计");
+    }
+    kj->close();
+
+    // 遗漏数据统计 says the history may not exist, and lists nothing.
+    w->Action(QStringLiteral("actCodeLostStat"))->trigger();
+    TfrmDataStat* lost = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TfrmDataStat*>(t); d && d->isVisible()) lost = d;
+    QVERIFY(lost);
+    lost->tvwStat->setCurrentItem(lost->tvwStat->topLevelItem(1)->child(0));  // 号码和值
+    log.Texts.clear();
+    Click(lost->btnQuery);
+    QCOMPARE(log.Texts, QStringList{QStringLiteral("统计出错，可能存在错误历史数据或历史数据不存在!")});
+    QCOMPARE(lost->ZurListView1->topLevelItemCount(), 0);
+    lost->close();
+
+    // 总容错助手 over the ticked 号码和值 row.
+    frame->chkComm[row]->setChecked(true);
+    seen = false;
+    WhenModal<TfrmFltErrAssistant>([&](TfrmFltErrAssistant* a) {
+        TCloseOnExit closer{a};
+        seen = true;
+        saysWhy(a, "统计容错");
+        QVERIFY(a->lblFltMin->text().isEmpty() && a->lblFltMax->text().isEmpty());
+        QCOMPARE(a->grdIssue->rowCount(), 0);
+        Click(a->btnClose);
+    });
+    w->Action(QStringLiteral("actTotalTolAssistant"))->trigger();
+    QVERIFY(seen);
+
+    // 号码分布统计 over 历史数据: said, and no total of nothing.
+    seen = false;
+    WhenModal<TfrmResultStat>([&](TfrmResultStat* r) {
+        TCloseOnExit closer{r};
+        seen = true;
+        r->RzComboBox1->setCurrentIndex(1);
+        log.Texts.clear();
+        Click(r->btnQuery);
+        QCOMPARE(log.Texts, QStringList{noHistory("统计")});
+        QVERIFY(r->edtTotalNum->text().isEmpty());
+        r->reject();
+    });
+    w->Action(QStringLiteral("actCodeDistStat"))->trigger();
+    QVERIFY(seen);
+
+    // ② 操作列表 → 历史开奖校验: no issue to name, so no "第期到第期".
+    w->Action(QStringLiteral("actFltValidateHistory"))->trigger();
+    TfrmFltValidate* form = TfrmFltValidate::Existing();
+    QVERIFY(form);
+    log.Texts.clear();
+    Click(form->btnValidate[3]);
+    QCOMPARE(log.Texts, QStringList{noHistory("校验")});
+    Click(form->btnClose);
 }
 
 QTEST_MAIN(AssistantsTest)

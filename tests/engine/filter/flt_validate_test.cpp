@@ -302,6 +302,39 @@ TEST(FltValidateSources, HistoryRangeSkipsIssuesWithoutResult) {
     EXPECT_EQ(notice.Text, "第2024002期到第2024002期之间没有开奖数据，无法校验！");
 }
 
+TEST(FltValidateSources, HistoryOfALotteryWithoutDrawsSaysWhereDrawsComeFrom) {
+    // The lotteries that ship without draws: no issue to name, so the message
+    // says there is no history yet and how to get it, never "第期到第期".
+    const std::string noHistory = "历史数据不存在：当前彩票还没有开奖数据，无法校验！\r\n"
+                                  "请先通过“数据维护”录入或导入开奖数据，或通过“在线升级”下载历史数据。";
+    TStatHistory empty;
+    empty.Assign(Lottery(5), {});
+    TStatHistory onlyIssues;  // the current issue stored, no result yet
+    onlyIssues.Assign(Lottery(5), {{"2024001", "", ""}});
+    const struct {
+        const char* Name;
+        const TStatHistory* History;
+        const char *From, *To;
+    } cases[] = {
+        {"no draw, empty issue lists", &empty, "", ""},
+        {"no history at all", nullptr, "", ""},
+        {"an issue without a result", &onlyIssues, "2024001", "2024001"},
+    };
+    for (const auto& c : cases) {
+        TValidateRequest req;
+        req.Kind = TValidateKind::History;
+        req.History = c.History;
+        req.FromIssue = c.From;
+        req.ToIssue = c.To;
+        TStrArrayChip chips;
+        bool showAll = false;
+        TValidateNotice notice;
+        EXPECT_FALSE(TFltValidate::GatherBets(req, chips, showAll, notice)) << c.Name;
+        EXPECT_EQ(notice.Kind, TValidateNotice::Box::Information) << c.Name;
+        EXPECT_EQ(notice.Text, noHistory) << c.Name;
+    }
+}
+
 TEST(FltValidateSources, ASingleBetNamesItsBadNumber) {
     const std::pair<const char*, const char*> cases[] = {
         {"01 02 03 04 05 06", ""},

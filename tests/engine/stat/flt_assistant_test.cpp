@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/stat/smart_chip.h"
 #include "engine/stat/stat_engine.h"
+#include "engine/stat/stat_html.h"
 #include "stat_test_util.h"
 
 namespace vek {
@@ -53,12 +56,56 @@ TEST(FltAssistant, RangeAndLabels) {
     const TFltAssistantLabels l = FormatAssistantLabels(v.Chart);
     EXPECT_EQ(l.FltMin, "120");  // the plain sum: "常用过滤" charts without a mask
     EXPECT_EQ(l.FltAvg, "120.00");
-    EXPECT_EQ(l.MinChange, "99999");
-    EXPECT_EQ(l.MaxChange, "99999");
-    EXPECT_EQ(l.AvgChange, "0.00");
+    // One draw gives no change: blank, not the start value 99999 nor 0.00.
+    EXPECT_EQ(l.MinChange, "");
+    EXPECT_EQ(l.MaxChange, "");
+    EXPECT_EQ(l.AvgChange, "");
     const TFltAssistantLabels none = EmptyAssistantLabels();
-    EXPECT_EQ(none.FltMin, "0");
-    EXPECT_EQ(none.AvgChange, "0.00");
+    for (const std::string* t : {&none.FltMin, &none.FltMax, &none.FltAvg, &none.MinChange, &none.MaxChange,
+                                 &none.AvgChange})
+        EXPECT_EQ(*t, "");
+}
+
+TEST(FltAssistant, AWindowWithoutDrawsCountsNothingAndSaysWhy) {
+    const std::string noHistory = "历史数据不存在：当前彩票还没有开奖数据，无法统计！\r\n"
+                                  "请先通过“数据维护”录入或导入开奖数据，或通过“在线升级”下载历史数据。";
+    const TStatHistory none = History(Ssq(), {});
+    // Issues 2024002..2024004 are stored without a result.
+    const TStatHistory some = History(Ssq(), {"2024001|10 15 20 22 25 28|01", "2024002||", "2024003||", "2024004||",
+                                              "2024005|01 02 03 04 05 06|02"});
+    const struct {
+        const char* Name;
+        const TStatHistory* H;
+        int Kind;
+        const char *From, *To;  // empty: the window as filled
+        std::string Says;
+    } cases[] = {
+        {"no draw: a chart", &none, 10000 + 1, "", "", noHistory},  // the chart of the sum
+        {"no draw: a table", &none, 3, "", "", noHistory},          // 号码和值统计
+        {"no draw: omission table", &none, 10, "", "", noHistory},
+        {"an empty range", &some, 3, "2024002", "2024004", "第2024002期到第2024004期之间没有开奖数据，无法统计！"},
+        {"a reversed range", &some, 10001, "2024005", "2024001", "起始期号 2024005 大于结束期号 2024001，请重新选择期号范围！"},
+    };
+    for (const auto& c : cases) {
+        TStatEngine e(*c.H);
+        e.FillIssueRange("2099001", 30);
+        if (*c.From) {
+            const auto& issues = e.Window().Issues();
+            e.Window().SetFromIndex(static_cast<int>(std::find(issues.begin(), issues.end(), c.From) - issues.begin()));
+            e.Window().SetToIndex(static_cast<int>(std::find(issues.begin(), issues.end(), c.To) - issues.begin()));
+        }
+        SetIndicator(e, "常用过滤", "号码和值");
+        const TStatView v = e.ShowStat(c.Kind);
+        EXPECT_TRUE(v.NoDraws) << c.Name;
+        EXPECT_FALSE(v.IsChart) << c.Name;
+        EXPECT_NE(v.Rows.find(ReplaceAll(HtmlEscape(c.Says), "\r\n", "<br>")), std::string::npos) << c.Name << v.Rows;
+        EXPECT_EQ(v.Rows.find("99999"), std::string::npos) << c.Name;
+        EXPECT_EQ(v.Rows.find("0.00"), std::string::npos) << c.Name;
+    }
+    // A window holding draws counts them as before.
+    TStatEngine e(some);
+    e.FillIssueRange("2099001", 30);
+    EXPECT_FALSE(e.ShowStat(3).NoDraws);
 }
 
 TEST(FltAssistant, PositionTrendKinds) {

@@ -115,6 +115,7 @@ int TChipResult::TextBetLength(const std::vector<std::string>& lines) const {
 void TChipResult::ReadRecords(const std::string& file, TStrArrayChip& list, bool numbered) const {
     if (IsFolder(file)) throw FileError(FolderNotFileText(file));
     const TChipFileView records(file);
+    CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), file);
     list.reserve(list.size() + records.Count());
     for (size_t i = 0; i < records.Count(); ++i) {
         if (numbered) {
@@ -132,6 +133,7 @@ void TChipResult::SplitRecordsByForm(const std::string& file, TStrArrayChip& com
     const size_t both = static_cast<size_t>(std::max(0, SingleBetLength()));
     const size_t firstZone = static_cast<size_t>(std::max(0, m_lottery.ACount * 3 - 1));
     const TChipFileView records(file);
+    CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), file);
     for (size_t i = 0; i < records.Count(); ++i) {
         const std::string_view bet = TrimView(records.Text(i));
         if (bet.empty()) continue;
@@ -171,6 +173,7 @@ int TChipResult::SplitRecordsByLength(const std::string& file, TStrArrayChip& lo
     if (stopAt) *stopAt = 0;
     if (NoBetFile(file)) return 0;
     const TChipFileView records(file);
+    CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), file);
     SplitByLength(records, records.Count(), [](const TChipFileView& r, size_t i) { return r.Text(i); }, longer,
                   length, equal, stopAt);
     return 1;
@@ -270,6 +273,7 @@ void TChipResult::ReadPage(TStrArrayChip& list, const std::string& file, int pag
     if (page < 1) return;
     const int64_t first = static_cast<int64_t>(page - 1) * kChipPageSize;
     const TChipRecords records = ReadChipRecordRange(f, first, kChipPageSize);
+    CheckBetRecords(records.Data().data(), records.Count(), records.RecordSize(), f, first);
     list.reserve(records.Count());
     for (size_t i = 0; i < records.Count(); ++i) {
         list.push_back(" " + std::to_string(first + static_cast<int64_t>(i) + 1) + "=" +
@@ -300,6 +304,12 @@ std::string TChipResult::GetUsedCodes(const std::string& file, std::string* erro
     const std::unique_ptr<TChipFileView> view = OpenResultFileView(FileOrCurrent(file), error);
     if (!view) return {};
     const TChipFileView& records = *view;
+    try {
+        CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), FileOrCurrent(file));
+    } catch (const FileError& e) {
+        if (error) *error = e.what();
+        return {};
+    }
     std::vector<std::string> positions;
     for (size_t i = 0; i < records.Count(); ++i) {
         const std::string_view t = records.Text(i);
@@ -331,6 +341,8 @@ std::string TChipResult::CheckBet(const std::string&) const { return {}; }
 std::string TChipResult::CheckBetText(const std::string& text) const { return CheckBet(text); }
 
 std::string TChipResult::CheckLotteryBet(const std::string& text) const { return CheckBetText(text); }
+
+void TChipResult::CheckBetRecords(const char*, size_t, int32_t, const std::string&, int64_t) const {}
 
 std::vector<std::string> TChipResult::ReadBetTextLines(const std::string& file) {
     const TBoundedText read = ReadFileBytesLineBounded(file, kMaxBetLine, kMaxBetTextBytes);
@@ -420,6 +432,8 @@ bool TChipResult::ImportResultFile(const std::string& source, const std::string&
                                 std::to_string(info.Header.RecordCount) + "，只有 " +
                                 std::to_string(info.CompleteRecords) + " 条完整记录）：" + source);
                 }
+                const TChipFileView records(source);
+                CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), source);
             } else if (!FileExists(source)) {
                 return fail("对不起，文件不存在：" + source);
             }

@@ -141,6 +141,12 @@ public:
     // enough numbers in each zone for one single bet, so that bets of another
     // lottery are not taken for this one's. Base: CheckBetText.
     virtual std::string CheckLotteryBet(const std::string& text) const;
+    // What every reader of a bet file does with the records it reads: throws
+    // FileError naming the first record (firstNo is the 0-based number of
+    // the first one in the file) that is no whole bet of the lottery. Base:
+    // every record is taken.
+    virtual void CheckBetRecords(const char* records, size_t count, int32_t size, const std::string& file,
+                                 int64_t firstNo = 0) const;
     virtual int CountPositionMisses(const std::string& a, const std::string& b) const;
     // Base forms compare character positions over the length of b; "*" in a
     // matches anything.

@@ -88,6 +88,7 @@ TResultPage TResultEdit::ReadPage(const TChipResult& lib, const std::string& fil
     if (!FileExists(file) || page < 1) return out;
     const int64_t first = static_cast<int64_t>(page - 1) * kPageSize;
     const TChipRecords records = ReadChipRecordRange(file, first, kPageSize);
+    lib.CheckBetRecords(records.Data().data(), records.Count(), records.RecordSize(), file, first);
     size_t count = records.Count();
     // Records of blanks at the end are no bets.
     while (count > 0 && records.Text(count - 1).empty()) --count;

@@ -65,9 +65,9 @@ TEST(ChipFileHeader, LittleEndianLayout) {
 }
 
 TEST_F(BetFileTest, WriteRecordsTrimsAndFixesTheLength) {
-    ASSERT_TRUE(lib.WriteRecords(cur, {"01 02 03 ", "04 05 06"}));
-    EXPECT_EQ(ReadAllBytes(cur), HeaderBytes(2, 2, 8) + "01 02 0304 05 06");
-    EXPECT_EQ(Records(cur), (TStrArrayChip{"01 02 03", "04 05 06"}));
+    ASSERT_TRUE(lib.WriteRecords(cur, {"01 02 03 04 05 06 ", "07 08 09 10 11 12"}));
+    EXPECT_EQ(ReadAllBytes(cur), HeaderBytes(2, 2, 17) + "01 02 03 04 05 0607 08 09 10 11 12");
+    EXPECT_EQ(Records(cur), (TStrArrayChip{"01 02 03 04 05 06", "07 08 09 10 11 12"}));
 
     std::string error;
     EXPECT_FALSE(lib.WriteRecords(dir.File("empty.vek"), {}, &error));
@@ -505,10 +505,21 @@ TEST_F(BetFileTest, TotalBetsAndRecordCountComeFromTheHeader) {
 }
 
 TEST_F(BetFileTest, SplitStopsAtTheFirstShorterRecord) {
+    // A shorter record in a bet file is no bet of the lottery: the file is
+    // refused, naming it, instead of losing the bets after it.
     ASSERT_TRUE(lib.WriteRecords(cur, {"01 02 03 04 05 06 07", "01 02 03 04 05 06", "01 02", "03 04 05 06 07 08"}));
     TStrArrayChip longer, equal;
     int stop = 0;
-    EXPECT_EQ(lib.SplitRecordsByLength(cur, longer, 17, equal, &stop), 1);
+    try {
+        lib.SplitRecordsByLength(cur, longer, 17, equal, &stop);
+        ADD_FAILURE() << "no refusal";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("第 3 注投注格式错误：01 02"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(longer.empty() && equal.empty());
+    // The lines of a text still stop at the first shorter one.
+    WriteAllBytes(dir.File("bets.txt"), "01 02 03 04 05 06 07\r\n01 02 03 04 05 06\r\n01 02\r\n03 04 05 06 07 08\r\n");
+    EXPECT_EQ(lib.SplitLinesByLength(dir.File("bets.txt"), longer, 17, equal, &stop), 1);
     EXPECT_EQ(longer, TStrArrayChip{"01 02 03 04 05 06 07"});
     EXPECT_EQ(equal, TStrArrayChip{"01 02 03 04 05 06"});
     EXPECT_EQ(stop, 3);

@@ -321,6 +321,17 @@ bool TBetRecordCheck::IsBet(std::string_view raw) const noexcept {
     return ToView(raw, view);
 }
 
+bool TBetRecordCheck::IsWrittenBet(std::string_view text) const noexcept {
+    TChipView view;
+    if (!ToView(text, view) || view.Text.size() != text.size()) return false;
+    if (view.BCount > 0 && (m_bCount <= 0 || text.find(" + ") == std::string_view::npos)) return false;
+    for (int i = 1; i < view.ACount; ++i)
+        if (view.A[i] <= view.A[i - 1]) return false;
+    for (int i = 1; i < view.BCount; ++i)
+        if (view.B[i] <= view.B[i - 1]) return false;
+    return true;
+}
+
 size_t TBetRecordCheck::FirstBad(const char* records, size_t count, int32_t size) const noexcept {
     TChipView view;
     const size_t bytes = static_cast<size_t>(std::max(size, 0));
@@ -672,9 +683,26 @@ std::string TVekResult::CheckLotteryBet(const std::string& text) const {
     return {};
 }
 
+bool TVekResult::IsLotteryBet(std::string_view text) const {
+    return TBetRecordCheck(Lottery()).IsWrittenBet(text) || CheckLotteryBet(std::string(text)).empty();
+}
+
 void TVekResult::CheckBetRecords(const char* records, size_t count, int32_t size, const std::string& file,
                                  int64_t firstNo) const {
-    TBetRecordCheck(Lottery()).CheckRecords(records, count, size, file, firstNo);
+    const size_t bad = TBetRecordCheck(Lottery()).FirstBad(records, count, size);
+    if (bad == count) return;
+    const std::string_view raw(records + bad * static_cast<size_t>(size), static_cast<size_t>(size));
+    const int64_t recordNo = firstNo + static_cast<int64_t>(bad) + 1;
+    // Bet text of another lottery is said to be that.
+    const std::string text(TrimView(raw));
+    if (raw.find('\0') == std::string_view::npos && !text.empty() && CheckBetText(text).empty()) {
+        const std::string why = CheckLotteryBet(text);
+        if (!why.empty())
+            throw FileError("对不起，文件第 " + std::to_string(recordNo) + " 条记录的投注不是“" + Lottery().LotteryName +
+                            "”的投注：\r\n" + ShownLine(text) + why.substr(std::min(text.size(), why.size())) +
+                            "\r\n" + file);
+    }
+    throw FileError(TBetRecordCheck::RefusalText(recordNo, raw, file));
 }
 
 int64_t TVekResult::DoGetBetCount(const std::string& compound) const {

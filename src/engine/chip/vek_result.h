@@ -45,6 +45,11 @@ public:
     // padding.
     bool ToView(std::string_view raw, TChipView& view) const noexcept;
     bool IsBet(std::string_view raw) const noexcept;
+    // A bet text taken from outside (a line of a bet text): IsBet, and the
+    // form the program writes (ascending numbers, the zone mark " + ", which
+    // only a lottery with a second zone has). Whatever this takes,
+    // CheckLotteryBet takes; it is that check without allocating.
+    bool IsWrittenBet(std::string_view text) const noexcept;
     // The first of `count` records of `size` bytes that is no whole bet, or
     // `count` when all are.
     size_t FirstBad(const char* records, size_t count, int32_t size) const noexcept;
@@ -135,6 +140,7 @@ public:
     // A whole bet of the current lottery, both zones: "" or the error text.
     std::string CheckBetText(const std::string& text) const override;
     std::string CheckLotteryBet(const std::string& text) const override;
+    bool IsLotteryBet(std::string_view text) const override;
     // TBetRecordCheck of the lottery.
     void CheckBetRecords(const char* records, size_t count, int32_t size, const std::string& file,
                          int64_t firstNo = 0) const override;

@@ -81,6 +81,9 @@ public:
     bool BuildFilterSet() override;
 
     void RefreshCounts();
+    // The list's status says the bet file is damaged; the reason is shown
+    // once per damaged state.
+    void ReportDamagedFile(const std::string& why);
     // The panels and the filter area as a plan sees them now (read from the
     // controls), for windows that write plan parts.
     TPlanTarget CurrentPlanTarget();

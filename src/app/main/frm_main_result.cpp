@@ -25,6 +25,7 @@
 #include "engine/chip/chip_base.h"
 #include "engine/chip/undo.h"
 #include "engine/chip/vek_result.h"
+#include "engine/common/errors.h"
 #include "engine/common/file_util.h"
 #include "engine/common/progress.h"
 #include "engine/data/dm_lottery.h"
@@ -67,6 +68,12 @@ void TfrmMainBase::ShowResultPage(const std::string& file, int page, bool recoun
         edtCurPage->setText(QString::number(page));
         if (recount) RefreshCounts();
         for (QPushButton* b : {btnPriorPage, btnNextPage, btnJumpPage}) b->setEnabled(true);
+    } catch (const FileError& e) {
+        // A page holding a record that is no bet is not shown: its bets
+        // would be taken for the file's. The damage is told once.
+        m_resultModel->SetPage(TResultPage{});
+        if (recount) RefreshCounts();
+        ReportDamagedFile(e.what());
     } catch (const std::exception&) {
         // A page that cannot be read leaves the view as it was; the counts
         // say that the file is damaged.
@@ -83,9 +90,13 @@ void TfrmMainBase::RefreshCounts() {
         m_damagedWarned.clear();
         return;
     }
+    ReportDamagedFile(c.Damaged);
+}
+
+void TfrmMainBase::ReportDamagedFile(const std::string& why) {
     SetListStatus(QStringLiteral("投注结果文件已损坏"));
     // Told once per damaged state, not on every page turned.
-    const QString text = QString::fromStdString(c.Damaged);
+    const QString text = QString::fromStdString(why);
     if (text == m_damagedWarned) return;
     m_damagedWarned = text;
     TShareFuncUi::ShowWarning(text, this);

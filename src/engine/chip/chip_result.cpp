@@ -1,7 +1,14 @@
 #include "engine/chip/chip_result.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -91,6 +98,95 @@ std::vector<std::string> SplitFirstGroup(const std::string& text) {
     return out;
 }
 
+// The lines of a text file, read through one reused buffer: CR LF, a lone CR
+// and a lone LF each end a line. Memory stays the same whatever the file's size.
+class TLineReader {
+public:
+    explicit TLineReader(const std::string& path) : m_path(path) {
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) throw FileError(CannotOpenFileText(path, errno));
+        struct stat st {};
+        if (::fstat(m_fd, &st) == 0) m_size = static_cast<int64_t>(st.st_size);
+        m_buf.resize(kBlock);
+    }
+    ~TLineReader() { ::close(m_fd); }
+    TLineReader(const TLineReader&) = delete;
+    TLineReader& operator=(const TLineReader&) = delete;
+
+    int64_t Size() const { return m_size; }
+    int64_t LineNo() const { return m_line; }
+    // The next line without its end; false at the end of the file. Throws
+    // FileError for a line longer than `maxLine` and for bytes that are no
+    // single-byte text (a zero byte: UTF-16 or binary).
+    bool Next(std::string_view& line, size_t maxLine) {
+        for (;;) {
+            if (m_skipLf && m_pos < m_end) {
+                // The LF of a CR LF (also when a block ended between them).
+                if (m_buf[m_pos] == '\n') ++m_pos;
+                m_skipLf = false;
+            }
+            size_t i = m_pos;
+            while (i < m_end && m_buf[i] != '\n' && m_buf[i] != '\r') ++i;
+            if (i < m_end || (m_eof && m_pos < m_end)) {
+                line = std::string_view(m_buf.data() + m_pos, i - m_pos);
+                ++m_line;
+                if (line.size() > maxLine) throw LongLine(maxLine);
+                if (line.find('\0') != std::string_view::npos) throw FileError(NotSingleByteTextText(m_path));
+                m_pos = i;
+                if (i < m_end) {
+                    ++m_pos;
+                    if (m_buf[i] == '\r') m_skipLf = true;
+                }
+                return true;
+            }
+            if (m_eof) return false;
+            if (i - m_pos > maxLine) {
+                ++m_line;
+                throw LongLine(maxLine);
+            }
+            Fill();
+        }
+    }
+
+private:
+    static constexpr size_t kBlock = size_t{1} << 20;
+
+    FileError LongLine(size_t maxLine) const {
+        return FileError("对不起，第 " + std::to_string(m_line) + " 行超过 " + std::to_string(maxLine) +
+                         " 个字符，不是投注：\r\n" + m_path);
+    }
+    void Fill() {
+        // The rest of a line moves to the front; a block is read after it.
+        const size_t rest = m_end - m_pos;
+        std::memmove(m_buf.data(), m_buf.data() + m_pos, rest);
+        m_pos = 0;
+        m_end = rest;
+        if (m_buf.size() < rest + kBlock) m_buf.resize(rest + kBlock);
+        ssize_t n;
+        do {
+            n = ::read(m_fd, m_buf.data() + m_end, kBlock);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) throw FileError("对不起，读取文件失败：" + m_path);
+        if (n == 0) m_eof = true;
+        if (m_first && n > 0) {
+            m_first = false;
+            const std::string_view head(m_buf.data(), m_end + static_cast<size_t>(n));
+            if (head.size() >= 2 && (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF"))
+                throw FileError(NotSingleByteTextText(m_path));
+            if (head.substr(0, 3) == "\xEF\xBB\xBF") m_pos = 3;  // a UTF-8 byte-order mark
+        }
+        m_end += static_cast<size_t>(n);
+    }
+
+    std::string m_path;
+    int m_fd = -1;
+    int64_t m_size = 0;
+    int64_t m_line = 0;
+    std::string m_buf;
+    size_t m_pos = 0, m_end = 0;
+    bool m_eof = false, m_first = true, m_skipLf = false;
+};
+
 }  // namespace
 
 TChipResult::TChipResult(const TLotteryInfo& lottery, std::string curTZFile)
@@ -115,6 +211,7 @@ int TChipResult::TextBetLength(const std::vector<std::string>& lines) const {
 void TChipResult::ReadRecords(const std::string& file, TStrArrayChip& list, bool numbered) const {
     if (IsFolder(file)) throw FileError(FolderNotFileText(file));
     const TChipFileView records(file);
+    CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), file);
     list.reserve(list.size() + records.Count());
     for (size_t i = 0; i < records.Count(); ++i) {
         if (numbered) {
@@ -132,6 +229,7 @@ void TChipResult::SplitRecordsByForm(const std::string& file, TStrArrayChip& com
     const size_t both = static_cast<size_t>(std::max(0, SingleBetLength()));
     const size_t firstZone = static_cast<size_t>(std::max(0, m_lottery.ACount * 3 - 1));
     const TChipFileView records(file);
+    CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), file);
     for (size_t i = 0; i < records.Count(); ++i) {
         const std::string_view bet = TrimView(records.Text(i));
         if (bet.empty()) continue;
@@ -171,6 +269,7 @@ int TChipResult::SplitRecordsByLength(const std::string& file, TStrArrayChip& lo
     if (stopAt) *stopAt = 0;
     if (NoBetFile(file)) return 0;
     const TChipFileView records(file);
+    CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), file);
     SplitByLength(records, records.Count(), [](const TChipFileView& r, size_t i) { return r.Text(i); }, longer,
                   length, equal, stopAt);
     return 1;
@@ -270,6 +369,7 @@ void TChipResult::ReadPage(TStrArrayChip& list, const std::string& file, int pag
     if (page < 1) return;
     const int64_t first = static_cast<int64_t>(page - 1) * kChipPageSize;
     const TChipRecords records = ReadChipRecordRange(f, first, kChipPageSize);
+    CheckBetRecords(records.Data().data(), records.Count(), records.RecordSize(), f, first);
     list.reserve(records.Count());
     for (size_t i = 0; i < records.Count(); ++i) {
         list.push_back(" " + std::to_string(first + static_cast<int64_t>(i) + 1) + "=" +
@@ -300,6 +400,12 @@ std::string TChipResult::GetUsedCodes(const std::string& file, std::string* erro
     const std::unique_ptr<TChipFileView> view = OpenResultFileView(FileOrCurrent(file), error);
     if (!view) return {};
     const TChipFileView& records = *view;
+    try {
+        CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), FileOrCurrent(file));
+    } catch (const FileError& e) {
+        if (error) *error = e.what();
+        return {};
+    }
     std::vector<std::string> positions;
     for (size_t i = 0; i < records.Count(); ++i) {
         const std::string_view t = records.Text(i);
@@ -331,6 +437,15 @@ std::string TChipResult::CheckBet(const std::string&) const { return {}; }
 std::string TChipResult::CheckBetText(const std::string& text) const { return CheckBet(text); }
 
 std::string TChipResult::CheckLotteryBet(const std::string& text) const { return CheckBetText(text); }
+
+void TChipResult::CheckBetRecords(const char*, size_t, int32_t, const std::string&, int64_t) const {}
+
+bool TChipResult::IsLotteryBet(std::string_view text) const { return CheckLotteryBet(std::string(text)).empty(); }
+
+int64_t TChipResult::MaxImportTextBytes() const {
+    const int64_t shortest = std::max(2, m_lottery.ACount * 3 - 1);
+    return (kMaxChipFileSize - TChipFileHeader::kSize) / shortest * (shortest + 2);
+}
 
 std::vector<std::string> TChipResult::ReadBetTextLines(const std::string& file) {
     const TBoundedText read = ReadFileBytesLineBounded(file, kMaxBetLine, kMaxBetTextBytes);
@@ -420,6 +535,8 @@ bool TChipResult::ImportResultFile(const std::string& source, const std::string&
                                 std::to_string(info.Header.RecordCount) + "，只有 " +
                                 std::to_string(info.CompleteRecords) + " 条完整记录）：" + source);
                 }
+                const TChipFileView records(source);
+                CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), source);
             } else if (!FileExists(source)) {
                 return fail("对不起，文件不存在：" + source);
             }
@@ -428,33 +545,114 @@ bool TChipResult::ImportResultFile(const std::string& source, const std::string&
         }
         if (ext != ".txt") return false;
         if (!FileExists(source)) return fail("对不起，文件不存在：" + source);
+        return ImportTextBets(source, target, error);
+    } catch (const VekError& e) {
+        return fail(e.what());
+    }
+}
 
+std::string TChipResult::ForeignLineText(const std::string& file, int64_t line, const std::string& bet) const {
+    const std::string why = CheckLotteryBet(bet);
+    // The bet is quoted cut short; the reason follows it.
+    return "对不起，文件第 " + std::to_string(line) + " 行的投注不是“" + m_lottery.LotteryName + "”的投注：\r\n" +
+           ShownLine(bet) + why.substr(std::min(bet.size(), why.size())) + "\r\n" + file;
+}
+
+bool TChipResult::ImportTextBets(const std::string& source, const std::string& target, std::string* error) const {
+    auto fail = [&](const std::string& text) {
+        if (error) *error = text;
+        return false;
+    };
+    TLineReader in(source);
+    // A text beyond what a bet file can take is refused before its first
+    // line is read: reading it would take minutes for nothing.
+    if (in.Size() > MaxImportTextBytes()) {
+        return fail("对不起，文本文件太大（" + std::to_string(in.Size() >> 20) +
+                    " MB），其中的投注超出了投注结果文件的容量（2GB），无法调入：\r\n" + source);
+    }
+    std::string_view line;
+    if (!in.Next(line, kMaxBetLine)) return fail("对不起，文件中没有投注：" + source);
+    if (line.find("Quorva") != std::string_view::npos) {
+        // A printed report: small, and read by its own rules.
         TStrArrayChip compounds, singles;
         ReadTextBets(source, compounds, singles);
-        // A plain bet list whose reading ended at a shorter line would lose
-        // every bet after it without a word.
-        const std::vector<std::string> lines = ReadBetTextLines(source);
-        if (!lines.empty() && lines.front().find("Quorva") == std::string::npos) {
-            int stop = 0;
-            TStrArrayChip l, e;
-            SplitLinesByLength(source, l, TextBetLength(lines), e, &stop);
-            if (stop > 0) {
-                return fail("对不起，第 " + std::to_string(stop) + " 行不是完整的投注：" +
-                            ShownLine(lines[static_cast<size_t>(stop - 1)]));
-            }
-        }
         if (compounds.empty() && singles.empty()) return fail("对不起，文件中没有投注：" + source);
         TStrArrayChip bets = std::move(compounds);
         bets.insert(bets.end(), singles.begin(), singles.end());
         for (const std::string& bet : bets) {
-            const std::string why = CheckBetText(bet);
-            // The bet is quoted cut short; the reason follows it.
-            if (!why.empty()) return fail(ShownLine(bet) + why.substr(std::min(bet.size(), why.size())));
+            const std::string why = CheckLotteryBet(bet);
+            if (!why.empty()) return fail(ShownLine(bet) + why.substr(std::min(bet.size(), why.size())) + "\r\n" + source);
         }
         return WriteRecords(target, bets, error);
-    } catch (const VekError& e) {
-        return fail(e.what());
     }
+
+    // One reading: single bets go straight to the new bet file, compounds
+    // (longer lines) to a scratch list beside it; the compounds come first
+    // in the result, so when there are some the two are joined at the end.
+    constexpr int64_t kNoLimit = std::numeric_limits<int64_t>::max();
+    TBetFileWriter singles(target, nullptr, kNoLimit);
+    AtomicFile compounds(target + ".~compounds");
+    compounds.SetDurable(false);
+    std::string compoundBuf;
+    int64_t compoundCount = 0;
+    size_t widest = 0;
+    int length = 0;  // the single bet's length, from the first bet
+    do {
+        std::string_view t = TrimView(line);
+        if (t.empty()) continue;
+        std::string decoded;
+        if (!IsValidUtf8(t)) t = decoded = Gb18030ToUtf8(t);
+        if (length == 0) {
+            length = TextBetLength({std::string(t)});
+            singles.SetRecordSize(length);
+        }
+        if (static_cast<int>(t.size()) < length) {
+            // The lines after it would be lost without a word.
+            return fail("对不起，第 " + std::to_string(in.LineNo()) + " 行不是完整的投注：" + ShownLine(t));
+        }
+        if (!IsLotteryBet(t)) return fail(ForeignLineText(source, in.LineNo(), std::string(t)));
+        if (static_cast<int>(t.size()) == length) {
+            if (!singles.Add(t)) return fail("对不起，投注注数过多，超出了投注结果文件的容量（2GB）：" + source);
+            continue;
+        }
+        if (compoundCount == 0) compounds.Open();
+        ++compoundCount;
+        widest = std::max(widest, t.size());
+        compoundBuf.append(t);
+        compoundBuf += '\n';
+        if (compoundBuf.size() >= (size_t{1} << 20)) {
+            compounds.Write(compoundBuf);
+            compoundBuf.clear();
+        }
+    } while (in.Next(line, kMaxBetLine));
+    if (length == 0) return fail("对不起，文件中没有投注：" + source);
+    if (compoundCount == 0) {
+        singles.Commit();
+        return true;
+    }
+    if (widest > static_cast<size_t>(kMaxRecordSize)) return fail("对不起，投注文本过长，不是有效的投注！");
+    compounds.Write(compoundBuf);
+    compounds.Sync();
+    singles.Finish();
+    // Every bet in one file, as wide as the widest compound, compounds first.
+    TBetFileWriter all(target, nullptr, kNoLimit);
+    all.SetRecordSize(static_cast<int32_t>(widest));
+    const auto add = [&](std::string_view bet) {
+        if (!all.Add(bet)) throw FileError("对不起，投注注数过多，超出了投注结果文件的容量（2GB）：" + source);
+    };
+    {
+        TLineReader back(compounds.TempPath());
+        std::string_view bet;
+        while (back.Next(bet, kMaxRecordSize)) add(bet);
+    }
+    {
+        const TChipFileView written(singles.TempPath());
+        for (size_t i = 0; i < written.Count(); ++i) add(written.Raw(i));
+    }
+    all.Commit();
+    singles.Discard();
+    compounds.Discard();
+    return true;
 }
 
 bool TChipResult::ExportResultFile(const std::string& target, const std::string& source, int kind,

@@ -48,6 +48,10 @@ public:
     // A bet text larger than this holds more bets than a bet result file
     // (2 GiB of records) can take.
     static constexpr int64_t kMaxBetTextBytes = int64_t{4} << 30;
+    // The largest bet text whose bets can fit a bet result file of this
+    // lottery: as many lines as 2 GiB holds records of its shortest bet,
+    // each with CR LF. An import refuses a larger text before reading it.
+    int64_t MaxImportTextBytes() const;
 
     // The lines of a bet text file (UTF-8 or GBK), read up to the first line
     // longer than kMaxBetLine: such a line, a file over kMaxBetTextBytes, a
@@ -141,6 +145,15 @@ public:
     // enough numbers in each zone for one single bet, so that bets of another
     // lottery are not taken for this one's. Base: CheckBetText.
     virtual std::string CheckLotteryBet(const std::string& text) const;
+    // CheckLotteryBet(text) is empty; what an import asks of every line, so
+    // the lotto library answers it without allocating.
+    virtual bool IsLotteryBet(std::string_view text) const;
+    // What every reader of a bet file does with the records it reads: throws
+    // FileError naming the first record (firstNo is the 0-based number of
+    // the first one in the file) that is no whole bet of the lottery. Base:
+    // every record is taken.
+    virtual void CheckBetRecords(const char* records, size_t count, int32_t size, const std::string& file,
+                                 int64_t firstNo = 0) const;
     virtual int CountPositionMisses(const std::string& a, const std::string& b) const;
     // Base forms compare character positions over the length of b; "*" in a
     // matches anything.
@@ -164,6 +177,14 @@ public:
     // (the target untouched) and false with an empty *error when there is
     // nothing to do (a record file to a ".txt" target is an export).
     bool ImportResultFile(const std::string& source, const std::string& target, std::string* error = nullptr) const;
+    // A bet text made a bet file, read once line by line into the new file
+    // (memory does not grow with the text). Every line must be a bet of the
+    // lottery (IsLotteryBet), else the text is refused naming its line; a
+    // text too large for a bet file is refused before it is read.
+    bool ImportTextBets(const std::string& source, const std::string& target, std::string* error = nullptr) const;
+    // The refusal of a bet text whose line `line` holds `bet`, which is no
+    // bet of the lottery: the file, the line, the bet and the reason.
+    std::string ForeignLineText(const std::string& file, int64_t line, const std::string& bet) const;
     // A different extension: LoadBets then SaveBets(kind); the same: a copy.
     bool ExportResultFile(const std::string& target, const std::string& source, int kind,
                           std::string* error = nullptr) const;

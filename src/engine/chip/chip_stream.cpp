@@ -208,14 +208,15 @@ std::string TChipStream::RecordText(std::string_view raw) const {
 void TVekChipStream::ReadAll(TArrBinChipF& records) {
     records.clear();
     records.reserve(static_cast<size_t>(std::max(Header.RecordCount, 0)));
-    std::vector<uint8_t> nums(static_cast<size_t>(std::max(Header.RecordSize, 0)) / 3 + 2);
-    ForEachRecord([&](std::string_view text) {
-        const int n = TVekResult::ParseCodes(text, nums.data(), static_cast<int>(nums.size()));
-        if (n < 0) {
-            throw ConversionError("对不起，投注结果文件第 " + std::to_string(records.size() + 1) +
-                                  " 条记录不是有效的投注：" + ShownLine(RecordText(text)));
-        }
-        records.emplace_back(nums.begin(), nums.begin() + n);
+    // The stream knows no lottery: a record must be bet text padded with
+    // blanks (zero bytes are damage, not padding).
+    const TBetRecordCheck check{TLotteryInfo{}};
+    TChipView view;
+    ForEachRecord([&](std::string_view raw) {
+        if (!check.ToView(raw, view))
+            throw ConversionError(TBetRecordCheck::RefusalText(static_cast<int64_t>(records.size()) + 1, raw, FileName()));
+        TByteArrayChip& nums = records.emplace_back(view.A, view.A + view.ACount);
+        nums.insert(nums.end(), view.B, view.B + view.BCount);
     });
 }
 
@@ -231,9 +232,11 @@ bool TVekChipStream::WriteChipText(std::string_view text) {
 }
 
 std::string TVekChipStream::RecordText(std::string_view raw) const {
+    // Only the blanks a record is padded with: a zero byte is part of what
+    // the record holds (damage), never the end of a bet.
     size_t b = 0, e = raw.size();
-    while (b < e && static_cast<unsigned char>(raw[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(raw[e - 1]) <= ' ') --e;
+    while (b < e && raw[b] == ' ') ++b;
+    while (e > b && raw[e - 1] == ' ') --e;
     return std::string(raw.substr(b, e - b));
 }
 

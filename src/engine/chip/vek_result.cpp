@@ -258,6 +258,109 @@ void AppendListing(std::vector<std::string>& out, const TStrArrayChip& bets, int
 
 }  // namespace
 
+// ---------------------------------------------------------------- records
+
+TBetRecordCheck::TBetRecordCheck(const TLotteryInfo& lottery) {
+    if (lottery.ACount <= 0) return;  // no lottery: the form alone
+    m_aCount = lottery.ACount;
+    m_aMax = lottery.ZoneA.CodeMax > 0 ? std::min(lottery.ZoneA.CodeMax, 99) : 99;
+    m_bCount = std::max(lottery.BCount, 0);
+    // Without a second zone a "+" part holds special numbers of the first
+    // zone's range (a draw written as a bet).
+    const int bMax = lottery.BCount > 0 ? lottery.ZoneB.CodeMax : lottery.ZoneA.CodeMax;
+    m_bMax = bMax > 0 ? std::min(bMax, 99) : 99;
+}
+
+bool TBetRecordCheck::ToView(std::string_view raw, TChipView& view) const noexcept {
+    size_t b = 0, e = raw.size();
+    while (b < e && raw[b] == ' ') ++b;
+    while (e > b && raw[e - 1] == ' ') --e;
+    const char* p = raw.data() + b;
+    const char* const end = raw.data() + e;
+    view.ACount = view.BCount = 0;
+    view.AMask = view.BMask = 0;
+    view.Text = std::string_view(p, e - b);
+    bool back = false;
+    int max = m_aMax;
+    for (;;) {
+        if (end - p < 2 || !IsDigit(p[0]) || !IsDigit(p[1])) return false;
+        const int n = (p[0] - '0') * 10 + (p[1] - '0');
+        if (n < 1 || n > max) return false;
+        const auto v = static_cast<uint8_t>(n);
+        if (back) {
+            if (view.BCount >= kMaxCodes) return false;
+            view.B[view.BCount++] = v;
+            view.BMask |= uint64_t{1} << n;
+        } else {
+            if (view.ACount >= kMaxCodes) return false;
+            view.A[view.ACount++] = v;
+            view.AMask |= uint64_t{1} << n;
+        }
+        p += 2;
+        if (p == end) break;
+        // One blank between numbers; the zone mark " + " (or "+") once.
+        const bool blank = *p == ' ';
+        if (blank) ++p;
+        if (!back && p < end && *p == '+') {
+            back = true;
+            max = m_bMax;
+            ++p;
+            if (blank) {
+                if (p == end || *p != ' ') return false;
+                ++p;
+            }
+        } else if (!blank) {
+            return false;
+        }
+    }
+    return view.ACount >= std::max(m_aCount, 1) && (!back || view.BCount >= std::max(m_bCount, 1));
+}
+
+bool TBetRecordCheck::IsBet(std::string_view raw) const noexcept {
+    TChipView view;
+    return ToView(raw, view);
+}
+
+bool TBetRecordCheck::IsWrittenBet(std::string_view text) const noexcept {
+    TChipView view;
+    if (!ToView(text, view) || view.Text.size() != text.size()) return false;
+    if (view.BCount > 0 && (m_bCount <= 0 || text.find(" + ") == std::string_view::npos)) return false;
+    for (int i = 1; i < view.ACount; ++i)
+        if (view.A[i] <= view.A[i - 1]) return false;
+    for (int i = 1; i < view.BCount; ++i)
+        if (view.B[i] <= view.B[i - 1]) return false;
+    return true;
+}
+
+size_t TBetRecordCheck::FirstBad(const char* records, size_t count, int32_t size) const noexcept {
+    TChipView view;
+    const size_t bytes = static_cast<size_t>(std::max(size, 0));
+    for (size_t i = 0; i < count; ++i)
+        if (!ToView(std::string_view(records + i * bytes, bytes), view)) return i;
+    return count;
+}
+
+void TBetRecordCheck::CheckRecords(const char* records, size_t count, int32_t size, const std::string& file,
+                                   int64_t firstNo) const {
+    const size_t bad = FirstBad(records, count, size);
+    if (bad == count) return;
+    const size_t bytes = static_cast<size_t>(size);
+    throw FileError(RefusalText(firstNo + static_cast<int64_t>(bad) + 1,
+                                std::string_view(records + bad * bytes, bytes), file));
+}
+
+std::string TBetRecordCheck::RefusalText(int64_t recordNo, std::string_view raw, const std::string& file) {
+    std::string shown = ShownLine(raw);
+    const bool zeros = raw.find('\0') != std::string_view::npos;
+    if (shown.empty())
+        shown = zeros ? "（记录全是零字节，文件已损坏）" : "（空记录）";
+    else if (zeros)
+        shown += "（记录含零字节，文件已损坏）";
+    std::string out = "对不起，第 " + std::to_string(recordNo) + " 注投注格式错误：" + shown;
+    if (!file.empty()) out += "\r\n" + file;
+    return out;
+}
+
 // ---------------------------------------------------------------- bet text
 
 bool TVekResult::SplitZones(std::string_view text, std::string& front, std::string& back) {
@@ -580,6 +683,28 @@ std::string TVekResult::CheckLotteryBet(const std::string& text) const {
     return {};
 }
 
+bool TVekResult::IsLotteryBet(std::string_view text) const {
+    return TBetRecordCheck(Lottery()).IsWrittenBet(text) || CheckLotteryBet(std::string(text)).empty();
+}
+
+void TVekResult::CheckBetRecords(const char* records, size_t count, int32_t size, const std::string& file,
+                                 int64_t firstNo) const {
+    const size_t bad = TBetRecordCheck(Lottery()).FirstBad(records, count, size);
+    if (bad == count) return;
+    const std::string_view raw(records + bad * static_cast<size_t>(size), static_cast<size_t>(size));
+    const int64_t recordNo = firstNo + static_cast<int64_t>(bad) + 1;
+    // Bet text of another lottery is said to be that.
+    const std::string text(TrimView(raw));
+    if (raw.find('\0') == std::string_view::npos && !text.empty() && CheckBetText(text).empty()) {
+        const std::string why = CheckLotteryBet(text);
+        if (!why.empty())
+            throw FileError("对不起，文件第 " + std::to_string(recordNo) + " 条记录的投注不是“" + Lottery().LotteryName +
+                            "”的投注：\r\n" + ShownLine(text) + why.substr(std::min(text.size(), why.size())) +
+                            "\r\n" + file);
+    }
+    throw FileError(TBetRecordCheck::RefusalText(recordNo, raw, file));
+}
+
 int64_t TVekResult::DoGetBetCount(const std::string& compound) const {
     std::string front, back;
     if (!SplitZones(compound, front, back)) return 0;
@@ -701,6 +826,12 @@ std::string TVekResult::GetUsedCodes(const std::string& file, std::string* error
     const std::unique_ptr<TChipFileView> view = OpenResultFileView(FileOrCurrent(file), error);
     if (!view) return {};
     const TChipFileView& records = *view;
+    try {
+        CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), FileOrCurrent(file));
+    } catch (const FileError& e) {
+        if (error) *error = e.what();
+        return {};
+    }
     TCodeFlags front {}, back {};
     bool anyBack = false;
     for (size_t i = 0; i < records.Count(); ++i) {

@@ -27,6 +27,47 @@ struct TCompoundShape {
     int Length = 0;
 };
 
+// What every reader of a bet file holds a record to: one whole bet of the
+// lottery (two-digit numbers one blank apart, the second zone after " + " or
+// "+", each number within its zone's range, at least a single bet's count of
+// numbers in the first zone and in a second zone that is there), padded with
+// blanks to the record size.
+// A zero byte is never padding: a power cut leaves zero-filled blocks in a
+// file on some file systems, and reading them as the end of a bet (or as an
+// empty one) would keep broken bets without a word. A lottery without a
+// first-zone count checks the form alone.
+class TBetRecordCheck {
+public:
+    explicit TBetRecordCheck(const TLotteryInfo& lottery);
+
+    // Parses a record as stored (its padding included) into the view; false
+    // when it is no whole bet. The view's text is the record without its
+    // padding.
+    bool ToView(std::string_view raw, TChipView& view) const noexcept;
+    bool IsBet(std::string_view raw) const noexcept;
+    // A bet text taken from outside (a line of a bet text): IsBet, and the
+    // form the program writes (ascending numbers, the zone mark " + ", which
+    // only a lottery with a second zone has). Whatever this takes,
+    // CheckLotteryBet takes; it is that check without allocating.
+    bool IsWrittenBet(std::string_view text) const noexcept;
+    // The first of `count` records of `size` bytes that is no whole bet, or
+    // `count` when all are.
+    size_t FirstBad(const char* records, size_t count, int32_t size) const noexcept;
+    // Throws FileError with RefusalText when one of the records is no whole
+    // bet; `firstNo` is the 0-based number of the first one in the file.
+    void CheckRecords(const char* records, size_t count, int32_t size, const std::string& file,
+                      int64_t firstNo = 0) const;
+
+    // The refusal of a file naming its record (1-based) and what it holds.
+    static std::string RefusalText(int64_t recordNo, std::string_view raw, const std::string& file = {});
+
+private:
+    int m_aCount = 0;
+    int m_bCount = 0;
+    int m_aMax = 99;
+    int m_bMax = 99;
+};
+
 class TVekResult : public TChipResult {
 public:
     using TChipResult::TChipResult;
@@ -99,6 +140,10 @@ public:
     // A whole bet of the current lottery, both zones: "" or the error text.
     std::string CheckBetText(const std::string& text) const override;
     std::string CheckLotteryBet(const std::string& text) const override;
+    bool IsLotteryBet(std::string_view text) const override;
+    // TBetRecordCheck of the lottery.
+    void CheckBetRecords(const char* records, size_t count, int32_t size, const std::string& file,
+                         int64_t firstNo = 0) const override;
 
     int ReadTextBets(const std::string& file, TStrArrayChip& compounds, TStrArrayChip& singles) const override;
     // C(first-zone count, ACount), times the second-zone choices when the

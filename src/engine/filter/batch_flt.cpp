@@ -307,7 +307,12 @@ TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& 
         // is judged, took as long as judging them all.
         std::unique_ptr<TBetTable> table;
         std::unique_ptr<TChipFileView> file;
+        const TBetRecordCheck check(options.Lottery);
         if (options.UncombineBeforeFlt) {
+            {
+                const TChipFileView source(options.CurTZFile);
+                check.CheckRecords(source.Records(), source.Count(), source.RecordSize(), options.CurTZFile);
+            }
             table = std::make_unique<TBetTable>();
             table->LoadFile(options.CurTZFile, true, options.Lottery.ACount,
                             options.Lottery.HasZoneB ? options.Lottery.BCount : 0);
@@ -352,14 +357,12 @@ TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& 
                     if (table) {
                         table->View(j, view);
                     } else {
-                        const std::string_view text = file->Text(j);
-                        if (!TVekResult::TextToView(text, view) || view.ACount + view.BCount > 255) {
+                        if (!check.ToView(file->Raw(j), view)) {
                             size_t seen = bad.load();
                             while (j < seen && !bad.compare_exchange_weak(seen, j)) {
                             }
                             return;
                         }
-                        view.Text = text;
                     }
                     int32_t kills = 0;
                     bool out = false;

@@ -49,12 +49,6 @@ struct TRecordBlock {
     std::string_view Raw(size_t i) const {
         return std::string_view(Data + i * static_cast<size_t>(Size), static_cast<size_t>(Size));
     }
-    std::string_view Text(size_t i) const {
-        std::string_view t = Raw(i);
-        while (!t.empty() && static_cast<unsigned char>(t.front()) <= 0x20) t.remove_prefix(1);
-        while (!t.empty() && static_cast<unsigned char>(t.back()) <= 0x20) t.remove_suffix(1);
-        return t;
-    }
 };
 
 // What stopped a range: the first record that is not bet text (the smallest
@@ -85,20 +79,18 @@ struct TStep {
 // Judges records [first, last) straight from the block: each record's text
 // parsed once into a view and judged; its verdict stored and the kept ones
 // counted.
-void JudgePart(const TFilterFactoryBase& set, const TRecordBlock& block, size_t first, size_t last,
-               uint8_t* removed, size_t& kept, TJudgeStop& stop) noexcept {
+void JudgePart(const TFilterFactoryBase& set, const TBetRecordCheck& check, const TRecordBlock& block, size_t first,
+               size_t last, uint8_t* removed, size_t& kept, TJudgeStop& stop) noexcept {
     try {
         size_t count = 0;
         TChipView view;
         for (size_t i = first; i < last; ++i) {
-            const std::string_view text = block.Text(i);
-            if (!TVekResult::TextToView(text, view)) {
+            if (!check.ToView(block.Raw(i), view)) {
                 size_t seen = stop.Bad.load();
                 while (i < seen && !stop.Bad.compare_exchange_weak(seen, i)) {
                 }
                 return;
             }
-            view.Text = text;
             const bool out = set.IsChipRejected(view);
             removed[i - first] = out;
             count += !out;
@@ -293,9 +285,13 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
         TChipFileHeader header = view->Header();
         const std::string shown = options.ShownCount ? *options.ShownCount : std::to_string(header.TotalBets);
 
+        // Every record must be a whole bet of the lottery; one that is not
+        // (random damage, zero bytes a power cut left) stops the pass.
+        const TBetRecordCheck check(options.Lottery);
         TChipRecords expanded;
         TRecordBlock block{view->Records(), view->Count(), header.RecordSize};
         if (options.UncombineBeforeFlt && HoldsCompounds(*view, options.Lottery)) {
+            check.CheckRecords(view->Records(), view->Count(), header.RecordSize, input);
             expanded = ExpandRecords(*view, options.Lottery);
             block = TRecordBlock{expanded.Data().data(), expanded.Count(), expanded.RecordSize()};
             header.RecordSize = expanded.RecordSize();
@@ -368,13 +364,13 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
                     return;
                 }
                 const size_t p = t - writeParts;
-                JudgePart(set, block, s.PartFirst[p], s.PartFirst[p + 1], s.Removed.data() + (s.PartFirst[p] - first),
+                JudgePart(set, check, block, s.PartFirst[p], s.PartFirst[p + 1], s.Removed.data() + (s.PartFirst[p] - first),
                           s.PartKept[p], stop);
             });
             if (stop.Error) std::rethrow_exception(stop.Error);
             if (stop.Bad.load() < n) {
                 const size_t i = stop.Bad.load();
-                throw ConversionError("第" + std::to_string(i + 1) + "注投注格式错误：" + ShownLine(block.Text(i)));
+                throw ConversionError(TBetRecordCheck::RefusalText(static_cast<int64_t>(i) + 1, block.Raw(i), input));
             }
             s.KeptAt.resize(parts);
             s.RemovedAt.resize(parts);

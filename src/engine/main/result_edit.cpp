@@ -1,6 +1,7 @@
 #include "engine/main/result_edit.h"
 
 #include <charconv>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -88,6 +89,7 @@ TResultPage TResultEdit::ReadPage(const TChipResult& lib, const std::string& fil
     if (!FileExists(file) || page < 1) return out;
     const int64_t first = static_cast<int64_t>(page - 1) * kPageSize;
     const TChipRecords records = ReadChipRecordRange(file, first, kPageSize);
+    lib.CheckBetRecords(records.Data().data(), records.Count(), records.RecordSize(), file, first);
     size_t count = records.Count();
     // Records of blanks at the end are no bets.
     while (count > 0 && records.Text(count - 1).empty()) --count;
@@ -231,7 +233,20 @@ TResultOutcome TResultEdit::AppendResult(TChipResult& lib, const std::string& so
     lib.SetResultUncombined(false);
     try {
         TStrArrayChip added;
-        lib.LoadBets(source, added, false);
+        if (HasExtension(source, ".txt")) {
+            // A bet text is read as an import reads it: every line must be a
+            // bet of the lottery, or nothing is appended.
+            const std::string scratch = curTZFile + ".~append.vek";
+            struct Remove {
+                const std::string& path;
+                ~Remove() { std::remove(path.c_str()); }
+            } remove{scratch};
+            std::string error;
+            if (!lib.ImportTextBets(source, scratch, &error)) return Fail(error);
+            lib.LoadBets(scratch, added, false);
+        } else {
+            lib.LoadBets(source, added, false);
+        }
         TStrArrayChip list;
         if (FileExists(curTZFile)) lib.LoadBets(curTZFile, list, false);
         const size_t before = list.size();

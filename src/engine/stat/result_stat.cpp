@@ -104,6 +104,7 @@ bool TResultStat::Distribution(const std::string& betFile, std::string_view name
     }
     const TPositionMask bits = ParsePositionMask(mask);
     const int big = BigCodeMinOf(lottery);
+    const TBetRecordCheck check(lottery);
     const size_t n = records->Count();
     if (progress) {
         progress->SetMax(static_cast<int64_t>(n));
@@ -132,7 +133,8 @@ bool TResultStat::Distribution(const std::string& betFile, std::string_view name
             Part& part = parts[p];
             const size_t end = std::min(last, first + (p + 1) * kPart);
             for (size_t i = first + p * kPart; i < end; ++i) {
-                const int k = TVekResult::ParseCodes(records->Text(i), nums, 2 * kMaxCodes);
+                const int k = check.IsBet(records->Raw(i)) ? TVekResult::ParseCodes(records->Text(i), nums, 2 * kMaxCodes)
+                                                           : -1;
                 if (k < 0) {
                     part.bad = i;
                     return;
@@ -156,7 +158,7 @@ bool TResultStat::Distribution(const std::string& betFile, std::string_view name
             }
         }
         if (bad != SIZE_MAX) {
-            if (error) *error = "对不起，第 " + std::to_string(bad + 1) + " 注投注格式错误：" + ShownLine(records->Text(bad));
+            if (error) *error = TBetRecordCheck::RefusalText(static_cast<int64_t>(bad) + 1, records->Raw(bad), betFile);
             return false;
         }
         for (const Part& part : parts) counter.Merge(part.counter);

@@ -566,6 +566,7 @@ TShotQueryResult TShotQuery::MatchBetFile(const std::string& betFile, std::strin
         std::future<void> Matched;
     };
     std::atomic<bool> stop{false};
+    const TBetRecordCheck check(lottery);
     auto matchChunk = [&](Chunk& c) {
         TWorkPool::Shared().Run(c.Parts.size(), threads, [&](size_t p) {
             Part& part = c.Parts[p];
@@ -585,11 +586,11 @@ TShotQueryResult TShotQuery::MatchBetFile(const std::string& betFile, std::strin
                 RecordMatcher matcher(d, grades, lottery, stop);
                 const size_t size = static_cast<size_t>(info.Header.RecordSize);
                 for (int64_t r = part.Begin; r < part.End && !stop.load(std::memory_order_relaxed); ++r) {
-                    const std::string_view text =
-                        TrimRecord(std::string_view(buffer).substr(static_cast<size_t>(r - part.Begin) * size, size));
-                    if (!matcher.Match(text, part)) {
+                    const std::string_view raw =
+                        std::string_view(buffer).substr(static_cast<size_t>(r - part.Begin) * size, size);
+                    if (!check.IsBet(raw) || !matcher.Match(TrimRecord(raw), part)) {
                         part.Bad = r;
-                        part.BadText = text;
+                        part.BadText = raw;
                         break;
                     }
                     part.Publish();
@@ -699,7 +700,7 @@ TShotQueryResult TShotQuery::MatchBetFile(const std::string& betFile, std::strin
             recordsDone += part.End - part.Begin;
             if (progress) progress->SetPos(recordsDone);
             if (part.Bad >= 0)
-                throw FileError("对不起，第 " + std::to_string(part.Bad + 1) + " 注投注格式错误：" + ShownLine(part.BadText));
+                throw FileError(TBetRecordCheck::RefusalText(part.Bad + 1, part.BadText, betFile));
             launchAhead();
         }
         current->Matched.wait();

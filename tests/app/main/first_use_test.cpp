@@ -275,6 +275,7 @@ private slots:
     void editingABetToNoWholeBetIsRefused();
     void cancellingTheSaveWhileClosingKeepsTheWindow();
     void savedResultsTakeTheKindTheDialogShowed();
+    void anotherLotterysBetsAreRefusedByLoadAndAppend();
     void toolbarLoadsTheFiltersAndTheFileMenuTheWholePlan();
     void newPlanAsksAndClearsWhatItShows();
     void helpShowsInFrontAndEndsWithTheProgram();
@@ -393,6 +394,40 @@ void FirstUseTest::savedResultsTakeTheKindTheDialogShowed() {
     QCOMPARE(load.shownFilter, QStringLiteral("投注结果文件(*.vek *.txt)"));
     QCOMPARE(load.filters.value(1), QStringLiteral("投注结果文件(*.vek)"));
     QCOMPARE(w->lblResultCount->text(), QStringLiteral("7"));
+}
+
+void FirstUseTest::anotherLotterysBetsAreRefusedByLoadAndAppend() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QCOMPARE(QString::fromStdString(CurLottery.LotteryName), QStringLiteral("双色球"));
+    PickNumbers(w, 1, 7);
+    Click(w->btnChip);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("7"));
+    const std::string before = ReadAll(CurTZFile);
+
+    // A 大乐透 text: its bets read as bet text here too, but are no 双色球 bets.
+    const QString dlt = m_dir->path() + QStringLiteral("/dlt.txt");
+    {
+        QFile f(dlt);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("01 02 03 04 05 06 + 07\r\n01 02 03 04 05 + 01 02\r\n");
+    }
+    const QString named = QStringLiteral("对不起，文件第 2 行的投注不是“双色球”的投注：\r\n"
+                                         "01 02 03 04 05 + 01 02: 前区号码少于6个，不是本彩票的投注！\r\n") + dlt;
+    struct Case {
+        const char* action;
+    } cases[] = {{"actLoadResult"}, {"actAppendResult"}};
+    for (const Case& c : cases) {
+        FileAnswer pick;
+        pick.Answer(dlt);
+        m_answer = QMessageBox::No;  // 是否导入重复号码？
+        m_messages.clear();
+        w->Action(QString::fromLatin1(c.action))->trigger();
+        QVERIFY2(!m_messages.isEmpty() && m_messages.last().endsWith(named), qPrintable(m_messages.join(QLatin1Char('|'))));
+        QCOMPARE(ReadAll(CurTZFile), before);
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("7"));
+    }
 }
 
 void FirstUseTest::toolbarLoadsTheFiltersAndTheFileMenuTheWholePlan() {

@@ -65,9 +65,9 @@ TEST(ChipFileHeader, LittleEndianLayout) {
 }
 
 TEST_F(BetFileTest, WriteRecordsTrimsAndFixesTheLength) {
-    ASSERT_TRUE(lib.WriteRecords(cur, {"01 02 03 ", "04 05 06"}));
-    EXPECT_EQ(ReadAllBytes(cur), HeaderBytes(2, 2, 8) + "01 02 0304 05 06");
-    EXPECT_EQ(Records(cur), (TStrArrayChip{"01 02 03", "04 05 06"}));
+    ASSERT_TRUE(lib.WriteRecords(cur, {"01 02 03 04 05 06 ", "07 08 09 10 11 12"}));
+    EXPECT_EQ(ReadAllBytes(cur), HeaderBytes(2, 2, 17) + "01 02 03 04 05 0607 08 09 10 11 12");
+    EXPECT_EQ(Records(cur), (TStrArrayChip{"01 02 03 04 05 06", "07 08 09 10 11 12"}));
 
     std::string error;
     EXPECT_FALSE(lib.WriteRecords(dir.File("empty.vek"), {}, &error));
@@ -209,6 +209,30 @@ TEST_F(BetFileTest, LoadBetsPutsCompoundsAfterSingles) {
     EXPECT_EQ(longer.size(), 2u);
 }
 
+// A text is read once, line by line, into the new bet file: compounds first,
+// every record as wide as the widest bet; line ends of any kind, a UTF-8 mark
+// and blank lines change nothing.
+TEST_F(BetFileTest, ImportStreamsATextIntoCompoundsThenSingles) {
+    const std::string src = dir.File("bets.txt");
+    const std::string lines[] = {"01 02 03 04 05 06", "01 02 03 04 05 06 07 08", "02 03 04 05 06 07",
+                                 "03 04 05 06 07 08 09"};
+    for (const char* eol : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(eol)));
+        std::string body = "\xEF\xBB\xBF";
+        for (const std::string& l : lines) body += "  " + l + " " + eol + eol;
+        WriteAllBytes(src, body);
+        std::string error;
+        ASSERT_TRUE(lib.ImportResultFile(src, cur, &error)) << error;
+        EXPECT_EQ(Records(cur), (TStrArrayChip{lines[1], lines[3], lines[0], lines[2]}));
+        EXPECT_EQ(TChipResult::ReadRecordCount(cur), 4);
+        // Singles only: the bet file is the one the lines went to.
+        WriteAllBytes(src, lines[0] + eol + lines[2]);
+        ASSERT_TRUE(lib.ImportResultFile(src, cur, &error)) << error;
+        EXPECT_EQ(ReadAllBytes(cur), HeaderBytes(2, 2, 17) + lines[0] + lines[2]);
+    }
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"bets.txt", "~CurTZ.vek"}));
+}
+
 TEST_F(BetFileTest, ImportRefusesTextThatIsNotBets) {
     WriteAllBytes(cur, "old bets");
     struct Case {
@@ -230,6 +254,11 @@ TEST_F(BetFileTest, ImportRefusesTextThatIsNotBets) {
         {utf16, "不是 GBK 或 UTF-8 编码的文本"},
         {"01 02 03 04 05 06\r\n" + longBet + "\r\n", longBet.substr(0, 45) + "…: 包含大于33的号码！"},
         {"01 02 03 04 05 06\r\n" + std::string(5000, '1') + "\r\n", "第 2 行超过 4096 个字符，不是投注"},
+        // Another lottery's bets (5 + 2 numbers where this one bets 6) are
+        // no compounds of this one's: the file and the line are named.
+        {"01 02 03 04 05 06\r\n\r\n01 02 03 04 05 + 01 02\r\n",
+         "对不起，文件第 3 行的投注不是“六选三十三”的投注：\r\n01 02 03 04 05 + 01 02: 包含非法字符：+ \r\n" +
+             dir.File("bad.txt")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -251,18 +280,26 @@ TEST_F(BetFileTest, HugeOrFolderBetTextsAreRefusedBeforeTheyAreRead) {
     ASSERT_TRUE(vek::testing::MakeSparseFile(huge, "01 02 03 04 05 06\r\n02 03 04 05 06 07\r\n"));
     const std::string folder = dir.File("bets.txt");
     std::filesystem::create_directory(folder);
-    const std::pair<std::string, std::string> cases[] = {
-        {huge, "第 3 行超过 4096 个字符，不是投注"},
-        {folder, "这是一个文件夹"},
+    // An import knows from the size alone that 3 GB of text cannot fit a
+    // bet file of 2 GiB.
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {huge, "第 3 行超过 4096 个字符，不是投注",
+         "对不起，文本文件太大（3072 MB），其中的投注超出了投注结果文件的容量（2GB），无法调入"},
+        {folder, "这是一个文件夹", "这是一个文件夹"},
     };
-    for (const auto& [file, inError] : cases) {
+    for (const auto& [file, inError, importError] : cases) {
         SCOPED_TRACE(file);
         std::string error;
         EXPECT_FALSE(lib.ImportResultFile(file, cur, &error));
-        EXPECT_NE(error.find(inError), std::string::npos) << error;
+        EXPECT_NE(error.find(importError), std::string::npos) << error;
         EXPECT_EQ(ReadAllBytes(cur), "old bets");
         TStrArrayChip list, longer, equal;
-        EXPECT_THROW(lib.LoadBets(file, list, false), FileError);
+        try {
+            lib.LoadBets(file, list, false);
+            ADD_FAILURE() << "read";
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(inError), std::string::npos) << e.what();
+        }
         EXPECT_THROW(lib.LoadBetsSplit(file, longer, 17, equal), FileError);
     }
     // A folder in place of a bet result file is no empty bet result.
@@ -505,10 +542,21 @@ TEST_F(BetFileTest, TotalBetsAndRecordCountComeFromTheHeader) {
 }
 
 TEST_F(BetFileTest, SplitStopsAtTheFirstShorterRecord) {
+    // A shorter record in a bet file is no bet of the lottery: the file is
+    // refused, naming it, instead of losing the bets after it.
     ASSERT_TRUE(lib.WriteRecords(cur, {"01 02 03 04 05 06 07", "01 02 03 04 05 06", "01 02", "03 04 05 06 07 08"}));
     TStrArrayChip longer, equal;
     int stop = 0;
-    EXPECT_EQ(lib.SplitRecordsByLength(cur, longer, 17, equal, &stop), 1);
+    try {
+        lib.SplitRecordsByLength(cur, longer, 17, equal, &stop);
+        ADD_FAILURE() << "no refusal";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("对不起，文件第 3 条记录的投注不是“六选三十三”的投注：\r\n01 02: 前区号码少于6个"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(longer.empty() && equal.empty());
+    // The lines of a text still stop at the first shorter one.
+    WriteAllBytes(dir.File("bets.txt"), "01 02 03 04 05 06 07\r\n01 02 03 04 05 06\r\n01 02\r\n03 04 05 06 07 08\r\n");
+    EXPECT_EQ(lib.SplitLinesByLength(dir.File("bets.txt"), longer, 17, equal, &stop), 1);
     EXPECT_EQ(longer, TStrArrayChip{"01 02 03 04 05 06 07"});
     EXPECT_EQ(equal, TStrArrayChip{"01 02 03 04 05 06"});
     EXPECT_EQ(stop, 3);

@@ -129,7 +129,7 @@ TEST(ChipStream, DamagedFiles) {
             s.ReadAll(bets);
             ADD_FAILURE() << "no error";
         } catch (const ConversionError& e) {
-            EXPECT_NE(std::string(e.what()).find("第 2 条记录"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("第 2 注投注格式错误：hello, not a bet!"), std::string::npos) << e.what();
         }
     }
     // Too short for a header, or a header that cannot be right: refused

@@ -447,7 +447,13 @@ TEST(ShrinkResultFile, ARecordThatIsNoBetIsReportedAndNothingChanges) {
     const std::string f = dir.File("cur.vek");
     test::WriteRawBetFile(f, 2, 2, 17, {"01 02 03 04 05 06", "01 02 0x 04 05 06"});
     const std::string before = test::ReadAllBytes(f);
-    EXPECT_THROW(TCombination::ShrinkResultFile(lib, f, 1), ConversionError);
+    // Refused where the file is read, naming the record.
+    try {
+        TCombination::ShrinkResultFile(lib, f, 1);
+        ADD_FAILURE() << "no refusal";
+    } catch (const VekError& e) {
+        EXPECT_NE(std::string(e.what()).find("第 2 注投注格式错误：01 02 0x 04 05 06"), std::string::npos) << e.what();
+    }
     EXPECT_EQ(test::ReadAllBytes(f), before);
 }
 

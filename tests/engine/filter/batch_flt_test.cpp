@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <atomic>
 #include <filesystem>
 #include <set>
@@ -432,6 +433,26 @@ TEST(BatchFlt, TheFirstRecordThatIsNotABetFailsTheRunOnAnyThreads) {
         EXPECT_EQ(r.Msg, "对不起，第 3001 条投注记录不是有效的投注号码：01 02 03 04 05 6x");
         EXPECT_EQ(Bytes(s.cur), cur);
         EXPECT_EQ(Bytes(s.flt), flt);
+    }
+    // Zero bytes a power cut left in a block end no bet: the record that
+    // holds them stops the run, with or without compounds expanded first.
+    for (bool expand : {false, true}) {
+        SCOPED_TRACE(expand);
+        RunSetup s;
+        WriteBets(s.cur, std::vector<std::string>(bets.begin(), bets.begin() + 3000));
+        std::string bytes = Bytes(s.cur);
+        std::fill(bytes.begin() + 32 + 17 * 5 + 14, bytes.begin() + 32 + 17 * 9, '\0');
+        {
+            std::ofstream out(s.cur, std::ios::binary | std::ios::trunc);
+            out << bytes;
+        }
+        s.schemes.push_back({Scheme(s.dir, "sum.flt", "号码和值:100-150"), true});
+        TBatchRunOptions o = s.Options(true, 0, 1);
+        o.UncombineBeforeFlt = expand;
+        const TBatchRunResult r = TBatchFlt::Run(s.schemes, Env(), o);
+        EXPECT_EQ(r.State, TBatchRunResult::Outcome::Failed);
+        EXPECT_NE(r.Msg.find("第 6 "), std::string::npos) << r.Msg;
+        EXPECT_EQ(Bytes(s.cur), bytes);
     }
     // A record of GBK bytes is quoted decoded, not as bytes no box can show.
     bets[3000] = "01 02 03 \xBA\xC5 05 06";

@@ -18,8 +18,13 @@
 #include "engine/common/errors.h"
 #include "engine/common/file_util.h"
 #include "engine/common/progress.h"
+#include "engine/common/text_codec.h"
 #include "engine/filter/comm_filter.h"
 #include "engine/filter/recovery.h"
+#include "engine/chip/chip_stream.h"
+#include "engine/main/result_edit.h"
+#include "engine/stat/result_stat.h"
+#include "engine/stat/shot_query.h"
 #include "main_test_util.h"
 
 namespace vek {
@@ -371,7 +376,7 @@ TEST(FilterPass, AFailureInALaterStepDiscardsWhatTheEarlierStepsWrote) {
         o.Threads = c.threads;
         const auto r = TFilterPass::RunFilter(set, Context(), nullptr, o);
         EXPECT_EQ(r.State, TFilterPassResult::Outcome::Failed) << c.what << c.threads;
-        EXPECT_NE(r.Message.find(c.badText ? "第195001注" : "坏的过滤"), std::string::npos) << r.Message;
+        EXPECT_NE(r.Message.find(c.badText ? "第 195001 注" : "坏的过滤"), std::string::npos) << r.Message;
         EXPECT_EQ(Bytes(f.cur), cur) << c.what << c.threads;
         EXPECT_EQ(Bytes(f.flt), flt) << c.what << c.threads;
         for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
@@ -525,9 +530,170 @@ TEST(FilterPass, RefusalsAndFailuresLeaveTheBetFileAlone) {
         const auto r = TFilterPass::RunFilter(set, Context(), nullptr, f.Options());
         EXPECT_EQ(r.State, TFilterPassResult::Outcome::Failed);
         EXPECT_EQ(r.Message.rfind("FilterResult执行出错", 0), 0u) << r.Message;
-        EXPECT_NE(r.Message.find("第701注"), std::string::npos) << r.Message;
+        EXPECT_NE(r.Message.find("第 701 注投注格式错误：01 0x 03 04 05 06"), std::string::npos) << r.Message;
         EXPECT_EQ(Bytes(f.cur), cur);
         EXPECT_EQ(Bytes(f.flt), flt);
+    }
+}
+
+// Every 6 of 01-10 (210 bets of 17 bytes) with bytes 64-127 of the file
+// zeroed, as a power cut leaves a block on some file systems: record 2 ends
+// in zero bytes after "01 02 03 04 05 ", records 3-5 are all zero bytes,
+// record 6 keeps " 06 07".
+std::string ZeroDamagedBetFile(const std::string& path) {
+    std::vector<std::string> bets;
+    for (int mask = 0; mask < (1 << 10); ++mask) {
+        if (__builtin_popcount(mask) != 6) continue;
+        std::string bet;
+        for (int n = 1; n <= 10; ++n)
+            if (mask & (1 << (n - 1))) bet += (bet.empty() ? "" : " ") + std::string(n < 10 ? "0" : "") + std::to_string(n);
+        bets.push_back(bet);
+    }
+    std::sort(bets.begin(), bets.end());
+    WriteBets(path, bets);
+    std::string bytes = Bytes(path);
+    std::fill(bytes.begin() + 64, bytes.begin() + 128, '\0');
+    test::WriteAllBytes(path, bytes);
+    return bytes;
+}
+
+TEST(BetFileReaders, ZeroBytesRefuseTheFileWhereverItIsRead) {
+    ProgramDir dir;
+    Files f(dir);
+    const std::string bytes = ZeroDamagedBetFile(f.cur);
+    ASSERT_EQ(HeaderOf(f.cur).RecordCount, 210);
+    const TVekResult lib(Ssq(true), f.cur);
+    const std::string named = "第 2 注投注格式错误：01 02 03 04 05（记录含零字节，文件已损坏）";
+    auto refusal = [&](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const VekError& e) {
+            return std::string(e.what());
+        }
+        return std::string("read without a word");
+    };
+    struct Case {
+        const char* reader;
+        std::function<std::string()> run;  // the refusal
+    };
+    const Case cases[] = {
+        {"pass",
+         [&] {
+             TFilterFactory set;
+             AddCountFilter(set);
+             TFilterPassOptions o = f.Options();
+             o.Lottery = Ssq(true);
+             const auto r = TFilterPass::RunFilter(set, Context(), nullptr, o);
+             EXPECT_EQ(r.State, TFilterPassResult::Outcome::Failed);
+             return r.Message;
+         }},
+        {"pass, compounds expanded first",
+         [&] {
+             TFilterFactory set;
+             AddCountFilter(set);
+             TFilterPassOptions o = f.Options();
+             o.UncombineBeforeFlt = true;
+             return TFilterPass::RunFilter(set, Context(), nullptr, o).Message;
+         }},
+        {"the list", [&] { return refusal([&] { TResultEdit::ReadPage(lib, f.cur, 1); }); }},
+        {"the library's page",
+         [&] {
+             return refusal([&] {
+                 TStrArrayChip page;
+                 lib.ReadPage(page, f.cur, 1);
+             });
+         }},
+        {"whole file",
+         [&] {
+             return refusal([&] {
+                 TStrArrayChip all;
+                 lib.LoadBets(f.cur, all, false);
+             });
+         }},
+        {"import of the .vek",
+         [&] {
+             std::string error;
+             EXPECT_FALSE(lib.ImportResultFile(f.cur, dir.File("copy.vek"), &error));
+             EXPECT_FALSE(FileExists(dir.File("copy.vek")));
+             return error;
+         }},
+        {"recovery's list",
+         [&] { return refusal([&] { TFltCallback::LoadRemovedBets(f.cur, Ssq(true)); }); }},
+        {"win query",
+         [&] {
+             return refusal([&] {
+                 TShotQuery::MatchBetFile(f.cur, "01 02 03 04 05 06 + 07", {{"一等奖", 1, "6+1", "", 0, true}},
+                                          Ssq(true), nullptr);
+             });
+         }},
+        {"statistics",
+         [&] {
+             TResultDistribution d;
+             std::string error;
+             EXPECT_FALSE(TResultStat::Distribution(f.cur, "号码和值", "YYYYYY", Ssq(true), d, &error));
+             return error;
+         }},
+        {"pair check's stream",
+         [&] {
+             return refusal([&] {
+                 TVekChipStream s(f.cur);
+                 TArrBinChipF all;
+                 s.ReadAll(all);
+             });
+         }},
+        {"report", [&] {
+             std::string error;
+             EXPECT_FALSE(lib.WriteReport(dir.File("report.txt"), f.cur, 5, 1, 0, "", {}, &error));
+             return error;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reader);
+        const std::string why = c.run();
+        EXPECT_NE(why.find(named), std::string::npos) << why;
+        EXPECT_EQ(Bytes(f.cur), bytes);
+    }
+    // A whole record of zero bytes is named as one.
+    std::string whole = bytes;
+    std::copy_n("01 02 03 04 05 07", 17, whole.begin() + 49);
+    test::WriteAllBytes(f.cur, whole);
+    EXPECT_NE(refusal([&] { TResultEdit::ReadPage(lib, f.cur, 1); }).find("第 3 注投注格式错误：（记录全是零字节，文件已损坏）"),
+              std::string::npos);
+}
+
+TEST(BetFileReaders, ARecordMustBeAWholeBetOfTheLotteryPaddedWithBlanks) {
+    const TBetRecordCheck ssq(Ssq(true));
+    const TBetRecordCheck any{TLotteryInfo{}};
+    struct Case {
+        std::string raw;
+        bool ssqBet, formBet;
+    };
+    const Case cases[] = {
+        {"01 02 03 04 05 06", true, true},
+        {"01 02 03 04 05 06 + 07   ", true, true},
+        {"01 02 03 04 05 06+07", true, true},
+        {"  01 02 03 04 05 06 07 08", true, true},  // a compound
+        {"01 02 03 04 05 06 + 07 08", true, true},
+        {std::string("01 02 03 04 05 06\0\0\0", 20), false, false},  // zero bytes are no padding
+        {std::string("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 17), false, false},
+        {"                 ", false, false},
+        {"01 02 03 04 05", false, true},                // fewer numbers than a bet
+        {"06 07", false, true},
+        {"01 02 03 04 05 + 01 02", false, true},        // 大乐透
+        {"01 02 03 04 05 06 + 17", false, true},        // beyond the second zone
+        {"01 02 03 04 05 34", false, true},             // beyond the first zone
+        {"00 02 03 04 05 06", false, false},
+        {"01 02 03 04 05 06 +", false, false},
+        {"01 02 03 04 05 06 + ", false, false},
+        {"01,02,03,04,05,06", false, false},
+        {"01  02 03 04 05 06", false, false},
+        {"01 02 03 04 05 6x", false, false},
+        {"01 02 03\t04 05 06", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ShownLine(c.raw));
+        EXPECT_EQ(ssq.IsBet(c.raw), c.ssqBet);
+        EXPECT_EQ(any.IsBet(c.raw), c.formBet);
     }
 }
 

@@ -196,7 +196,7 @@ void TfrmBaseFltCallback::btnCallbackClick() {
     TRecoverResult r;
     {
         TWaitCursor wait;
-        r = TFltCallback::Recover(CurTZFile, Entries(), Ticks(), UnDoList);
+        r = TFltCallback::Recover(CurTZFile, CurLottery, Entries(), Ticks(), UnDoList);
     }
     switch (r.State) {
     case TRecoverResult::Outcome::NoBetFile:

@@ -55,7 +55,8 @@ std::vector<size_t> TFltCallback::QuerySelect(const TStrArrayChip& entries, std:
     return out;
 }
 
-TRecoverResult TFltCallback::Recover(const std::string& curTZFile, const TStrArrayChip& entries,
+TRecoverResult TFltCallback::Recover(const std::string& curTZFile, const TLotteryInfo& lottery,
+                                     const TStrArrayChip& entries,
                                      const std::vector<bool>& ticked, TUnDoList* undo) {
     TRecoverResult res;
     if (!FileExists(curTZFile)) return res;
@@ -67,6 +68,7 @@ TRecoverResult TFltCallback::Recover(const std::string& curTZFile, const TStrArr
     }
     try {
         const TChipFileView file(curTZFile);
+        TBetRecordCheck(lottery).CheckRecords(file.Records(), file.Count(), file.RecordSize(), curTZFile);
         std::unordered_set<std::string_view> present;
         present.reserve(file.Count() + n);
         for (size_t i = 0; i < file.Count(); ++i) present.insert(file.Text(i));

@@ -50,8 +50,11 @@ public:
     // "回 收": the ticked entries (`ticked` marks entries of `entries`) are
     // appended to the bet file from the last to the first. Nothing happens
     // without a bet file; with nothing ticked the file stays and the message
-    // asks to tick bets first.
-    static TRecoverResult Recover(const std::string& curTZFile, const TStrArrayChip& entries,
+    // asks to tick bets first. A bet file holding a record that is no bet of
+    // `lottery` (zeroed by a power cut) fails the recovery, naming the
+    // record, so no broken bet is copied into the rewritten file.
+    static TRecoverResult Recover(const std::string& curTZFile, const TLotteryInfo& lottery,
+                                  const TStrArrayChip& entries,
                                   const std::vector<bool>& ticked, TUnDoList* undo);
 
     // Columns of the list: its width over 15 × the length of the first

@@ -323,7 +323,7 @@ void BatchWindowsTest::batchOfBatchesAndRecovery() {
     const TStrArrayChip removed = TFltCallback::LoadRemovedBets(FltTZFile, CurLottery);
     QCOMPARE(removed.size(), expected.second.size());
     const TRecoverResult r =
-        TFltCallback::Recover(CurTZFile, removed, std::vector<bool>(removed.size(), true), UnDoList);
+        TFltCallback::Recover(CurTZFile, CurLottery, removed, std::vector<bool>(removed.size(), true), UnDoList);
     QCOMPARE(r.State, TRecoverResult::Outcome::Done);
     std::vector<std::string> now = BetsOf(CurTZFile), all = generated;
     QCOMPARE(now.size(), generated.size());

@@ -66,7 +66,7 @@ TEST(Recovery, ThreeTickedBetsJoinTenInReverseListOrder) {
     ASSERT_EQ(list, kRemoved);
     TUnDoList undo(s.dir.Path().string(), s.cur);
     const std::string before = Bytes(s.cur), removed = Bytes(s.flt);
-    const TRecoverResult r = TFltCallback::Recover(s.cur, list, {true, false, true, true}, &undo);
+    const TRecoverResult r = TFltCallback::Recover(s.cur, s.lot, list, {true, false, true, true}, &undo);
     ASSERT_EQ(r.State, TRecoverResult::Outcome::Done) << r.Msg;
     EXPECT_EQ(r.Recovered, 3);
     EXPECT_EQ(r.Msg, "本次总计回收投注数：3注");
@@ -85,11 +85,11 @@ TEST(Recovery, ThreeTickedBetsJoinTenInReverseListOrder) {
 TEST(Recovery, BetsRecoveredBeforeAreNotAddedAgain) {
     Files s;
     const TStrArrayChip list = TFltCallback::LoadRemovedBets(s.flt, s.lot);
-    ASSERT_EQ(TFltCallback::Recover(s.cur, list, {true, true, false, false}, nullptr).Recovered, 2);
+    ASSERT_EQ(TFltCallback::Recover(s.cur, s.lot, list, {true, true, false, false}, nullptr).Recovered, 2);
     // The dialog opened again lists the same bets; ticking them all adds the
     // two that are new.
     const TStrArrayChip again = TFltCallback::LoadRemovedBets(s.flt, s.lot);
-    const TRecoverResult r = TFltCallback::Recover(s.cur, again, {true, true, true, true}, nullptr);
+    const TRecoverResult r = TFltCallback::Recover(s.cur, s.lot, again, {true, true, true, true}, nullptr);
     EXPECT_EQ(r.Recovered, 2);
     EXPECT_EQ(r.Skipped, 2);
     EXPECT_EQ(r.Msg, "本次总计回收投注数：2注");
@@ -99,7 +99,7 @@ TEST(Recovery, BetsRecoveredBeforeAreNotAddedAgain) {
     // Ticking only bets the file holds changes nothing and takes no snapshot.
     const std::string full = Bytes(s.cur);
     TUnDoList undo(s.dir.Path().string(), s.cur);
-    const TRecoverResult none = TFltCallback::Recover(s.cur, again, {true, true, false, false}, &undo);
+    const TRecoverResult none = TFltCallback::Recover(s.cur, s.lot, again, {true, true, false, false}, &undo);
     EXPECT_EQ(none.State, TRecoverResult::Outcome::Done);
     EXPECT_EQ(none.Recovered, 0);
     EXPECT_EQ(none.Skipped, 2);
@@ -110,7 +110,7 @@ TEST(Recovery, BetsRecoveredBeforeAreNotAddedAgain) {
 
     // The same bet ticked twice in one list is added once.
     Files t;
-    const TRecoverResult twice = TFltCallback::Recover(t.cur, {kRemoved[0], kRemoved[0]}, {true, true}, nullptr);
+    const TRecoverResult twice = TFltCallback::Recover(t.cur, t.lot, {kRemoved[0], kRemoved[0]}, {true, true}, nullptr);
     EXPECT_EQ(twice.Recovered, 1);
     EXPECT_EQ(ReadBets(t.cur).size(), 11u);
 }
@@ -118,12 +118,12 @@ TEST(Recovery, BetsRecoveredBeforeAreNotAddedAgain) {
 TEST(Recovery, NothingTickedOrNoBetFile) {
     Files s;
     const std::string before = Bytes(s.cur);
-    const TRecoverResult none = TFltCallback::Recover(s.cur, kRemoved, {false, false, false, false}, nullptr);
+    const TRecoverResult none = TFltCallback::Recover(s.cur, s.lot, kRemoved, {false, false, false, false}, nullptr);
     EXPECT_EQ(none.State, TRecoverResult::Outcome::NothingTicked);
     EXPECT_EQ(none.Msg, "对不起，请先选择您想回收的投注！");
     EXPECT_EQ(Bytes(s.cur), before);
 
-    const TRecoverResult missing = TFltCallback::Recover(s.dir.File("nope.vek"), kRemoved, {true}, nullptr);
+    const TRecoverResult missing = TFltCallback::Recover(s.dir.File("nope.vek"), s.lot, kRemoved, {true}, nullptr);
     EXPECT_EQ(missing.State, TRecoverResult::Outcome::NoBetFile);
     EXPECT_EQ(missing.Msg, "");
     EXPECT_FALSE(FileExists(s.dir.File("nope.vek")));
@@ -134,7 +134,7 @@ TEST(Recovery, NothingTickedOrNoBetFile) {
 TEST(Recovery, ACompoundWidensTheRecordsInsteadOfBeingCut) {
     Files s;
     const std::string compound = "01 02 03 04 05 06 07 08";
-    const TRecoverResult r = TFltCallback::Recover(s.cur, {compound}, {true}, nullptr);
+    const TRecoverResult r = TFltCallback::Recover(s.cur, s.lot, {compound}, {true}, nullptr);
     ASSERT_EQ(r.State, TRecoverResult::Outcome::Done) << r.Msg;
     const std::vector<std::string> bets = ReadBets(s.cur);
     ASSERT_EQ(bets.size(), 11u);
@@ -152,11 +152,27 @@ TEST(Recovery, OtherHeaderWordsStay) {
     h.CompoundCount = 2;
     h.Encode(bytes.data());
     batchtest::WriteText(s.cur, bytes);
-    ASSERT_EQ(TFltCallback::Recover(s.cur, kRemoved, {true, false, false, false}, nullptr).Recovered, 1);
+    ASSERT_EQ(TFltCallback::Recover(s.cur, s.lot, kRemoved, {true, false, false, false}, nullptr).Recovered, 1);
     const TChipFileHeader after = HeaderOf(s.cur);
     EXPECT_EQ(after.TotalBets, 26);
     EXPECT_EQ(after.RecordCount, 11);  // the records the file really holds
     EXPECT_EQ(after.CompoundCount, 2);
+}
+
+TEST(Recovery, ABetFileWithAZeroedRecordIsRefusedNotCopied) {
+    Files s;
+    // A power cut can leave a block of zero bytes inside the bet file: the
+    // recovery must not copy its records into the rewritten file as bets.
+    std::string bytes = Bytes(s.cur);
+    const size_t second = TChipFileHeader::kSize + static_cast<size_t>(HeaderOf(s.cur).RecordSize);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(second), bytes.begin() + static_cast<std::ptrdiff_t>(second + 8),
+              '\0');
+    batchtest::WriteText(s.cur, bytes);
+    const TRecoverResult r = TFltCallback::Recover(s.cur, s.lot, kRemoved, {true, false, false, false}, nullptr);
+    EXPECT_EQ(r.State, TRecoverResult::Outcome::Failed);
+    EXPECT_NE(r.Msg.find("第 2 注"), std::string::npos) << r.Msg;
+    EXPECT_EQ(r.Recovered, 0);
+    EXPECT_EQ(Bytes(s.cur), bytes);
 }
 
 TEST(Recovery, PatternSelection) {

@@ -330,11 +330,25 @@ bool FileExists(const std::string& path) {
 
 std::string TooLargeSettingsFileText(const std::string& path) { return TooLargeFileText(path, kMaxSettingsFileBytes); }
 
-std::string TooLargeFileText(const std::string& path, int64_t maxBytes) {
+namespace {
+
+std::string SizeLimitText(int64_t maxBytes) {
     constexpr int64_t kGB = int64_t{1} << 30, kMB = int64_t{1} << 20;
-    const std::string limit =
-        maxBytes >= kGB ? std::to_string(maxBytes / kGB) + " GB" : std::to_string(maxBytes / kMB) + " MB";
-    return "对不起，文件太大（超过 " + limit + "），不是可以调入的文件：\r\n" + path;
+    return maxBytes >= kGB ? std::to_string(maxBytes / kGB) + " GB" : std::to_string(maxBytes / kMB) + " MB";
+}
+
+}  // namespace
+
+std::string TooLargeFileText(const std::string& path, int64_t maxBytes) {
+    return "对不起，文件太大（超过 " + SizeLimitText(maxBytes) + "），不是可以调入的文件：\r\n" + path;
+}
+
+std::string TooLargeToWriteText(int64_t maxBytes) {
+    return "对不起，要保存的内容太多（超过 " + SizeLimitText(maxBytes) + "），这样的文件无法再调入，没有保存！";
+}
+
+void CheckWriteSize(int64_t size, int64_t maxBytes) {
+    if (size > maxBytes) throw FileError(TooLargeToWriteText(maxBytes));
 }
 
 bool IsFolder(const std::string& path) {

@@ -54,6 +54,13 @@ inline constexpr int64_t kMaxSettingsFileBytes = 4 << 20;
 std::string TooLargeSettingsFileText(const std::string& path);
 // The refusal of a file over `maxBytes`, the limit given in MB or GB.
 std::string TooLargeFileText(const std::string& path, int64_t maxBytes);
+// Every file the program writes it must read back: a writer whose content
+// would pass what its readers take refuses before a byte is written, with
+// this text, and the old file stays as it was. It names no file: the one
+// written may be a temporary beside the one the user chose.
+std::string TooLargeToWriteText(int64_t maxBytes);
+// Throws FileError(TooLargeToWriteText) when `size` passes `maxBytes`.
+void CheckWriteSize(int64_t size, int64_t maxBytes);
 
 // Gives the user write permission on an existing file (what clearing the
 // read-only attribute was on the old system). A missing file is left alone.

@@ -81,11 +81,15 @@ int SweepDeadTemporaries(const std::string& folder);
 // inside rename(), which takes milliseconds for a large file. Empty when there
 // is no regular file there or no link can be made.
 std::string KeepOldFile(const std::string& path);
-// Unlinks such names in the background (one batch at a time; the previous
-// batch is waited for first), in a child process, so that ending the
-// program never waits for it. A name a crash leaves behind is swept with the
-// other temporaries.
+// Unlinks such names at once and frees their blocks in the background (one
+// batch at a time; the previous batch is waited for first), in a child
+// process, so that ending the program never waits for it. A name a crash
+// leaves behind is swept with the other temporaries.
 void RemoveInBackground(std::vector<std::string> paths);
+// Waits until the blocks of every batch are held by the child process that
+// frees them (a fork, not the freeing): a process that ends right after it
+// neither leaves work undone nor waits for the kernel to free them.
+void HandOffRemovals();
 // Waits until every background removal is done.
 void FinishRemovals();
 

@@ -27,6 +27,7 @@
 #include "engine/main/chip_panel.h"
 #include "engine/main/filter_area.h"
 #include "engine/main/plan.h"
+#include "../common/sparse_file_test_util.h"
 #include "main_test_util.h"
 
 namespace vek {
@@ -292,11 +293,24 @@ TEST(FileRoundTrip, AMediaFileOfAWholeBetFileReadsBack) {
 }
 
 TEST(FileRoundTrip, BetFilesAndBetTextsReadBackWhateverTheirWritersMake) {
-    // The bet file's writer stops at kMaxChipFileSize; its readers take
-    // every file up to that size.
+    ProgramDir dir;
+    // The bet file's writer stops at kMaxChipFileSize (2 GiB); its readers
+    // take the largest file it makes: single 双色球 bets up to that size (the
+    // records a hole, so the file takes no room on disk).
     const int64_t largestBetFile = kMaxChipFileSize;
-    TChipFileInfo info;
-    EXPECT_GE(kMaxChipFileSize, largestBetFile);
+    TChipFileHeader header;
+    header.RecordSize = 22;
+    header.RecordCount = static_cast<int32_t>((largestBetFile - TChipFileHeader::kSize) / header.RecordSize);
+    header.TotalBets = header.RecordCount;
+    char head[TChipFileHeader::kSize];
+    header.Encode(head);
+    const int64_t size = TChipFileHeader::kSize + int64_t{header.RecordCount} * header.RecordSize;
+    if (testing::MakeSparseFile(dir.File("最大.vek"), std::string_view(head, sizeof head), size)) {
+        TChipFileInfo info;
+        std::string why;
+        EXPECT_TRUE(ReadChipFileInfo(dir.File("最大.vek"), info, &why)) << why;
+        EXPECT_EQ(info.CompleteRecords, header.RecordCount);
+    }
     // The largest bet text is the largest bet file written out as lines:
     // each record's text (at most the record) and CR LF. The shortest bet
     // is one number of two digits.
@@ -307,7 +321,6 @@ TEST(FileRoundTrip, BetFilesAndBetTextsReadBackWhateverTheirWritersMake) {
     }
 
     // The real round trip through the program's own calls.
-    ProgramDir dir;
     const TVekResult codec(Ssq(true), dir.File("~CurTZ.vek"));
     const std::vector<std::string> bets = SsqBets(kManyBets);
     struct {
@@ -323,7 +336,6 @@ TEST(FileRoundTrip, BetFilesAndBetTextsReadBackWhateverTheirWritersMake) {
         for (std::string& b : back) b = Trim(b);
         EXPECT_EQ(back, bets);
     }
-    EXPECT_TRUE(ReadChipFileInfo(dir.File("投注.vek"), info));
 }
 
 }  // namespace

@@ -11,11 +11,14 @@
 // against the program folder, as the program takes them. The input file is left as it is:
 // the kept file becomes a second name of it (a copy across file systems),
 // which the run then replaces by the kept bets as the window replaces the
-// bet file; the removed bets go to the removed file. Prints
+// bet file (a kept file that is the input is run over in place); the
+// removed bets go to the removed file. A finished run leaves no file but
+// these behind. Prints
 // "before=N after=M seconds=S" (S from preparing the schemes to both files in
 // place) and ends the process at once. A scheme that does not prepare, or a file that cannot be read,
 // prints the message on stderr and exits with 1.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -69,15 +72,23 @@ int RunBatch(const TArgs& args) {
     // is made only where no link can be (another file system). The last
     // run's kept bets are freed in the background, as the run frees the
     // files it replaces.
-    const std::string staged = TemporaryNameBeside(kept, "tmp");
-    if (::link(input.c_str(), staged.c_str()) == 0) {
-        if (std::string old = KeepOldFile(kept); !old.empty()) RemoveInBackground({old});
-        if (std::rename(staged.c_str(), kept.c_str()) != 0) {
-            std::remove(staged.c_str());
-            throw std::runtime_error("cannot replace " + kept);
+    // A kept file that is the input already (the same path, or another name
+    // of it) is run over in place: renaming a second name of a file over
+    // the same file does nothing, and would leave the staged name behind.
+    struct stat inputStat {}, keptStat {};
+    const bool inPlace = ::stat(input.c_str(), &inputStat) == 0 && ::stat(kept.c_str(), &keptStat) == 0 &&
+                         inputStat.st_dev == keptStat.st_dev && inputStat.st_ino == keptStat.st_ino;
+    if (!inPlace) {
+        const std::string staged = TemporaryNameBeside(kept, "tmp");
+        if (::link(input.c_str(), staged.c_str()) == 0) {
+            if (std::string old = KeepOldFile(kept); !old.empty()) RemoveInBackground({old});
+            if (std::rename(staged.c_str(), kept.c_str()) != 0) {
+                std::remove(staged.c_str());
+                throw std::runtime_error("cannot replace " + kept);
+            }
+        } else {
+            CopyScratchFile(input, kept);
         }
-    } else {
-        CopyScratchFile(input, kept);
     }
     TBatchRunOptions options;
     options.CurTZFile = kept;

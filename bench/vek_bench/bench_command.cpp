@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/common/file_util.h"
 #include "engine/common/paths.h"
 #include "engine/data/db_ini.h"
 #include "engine/data/dm_lottery.h"
@@ -103,6 +104,9 @@ double NowSeconds() {
 }
 
 void EndProcess(int status) {
+    // The replaced outputs' blocks are freed by a process of their own, not
+    // by this one's end.
+    HandOffRemovals();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);

@@ -653,7 +653,9 @@ void TfrmFltSupMt::SortClick(int kind) {
 }
 
 void TfrmFltSupMt::btnOK1Click() {
-    if (BatchRan || !ValidateRows()) return;
+    // Reversed tolerances are refused as in every condition dialog, before
+    // the rows are checked.
+    if (BatchRan || !CheckSettings() || !ValidateRows()) return;
     Cancelled = false;
     accept();
 }

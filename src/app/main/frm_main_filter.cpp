@@ -28,6 +28,7 @@
 #include "engine/common/ext_ini_file.h"
 #include "engine/common/file_util.h"
 #include "engine/common/progress.h"
+#include "engine/filter/dll_filter.h"
 #include "engine/filter/filter_factory.h"
 #include "engine/main/filter_pass.h"
 #include "engine/main/result_edit.h"
@@ -424,9 +425,23 @@ void TfrmMainBase::DllRowEditClick(int index) {
     if (!m_filterFactory || index >= static_cast<int>(m_area.Dll.size())) return;
     CurChipCode = GetCodes();
     const TDllRow& dll = m_area.Dll[index];
-    if (dll.DllPath.empty() || !FileExists(dll.DllPath)) return;
+    // A registration whose file is missing or is a folder has nothing to
+    // edit: the user is told why at once, in the words the filter pass would
+    // use, instead of a button that does nothing.
+    if (dll.DllPath.empty() || !FileExists(dll.DllPath)) {
+        TShareFuncUi::ShowInfo(QString::fromStdString(TDllFilter::LoadFault(dll.Name, dll.DllPath)), this);
+        return;
+    }
+    // Making a plug-in filter that cannot load reports why (the plug-in
+    // report); a filter made so before says it again here.
+    const bool madeBefore = m_filterFactory->Find(dll.Name) != nullptr;
     TFilter* filter = m_filterFactory->FindOrAddDll(dll.Name, dll.DllPath);
     if (!filter) return;
+    if (const auto* placeholder = dynamic_cast<const TPlaceholderFilter*>(filter);
+        placeholder && placeholder->Kind() == TPlaceholderFilter::TKind::UnloadedPlugin) {
+        if (madeBefore) TShareFuncUi::ShowInfo(QString::fromStdString(placeholder->Reason()), this);
+        return;
+    }
     TFilterRow& r = DllRows[index];
     filter->CondText = m_filterFactory->ExpandCondition(r.RowEdit->text().toStdString());
     if (filter->EditCondition())

@@ -192,7 +192,9 @@ bool TExtIniFile::Save() {
         return false;
     }
     try {
-        WriteFileAtomic(m_fileName, JoinLines(m_lines, "\r\n"));
+        const std::string text = JoinLines(m_lines, "\r\n");
+        CheckWriteSize(static_cast<int64_t>(text.size()), kMaxSettingsFileBytes);
+        WriteFileAtomic(m_fileName, text);
         m_lastError.clear();
         return true;
     } catch (const VekError& e) {

@@ -48,7 +48,8 @@ public:
     bool SectionExists(std::string_view section) const;
 
     // Each write saves the whole file atomically; false when the save failed
-    // (LastError() says why) — the lines in memory keep the change. A
+    // (LastError() says why; a file that would pass the size this store
+    // reads is not written) — the lines in memory keep the change. A
     // section, key or value holding a line break is refused (false, nothing
     // changed): it would add lines of its own to the file.
     bool WriteString(std::string_view section, std::string_view ident, std::string_view value);

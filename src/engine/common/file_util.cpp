@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +106,10 @@ namespace {
 struct TBackgroundRemover {
     std::mutex Lock;
     std::thread Worker;
+    // Batches whose files are not yet held by a process of their own.
+    std::mutex HandOffLock;
+    std::condition_variable HandedOff;
+    int Pending = 0;
     // A program that ends does not wait for the removal: the child process
     // doing it goes on alone.
     ~TBackgroundRemover() {
@@ -117,28 +122,50 @@ TBackgroundRemover& Remover() {
     return remover;
 }
 
+void MarkHandedOff() {
+    TBackgroundRemover& r = Remover();
+    {
+        const std::lock_guard<std::mutex> lock(r.HandOffLock);
+        --r.Pending;
+    }
+    r.HandedOff.notify_all();
+}
+
 // Freeing the blocks of a file of hundreds of megabytes takes the kernel a
-// good part of a second, inside unlink(); a process cannot end while one of
-// its threads is there. A child process of its own does the unlinks, so the
-// program ends at once whenever it likes; this thread only waits for it.
-void UnlinkInChild(const std::vector<std::string>& paths) {
-    std::vector<const char*> names;
-    for (const std::string& p : paths) names.push_back(p.c_str());
+// good part of a second, in the last close of a file whose name is gone; a
+// process cannot end while one of its threads is there. The names are
+// unlinked at once by the caller while `fds` keep the files; a child process
+// of its own then holds them last and lets go of them, so the program ends
+// at once whenever it likes; this thread only waits for it.
+void CloseInChild(const std::vector<int>& fds) {
     const long openMax = ::sysconf(_SC_OPEN_MAX);
+    int gate[2];
+    const bool gated = ::pipe2(gate, O_CLOEXEC) == 0;
     const pid_t child = ::fork();
     if (child == 0) {
         // Only calls that are safe in the child of a threaded process. The
-        // child lets go of every file first: a caller reading the program's
-        // output through a pipe would otherwise wait for it.
+        // child waits until the parent has dropped its copies, so that its
+        // own close is the last one, then lets go of every file: a caller
+        // reading the program's output through a pipe would otherwise wait
+        // for it.
+        if (gated) {
+            ::close(gate[1]);
+            char c;
+            while (::read(gate[0], &c, 1) < 0 && errno == EINTR) {
+            }
+        }
         if (::close_range(0, ~0U, 0) != 0)
             for (long fd = 0; fd < openMax; ++fd) ::close(static_cast<int>(fd));
-        for (const char* name : names) ::unlink(name);
         ::_exit(0);
     }
-    if (child < 0) {
-        for (const char* name : names) ::unlink(name);
-        return;
+    // Without a child the blocks are freed here, as they would be anyway.
+    for (int fd : fds) ::close(fd);
+    if (gated) {
+        ::close(gate[0]);
+        ::close(gate[1]);
     }
+    MarkHandedOff();
+    if (child < 0) return;
     while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
 }
@@ -146,11 +173,31 @@ void UnlinkInChild(const std::vector<std::string>& paths) {
 }  // namespace
 
 void RemoveInBackground(std::vector<std::string> paths) {
-    if (paths.empty()) return;
+    std::vector<int> fds;
+    for (const std::string& p : paths) {
+        const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        // The name goes now: a program that ends at once leaves none behind.
+        // The open file keeps the blocks, which are freed in the background.
+        if (::unlink(p.c_str()) == 0 && fd >= 0)
+            fds.push_back(fd);
+        else if (fd >= 0)
+            ::close(fd);
+    }
+    if (fds.empty()) return;
     TBackgroundRemover& r = Remover();
     const std::lock_guard<std::mutex> lock(r.Lock);
     if (r.Worker.joinable()) r.Worker.join();
-    r.Worker = std::thread([paths = std::move(paths)] { UnlinkInChild(paths); });
+    {
+        const std::lock_guard<std::mutex> handOff(r.HandOffLock);
+        ++r.Pending;
+    }
+    r.Worker = std::thread([fds = std::move(fds)] { CloseInChild(fds); });
+}
+
+void HandOffRemovals() {
+    TBackgroundRemover& r = Remover();
+    std::unique_lock<std::mutex> lock(r.HandOffLock);
+    r.HandedOff.wait(lock, [&] { return r.Pending == 0; });
 }
 
 void FinishRemovals() {
@@ -330,11 +377,25 @@ bool FileExists(const std::string& path) {
 
 std::string TooLargeSettingsFileText(const std::string& path) { return TooLargeFileText(path, kMaxSettingsFileBytes); }
 
-std::string TooLargeFileText(const std::string& path, int64_t maxBytes) {
+namespace {
+
+std::string SizeLimitText(int64_t maxBytes) {
     constexpr int64_t kGB = int64_t{1} << 30, kMB = int64_t{1} << 20;
-    const std::string limit =
-        maxBytes >= kGB ? std::to_string(maxBytes / kGB) + " GB" : std::to_string(maxBytes / kMB) + " MB";
-    return "对不起，文件太大（超过 " + limit + "），不是可以调入的文件：\r\n" + path;
+    return maxBytes >= kGB ? std::to_string(maxBytes / kGB) + " GB" : std::to_string(maxBytes / kMB) + " MB";
+}
+
+}  // namespace
+
+std::string TooLargeFileText(const std::string& path, int64_t maxBytes) {
+    return "对不起，文件太大（超过 " + SizeLimitText(maxBytes) + "），不是可以调入的文件：\r\n" + path;
+}
+
+std::string TooLargeToWriteText(int64_t maxBytes) {
+    return "对不起，要保存的内容太多（超过 " + SizeLimitText(maxBytes) + "），这样的文件无法再调入，没有保存！";
+}
+
+void CheckWriteSize(int64_t size, int64_t maxBytes) {
+    if (size > maxBytes) throw FileError(TooLargeToWriteText(maxBytes));
 }
 
 bool IsFolder(const std::string& path) {

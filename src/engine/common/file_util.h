@@ -54,6 +54,13 @@ inline constexpr int64_t kMaxSettingsFileBytes = 4 << 20;
 std::string TooLargeSettingsFileText(const std::string& path);
 // The refusal of a file over `maxBytes`, the limit given in MB or GB.
 std::string TooLargeFileText(const std::string& path, int64_t maxBytes);
+// Every file the program writes it must read back: a writer whose content
+// would pass what its readers take refuses before a byte is written, with
+// this text, and the old file stays as it was. It names no file: the one
+// written may be a temporary beside the one the user chose.
+std::string TooLargeToWriteText(int64_t maxBytes);
+// Throws FileError(TooLargeToWriteText) when `size` passes `maxBytes`.
+void CheckWriteSize(int64_t size, int64_t maxBytes);
 
 // Gives the user write permission on an existing file (what clearing the
 // read-only attribute was on the old system). A missing file is left alone.
@@ -74,11 +81,15 @@ int SweepDeadTemporaries(const std::string& folder);
 // inside rename(), which takes milliseconds for a large file. Empty when there
 // is no regular file there or no link can be made.
 std::string KeepOldFile(const std::string& path);
-// Unlinks such names in the background (one batch at a time; the previous
-// batch is waited for first), in a child process, so that ending the
-// program never waits for it. A name a crash leaves behind is swept with the
-// other temporaries.
+// Unlinks such names at once and frees their blocks in the background (one
+// batch at a time; the previous batch is waited for first), in a child
+// process, so that ending the program never waits for it. A name a crash
+// leaves behind is swept with the other temporaries.
 void RemoveInBackground(std::vector<std::string> paths);
+// Waits until the blocks of every batch are held by the child process that
+// frees them (a fork, not the freeing): a process that ends right after it
+// neither leaves work undone nor waits for the kernel to free them.
+void HandOffRemovals();
 // Waits until every background removal is done.
 void FinishRemovals();
 

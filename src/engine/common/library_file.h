@@ -9,8 +9,8 @@
 
 namespace vek {
 
-// Empty when `path` is an ELF shared library of this machine's word size and
-// byte order whose header, program headers and segments all lie inside the
+// Empty when `path` is an ELF shared library of this machine's processor,
+// word size and byte order whose header, program headers and segments all lie inside the
 // file; otherwise the reason, in words for the user. Reading the file is
 // all it does.
 std::string LibraryFileFault(const std::string& path);

@@ -76,7 +76,9 @@ void TBatchList::Save(const std::string& fileName) const {
     std::vector<std::string> lines;
     if (CanErr) lines.push_back("E|" + std::to_string(CanErrMin) + "-" + std::to_string(CanErrMax));
     for (const TFltProjectSet& e : Entries) lines.push_back(FormatEntry(e));
-    WriteTextLines(fileName, lines, "\r\n");
+    const std::string text = JoinLines(lines, "\r\n");
+    CheckWriteSize(static_cast<int64_t>(text.size()), kMaxSettingsFileBytes);
+    WriteFileAtomic(fileName, text);
 }
 
 // ---------------------------------------------------------------- schemes

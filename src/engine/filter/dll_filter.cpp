@@ -220,6 +220,15 @@ std::unique_ptr<TDllFilter> TDllFilter::CreateForDll(const std::string& name, co
     return std::make_unique<TDllFilter>(name, dllPath);
 }
 
+std::string TDllFilter::LoadFault(const std::string& name, const std::string& dllPath) {
+    try {
+        TDllFilter probe(name, dllPath);
+    } catch (const VekError& e) {
+        return e.what();
+    }
+    return {};
+}
+
 void TDllFilter::LoadDll() {
     using TStage = PluginError::TStage;
     m_library = std::make_unique<TPluginLibrary>(DllPath);

@@ -69,6 +69,9 @@ public:
     ~TDllFilter() override;
 
     static std::unique_ptr<TDllFilter> CreateForDll(const std::string& name, const std::string& dllPath);
+    // Why the plug-in at `dllPath` cannot be loaded, in the words above;
+    // empty when it loads. Nothing is reported through the plug-in report.
+    static std::string LoadFault(const std::string& name, const std::string& dllPath);
 
 protected:
     void LoadDll() override;

@@ -69,7 +69,9 @@ std::string ReadMediaFile(const std::string& path) {
 bool WriteMediaFile(const std::string& path, std::string_view condition) {
     const std::vector<std::string> lines = MediaConditionLines(condition);
     if (lines.empty()) return false;
-    WriteTextLines(path, lines, "\r\n");
+    const std::string text = JoinLines(lines, "\r\n");
+    CheckWriteSize(static_cast<int64_t>(text.size()), kMaxMediaFileBytes);
+    WriteFileAtomic(path, text);
     return true;
 }
 
@@ -301,14 +303,18 @@ bool ExportMediaTemplate(const std::string& file, std::string_view name, const s
         if (error) *error = why;
         return false;
     }
-    if (ini.SectionExists(name) && !ini.EraseSection(name)) return fail();
-    for (const TMediaRow& r : rows) {
-        if (Trim(r.Medium).empty() || !UsableIniName(r.Medium, true)) continue;
-        const std::string value = r.MatchRange + std::string(kTemplateSep) + r.TolRange;
-        if (value.find_first_of("\r\n") != std::string::npos) continue;
-        if (!ini.WriteString(name, r.Medium, value)) return fail();
-    }
-    return true;
+    // One save at the end: a template the file cannot take (too large, a
+    // disk that fails) leaves the old one as it was, not half replaced.
+    const bool saved = ini.WriteTogether([&] {
+        if (ini.SectionExists(name)) ini.EraseSection(name);
+        for (const TMediaRow& r : rows) {
+            if (Trim(r.Medium).empty() || !UsableIniName(r.Medium, true)) continue;
+            const std::string value = r.MatchRange + std::string(kTemplateSep) + r.TolRange;
+            if (value.find_first_of("\r\n") != std::string::npos) continue;
+            ini.WriteString(name, r.Medium, value);
+        }
+    });
+    return saved || fail();
 }
 
 }  // namespace vek

@@ -69,9 +69,12 @@ bool IsMediaFilePath(std::string_view condition);
 // or line breaks; the character 7 of the ini form is dropped).
 std::vector<std::string> MediaConditionLines(std::string_view text);
 
-// A media file holds a few hundred rows; a larger file is another kind of
-// file, refused before it is read.
-inline constexpr int64_t kMaxMediaFileBytes = 4 << 20;
+// A media file holds a row per tip, per past draw or per bet of a bet file
+// the dialog imported: 16 MB are about 300,000 双色球 rows, more than a
+// filter pass can judge every bet against. A file past this is another kind
+// of file, refused before it is read, and the writer refuses to make one, so
+// every media file the program writes reads back.
+inline constexpr int64_t kMaxMediaFileBytes = int64_t{16} << 20;
 
 // The whole media file as condition text (UTF-8 or GBK; lines as in the
 // file). Throws FileError, also for a folder, a file over kMaxMediaFileBytes
@@ -79,7 +82,8 @@ inline constexpr int64_t kMaxMediaFileBytes = 4 << 20;
 std::string ReadMediaFile(const std::string& path);
 // Writes a condition text as a media file: its lines, each followed by
 // CR LF, in UTF-8, replacing the file atomically. False, and nothing
-// written, for a condition without lines. Throws FileError.
+// written, for a condition without lines. Throws FileError, also before
+// writing anything for a file that would pass kMaxMediaFileBytes.
 bool WriteMediaFile(const std::string& path, std::string_view condition);
 
 // "Y|" or "N|", then every field followed by "|".

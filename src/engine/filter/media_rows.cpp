@@ -51,10 +51,11 @@ TMediaRowCheck CheckMediaRows(const std::vector<TMediaRow>& rows, const TChipRes
         std::string why = Trim(r.Prediction).empty() ? r.Prediction + std::string(kEmptyPrediction)
                                                      : codec.CheckBetText(r.Prediction);
         if (why.empty() && r.Medium.find_first_of("|;") != std::string::npos) why = kMediaBadMedium;
-        int lo = 0, hi = 0;
+        int matchMin = 0, matchMax = 0, tolMin = 0, tolMax = 0;
         if (why.empty() && r.Used &&
-            (!ReadMediaRange(r.MatchRange, lo, hi) || !ReadMediaRange(r.TolRange, lo, hi)))
+            (!ReadMediaRange(r.MatchRange, matchMin, matchMax) || !ReadMediaRange(r.TolRange, tolMin, tolMax)))
             why = kMediaBadRange;
+        if (why.empty() && r.Used && (matchMin > matchMax || tolMin > tolMax)) why = kMediaReversedRange;
         if (why.empty() && std::find(texts.begin() + static_cast<std::ptrdiff_t>(i) + 1, texts.end(), texts[i]) !=
                                texts.end())
             why = kMediaDuplicateRow;

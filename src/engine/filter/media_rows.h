@@ -19,6 +19,7 @@ class TdmLottery;
 inline constexpr std::string_view kMediaCheckHead = "超级媒体过滤条件设置错误！\r\n";
 inline constexpr std::string_view kMediaDuplicateRow = "出错原因：过滤条件中包含重复媒体推荐数据！";
 inline constexpr std::string_view kMediaBadRange = "出错原因：匹配范围或容错范围格式错误（应为“最小值-最大值”）！";
+inline constexpr std::string_view kMediaReversedRange = "出错原因：最小范围值不能大于最大范围值，请重新设置！";
 inline constexpr std::string_view kMediaBadMedium = "出错原因：媒体名称中不能包含“|”或“;”！";
 inline constexpr std::string_view kMediaRowsValid = "恭喜，您的超级媒体过滤条件设置有效（条件合法、无重复媒体）！";
 // The medium of rows taken from a bet file.
@@ -41,7 +42,8 @@ struct TMediaRowCheck {
 // that is not bet text (the codec's message; an empty prediction is refused
 // too, since a filter cannot use it), a medium holding "|" or ";" (they
 // separate the fields and lines of the condition), a used row whose ranges
-// do not read as "min-max" (its filter could not be prepared), or a row
+// do not read as "min-max" (its filter could not be prepared) or read with
+// the minimum above the maximum (no count lies in such a range), or a row
 // whose whole text (tick included) occurs again further down.
 TMediaRowCheck CheckMediaRows(const std::vector<TMediaRow>& rows, const TChipResult& codec);
 

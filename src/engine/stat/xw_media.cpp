@@ -242,19 +242,18 @@ bool TXwMedia::SaveTemplate(const std::string& file, std::string_view name, cons
         if (error) *error = why;
         return false;
     }
-    if (ini.SectionExists(name) && !ini.EraseSection(name)) {
-        if (error) *error = ini.LastError();
-        return false;
-    }
-    for (const TMediaSummary& r : rows) {
-        // A key holding "=" would be read back under another name.
-        if (r.MediaName.empty() || bad(r.MediaName) || r.MediaName.find('=') != std::string::npos) continue;
-        if (!ini.WriteString(name, r.MediaName, TemplateValue(r.ShotMin, r.ShotMax))) {
-            if (error) *error = ini.LastError();
-            return false;
+    // One save at the end: a template the file cannot take leaves the old
+    // one as it was, not half replaced.
+    const bool saved = ini.WriteTogether([&] {
+        if (ini.SectionExists(name)) ini.EraseSection(name);
+        for (const TMediaSummary& r : rows) {
+            // A key holding "=" would be read back under another name.
+            if (r.MediaName.empty() || bad(r.MediaName) || r.MediaName.find('=') != std::string::npos) continue;
+            ini.WriteString(name, r.MediaName, TemplateValue(r.ShotMin, r.ShotMax));
         }
-    }
-    return true;
+    });
+    if (!saved && error) *error = ini.LastError();
+    return saved;
 }
 
 }  // namespace vek

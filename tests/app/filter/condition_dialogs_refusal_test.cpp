@@ -1,7 +1,7 @@
 // Settings that cannot keep any bet are refused where the user makes them,
 // with the message of the window's family, and nothing is taken over: the
 // condition dialogs opened from their filter rows (添加 =>, 确 定 with
-// reversed tolerance or own ranges), their 历史生成 windows with nothing
+// reversed tolerance or own ranges, the media dialog's rows included), their 历史生成 windows with nothing
 // ticked, and the common filter's rows on the main window.
 
 #include <QCheckBox>
@@ -35,6 +35,7 @@
 #include "app/filter/frm_flt_kj_base.h"
 #include "app/filter/frm_flt_section.h"
 #include "app/filter/frm_flt_shot_num.h"
+#include "app/filter/frm_flt_sup_mt.h"
 #include "app/filter/frm_flt_tail_forms.h"
 #include "app/filter/frm_gw_type.h"
 #include "app/main/fra_comm_flt.h"
@@ -50,6 +51,9 @@ namespace {
 const QString kParams = QStringLiteral("对不起，请正确设置条件参数！");
 const QString kNoCount = QStringLiteral("对不起，请至少选择一个以上保留值！");
 const QString kReversed = QStringLiteral("对不起，最小范围值不能最大范围值，请重新设置！");
+// The media dialog names the row it makes current.
+const QString kMediaReversed =
+    QStringLiteral("超级媒体过滤条件设置错误！\r\n出错原因：最小范围值不能大于最大范围值，请重新设置！");
 
 // One refused setting: `run` opens the window from the main window and
 // checks the refusal; `what` names the case in a failure.
@@ -362,6 +366,29 @@ void ConditionDialogsRefusalTest::dialogsRefuseWhatKeepsNoBet() {
                                     d->edtCanSupErr2->setValue(3);
                                 },
                                 kReversed),
+        OkRefused<TfrmFltSupMt>(QStringLiteral("超级媒体过滤 本级容错 5-3"), QStringLiteral("超级媒体过滤"),
+                                Tolerance<TfrmFltSupMt>(5, 3), kReversed),
+        OkRefused<TfrmFltSupMt>(QStringLiteral("超级媒体过滤 超容错 5-3"), QStringLiteral("超级媒体过滤"),
+                                [](TfrmFltSupMt* d) {
+                                    d->chkCanErr->click();
+                                    d->edtCanErr2->setValue(1);
+                                    d->chkCanSupErr->click();
+                                    d->edtCanSupErr1->setValue(5);
+                                    d->edtCanSupErr2->setValue(3);
+                                },
+                                kReversed),
+        OkRefused<TfrmFltSupMt>(QStringLiteral("超级媒体过滤 with a reversed match range"), QStringLiteral("超级媒体过滤"),
+                                [](TfrmFltSupMt* d) {
+                                    d->LoadCondition(QStringLiteral("Y|甲报|01 02 03 04 05 06 07|5-3|1-6|保留|;"));
+                                },
+                                kMediaReversed),
+        OkRefused<TfrmFltSupMt>(QStringLiteral("超级媒体过滤 with a reversed tolerance range"),
+                                QStringLiteral("超级媒体过滤"),
+                                [](TfrmFltSupMt* d) {
+                                    d->LoadCondition(QStringLiteral("Y|甲报|01 02 03 04 05 06 07|3-5|1-6|保留|;"
+                                                                    "Y|乙网|08 09 10 11 12 13 14|0-2|6-1|删除|;"));
+                                },
+                                kMediaReversed),
         OkRefused<TfrmFltCodeGrade>(QStringLiteral("号码等级和过滤 with a reversed range"), QStringLiteral("号码等级和过滤"),
                                     ReversedBoxes<TfrmFltCodeGrade>(&TfrmFltCodeGrade::cbxMin, &TfrmFltCodeGrade::cbxMax),
                                     kReversed),

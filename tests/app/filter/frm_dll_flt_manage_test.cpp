@@ -362,6 +362,52 @@ private slots:
                  qPrintable(log.Texts.join(QStringLiteral("\n"))));
     }
 
+    // A registration whose file cannot be a plug-in: its row's "…" says why
+    // at once, in the words the filter pass uses, and opens nothing.
+    void aPluginRowThatCannotLoadSaysWhyAtItsButton() {
+        TMessageLog log;
+        TMainRunFixture run;
+        const std::string gone = run.Folder + "/Com/gone.so";
+        const std::string folder = run.Folder + "/Com/folder.so";
+        const std::string foreign = run.Folder + "/Com/foreign.so";
+        std::filesystem::create_directories(folder);
+        // The sample plug-in as if built for another processor (ELF machine 3,
+        // i386): the loader skips such a file as if it were not there.
+        std::string bytes = ReadFileBytes(Plugin(QStringLiteral("sum_range")).toStdString());
+        bytes[18] = 3;
+        bytes[19] = 0;
+        WriteFileAtomic(foreign, bytes);
+        WriteFileAtomic(run.Folder + "/vek.ini", "[过滤插件]\r\n" + SumRangeRegistration() +
+                                                     "GoneRange=1.0&_&Quorva Lotto&_&" + gone + "\r\n" +
+                                                     "FolderRange=1.0&_&Quorva Lotto&_&" + folder + "\r\n" +
+                                                     "ForeignRange=1.0&_&Quorva Lotto&_&" + foreign + "\r\n");
+        TfrmMain* w = run.Start();
+        QVERIFY2(w, qPrintable(run.Error()));
+        ShowFilterTab(w, TFilterTab::Plugins);
+        QCOMPARE(static_cast<int>(w->DllRows.size()), 4);
+        const struct {
+            int row;
+            std::string path;
+            QString why;
+        } cases[] = {
+            {1, gone, QStringLiteral("插件文件不存在或无法打开。")},
+            {2, folder, QStringLiteral("插件路径是一个文件夹，不是插件文件。")},
+            {3, foreign, QStringLiteral("该插件是为其他系统或处理器编译的，不能在本机使用。")},
+        };
+        for (const auto& c : cases) {
+            TFilterRow& row = w->DllRows[static_cast<size_t>(c.row)];
+            QVERIFY(row.RowButton->isEnabled());
+            // Said once at every click.
+            for (int click = 0; click < 2; ++click) {
+                log.Texts.clear();
+                Click(row.RowButton);
+                QCOMPARE(log.Texts, QStringList{QStringLiteral("过滤插件没有成功装入!\r\n") +
+                                                QString::fromStdString(c.path) + QStringLiteral("\r\n") + c.why});
+            }
+            QVERIFY(row.RowEdit->text().isEmpty());
+        }
+    }
+
 private:
     QString IniText() const { return QString::fromUtf8(IniBytes()); }
 };

@@ -23,6 +23,7 @@
 #include "app/filter/condition_dialogs.h"
 #include "app/filter/frm_flt_sup_mt.h"
 #include "condition_dialog_test_util.h"
+#include "engine/chip/vek_result.h"
 #include "engine/common/file_util.h"
 #include "engine/common/text_codec.h"
 #include "engine/data/dm_lottery.h"
@@ -94,6 +95,7 @@ private slots:
     void databaseHistoryAndTemplates();
     void batchOfTwoMediaFiles();
     void helperWindows();
+    void aWholeBetFileSavedAsMediaOpensAgain();
 };
 
 void MediaFilterTest::rowsEditedSavedAndLoadedBack() {
@@ -465,6 +467,50 @@ void MediaFilterTest::batchOfTwoMediaFiles() {
         dlg->btnClose->click();
     });
     QCOMPARE(row.RowEdit->text(), before);
+}
+
+// 从文件调出 of a bet file of 90,000 bets, 保存到文件 (about 4.5 MB of
+// rows), and 从文件调出 of what was saved: every file the dialog writes it
+// opens again, and a filter naming it prepares.
+void MediaFilterTest::aWholeBetFileSavedAsMediaOpensAgain() {
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    constexpr int kBets = 90000;
+    std::vector<std::string> bets = AllBets(23, 6);
+    bets.resize(kBets);
+    const QString vek = run.TempPath(QStringLiteral("bets.vek"));
+    std::string why;
+    QVERIFY2(TVekResult(CurLottery).SaveBets(vek.toStdString(), bets, 2, &why), why.c_str());
+    const QString lsm = run.TempPath(QStringLiteral("all.lsm"));
+    TFilterRow& row = RowOf(w, kRowName);
+    OpenRowDialog<TfrmFltSupMt>(row, [&](TfrmFltSupMt* dlg) {
+        TCloseOnExit closer{dlg};
+        AnswerFileDialog(vek);
+        Trigger(dlg, "mnuLoadFile");
+        QVERIFY2(log.Texts.isEmpty(), qPrintable(log.Texts.join(QLatin1Char('\n'))));
+        QCOMPARE(dlg->RowCount(), kBets);
+        const QString condition = dlg->GetCondition();
+        AnswerFileDialog(lsm);
+        Trigger(dlg, "mnuSaveFile");
+        QCOMPARE(log.Texts, QStringList{QStringLiteral("用户定义过滤条件已经保存!")});
+        QVERIFY(FileSize(lsm.toStdString()) > (int64_t{4} << 20));
+        Trigger(dlg, "mnuDeleteAll");
+        log.Texts.clear();
+        AnswerFileDialog(lsm);
+        Trigger(dlg, "mnuLoadFile");
+        QVERIFY2(log.Texts.isEmpty(), qPrintable(log.Texts.join(QLatin1Char('\n'))));
+        QCOMPARE(dlg->RowCount(), kBets);
+        QCOMPARE(dlg->GetCondition(), condition);
+        dlg->btnClose->click();
+    });
+    // The batch page's filter of the file prepares.
+    TFilterFactory set;
+    FillBatchMediaFilters(set, {lsm.toStdString()}, false, 0, 0);
+    TFilterContext ctx;
+    ctx.Lottery = CurLottery;
+    QVERIFY(set.PrepareAll(ctx, [](const std::string&) { return false; }));
 }
 
 void MediaFilterTest::helperWindows() {

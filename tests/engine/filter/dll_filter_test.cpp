@@ -270,6 +270,13 @@ TEST(DllFilter, FilesThatAreNoUsableFilterPluginAreRefused) {
     WriteFileAtomic(dir.File("half.so"), whole.substr(0, whole.size() / 2));
     WriteFileAtomic(dir.File("first_page.so"), whole.substr(0, 4096));
     WriteFileAtomic(dir.File("header_only.so"), whole.substr(0, 100));
+    // The sample built for another processor (ELF machine 3, i386): the
+    // loader skips such a file as if it were not there ("No such file").
+    std::string foreign = whole;
+    foreign[18] = 3;
+    foreign[19] = 0;
+    WriteFileAtomic(dir.File("foreign.so"), foreign);
+    std::filesystem::create_directories(dir.File("folder.so"));
     struct Case {
         std::string path;
         const char* head;
@@ -280,6 +287,8 @@ TEST(DllFilter, FilesThatAreNoUsableFilterPluginAreRefused) {
         // user: the reason is told in theirs.
         {dir.File("text.so"), "过滤插件没有成功装入!\r\n", "该文件不是插件程序库（.so）文件。"},
         {dir.File("missing.so"), "过滤插件没有成功装入!\r\n", "插件文件不存在或无法打开。"},
+        {dir.File("foreign.so"), "过滤插件没有成功装入!\r\n", "该插件是为其他系统或处理器编译的，不能在本机使用。"},
+        {dir.File("folder.so"), "过滤插件没有成功装入!\r\n", "插件路径是一个文件夹，不是插件文件。"},
         {dir.File("half.so"), "过滤插件没有成功装入!\r\n", "插件文件不完整"},
         {dir.File("first_page.so"), "过滤插件没有成功装入!\r\n", "插件文件不完整"},
         {dir.File("header_only.so"), "过滤插件没有成功装入!\r\n", "插件文件不完整"},

@@ -49,6 +49,13 @@ TEST(MediaRows, CheckStopsAtTheFirstInvalidRow) {
          head + std::string(kMediaBadRange)},
         {"tolerance without a dash", {MediaRow(true, "乙网", "01 02 03", "3-5", "16")}, 0,
          head + std::string(kMediaBadRange)},
+        // No count lies in a range whose minimum is above its maximum.
+        {"reversed match range", {good, MediaRow(true, "乙网", "01 02 03", "5-3")}, 1,
+         head + "出错原因：最小范围值不能大于最大范围值，请重新设置！"},
+        {"reversed tolerance range", {MediaRow(true, "乙网", "01 02 03", "3-5", "6-1"), good}, 0,
+         head + "出错原因：最小范围值不能大于最大范围值，请重新设置！"},
+        {"a range of one count", {MediaRow(true, "乙网", "01 02 03", "3-3", "0-0")}, -1, ""},
+        {"an unused reversed row", {MediaRow(false, "乙网", "01 02 03", "5-3", "6-1")}, -1, ""},
         {"a medium that would split the condition", {MediaRow(false, "甲;乙", "01 02 03")}, 0,
          head + std::string(kMediaBadMedium)},
         {"unused rows are never read by the filter", {MediaRow(false, "乙网", "01 02 03", "x", "")}, -1, ""},

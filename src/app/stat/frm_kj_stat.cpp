@@ -87,18 +87,22 @@ TfrmKJStat::TfrmKJStat(QWidget* parent, TdmLottery* dm) : TfrmStat(parent, dm) {
 }
 
 void TfrmKJStat::ShowStat(int kind) {
+    lblInfo->setText(QStringLiteral("感谢您使用Quorva软件！"));
     try {
         TfrmStat::ShowStat(kind);
     } catch (const std::exception&) {
-        // A damaged draw ends this kind only; the other kinds still work.
+        // The kind chosen shows no page of another: an empty one under its
+        // name, and the caller's guard says why.
+        RunGuarded([this] { ShowTablePage({}); });
+        throw;
     }
-    lblInfo->setText(QStringLiteral("感谢您使用Quorva软件！"));
 }
 
 void TfrmKJStat::ExecuteStat(int tag, QWidget* parent) {
     TfrmKJStat w(parent);
     w.SelectStatKind(tag);
-    w.Refresh();
+    // A kind that cannot be drawn says so; the window still opens.
+    RunGuarded([&w] { w.Refresh(); });
     w.exec();
 }
 

@@ -204,11 +204,14 @@ TChartRun BuildChartSeries(const TChartRequest& req, const TStatHistory& history
             v = req.Arg.empty() ? TVekFunc::GetFeatureValue(code, view, big)
                                 : TVekFunc::GetMaskedFeatureValue(code, view, p.MaskBits, big);
         } else if (code == 501 || code == 502) {
-            const std::string prevIssue = history.GetPrevIssue(d->Issue);
-            if (code == 501 && prevIssue.empty()) {
+            // The omissions just before the draw are those after the newest
+            // earlier draw with a row: a damaged draw in between has none and
+            // is left out, as the omission tables leave it out.
+            const TStatMissRow* before = history.MissRowBefore(d->Issue);
+            if (code == 501 && !before) {
                 v = 0;
             } else {
-                history.ReadMissStat(prevIssue, weights);
+                history.ReadMissStat(before ? std::string_view(before->Issue) : std::string_view(), weights);
                 v = code == 501 ? TVekFunc::GetMaskedWeightSum(weights, view, p.MaskBits)
                                 : TVekFunc::CountMappedInRange(view, weights, p.MaskBits, p.Hi, p.Lo);
             }

@@ -374,8 +374,10 @@ void TfrmStat::btnSaveClick() {
     if (ChartShown()) {
         const QString name = SelectSaveFile(QStringLiteral("位图文件(*.bmp)|*.bmp"), {}, {}, QStringLiteral("bmp"));
         if (name.isEmpty()) return;
-        if (!Chart1->RenderImage().save(name, "BMP"))
-            TShareFuncUi::ShowWarning(QStringLiteral("对不起，统计图表保存失败！\r\n") + name, this);
+        QString why;
+        if (!Chart1->SavePicture(name, "BMP", &why))
+            TShareFuncUi::ShowWarning(QStringLiteral("对不起，统计图表保存失败！\r\n") + name + QStringLiteral("\r\n") + why,
+                                      this);
         return;
     }
     const QString name = SelectSaveFile(QStringLiteral("网页文件(*.htm)|*.htm"), {}, {}, QStringLiteral("htm"));

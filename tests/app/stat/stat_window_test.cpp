@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 
+#include "../../engine/common/durable_log.h"
 #include "../main/program_test_util.h"
 #include "app/common/globals.h"
 #include "app/common/share_func_ui.h"
@@ -96,6 +97,7 @@ private slots:
     void webExportWritesEveryPage();
     void settingsDialogAndModalLauncher();
     void damagedDrawIsLeftOutOfEveryKind();
+    void chartWithoutItsModuleSaysSo();
 
 private:
     TfrmKJStat* OpenFromMenu(TProgramRun& run) {
@@ -398,7 +400,14 @@ void StatWindowTest::chartSavesAsBitmapAndPrintsToPdf() {
 
     const QString bmp = m_dir->filePath(QStringLiteral("chart"));  // the extension is added
     TypeIntoFileDialog(bmp);
-    QTest::mouseClick(w->RzToolButton1, Qt::LeftButton);
+    {
+        // The picture replaces the user's file the durable way: synced
+        // under a temporary name, then renamed over it.
+        test::DurableLog log;
+        QTest::mouseClick(w->RzToolButton1, Qt::LeftButton);
+        QVERIFY(log.IndexOf("sync chart.bmp") >= 0);
+        QVERIFY(log.IndexOf("rename chart.bmp") > log.IndexOf("sync chart.bmp"));
+    }
     const QImage image(bmp + QStringLiteral(".bmp"));
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), w->Chart1->size());
@@ -623,6 +632,66 @@ void StatWindowTest::damagedDrawIsLeftOutOfEveryKind() {
     QVERIFY(w->webStat->toPlainText().contains(QStringLiteral("相生关系")));
     // Named once: the kinds say nothing more.
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QStringLiteral("\n----\n"))));
+}
+
+// The chart module cannot be loaded: the chart area names its file in
+// Chinese, and 保存, 网页生成 and 打印 say they failed; nothing is written.
+void StatWindowTest::chartWithoutItsModuleSaysSo() {
+    const QString module = m_dir->filePath(QStringLiteral("lib/libvek_chart.so"));
+    TStatChart::SetModuleFile(module);
+    struct Restore {
+        ~Restore() { TStatChart::SetModuleFile({}); }
+    } restore;
+    TProgramRun run;
+    TfrmKJStat* w = OpenFromMenu(run);
+    QVERIFY(w);
+    w->RzGroupBar1->setCurrentIndex(2);
+    ClickGroupItem(w, "actZstOddCount");
+    QVERIFY(w->ChartShown());
+    auto* missing = w->Chart1->findChild<QLabel*>(QStringLiteral("lblChartMissing"));
+    QVERIFY(missing && missing->isVisible());
+    QVERIFY(missing->text().startsWith(QStringLiteral("对不起，图表组件无法装入")));
+    QVERIFY(missing->text().contains(module));
+    QVERIFY(missing->text().contains(QStringLiteral("该文件不存在")));
+    QVERIFY(!missing->text().contains(QStringLiteral("liblib")));
+    QVERIFY(m_messages.isEmpty());
+
+    // 保存 over an existing picture: refused, the old file as it was.
+    const QString bmp = m_dir->filePath(QStringLiteral("old.bmp"));
+    {
+        QFile old(bmp);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old picture");
+    }
+    TypeIntoFileDialog(bmp);
+    m_answer = QMessageBox::Yes;  // replace it
+    QTest::mouseClick(w->RzToolButton1, Qt::LeftButton);
+    QVERIFY2(m_messages.size() == 2, qPrintable(m_messages.join(QStringLiteral("\n----\n"))));  // asked whether to replace it, then told it failed
+    QVERIFY2(m_messages[1].startsWith(QStringLiteral("对不起，统计图表保存失败！\r\n") + bmp), qPrintable(m_messages[1]));
+    QVERIFY(m_messages[1].contains(module));
+    QCOMPARE(ReadText(bmp), QStringLiteral("old picture"));
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("old.bmp*")}, QDir::Files), QStringList{QStringLiteral("old.bmp")});
+
+    // 网页生成: failed, not "恭喜", and no page written.
+    m_messages.clear();
+    QTest::mouseClick(w->btnCreateWWW, Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].startsWith(QStringLiteral("对不起，图表组件无法装入，开奖数据统计网页生成失败！")),
+             qPrintable(m_messages[0]));
+    QVERIFY(m_messages[0].contains(module));
+    QVERIFY(!QFileInfo::exists(TfrmKJStat::ExportFolder() + QStringLiteral("qv0.htm")));
+
+    // 打印, as before.
+    m_messages.clear();
+    AnswerPrintDialog(m_dir->filePath(QStringLiteral("chart.pdf")));
+    QTest::mouseClick(w->btnPrint, Qt::LeftButton);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("对不起，打印失败！\r\n可能您没有正确安装打印机！")});
+
+    // The tables still work.
+    w->RzGroupBar1->setCurrentIndex(0);
+    ClickGroupItem(w, "actCommCodeSum");
+    QVERIFY(!w->ChartShown());
+    QVERIFY(ReadText(TfrmStat::PageFile()).contains(QStringLiteral("号码和值统计")));
 }
 
 QTEST_MAIN(StatWindowTest)

@@ -184,14 +184,14 @@ TChartRun BuildChartSeries(const TChartRequest& req, const TStatHistory& history
     for (const TStatDraw* d : draws) {
         ++run.DrawCount;
         const std::string label = d->Issue.size() > 2 ? d->Issue.substr(2) : std::string();
-        const std::string text = StatDrawText(*d, lot.ZoneA, true);
-        TByteArrayChip nums;
-        try {
-            nums = StatDrawNumbers(text, d->Issue);
-        } catch (const ConversionError&) {
-            run.DamagedDraws.push_back({d->Issue, text});
+        // A draw the tables leave out is left out here too.
+        std::string bad;
+        if (!StatDrawReads(*d, lot.ZoneA, &bad)) {
+            run.DamagedDraws.push_back({d->Issue, bad});
             continue;
         }
+        const std::string text = StatDrawText(*d, lot.ZoneA, true);
+        const TByteArrayChip nums = StatDrawNumbers(text, d->Issue);
         const TChipView view = ViewOf(nums);
         auto aux = [&](int series, double value, const std::string& lbl) {
             run.Series[static_cast<size_t>(series)].push_back({value, lbl});

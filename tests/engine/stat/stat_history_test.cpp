@@ -151,6 +151,32 @@ TEST(StatHistory, AgreesWithTheDataModuleOnTheShippedHistory) {
     }
 }
 
+// A special number typed in wrongly: the draw is named and left out of the
+// tables that mark special numbers and of the charts, like any damaged draw.
+TEST(StatHistory, DamagedSpecialNumberLeavesOutItsDraw) {
+    const TStatHistory h = History(Ssq(), {"2024001|01 02 03 04 05 06|07", "2024002|07 08 09 10 11 12|1x",
+                                           "2024003|13 14 15 16 17 18|09"});
+    const std::vector<TIssueText> damaged = DamagedDraws(h);
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_EQ(damaged[0].Issue, "2024002");
+    EXPECT_EQ(damaged[0].Result, "07 08 09 10 11 12 1x");
+    TStatTableArgs args;
+    args.FromIssue = "2024001";
+    args.ToIssue = "2024003";
+    std::string rows;
+    ASSERT_NO_THROW(rows = BuildStatTable(5, h, args));
+    EXPECT_EQ(rows.find(">2024002<"), std::string::npos);
+    EXPECT_NE(rows.find(">2024003<"), std::string::npos);
+    TChartRequest req;
+    req.Code = 1;
+    req.Arg = "YYYYYY";
+    req.Title = "奇号个数";
+    const TChartRun run = BuildChartSeries(req, h, "2024001", "2024003");
+    EXPECT_EQ(run.Series[0].size(), 2u);
+    ASSERT_EQ(run.DamagedDraws.size(), 1u);
+    EXPECT_EQ(run.DamagedDraws[0].Issue, "2024002");
+}
+
 // A stored draw typed in wrongly in the middle of the history: the omission
 // rows leave out that draw only, every row after it is a recount of the
 // history without it, and the charts and tables over a window holding it use

@@ -26,6 +26,18 @@ TfrmHelp::TUrlOpener& Opener() {
     return opener;
 }
 
+TfrmHelp::TFrameReader& FrameReader() {
+    static TfrmHelp::TFrameReader reader;
+    return reader;
+}
+
+QMargins FrameOf(const QWidget* w) {
+    if (const auto& read = FrameReader()) return read(w);
+    const QRect frame = w->frameGeometry(), inside = w->geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom()};
+}
+
 QPointer<TfrmHelp>& Window() {
     static QPointer<TfrmHelp> window;
     return window;
@@ -70,9 +82,15 @@ void PlaceBeside(QWidget* help, QWidget* owner) {
     constexpr int kMinHeight = 240;
     constexpr int kGap = 8;  // the window manager's frame is not known before the first show
     const QRect room = screen->availableGeometry();
-    const QRect frame = help->frameGeometry();
-    const int extraW = frame.width() - help->width();
-    const int extraH = frame.height() - help->height();
+    // The window manager frames a new window some time after it is shown,
+    // so the help's own frame is often not known yet, even after its show:
+    // it gets the frame its dialog has (the same manager's title bar and
+    // borders), or its own where that is larger.
+    const QMargins own = FrameOf(help), dialogs = FrameOf(owner);
+    const QMargins frame(std::max(own.left(), dialogs.left()), std::max(own.top(), dialogs.top()),
+                         std::max(own.right(), dialogs.right()), std::max(own.bottom(), dialogs.bottom()));
+    const int extraW = frame.left() + frame.right();
+    const int extraH = frame.top() + frame.bottom();
     QRect dialog = owner->frameGeometry();
     int rightRoom = room.right() - dialog.right() - kGap - extraW;
     int leftRoom = dialog.left() - room.left() - kGap - extraW;
@@ -201,6 +219,12 @@ QString TfrmHelp::CurrentPage() const { return m_browser->source().toLocalFile()
 TfrmHelp::TUrlOpener TfrmHelp::SetUrlOpener(TUrlOpener opener) {
     TUrlOpener previous = std::move(Opener());
     Opener() = std::move(opener);
+    return previous;
+}
+
+TfrmHelp::TFrameReader TfrmHelp::SetFrameReader(TFrameReader reader) {
+    TFrameReader previous = std::move(FrameReader());
+    FrameReader() = std::move(reader);
     return previous;
 }
 

@@ -4,6 +4,7 @@
 // desktop's browser when the pages are missing.
 
 #include <QDialog>
+#include <QMargins>
 #include <QSize>
 #include <QString>
 #include <QUrl>
@@ -42,6 +43,12 @@ public:
     using TUrlOpener = std::function<void(const QUrl&)>;
     static TUrlOpener SetUrlOpener(TUrlOpener opener);
     static void OpenWebAddress(const QUrl& url);
+
+    // How the frame that the window manager puts around a window is read:
+    // its margins, frameGeometry() against geometry() unless set. Tests put
+    // in a window manager's frame. Returns the previous reader.
+    using TFrameReader = std::function<QMargins(const QWidget*)>;
+    static TFrameReader SetFrameReader(TFrameReader reader);
 
 private:
     void FollowLink(const QUrl& link);

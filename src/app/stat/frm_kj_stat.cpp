@@ -87,18 +87,22 @@ TfrmKJStat::TfrmKJStat(QWidget* parent, TdmLottery* dm) : TfrmStat(parent, dm) {
 }
 
 void TfrmKJStat::ShowStat(int kind) {
+    lblInfo->setText(QStringLiteral("感谢您使用Quorva软件！"));
     try {
         TfrmStat::ShowStat(kind);
     } catch (const std::exception&) {
-        // A damaged draw ends this kind only; the other kinds still work.
+        // The kind chosen shows no page of another: an empty one under its
+        // name, and the caller's guard says why.
+        RunGuarded([this] { ShowTablePage({}); });
+        throw;
     }
-    lblInfo->setText(QStringLiteral("感谢您使用Quorva软件！"));
 }
 
 void TfrmKJStat::ExecuteStat(int tag, QWidget* parent) {
     TfrmKJStat w(parent);
     w.SelectStatKind(tag);
-    w.Refresh();
+    // A kind that cannot be drawn says so; the window still opens.
+    RunGuarded([&w] { w.Refresh(); });
     w.exec();
 }
 
@@ -122,6 +126,10 @@ QString TfrmKJStat::ExportFolder() { return QString::fromStdString(GetExePath("S
 
 int TfrmKJStat::ExportPages() {
     const QString folder = ExportFolder();
+    // Without the chart module the chart pages would have no picture: none
+    // is written rather than a set without them.
+    if (!Chart1->Available())
+        throw VekError("对不起，图表组件无法装入，开奖数据统计网页生成失败！\r\n" + Chart1->UnavailableText().toStdString());
     // A fresh program folder has no export folder yet.
     if (!QDir().mkpath(folder + QStringLiteral("pic")))
         throw VekError("无法建立文件夹：" + (folder + QStringLiteral("pic")).toStdString());
@@ -161,8 +169,9 @@ int TfrmKJStat::ExportPages() {
             continue;
         }
         const QString picture = QStringLiteral("pic/qv%1.png").arg(i);
-        if (!Chart1->SavePicture(folder + picture))
-            throw VekError("无法保存统计图：" + (folder + picture).toStdString());
+        QString why;
+        if (!Chart1->SavePicture(folder + picture, "PNG", &why))
+            throw VekError("无法保存统计图：" + (folder + picture).toStdString() + "\r\n" + why.toStdString());
         const std::string rows = "<tr><td><img src=\"" + picture.toStdString() + "\"></td></tr>";
         if (!WriteStatPage(page.toStdString(), FillStatTemplate(chartTemplate, Engine().StatTitle, rows), &error))
             throw VekError("无法写入网页：" + page.toStdString() + " " + error);

@@ -20,8 +20,9 @@ class TfrmKJStat : public TfrmStat {
 public:
     explicit TfrmKJStat(QWidget* parent = nullptr, TdmLottery* dm = nullptr);
 
-    // The inherited rendering; a kind that fails on damaged data shows what
-    // it got so far and the window stays usable.
+    // The inherited rendering. A kind that cannot be drawn leaves an empty
+    // page under its name (never the page of the kind before) and throws on
+    // to the caller, whose guard says why.
     void ShowStat(int kind) override;
     // Opens the window modally on the kind `tag` (unchanged when no action
     // carries it).

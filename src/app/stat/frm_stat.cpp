@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/common/bet_set_service.h"
 #include "app/common/globals.h"
 #include "app/common/qt_text.h"
@@ -247,14 +249,20 @@ void TfrmStat::LoadHistory() {
         return;
     }
     m_history.Load(*m_dm, CurLottery);
-    const std::vector<TIssueText> damaged = DamagedDraws(m_history);
+    std::vector<TIssueText> damaged = DamagedDraws(m_history);
     try {
         m_history.LoadMissStats(*m_dm);
     } catch (const VekError& e) {
-        // The draw tables still work; the omission tables stay empty. A
-        // damaged draw stops the omission tables too: it is named below.
-        if (damaged.empty()) TShareFuncUi::ShowWarning(Q(e.what()), this);
+        // The draw tables still work; the omission tables stay empty.
+        TShareFuncUi::ShowWarning(Q(e.what()), this);
     }
+    // The omission rows leave out the damaged draws, and a draw too short
+    // for them: one warning names them all.
+    for (const TIssueText& d : m_history.MissLeftOut())
+        if (std::none_of(damaged.begin(), damaged.end(), [&](const TIssueText& x) { return x.Issue == d.Issue; }))
+            damaged.push_back(d);
+    std::stable_sort(damaged.begin(), damaged.end(),
+                     [](const TIssueText& a, const TIssueText& b) { return a.Issue < b.Issue; });
     NameDamagedDraws(damaged);
 }
 
@@ -366,8 +374,10 @@ void TfrmStat::btnSaveClick() {
     if (ChartShown()) {
         const QString name = SelectSaveFile(QStringLiteral("位图文件(*.bmp)|*.bmp"), {}, {}, QStringLiteral("bmp"));
         if (name.isEmpty()) return;
-        if (!Chart1->RenderImage().save(name, "BMP"))
-            TShareFuncUi::ShowWarning(QStringLiteral("对不起，统计图表保存失败！\r\n") + name, this);
+        QString why;
+        if (!Chart1->SavePicture(name, "BMP", &why))
+            TShareFuncUi::ShowWarning(QStringLiteral("对不起，统计图表保存失败！\r\n") + name + QStringLiteral("\r\n") + why,
+                                      this);
         return;
     }
     const QString name = SelectSaveFile(QStringLiteral("网页文件(*.htm)|*.htm"), {}, {}, QStringLiteral("htm"));

@@ -16,8 +16,8 @@
 // raised look instead (a drop shadow, a shaded plot area and thicker lines).
 //
 // The chart itself comes from the chart module (app/stat/chart_pane.h),
-// loaded by the first TStatChart; when it cannot be loaded the pane says so
-// and stays empty.
+// loaded by the first TStatChart; when it cannot be loaded the pane says so,
+// naming the module's file, and stays empty: it neither saves nor prints.
 
 #include <QImage>
 #include <QString>
@@ -41,6 +41,15 @@ public:
     static constexpr int kBars = kBarSeries;                // index of Series9
 
     explicit TStatChart(QWidget* parent = nullptr);
+
+    // The chart module's file for the charts made from now on; empty: the
+    // one beside the program's library. Charts made before keep theirs.
+    static void SetModuleFile(const QString& file);
+    static QString ModuleFile();
+    // False when the chart module could not be loaded: nothing is drawn.
+    bool Available() const { return m_pane != nullptr; }
+    // Why not, in words for the user (the module's file and the reason).
+    QString UnavailableText() const { return m_missing; }
 
     // ---- series by index ------------------------------------------------
     int PointCount(int index) const;
@@ -83,17 +92,21 @@ public:
     bool Colored() const { return m_colored; }
 
     // ---- output -----------------------------------------------------------
-    // The chart drawn on a white background at the pane's size.
+    // The chart drawn on a white background at the pane's size; a null
+    // image when the module could not be loaded.
     QImage RenderImage() const;
-    // Saves RenderImage() in the format of the file's suffix (bmp, png);
-    // false when the file cannot be written.
-    bool SavePicture(const QString& fileName) const;
+    // Saves RenderImage() in `format` (the file's suffix when null: bmp,
+    // png), replacing the file whole (written beside it, synced, renamed).
+    // False, with the reason in `error`, when there is no chart or the file
+    // cannot be written; an old file is then as it was.
+    bool SavePicture(const QString& fileName, const char* format = nullptr, QString* error = nullptr) const;
     // Draws the chart on the printer's page, scaled to fit; false when the
     // printer could not start a page.
     bool Print(QPrinter& printer) const;
 
 private:
     IStatChartPane* m_pane = nullptr;  // a child widget; null without the module
+    QString m_missing;                 // why there is no pane
     bool m_axisGrid = false;
     bool m_depth = false;
     bool m_background = false;

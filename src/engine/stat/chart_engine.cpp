@@ -184,14 +184,14 @@ TChartRun BuildChartSeries(const TChartRequest& req, const TStatHistory& history
     for (const TStatDraw* d : draws) {
         ++run.DrawCount;
         const std::string label = d->Issue.size() > 2 ? d->Issue.substr(2) : std::string();
-        const std::string text = StatDrawText(*d, lot.ZoneA, true);
-        TByteArrayChip nums;
-        try {
-            nums = StatDrawNumbers(text, d->Issue);
-        } catch (const ConversionError&) {
-            run.DamagedDraws.push_back({d->Issue, text});
+        // A draw the tables leave out is left out here too.
+        std::string bad;
+        if (!StatDrawReads(*d, lot.ZoneA, &bad)) {
+            run.DamagedDraws.push_back({d->Issue, bad});
             continue;
         }
+        const std::string text = StatDrawText(*d, lot.ZoneA, true);
+        const TByteArrayChip nums = StatDrawNumbers(text, d->Issue);
         const TChipView view = ViewOf(nums);
         auto aux = [&](int series, double value, const std::string& lbl) {
             run.Series[static_cast<size_t>(series)].push_back({value, lbl});
@@ -204,11 +204,14 @@ TChartRun BuildChartSeries(const TChartRequest& req, const TStatHistory& history
             v = req.Arg.empty() ? TVekFunc::GetFeatureValue(code, view, big)
                                 : TVekFunc::GetMaskedFeatureValue(code, view, p.MaskBits, big);
         } else if (code == 501 || code == 502) {
-            const std::string prevIssue = history.GetPrevIssue(d->Issue);
-            if (code == 501 && prevIssue.empty()) {
+            // The omissions just before the draw are those after the newest
+            // earlier draw with a row: a damaged draw in between has none and
+            // is left out, as the omission tables leave it out.
+            const TStatMissRow* before = history.MissRowBefore(d->Issue);
+            if (code == 501 && !before) {
                 v = 0;
             } else {
-                history.ReadMissStat(prevIssue, weights);
+                history.ReadMissStat(before ? std::string_view(before->Issue) : std::string_view(), weights);
                 v = code == 501 ? TVekFunc::GetMaskedWeightSum(weights, view, p.MaskBits)
                                 : TVekFunc::CountMappedInRange(view, weights, p.MaskBits, p.Hi, p.Lo);
             }

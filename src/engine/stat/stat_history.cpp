@@ -19,6 +19,15 @@ std::string MissColumns() {
     return cols;
 }
 
+TStatMissRow ToStatMissRow(const TMissRow& m) {
+    TStatMissRow r;
+    r.Issue = m.Issue;
+    r.MissSumA = m.MissSumA;
+    r.InheritNumA = m.InheritNumA;
+    for (int n = 1; n <= 60; ++n) r.Miss[n] = static_cast<uint32_t>(std::max(m.Miss[n], 0));
+    return r;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- history
@@ -43,7 +52,38 @@ void TStatHistory::Load(TdmLottery& dm, const TLotteryInfo& lottery) {
 }
 
 void TStatHistory::LoadMissStats(TdmLottery& dm) {
-    if (!dm.RebuildMissStats(m_lottery.LotteryID, false)) throw VekError(dm.LastError());
+    m_missLeftOut.clear();
+    if (!dm.RebuildMissStats(m_lottery.LotteryID, false)) {
+        // The cache ends before a damaged draw. Computed here with every
+        // damaged draw left out, the rows go on past it: the omissions and
+        // repeats are those of the history without it.
+        std::vector<TMissDraw> draws;
+        std::string text;
+        for (const TStatDraw& d : m_draws) {
+            if (!d.HasResult()) continue;
+            if (!StatDrawReads(d, m_lottery.ZoneA, &text)) {
+                m_missLeftOut.push_back({d.Issue, text});
+                continue;
+            }
+            draws.push_back({d.Issue, DrawNumberText(d.ResultA1, d.ResultA2, m_lottery.ZoneA)});
+        }
+        std::vector<TMissRow> computed;
+        // A draw whose numbers read but not at the places the omission rows
+        // read them (too few numbers) is left out the same way.
+        for (int failed = ComputeMissRows(draws, 0, m_lottery.ZoneA, computed); failed >= 0;) {
+            const size_t at = static_cast<size_t>(failed);
+            m_missLeftOut.push_back({draws[at].Issue, draws[at].DrawText});
+            draws.erase(draws.begin() + failed);
+            failed = ComputeMissRows(draws, at, m_lottery.ZoneA, computed);
+        }
+        std::stable_sort(m_missLeftOut.begin(), m_missLeftOut.end(),
+                         [](const TIssueText& a, const TIssueText& b) { return a.Issue < b.Issue; });
+        std::vector<TStatMissRow> rows;
+        rows.reserve(computed.size());
+        for (const TMissRow& m : computed) rows.push_back(ToStatMissRow(m));
+        AssignMissRows(std::move(rows));
+        return;
+    }
     std::vector<TStatMissRow> rows;
     auto st = dm.conShare().Prepare("SELECT Issue, MissSumA, InheritNumA" + MissColumns() +
                                     " FROM LotteryStat WHERE LotteryID = ? ORDER BY Issue, ZoneID");
@@ -70,6 +110,7 @@ void TStatHistory::Assign(const TLotteryInfo& lottery, std::vector<TStatDraw> dr
                      [](const TStatDraw& a, const TStatDraw& b) { return a.Issue < b.Issue; });
     m_draws = std::move(draws);
     m_miss.clear();
+    m_missLeftOut.clear();
     m_missLoaded = false;
 }
 
@@ -122,6 +163,14 @@ std::string TStatHistory::GetPrevIssue(std::string_view issue) const {
     return i == 0 ? std::string() : m_draws[i - 1].Issue;
 }
 
+std::string TStatHistory::PrevReadableResult(std::string_view issue) const {
+    for (size_t i = LowerBound(issue); i > 0; --i) {
+        const TStatDraw& d = m_draws[i - 1];
+        if (!d.HasResult() || StatDrawReads(d, m_lottery.ZoneA)) return d.ResultA1;
+    }
+    return {};
+}
+
 std::string TStatHistory::GetDrawResult(std::string_view issue, int skip, bool withB) const {
     if (skip < 0) return {};
     // Rows at or below the issue end just before the first row above it.
@@ -144,6 +193,12 @@ void TStatHistory::ReadMissStat(std::string_view issue, std::vector<uint32_t>& w
     weights.assign(kCountSlots, 0);
     if (const TStatMissRow* r = FindMissRow(issue))
         for (int n = 1; n <= 60; ++n) weights[static_cast<size_t>(n - 1)] = r->Miss[n];
+}
+
+const TStatMissRow* TStatHistory::MissRowBefore(std::string_view issue) const {
+    auto it = std::lower_bound(m_miss.begin(), m_miss.end(), issue,
+                               [](const TStatMissRow& r, std::string_view v) { return r.Issue < v; });
+    return it == m_miss.begin() ? nullptr : &*(it - 1);
 }
 
 void TStatHistory::CountFrequency(std::string_view issue, int n, TArrInteger& counts) const {
@@ -250,13 +305,25 @@ std::string DamagedDrawWarning(std::string_view what, const std::vector<TIssueTe
 
 std::vector<TIssueText> DamagedDraws(const TStatHistory& history) {
     std::vector<TIssueText> out;
-    for (const TStatDraw& d : history.Draws()) {
-        if (!d.HasResult()) continue;
-        const std::string text = StatDrawText(d, history.Lottery().ZoneA, true);
-        uint8_t nums[kMaxCodes * 2];
-        if (TVekResult::ParseCodes(text, nums, kMaxCodes * 2) < 0) out.push_back({d.Issue, text});
-    }
+    std::string text;
+    for (const TStatDraw& d : history.Draws())
+        if (d.HasResult() && !StatDrawReads(d, history.Lottery().ZoneA, &text)) out.push_back({d.Issue, text});
     return out;
+}
+
+bool StatDrawReads(const TStatDraw& draw, const TLotBaseRule& zoneA, std::string* text) {
+    const std::string read = StatDrawText(draw, zoneA, true);
+    uint8_t nums[kMaxCodes * 2];
+    if (TVekResult::ParseCodes(read, nums, kMaxCodes * 2) < 0) {
+        if (text) *text = read;
+        return false;
+    }
+    // The tables that mark the special numbers read ResultA2 on its own.
+    if (!draw.ResultA2.empty() && TVekResult::ParseCodes(draw.ResultA2, nums, kMaxCodes * 2) < 0) {
+        if (text) *text = Trim(draw.ResultA1 + " " + draw.ResultA2);
+        return false;
+    }
+    return true;
 }
 
 TByteArrayChip StatDrawNumbers(std::string_view text, std::string_view issue) {

@@ -35,6 +35,12 @@ struct TStatDraw {
     bool HasResult() const { return !ResultA1.empty(); }
 };
 
+// A stored draw's issue and result text.
+struct TIssueText {
+    std::string Issue;
+    std::string Result;
+};
+
 // One stored omission row (the first zone).
 struct TStatMissRow {
     std::string Issue;
@@ -51,8 +57,11 @@ public:
     // Throws VekError on a database error.
     void Load(TdmLottery& dm, const TLotteryInfo& lottery);
     // Brings the omission cache of the lottery up to date (without deleting
-    // first) and reads all its rows in one query. Throws VekError when the
-    // cache cannot be rebuilt (the message names the damaged draw).
+    // first) and reads all its rows in one query. The cache stops before a
+    // stored draw whose numbers do not read; then the rows are computed here
+    // over the draws in memory with every such draw left out (MissLeftOut()),
+    // so each row is what a count without those draws gives. Throws VekError
+    // on a database error.
     void LoadMissStats(TdmLottery& dm);
     // For callers that already hold the rows (tests, harnesses): `draws`
     // need not be sorted.
@@ -64,6 +73,9 @@ public:
     const std::vector<TStatDraw>& Draws() const { return m_draws; }
     bool MissStatsLoaded() const { return m_missLoaded; }
     const std::vector<TStatMissRow>& MissRows() const { return m_miss; }
+    // The draws the omission rows leave out because their numbers do not
+    // read, in issue order; they have no row.
+    const std::vector<TIssueText>& MissLeftOut() const { return m_missLeftOut; }
 
     // Issues newest first, as the issue lists show them.
     std::vector<std::string> IssueList() const;
@@ -82,11 +94,19 @@ public:
     // `skip` rows on (0: the issue itself), its ResultA1 and with `withB` a
     // blank and ResultA2, trimmed; empty when there are fewer rows.
     std::string GetDrawResult(std::string_view issue, int skip, bool withB) const;
+    // ResultA1 of the row before `issue` (empty when it has no result or
+    // there is none), past the draws whose numbers do not read: the tables
+    // leave those out as if they were not stored.
+    std::string PrevReadableResult(std::string_view issue) const;
     // The stored omission row of an issue; nullptr when there is none.
     const TStatMissRow* FindMissRow(std::string_view issue) const;
     // The omissions of the zone's numbers from that row into 60 weights
     // (slot n - 1 for number n); zeros when there is no row.
     void ReadMissStat(std::string_view issue, std::vector<uint32_t>& weights) const;
+    // The omission row of the newest draw below `issue` that has one: the
+    // omissions just before that issue's draw, past any draw left out.
+    // nullptr when no earlier draw has a row.
+    const TStatMissRow* MissRowBefore(std::string_view issue) const;
 
     // How often each number was drawn (ResultA1 only) in the `n` newest draws
     // with a result and an issue below `issue`; 60 slots.
@@ -104,6 +124,7 @@ private:
     TLotteryInfo m_lottery;
     std::vector<TStatDraw> m_draws;
     std::vector<TStatMissRow> m_miss;  // ascending issue
+    std::vector<TIssueText> m_missLeftOut;
     bool m_missLoaded = false;
 };
 
@@ -152,22 +173,22 @@ private:
 // `sorted` the numbers are put in ascending order again.
 std::string StatDrawText(const TStatDraw& draw, const TLotBaseRule& zoneA, bool sorted);
 
+// Whether the numbers of a draw with a result read as every statistic reads
+// them (StatDrawText, and ResultA2 on its own); when not, `text` gets the
+// text that does not read, for the warning.
+bool StatDrawReads(const TStatDraw& draw, const TLotBaseRule& zoneA, std::string* text = nullptr);
+
 // The numbers of a draw text. Throws ConversionError naming the issue when
 // the text does not hold two-digit numbers.
 TByteArrayChip StatDrawNumbers(std::string_view text, std::string_view issue);
 
-// A stored draw's issue and result text.
-struct TIssueText {
-    std::string Issue;
-    std::string Result;
-};
 // The warning for stored draws whose numbers do not read (typed in or
 // imported wrongly), which the statistics and the filters leave out rather
 // than failing altogether: a line "对不起，第 <issue> 期开奖结果有误（<result>），"
 // <what> "不使用该期！" per draw, then where to correct them.
 std::string DamagedDrawWarning(std::string_view what, const std::vector<TIssueText>& draws);
 // The draws of a history that have a result whose numbers do not read, in
-// issue order.
+// issue order (the statistics leave them out).
 std::vector<TIssueText> DamagedDraws(const TStatHistory& history);
 
 }  // namespace vek

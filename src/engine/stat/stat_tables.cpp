@@ -121,9 +121,8 @@ std::string BuildRegular(int kind, const TStatHistory& h, const std::vector<cons
     TChipView prev;
     if (kind == 4 && !draws.empty()) {
         // The deviation of the first row is taken against the draw before it.
-        const std::string prevIssue = h.GetPrevIssue(draws.front()->Issue);
-        const std::string prevText = prevIssue.empty() ? std::string() : h.GetDrawResult(prevIssue, 0, false);
-        if (!prevText.empty()) prev = ViewOf(StatDrawNumbers(prevText, prevIssue));
+        const std::string prevText = h.PrevReadableResult(draws.front()->Issue);
+        if (!prevText.empty()) prev = ViewOf(StatDrawNumbers(prevText, h.GetPrevIssue(draws.front()->Issue)));
     }
     for (const TStatDraw* d : draws) {
         const std::string text = StatDrawText(*d, lot.ZoneA, true);
@@ -440,7 +439,7 @@ std::string BuildFollow(const TStatHistory& h, const std::vector<const TStatDraw
     bool havePrev = false;
     for (const TStatDraw* d : draws) {
         if (!havePrev) {
-            const std::string text = h.GetDrawResult(d->Issue, 1, false);
+            const std::string text = h.PrevReadableResult(d->Issue);
             if (text.empty()) continue;
             prev = StatDrawNumbers(text, d->Issue);
             havePrev = true;
@@ -475,7 +474,10 @@ bool IsStatTableKind(int kind) {
 std::string BuildStatTable(int kind, const TStatHistory& history, const TStatTableArgs& args) {
     if (!IsStatTableKind(kind)) return {};
     if (kind == 10 || kind == 11) return BuildMissTable(kind, history, args);
-    const std::vector<const TStatDraw*> draws = history.WindowDraws(args.FromIssue, args.ToIssue);
+    std::vector<const TStatDraw*> draws = history.WindowDraws(args.FromIssue, args.ToIssue);
+    // A stored draw whose numbers do not read is left out (the window names
+    // it); the other draws still make their table.
+    std::erase_if(draws, [&](const TStatDraw* d) { return !StatDrawReads(*d, history.Lottery().ZoneA); });
     switch (kind) {
     case 1:
     case 2:

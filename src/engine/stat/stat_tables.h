@@ -15,8 +15,9 @@
 //
 // Kinds 6, 10 and 11 read the stored omission rows: the history must have
 // them loaded (TStatHistory::LoadMissStats). Every text from the database is
-// HTML-escaped. A draw whose numbers cannot be read throws ConversionError
-// naming its issue.
+// HTML-escaped. A stored draw whose numbers do not read is left out, as if
+// it were not stored (StatDrawReads); the omission kinds leave it out through
+// the omission rows (TStatHistory::MissLeftOut).
 
 #include <string>
 #include <string_view>

@@ -128,6 +128,7 @@ private slots:
     void settingsHelpNamesThePageOfEachSetting();
     void menuDialogsHelpLeavesTheButtonsInSight();
     void menuPathsOfTheHelpAreInTheMenus();
+    void helpLeavesTheButtonsUnderAWindowManagersFrame();
 };
 
 // Every filter row's "…" dialog, as the user opens it from the main window;
@@ -245,6 +246,59 @@ void HelpTopicsTest::settingsHelpNamesThePageOfEachSetting() {
     });
     w->Action(QStringLiteral("actSysConfig"))->trigger();
     QVERIFY(seen);
+}
+
+// On a desktop the window manager frames a new window (a title bar, borders)
+// some time after it is shown, while the dialog that asks for help is framed
+// already: the help, framed like its dialog, still leaves the buttons in
+// sight. 高级A → 号码和值 "…" → F1 on a 1024 x 768 screen.
+void HelpTopicsTest::helpLeavesTheButtonsUnderAWindowManagersFrame() {
+    const QMargins wmFrame(4, 28, 4, 4);
+    TfrmHelp::TFrameReader previous = TfrmHelp::SetFrameReader([wmFrame](const QWidget* w) {
+        return qobject_cast<const TfrmHelp*>(w) ? QMargins() : wmFrame;
+    });
+    struct Restore {
+        TfrmHelp::TFrameReader previous;
+        ~Restore() { TfrmHelp::SetFrameReader(std::move(previous)); }
+    } restore{std::move(previous)};
+    TProgramRun run;
+    TfrmMain* w = StartRun(run, QSize());
+    QVERIFY(w);
+    QCOMPARE(w->screen()->availableGeometry().size(), QSize(1024, 768));
+    // Every row's dialog; 号码和值's is where a help not framed like its
+    // dialog covered 确 定 and 关 闭.
+    QCOMPARE(QString::fromUtf8(kSupRows[2].Caption.data(), kSupRows[2].Caption.size()), QStringLiteral("号码和值"));
+    for (const TSupRowDef& def : kSupRows) {
+        ShowFilterTab(w, def.Tab);
+        TFilterRow& row = w->SupRows[def.Row - 1];
+        TickRow(row);
+        bool seen = false;
+        WhenModal<QDialog>([&](QDialog* dlg) {
+            TCloseOnExit closer{dlg};
+            seen = true;
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == dlg ? focus : dlg, Qt::Key_F1);
+            TfrmHelp* help = TfrmHelp::Instance(false);
+            QVERIFY(help && help->isVisible());
+            // The help as the window manager then frames it.
+            const QRect framed(help->frameGeometry().topLeft(),
+                               help->size() + QSize(wmFrame.left() + wmFrame.right(), wmFrame.top() + wmFrame.bottom()));
+            const QString name = dlg->windowTitle();
+            QVERIFY2(dlg->screen()->availableGeometry().contains(framed), qPrintable(name + QStringLiteral(": ") + Where(framed)));
+            const QList<QPushButton*> buttons = AnswerButtons(dlg);
+            QVERIFY2(!buttons.isEmpty(), qPrintable(name));
+            for (QPushButton* b : buttons) {
+                const QRect button(b->mapToGlobal(QPoint(0, 0)), b->size());
+                QVERIFY2(!framed.intersects(button), qPrintable(QStringLiteral("%1: help at %2 covers “%3” at %4")
+                                                                    .arg(name, Where(framed), b->text(), Where(button))));
+            }
+            help->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        Click(row.RowButton);
+        QVERIFY2(seen, def.FilterName.data());
+        if (QTest::currentTestFailed()) return;
+    }
 }
 
 // “菜单 → 命令” in a help page: the main window's menu of that title has

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 
+#include "../../engine/common/durable_log.h"
 #include "../main/program_test_util.h"
 #include "app/common/globals.h"
 #include "app/common/share_func_ui.h"
@@ -43,6 +44,7 @@
 #include "engine/data/dm_lottery.h"
 #include "engine/data/sqlite_db.h"
 #include "engine/stat/chart_engine.h"
+#include "engine/stat/stat_history.h"
 
 using namespace vek;
 using vek::test::AnswerPrintDialog;
@@ -94,6 +96,8 @@ private slots:
     void chartSavesAsBitmapAndPrintsToPdf();
     void webExportWritesEveryPage();
     void settingsDialogAndModalLauncher();
+    void damagedDrawIsLeftOutOfEveryKind();
+    void chartWithoutItsModuleSaysSo();
 
 private:
     TfrmKJStat* OpenFromMenu(TProgramRun& run) {
@@ -105,6 +109,14 @@ private:
         auto* w = TfrmKJStat::Instance();
         if (w) (void)QTest::qWaitForWindowExposed(w);
         return w;
+    }
+    // A stored draw typed in wrongly, changed in the test's own database.
+    static void DamageDraw(const std::string& issue, const std::string& result) {
+        auto st = dmLottery->conShare().Prepare("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?");
+        st.Bind(1, result);
+        st.Bind(2, CurLottery.LotteryID);
+        st.Bind(3, issue);
+        st.Step();
     }
     static QStringList WindowIssues(TfrmStat* w) {
         QStringList out;
@@ -388,7 +400,14 @@ void StatWindowTest::chartSavesAsBitmapAndPrintsToPdf() {
 
     const QString bmp = m_dir->filePath(QStringLiteral("chart"));  // the extension is added
     TypeIntoFileDialog(bmp);
-    QTest::mouseClick(w->RzToolButton1, Qt::LeftButton);
+    {
+        // The picture replaces the user's file the durable way: synced
+        // under a temporary name, then renamed over it.
+        test::DurableLog log;
+        QTest::mouseClick(w->RzToolButton1, Qt::LeftButton);
+        QVERIFY(log.IndexOf("sync chart.bmp") >= 0);
+        QVERIFY(log.IndexOf("rename chart.bmp") > log.IndexOf("sync chart.bmp"));
+    }
     const QImage image(bmp + QStringLiteral(".bmp"));
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), w->Chart1->size());
@@ -534,6 +553,145 @@ void StatWindowTest::settingsDialogAndModalLauncher() {
         w->reject();
     });
     WindowHooks().ExecuteStat(77);
+}
+
+// One stored draw typed in wrongly in the window: the window names it once,
+// and every kind draws its own page without that draw only; the omission
+// figures after it are a recount of the history without it.
+void StatWindowTest::damagedDrawIsLeftOutOfEveryKind() {
+    TProgramRun run;
+    TfrmMain* main = StartRun(run, QSize());
+    QVERIFY(main);
+    TStatHistory before;
+    before.Load(*dmLottery, CurLottery);
+    std::string bad = before.GetPrevIssue(CurIssue);
+    for (int i = 0; i < 5; ++i) bad = before.GetPrevIssue(bad);
+    const std::string result = "06 1x 13 14 20 28";
+    DamageDraw(bad, result);
+    const QString badIssue = QString::fromStdString(bad);
+
+    main->Action(QStringLiteral("actDataStatView"))->trigger();
+    TfrmKJStat* w = TfrmKJStat::Instance();
+    QVERIFY(w);
+    QVERIFY2(m_messages.size() == 1, qPrintable(m_messages.join(QStringLiteral("\n----\n"))));
+    QVERIFY(m_messages[0].contains(QStringLiteral("第 %1 期开奖结果有误（%2）").arg(badIssue, QString::fromStdString(result))));
+    m_messages.clear();
+    QStringList issues = WindowIssues(w);
+    QCOMPARE(issues.size(), 30);
+    QVERIFY(issues.removeOne(badIssue));
+
+    // 号码遗漏值表 and 遗传号码与遗漏总值表: every other draw of the window.
+    w->RzGroupBar1->setCurrentIndex(1);
+    for (const char* kind : {"actCodeMiss", "actMissSum"}) {
+        ClickGroupItem(w, kind);
+        const QString page = ReadText(TfrmStat::PageFile());
+        QVERIFY2(RowsWithIssues(page, issues) == 29, kind);
+        QVERIFY2(!page.contains(QStringLiteral(">") + badIssue + QStringLiteral("<")), kind);
+    }
+    // Each row is the recount without the damaged draw.
+    int32_t running[61] = {};
+    std::vector<int> prev;
+    for (const TStatDraw* d : w->History().AllResultDraws()) {
+        if (d->Issue == bad) continue;
+        std::vector<int> cur;
+        for (const QString& n : QString::fromStdString(d->ResultA1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            cur.push_back(n.toInt());
+        int32_t sum = 0, repeats = 0;
+        for (int n : cur) {
+            sum += running[n];
+            repeats += static_cast<int32_t>(std::count(prev.begin(), prev.end(), n));
+        }
+        for (int n = 1; n <= 33; ++n) running[n] = std::count(cur.begin(), cur.end(), n) ? 0 : running[n] + 1;
+        prev = cur;
+        if (!issues.contains(QString::fromStdString(d->Issue))) continue;
+        const TStatMissRow* row = w->History().FindMissRow(d->Issue);
+        QVERIFY2(row, d->Issue.c_str());
+        QCOMPARE(row->MissSumA, sum);
+        QCOMPARE(row->InheritNumA, repeats);
+        for (int n = 1; n <= 33; ++n) QCOMPARE(row->Miss[n], static_cast<uint32_t>(running[n]));
+    }
+    QVERIFY(ReadText(TfrmStat::PageFile()).contains(
+        QStringLiteral("<td align=\"center\"><font color=\"#FF0000\">%1</font></td>")
+            .arg(w->History().FindMissRow(issues.last().toStdString())->MissSumA)));
+
+    // A table after a chart's 统计表, and 号码生克关系表: each its own page.
+    w->RzGroupBar1->setCurrentIndex(2);
+    ClickGroupItem(w, "actZstSmallCount");
+    QTest::mouseClick(w->btnHtmlTable, Qt::LeftButton);
+    QVERIFY(ReadText(TfrmStat::PageFile()).contains(QStringLiteral("小号个数走势图")));
+    w->RzGroupBar1->setCurrentIndex(0);
+    ClickGroupItem(w, "actCommCodeSum");
+    QString page = ReadText(TfrmStat::PageFile());
+    QVERIFY(page.contains(QStringLiteral("号码和值统计")) && !page.contains(QStringLiteral("小号个数走势图")));
+    QCOMPARE(RowsWithIssues(page, issues), 29);
+    QVERIFY(w->webStat->toPlainText().contains(QStringLiteral("平均值")));
+    w->RzGroupBar1->setCurrentIndex(1);
+    ClickGroupItem(w, "actCodeXSXK");
+    page = ReadText(TfrmStat::PageFile());
+    QVERIFY(page.contains(QStringLiteral("号码生克关系表")) && !page.contains(QStringLiteral("号码和值统计")));
+    QVERIFY(w->webStat->toPlainText().contains(QStringLiteral("相生关系")));
+    // Named once: the kinds say nothing more.
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QStringLiteral("\n----\n"))));
+}
+
+// The chart module cannot be loaded: the chart area names its file in
+// Chinese, and 保存, 网页生成 and 打印 say they failed; nothing is written.
+void StatWindowTest::chartWithoutItsModuleSaysSo() {
+    const QString module = m_dir->filePath(QStringLiteral("lib/libvek_chart.so"));
+    TStatChart::SetModuleFile(module);
+    struct Restore {
+        ~Restore() { TStatChart::SetModuleFile({}); }
+    } restore;
+    TProgramRun run;
+    TfrmKJStat* w = OpenFromMenu(run);
+    QVERIFY(w);
+    w->RzGroupBar1->setCurrentIndex(2);
+    ClickGroupItem(w, "actZstOddCount");
+    QVERIFY(w->ChartShown());
+    auto* missing = w->Chart1->findChild<QLabel*>(QStringLiteral("lblChartMissing"));
+    QVERIFY(missing && missing->isVisible());
+    QVERIFY(missing->text().startsWith(QStringLiteral("对不起，图表组件无法装入")));
+    QVERIFY(missing->text().contains(module));
+    QVERIFY(missing->text().contains(QStringLiteral("该文件不存在")));
+    QVERIFY(!missing->text().contains(QStringLiteral("liblib")));
+    QVERIFY(m_messages.isEmpty());
+
+    // 保存 over an existing picture: refused, the old file as it was.
+    const QString bmp = m_dir->filePath(QStringLiteral("old.bmp"));
+    {
+        QFile old(bmp);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old picture");
+    }
+    TypeIntoFileDialog(bmp);
+    m_answer = QMessageBox::Yes;  // replace it
+    QTest::mouseClick(w->RzToolButton1, Qt::LeftButton);
+    QVERIFY2(m_messages.size() == 2, qPrintable(m_messages.join(QStringLiteral("\n----\n"))));  // asked whether to replace it, then told it failed
+    QVERIFY2(m_messages[1].startsWith(QStringLiteral("对不起，统计图表保存失败！\r\n") + bmp), qPrintable(m_messages[1]));
+    QVERIFY(m_messages[1].contains(module));
+    QCOMPARE(ReadText(bmp), QStringLiteral("old picture"));
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("old.bmp*")}, QDir::Files), QStringList{QStringLiteral("old.bmp")});
+
+    // 网页生成: failed, not "恭喜", and no page written.
+    m_messages.clear();
+    QTest::mouseClick(w->btnCreateWWW, Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].startsWith(QStringLiteral("对不起，图表组件无法装入，开奖数据统计网页生成失败！")),
+             qPrintable(m_messages[0]));
+    QVERIFY(m_messages[0].contains(module));
+    QVERIFY(!QFileInfo::exists(TfrmKJStat::ExportFolder() + QStringLiteral("qv0.htm")));
+
+    // 打印, as before.
+    m_messages.clear();
+    AnswerPrintDialog(m_dir->filePath(QStringLiteral("chart.pdf")));
+    QTest::mouseClick(w->btnPrint, Qt::LeftButton);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("对不起，打印失败！\r\n可能您没有正确安装打印机！")});
+
+    // The tables still work.
+    w->RzGroupBar1->setCurrentIndex(0);
+    ClickGroupItem(w, "actCommCodeSum");
+    QVERIFY(!w->ChartShown());
+    QVERIFY(ReadText(TfrmStat::PageFile()).contains(QStringLiteral("号码和值统计")));
 }
 
 QTEST_MAIN(StatWindowTest)

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/common/errors.h"
+#include "engine/data/sqlite_db.h"
+#include "engine/stat/chart_engine.h"
+#include "engine/stat/stat_tables.h"
 #include "stat_test_util.h"
 
 namespace vek {
@@ -145,6 +148,109 @@ TEST(StatHistory, AgreesWithTheDataModuleOnTheShippedHistory) {
         std::vector<uint32_t> weights;
         h.ReadMissStat(issue, weights);
         for (size_t n = 0; n < 33; ++n) EXPECT_EQ(weights[n], static_cast<uint32_t>(stored[n])) << issue << " " << n;
+    }
+}
+
+// A special number typed in wrongly: the draw is named and left out of the
+// tables that mark special numbers and of the charts, like any damaged draw.
+TEST(StatHistory, DamagedSpecialNumberLeavesOutItsDraw) {
+    const TStatHistory h = History(Ssq(), {"2024001|01 02 03 04 05 06|07", "2024002|07 08 09 10 11 12|1x",
+                                           "2024003|13 14 15 16 17 18|09"});
+    const std::vector<TIssueText> damaged = DamagedDraws(h);
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_EQ(damaged[0].Issue, "2024002");
+    EXPECT_EQ(damaged[0].Result, "07 08 09 10 11 12 1x");
+    TStatTableArgs args;
+    args.FromIssue = "2024001";
+    args.ToIssue = "2024003";
+    std::string rows;
+    ASSERT_NO_THROW(rows = BuildStatTable(5, h, args));
+    EXPECT_EQ(rows.find(">2024002<"), std::string::npos);
+    EXPECT_NE(rows.find(">2024003<"), std::string::npos);
+    TChartRequest req;
+    req.Code = 1;
+    req.Arg = "YYYYYY";
+    req.Title = "奇号个数";
+    const TChartRun run = BuildChartSeries(req, h, "2024001", "2024003");
+    EXPECT_EQ(run.Series[0].size(), 2u);
+    ASSERT_EQ(run.DamagedDraws.size(), 1u);
+    EXPECT_EQ(run.DamagedDraws[0].Issue, "2024002");
+}
+
+// A stored draw typed in wrongly in the middle of the history: the omission
+// rows leave out that draw only, every row after it is a recount of the
+// history without it, and the charts and tables over a window holding it use
+// those rows.
+TEST(StatHistory, DamagedDrawIsLeftOutOfTheOmissionRows) {
+    stattest::ScratchDir dir;
+    TdmLottery dm(stattest::FullDb(dir));
+    ASSERT_TRUE(dm.Connected()) << dm.OpenError();
+    TLotteryInfo lot;
+    dm.GetLotteryInfo(1, lot);
+    dm.SetCurLottery(lot);
+    TStatHistory h;
+    h.Load(dm, lot);
+    h.LoadMissStats(dm);  // the cache is whole before the damage
+    const std::vector<const TStatDraw*> all = h.AllResultDraws();
+    const size_t count = all.size();
+    ASSERT_GT(count, 200u);
+    const std::string bad = all[count - 20]->Issue;
+    const std::string from = all[count - 30]->Issue, to = all[count - 10]->Issue;
+    auto st = dm.conShare().Prepare("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = 1 AND Issue = ?");
+    st.Bind(1, "06 1x 13 14 20 28").Bind(2, bad).Exec();
+
+    h.Load(dm, lot);
+    h.LoadMissStats(dm);
+    ASSERT_EQ(h.MissLeftOut().size(), 1u);
+    EXPECT_EQ(h.MissLeftOut()[0].Issue, bad);
+    EXPECT_EQ(h.MissLeftOut()[0].Result, "06 1x 13 14 20 28");
+    EXPECT_EQ(h.FindMissRow(bad), nullptr);
+    ASSERT_EQ(h.MissRows().size(), count - 1);
+
+    // The recount: every draw but the damaged one, from the first.
+    int32_t running[34] = {};
+    std::vector<int> prev;
+    for (const TStatDraw* d : h.AllResultDraws()) {
+        if (d->Issue == bad) continue;
+        std::vector<int> cur;
+        for (uint8_t n : StatDrawNumbers(d->ResultA1, d->Issue)) cur.push_back(n);
+        int32_t sum = 0, repeats = 0;
+        for (int n : cur) {
+            sum += running[n];
+            repeats += static_cast<int32_t>(std::count(prev.begin(), prev.end(), n));
+        }
+        for (int n = 1; n <= 33; ++n) running[n] = std::count(cur.begin(), cur.end(), n) ? 0 : running[n] + 1;
+        const TStatMissRow* row = h.FindMissRow(d->Issue);
+        ASSERT_NE(row, nullptr) << d->Issue;
+        ASSERT_EQ(row->MissSumA, sum) << d->Issue;
+        ASSERT_EQ(row->InheritNumA, repeats) << d->Issue;
+        for (int n = 1; n <= 33; ++n) ASSERT_EQ(row->Miss[n], static_cast<uint32_t>(running[n])) << d->Issue << " " << n;
+        prev = cur;
+    }
+
+    // Over a window holding it: the omission sum of each draw (chart 501)
+    // is its row's, also for the draw after the damaged one.
+    TChartRequest req;
+    req.Code = 501;
+    req.Arg = "YYYYYY";
+    req.Title = "遗漏总值";
+    const TChartRun run = BuildChartSeries(req, h, from, to);
+    ASSERT_EQ(run.Series[0].size(), 20u);
+    size_t k = 0;
+    for (const TStatMissRow* r : h.WindowMissRows(from, to))
+        EXPECT_EQ(run.Series[0][k++].Value, r->MissSumA) << r->Issue;
+
+    // Every table kind draws its page without the damaged draw.
+    TStatTableArgs args;
+    args.FromIssue = from;
+    args.ToIssue = to;
+    for (int kind : {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 23, 29, 31}) {
+        std::string rows;
+        ASSERT_NO_THROW(rows = BuildStatTable(kind, h, args)) << kind;
+        EXPECT_EQ(rows.find(">" + bad + "<"), std::string::npos) << kind;
+        if (kind != 12 && kind != 13 && kind != 31) {
+            EXPECT_NE(rows.find(">" + to + "<"), std::string::npos) << kind;
+        }
     }
 }
 

@@ -322,6 +322,14 @@ TEST(FileRoundTrip, BetFilesAndBetTextsReadBackWhateverTheirWritersMake) {
 
     // The real round trip through the program's own calls.
     const TVekResult codec(Ssq(true), dir.File("~CurTZ.vek"));
+    // 导入 refuses a text by its size before reading it: the text of the
+    // largest file of the lottery's shortest bets ("01 02 03 04 05 06",
+    // a bare first zone) must still be taken.
+    {
+        const int64_t shortest = 6 * 3 - 1;
+        const int64_t records = (largestBetFile - TChipFileHeader::kSize) / shortest;
+        EXPECT_LE(records * (shortest + 2), codec.MaxImportTextBytes());
+    }
     const std::vector<std::string> bets = SsqBets(kManyBets);
     struct {
         const char* file;

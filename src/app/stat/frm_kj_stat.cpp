@@ -126,6 +126,8 @@ QString TfrmKJStat::ExportFolder() { return QString::fromStdString(GetExePath("S
 
 int TfrmKJStat::ExportPages() {
     const QString folder = ExportFolder();
+    // Pages over no draw would be notices and pictures of empty charts.
+    if (std::string why = Engine().NoDrawsText("生成网页"); !why.empty()) throw VekError(why);
     // Without the chart module the chart pages would have no picture: none
     // is written rather than a set without them.
     if (!Chart1->Available())

@@ -30,6 +30,11 @@ void TStatEngine::SetMatchCallback(IHtml* provider) {
     if (provider) m_match = provider;
 }
 
+std::string TStatEngine::NoDrawsText(std::string_view what) const {
+    const std::string from = m_window.FromIssue(), to = m_window.ToIssue();
+    return m_history.WindowDraws(from, to).empty() ? NoDrawText(m_history, from, to, what) : std::string();
+}
+
 TStatView TStatEngine::ShowStat(int32_t kind) {
     StatKind = kind;
     TStatView view;
@@ -37,9 +42,9 @@ TStatView TStatEngine::ShowStat(int32_t kind) {
     const std::string from = m_window.FromIssue(), to = m_window.ToIssue();
     // Without a draw every table would be zeros and every chart empty, and
     // the chart's figures its start values: say why there is nothing.
-    if (m_history.WindowDraws(from, to).empty()) {
+    if (std::string why = NoDrawsText("统计"); !why.empty()) {
         view.NoDraws = true;
-        view.Rows = NoticeRows(NoDrawText(m_history, from, to, "统计"));
+        view.Rows = NoticeRows(why);
         return view;
     }
     if (kind < 10000) {

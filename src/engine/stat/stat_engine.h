@@ -119,6 +119,9 @@ public:
     TIssueWindow& Window() { return m_window; }
     const TIssueWindow& Window() const { return m_window; }
     const TStatHistory& History() const { return m_history; }
+    // Why the window's range gives nothing to `what` ("统计", "生成网页"):
+    // NoDrawText when it holds no draw, else empty.
+    std::string NoDrawsText(std::string_view what) const;
 
     // The first statistic action carrying Tag: kind and title set, true;
     // else false and nothing changes. Window commands are not statistics.

@@ -747,6 +747,11 @@ void AssistantsTest::lotteryWithoutDrawsSaysSoInEveryWindow() {
         QTest::mouseClick(b, Qt::LeftButton);
         saysWhy(kj, "统计");
     }
+    // 网页生成 over no draw writes no page of notices and empty charts.
+    log.Texts.clear();
+    Click(kj->btnCreateWWW);
+    QCOMPARE(log.Texts, QStringList{noHistory("生成网页")});
+    QVERIFY(!QFileInfo::exists(TfrmKJStat::ExportFolder() + QStringLiteral("qv0.htm")));
     kj->close();
 
     // 遗漏数据统计 says the history may not exist, and lists nothing.

@@ -230,6 +230,7 @@ void AssistantsTest::emptyWindowHandsNothingBack() {
         QCOMPARE(dlg->Chart1->PointCount(0), 0);
         QCOMPARE(dlg->dbgKJHis->rowCount(), 0);
         QVERIFY(!dlg->btnOneFltOk->isEnabled());
+        Shot(dlg, QStringLiteral("flt-assistant-no-draws.png"));
         QVERIFY(!dlg->HasRange());
         // Enter presses nothing that hands a range back.
         QTest::keyClick(dlg, Qt::Key_Return);
@@ -722,6 +723,7 @@ void AssistantsTest::lotteryWithoutDrawsSaysSoInEveryWindow() {
             QVERIFY2(l->text().isEmpty(), qPrintable(l->objectName() + QLatin1Char('=') + l->text()));
         QCOMPARE(dlg->dbgKJHis->rowCount(), 0);
         QVERIFY(!dlg->btnOneFltOk->isEnabled());
+        Shot(dlg, QStringLiteral("flt-assistant-no-draws.png"));
         dlg->btnOneFltCancel->click();
     });
     Click(frame->lblCommFlt[row]);
@@ -747,6 +749,7 @@ void AssistantsTest::lotteryWithoutDrawsSaysSoInEveryWindow() {
         QTest::mouseClick(b, Qt::LeftButton);
         saysWhy(kj, "统计");
     }
+    Shot(kj, QStringLiteral("stat-window-no-draws.png"));
     // 网页生成 over no draw writes no page of notices and empty charts.
     log.Texts.clear();
     Click(kj->btnCreateWWW);

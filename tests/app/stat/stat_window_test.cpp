@@ -655,6 +655,7 @@ void StatWindowTest::chartWithoutItsModuleSaysSo() {
     QVERIFY(missing->text().contains(QStringLiteral("该文件不存在")));
     QVERIFY(!missing->text().contains(QStringLiteral("liblib")));
     QVERIFY(m_messages.isEmpty());
+    Shot(w, QStringLiteral("stat-window-no-chart-module.png"));
 
     // 保存 over an existing picture: refused, the old file as it was.
     const QString bmp = m_dir->filePath(QStringLiteral("old.bmp"));

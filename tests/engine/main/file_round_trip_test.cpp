@@ -28,7 +28,7 @@
 #include "engine/main/filter_area.h"
 #include "engine/main/plan.h"
 #include "../common/sparse_file_test_util.h"
-#include "main_test_util.h"
+#include "plan_test_util.h"
 
 namespace vek {
 namespace {
@@ -88,22 +88,6 @@ std::string MediaConditionOfFileSize(int64_t bytes) {
 // after each line) comes back from a filter set with line breaks.
 bool SameRows(const std::string& a, const std::string& b) { return MediaConditionLines(a) == MediaConditionLines(b); }
 
-// The window's objects a plan travels through.
-struct Window {
-    explicit Window(const ProgramDir& dir) : chip(Ssq(true), dir.File("~CurTZ.vek")) {
-        target.Panel = &panel;
-        target.Chip = &chip;
-        target.Area = &area;
-        target.Set = &set;
-        target.CurTZFile = dir.File("~CurTZ.vek");
-    }
-    TChipPanel panel;
-    TVekChip chip;
-    TFilterArea area;
-    TFilterFactory set;
-    TPlanTarget target;
-};
-
 // One kind of file: `write(size)` writes it with about `size` bytes of
 // content (false, with the reason, when the writer refuses), `readBack`
 // reads what was written last with the program's reader and says whether it
@@ -138,7 +122,7 @@ TEST(FileRoundTrip, EveryKindReadsBackAtTheLargestSizeItsWriterAllows) {
 
     // A plan whose media row holds `size` bytes of rows.
     auto planWrite = [&](const ProgramDir& d, int64_t size, std::string& why) {
-        Window w(d);
+        Window w(d, Ssq(true));
         w.panel.Issue = "2024085";
         w.panel.Codes = "01 02 03 04 05 06 07 08 09 10";
         const std::string cond = MediaConditionOfFileSize(size);
@@ -148,7 +132,7 @@ TEST(FileRoundTrip, EveryKindReadsBackAtTheLargestSizeItsWriterAllows) {
         return true;
     };
     auto planRead = [&](const ProgramDir& d, std::string& why) {
-        Window w(d);
+        Window w(d, Ssq(true));
         if (!TPlanFile::LoadPlan(d.File("方案.chp"), w.target, &why)) return false;
         // A long condition is kept in a side file; the set gives it back.
         return SameRows(w.set.ExpandCondition(w.area.SupRow(kMediaRow)->Condition), lastCond);

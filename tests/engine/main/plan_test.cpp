@@ -20,28 +20,12 @@
 #include "engine/filter/filter_factory.h"
 #include "engine/main/chip_panel.h"
 #include "engine/main/filter_area.h"
-#include "main_test_util.h"
+#include "plan_test_util.h"
 
 namespace vek {
 namespace {
 
 using namespace maintest;
-
-// The window's objects a plan travels through.
-struct Window {
-    explicit Window(const ProgramDir& dir) : chip(Ssq(), dir.File("~CurTZ.vek")) {
-        target.Panel = &panel;
-        target.Chip = &chip;
-        target.Area = &area;
-        target.Set = &set;
-        target.CurTZFile = dir.File("~CurTZ.vek");
-    }
-    TChipPanel panel;
-    TVekChip chip;
-    TFilterArea area;
-    TFilterFactory set;
-    TPlanTarget target;
-};
 
 void FillPlan(Window& w) {
     w.panel.Issue = "2024085";

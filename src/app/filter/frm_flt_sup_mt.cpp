@@ -885,7 +885,7 @@ void TfrmFltSupMt::btnSupMTFltClick() {
     std::string message;
     BetSet()->RunFilter(message);
     // A pass that ran can be undone like the main window's own.
-    if (message != TFilterPass::kNoBetsRun && message != TFilterPass::kNoFilters &&
+    if (message != TFilterPass::NoBetsText(CurTZFile, TFilterPass::kNoBetsRun) && message != TFilterPass::kNoFilters &&
         message != TFilterPass::kPrepareRefused)
         BetSet()->BetFileReplaced();
     if (!message.empty()) TShareFuncUi::ShowInfo(Q(message), this);

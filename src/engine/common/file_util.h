@@ -43,6 +43,10 @@ std::string FolderNotFileText(const std::string& path);
 // can act on (no read permission, no such file, …); `err` is the errno of the
 // failed open.
 std::string CannotOpenFileText(const std::string& path, int err);
+// The refusal of a file that was opened but could not be read to its end (an
+// input/output error of the disk or share); `err` is the errno of the failed
+// read.
+std::string CannotReadFileText(const std::string& path, int err);
 // Size in bytes; 0 for a missing file or one that is not a regular file.
 int64_t FileSize(const std::string& path);
 

@@ -108,7 +108,8 @@ bool Readable(const std::string& fileName, bool withChip, bool withFilter, std::
     }
     TExtIniFile probe(fileName);
     if (probe.LoadFailed()) {
-        SetError(error, "对不起，打开文件失败！\r\n" + fileName + "\r\n" + probe.LastError());
+        // The reader's refusal already names the file and why it was not read.
+        SetError(error, probe.LastError());
         return false;
     }
     // A text file never holds a zero byte; UTF-16 text and binary files do.

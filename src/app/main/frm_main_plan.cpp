@@ -11,6 +11,8 @@
 #include "engine/common/errors.h"
 #include "engine/filter/filter.h"
 #include "engine/filter/filter_factory.h"
+#include "engine/data/dm_lottery.h"
+#include "engine/main/chip_panel.h"
 #include "engine/main/plan.h"
 
 #include <QLabel>
@@ -24,12 +26,19 @@ namespace {
 QString Filter() { return QString::fromUtf8(TPlanFile::kFileFilter); }
 QString Ext() { return QString::fromUtf8(TPlanFile::kExtension); }
 
-// The values a plan held that were left out, for the user to mend.
-void ShowBadValues(const std::vector<std::string>& bad, QWidget* owner) {
-    if (bad.empty()) return;
-    QString text = QStringLiteral("投注方案已调出，以下设置不正确，未被采用：");
-    for (const std::string& b : bad) text += QStringLiteral("\r\n") + QString::fromStdString(b);
-    TShareFuncUi::ShowWarning(text, owner);
+// The values a plan held that were left out, for the user to mend, and an
+// issue other than the lottery's current one that the plan set (CurIssue is
+// what the issue list now shows).
+void ShowLoaded(const std::vector<std::string>& bad, const std::string& planIssue, TdmLottery* dm, QWidget* owner) {
+    std::string note;
+    if (dm) {
+        const TLotteryPanelInfo info = LotteryPanelInfo(*dm, CurLottery);
+        const std::string current = info.CurrentIssue >= 0 ? info.Issues[info.CurrentIssue] : std::string();
+        const bool drawn = !CurIssue.empty() && !dm->GetDrawResult(CurLottery.LotteryID, CurIssue, 0, false).empty();
+        note = TPlanFile::IssueNote(planIssue, CurIssue, current, drawn);
+    }
+    const std::string text = TPlanFile::LoadedMessage(bad, note);
+    if (!text.empty()) TShareFuncUi::ShowWarning(Q(text), owner);
 }
 
 }  // namespace
@@ -55,7 +64,7 @@ bool TfrmMainBase::LoadPlan(const std::string& fileName) {
     ProjModified = false;
     // What the line said about the list belonged to the work before the plan.
     ClearListStatus();
-    ShowBadValues(target.BadValues, this);
+    ShowLoaded(target.BadValues, m_panel.Issue, m_dm.get(), this);
     return true;
 }
 
@@ -77,7 +86,7 @@ bool TfrmMainBase::LoadChipPlan(const std::string& fileName) {
     target.Check = &ctx;
     if (!TPlanFile::LoadChipPlan(fileName, target)) return false;
     ShowPanel(m_panel);
-    ShowBadValues(target.BadValues, this);
+    ShowLoaded(target.BadValues, m_panel.Issue, m_dm.get(), this);
     return true;
 }
 

@@ -292,6 +292,24 @@ bool TPlanFile::SaveLastPlan(const TExtIniFile& ini, const std::string& lastProj
     return SavePlan(lastProjFile, target);
 }
 
+std::string TPlanFile::IssueNote(const std::string& planIssue, const std::string& setIssue,
+                                 const std::string& currentIssue, bool drawn) {
+    if (currentIssue.empty() || setIssue == currentIssue) return {};
+    if (setIssue.empty())
+        return "投注期号：方案的期号" + (planIssue.empty() ? std::string("为空") : " " + planIssue + " 不是本彩种的期号") +
+               "，现在没有选定期号，请选择要投注的期号（本彩种当前为第 " + currentIssue + " 期）。";
+    return "投注期号：已按方案改为第 " + setIssue + " 期" + (drawn ? "（已开奖）" : "") + "，不是本彩种当前的第 " +
+           currentIssue + " 期；与历史开奖有关的条件将按第 " + setIssue + " 期之前的开奖数据判断。";
+}
+
+std::string TPlanFile::LoadedMessage(const std::vector<std::string>& badValues, const std::string& issueNote) {
+    if (badValues.empty() && issueNote.empty()) return {};
+    std::string text = badValues.empty() ? "投注方案已调出。" : "投注方案已调出，以下设置不正确，未被采用：";
+    for (const std::string& b : badValues) text += "\r\n" + b;
+    if (!issueNote.empty()) text += (badValues.empty() ? "\r\n" : "\r\n\r\n") + issueNote;
+    return text;
+}
+
 std::string TPlanFile::ProposedName(const std::string& issue, const std::string& lotteryName, bool filterPart) {
     return issue + lotteryName + (filterPart ? "过滤方案" : "投注方案");
 }

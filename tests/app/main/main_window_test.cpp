@@ -110,6 +110,7 @@ private slots:
     void dialogTextsAndLayoutsReadWell();
     void aFileThatIsNoPlanLeavesTheWindowAsItWas();
     void aPlanWithBadValuesLoadsTheRestAndNamesThem();
+    void aPlanOfAnotherLotterySaysTheIssueItSet();
     void aRefusedDeleteLeavesUndoAsItWas();
 
 private:
@@ -1104,6 +1105,65 @@ void MainWindowTest::aPlanWithBadValuesLoadsTheRestAndNamesThem() {
     QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("edtSupFlt3"))->text(), QStringLiteral("K|YYYYYY:号码和值:80-110"));
     QVERIFY(w->rdbPTDT->isChecked());
     QCOMPARE(w->edtPTDT->text(), QStringLiteral("01"));
+}
+
+// A plan saved under 大乐透 and opened under 双色球: its issue is kept, but the
+// one message that names the numbers left out also says that the issue is no
+// longer the lottery's current one, from whose draws the history rows judge.
+void MainWindowTest::aPlanOfAnotherLotterySaysTheIssueItSet() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    ChooseLottery(w, QStringLiteral("大乐透"));
+    QCOMPARE(w->lblLotteryName->text(), QStringLiteral("大乐透"));
+    const QString dltIssue = w->cbxIssue->currentText();
+    PickNumbers(w, 1, 13);
+    PickNumbers(w, 34, 35);
+    w->pageChipMode->setCurrentIndex(0);
+    Click(w->rdbPTDT);
+    Click(w->btnChip);
+    QVERIFY(w->lblResultCount->text().toInt() > 0);
+    const std::string file = m_folder + "/User/dlt.chp";
+    TypeIntoFileDialog(QString::fromStdString(file));
+    w->Action(QStringLiteral("actFileSaveProj"))->trigger();
+    QVERIFY(fs::exists(file));
+
+    ChooseLottery(w, QStringLiteral("双色球"));
+    QCOMPARE(w->lblLotteryName->text(), QStringLiteral("双色球"));
+    const QString ssqIssue = w->cbxIssue->currentText();
+    // The shipped histories end on different issues, and the 大乐透 one is a
+    // drawn 双色球 issue too.
+    QVERIFY2(dltIssue != ssqIssue && w->cbxIssue->findText(dltIssue) > 0,
+             qPrintable(dltIssue + QLatin1Char(' ') + ssqIssue));
+    m_messages.clear();
+    OpenPlanByMenu(w, file);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0], QStringLiteral("投注方案已调出，以下设置不正确，未被采用：\r\n投注复式：34 35\r\n\r\n"
+                                           "投注期号：已按方案改为第 %1 期（已开奖），不是本彩种当前的第 %2 期；"
+                                           "与历史开奖有关的条件将按第 %1 期之前的开奖数据判断。")
+                                .arg(dltIssue, ssqIssue));
+    QCOMPARE(w->cbxIssue->currentText(), dltIssue);
+    QCOMPARE(QString::fromStdString(CurIssue), dltIssue);
+    QCOMPARE(w->fraChipCode1->GetCodes(), QStringLiteral("01 02 03 04 05 06 07 08 09 10 11 12 13"));
+
+    // Opened where it was made, the plan has nothing to say.
+    ChooseLottery(w, QStringLiteral("大乐透"));
+    m_messages.clear();
+    OpenPlanByMenu(w, file);
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(w->cbxIssue->currentText(), dltIssue);
+
+    // A plan whose issue the lottery does not have leaves the issue unchosen
+    // and says so.
+    const std::string old = m_folder + "/User/old.chp";
+    std::string text = ReadAll(file);
+    text.replace(text.find(dltIssue.toStdString()), dltIssue.size(), "1999001");
+    WriteFile(old, text);
+    m_messages.clear();
+    OpenPlanByMenu(w, old);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("投注方案已调出。\r\n投注期号：方案的期号 1999001 不是本彩种的期号，"
+                                                    "现在没有选定期号，请选择要投注的期号（本彩种当前为第 %1 期）。")
+                                         .arg(dltIssue)});
 }
 
 void MainWindowTest::aRefusedDeleteLeavesUndoAsItWas() {

@@ -350,6 +350,10 @@ bool IsFolder(const std::string& path) {
 
 std::string FolderNotFileText(const std::string& path) { return "对不起，这是一个文件夹，不是文件：\r\n" + path; }
 
+std::string MissingFileText(const std::string& path, std::string_view missing) {
+    return IsFolder(path) ? FolderNotFileText(path) : std::string(missing);
+}
+
 std::string CannotOpenFileText(const std::string& path, int err) {
     if (err == EISDIR || IsFolder(path)) return FolderNotFileText(path);
     switch (err) {

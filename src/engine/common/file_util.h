@@ -39,6 +39,10 @@ bool FileExists(const std::string& path);
 bool IsFolder(const std::string& path);
 // The refusal of a folder given where a file is expected.
 std::string FolderNotFileText(const std::string& path);
+// The refusal of a file that is not there: `missing` ("投注结果为空，请先进行投注
+// 操作！" …), or the folder refusal when a folder holds its name; a user
+// sent to make the file again would only meet the folder.
+std::string MissingFileText(const std::string& path, std::string_view missing);
 // The refusal of a file that could not be opened for reading, in words a user
 // can act on (no read permission, no such file, …); `err` is the errno of the
 // failed open.

@@ -242,12 +242,6 @@ bool TFilterPass::PrepareSet(TFilterFactoryBase& set, const TFilterContext& ctx,
     return false;
 }
 
-std::string TFilterPass::NoBetsText(const std::string& file, const char* missing) {
-    // A folder where the bet file belongs is no missing bet set: "请先进行投注
-    // 操作" would send the user to bet again into a name a folder holds.
-    return IsFolder(file) ? FolderNotFileText(file) : missing;
-}
-
 std::string TFilterPass::SummaryText(const std::string& before, int64_t kept) {
     std::string s = "过滤前为：" + before + " 注。\r\n过滤后为：" + std::to_string(kept) + " 注。\r\n\r\n";
     if (kept > 0)
@@ -263,7 +257,7 @@ TFilterPassResult TFilterPass::RunFilter(TFilterFactoryBase& set, const TFilterC
     TFilterPassResult res;
     if (!FileExists(options.CurTZFile) || viewEmpty) {
         res.State = TFilterPassResult::Outcome::NoBets;
-        res.Message = NoBetsText(options.CurTZFile, kNoBetsRun);
+        res.Message = MissingFileText(options.CurTZFile, kNoBetsRun);
         return res;
     }
     if (set.GetCount() == 0) {
@@ -284,7 +278,7 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
     const std::string& input = options.InputFile.empty() ? options.CurTZFile : options.InputFile;
     if (!FileExists(input)) {
         res.State = TFilterPassResult::Outcome::NoBets;
-        res.Message = NoBetsText(input, kNoBetFile);
+        res.Message = MissingFileText(input, kNoBetFile);
         return res;
     }
 

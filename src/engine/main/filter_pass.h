@@ -103,10 +103,6 @@ public:
     static bool PrepareSet(TFilterFactoryBase& set, const TFilterContext& ctx, const TFilterFactoryBase::TAskHook& ask,
                            std::string* message = nullptr);
 
-    // The refusal of a pass without a bet file `file`: `missing` (kNoBetsRun
-    // or kNoBetFile), or the folder refusal when a folder holds its name.
-    static std::string NoBetsText(const std::string& file, const char* missing);
-
     // The message after a finished pass.
     static std::string SummaryText(const std::string& before, int64_t kept);
 

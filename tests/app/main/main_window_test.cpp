@@ -111,6 +111,7 @@ private slots:
     void aFileThatIsNoPlanLeavesTheWindowAsItWas();
     void aPlanWithBadValuesLoadsTheRestAndNamesThem();
     void aPlanOfAnotherLotterySaysTheIssueItSet();
+    void aFolderInPlaceOfTheBetFileIsCalledAFolder();
     void aRefusedDeleteLeavesUndoAsItWas();
 
 private:
@@ -1164,6 +1165,28 @@ void MainWindowTest::aPlanOfAnotherLotterySaysTheIssueItSet() {
     QCOMPARE(m_messages, QStringList{QStringLiteral("投注方案已调出。\r\n投注期号：方案的期号 1999001 不是本彩种的期号，"
                                                     "现在没有选定期号，请选择要投注的期号（本彩种当前为第 %1 期）。")
                                          .arg(dltIssue)});
+}
+
+// Something (a user, a sync tool) left a folder where the bet file belongs:
+// each action that needs the bet file says so instead of sending the user to
+// bet again into a name the folder holds.
+void MainWindowTest::aFolderInPlaceOfTheBetFileIsCalledAFolder() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    PickNumbers(w, 1, 8);
+    Click(w->btnChip);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("28"));
+    TickSumRow(w, QStringLiteral("K|YYYYYY:号码和值:20-30"));
+    fs::remove(CurTZFile);
+    fs::create_directory(CurTZFile);
+    const QString folder = QStringLiteral("对不起，这是一个文件夹，不是文件：\r\n") + QString::fromStdString(CurTZFile);
+    for (const char* action : {"actFilter", "actSaveResult", "actPrint", "actChipAdd"}) {
+        m_messages.clear();
+        w->Action(QString::fromUtf8(action))->trigger();
+        QVERIFY2(m_messages == QStringList{folder}, qPrintable(action + QStringLiteral(": ") + m_messages.join('|')));
+    }
+    QVERIFY(fs::is_directory(CurTZFile));
 }
 
 void MainWindowTest::aRefusedDeleteLeavesUndoAsItWas() {

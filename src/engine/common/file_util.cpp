@@ -375,6 +375,11 @@ std::string CannotOpenFileText(const std::string& path, int err) {
     }
 }
 
+std::string CannotOpenReadWriteText(const std::string& path, int err) {
+    if (err == EACCES || err == EPERM || err == EROFS) return "对不起，没有读写这个文件的权限，无法打开：\r\n" + path;
+    return CannotOpenFileText(path, err);
+}
+
 std::string CannotReadFileText(const std::string& path, int err) {
     switch (err) {
     case EISDIR:

@@ -47,6 +47,9 @@ std::string MissingFileText(const std::string& path, std::string_view missing);
 // can act on (no read permission, no such file, …); `err` is the errno of the
 // failed open.
 std::string CannotOpenFileText(const std::string& path, int err);
+// The same for a file opened to be read and written (a database, a store):
+// a file the user may only read is refused for want of the right to write.
+std::string CannotOpenReadWriteText(const std::string& path, int err);
 // The refusal of a file that was opened but could not be read to its end (an
 // input/output error of the disk or share); `err` is the errno of the failed
 // read.

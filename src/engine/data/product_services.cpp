@@ -102,11 +102,7 @@ void CheckAccess(const std::string& fileName) {
     }
     const int err = errno;
     if (err == ENOENT) return;
-    // The store is opened for writing as well: a file the user may only read
-    // is refused with the same words as one they may not read at all.
-    if (err == EACCES || err == EPERM || err == EROFS)
-        throw VekError("对不起，没有读写配置文件的权限，无法打开：\r\n" + fileName + "\r\n请检查文件的读写权限。");
-    throw VekError(CannotOpenFileText(fileName, err));
+    throw VekError(CannotOpenReadWriteText(fileName, err));
 }
 
 }  // namespace

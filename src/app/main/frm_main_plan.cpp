@@ -26,6 +26,14 @@ namespace {
 QString Filter() { return QString::fromUtf8(TPlanFile::kFileFilter); }
 QString Ext() { return QString::fromUtf8(TPlanFile::kExtension); }
 
+// The refusal of a plan, with the reason when there is one: a file the user
+// may not read or a folder is mended differently from a file that is no plan.
+void ShowLoadFailed(const std::string& why, QWidget* owner) {
+    QString text = QString::fromUtf8(TPlanFile::kLoadFailed);
+    if (!why.empty()) text += QStringLiteral("\r\n") + Q(why);
+    TShareFuncUi::ShowWarning(text, owner);
+}
+
 // The values a plan held that were left out, for the user to mend, and an
 // issue other than the lottery's current one that the plan set (CurIssue is
 // what the issue list now shows).
@@ -51,14 +59,14 @@ bool TfrmMainBase::SavePlan(const std::string& fileName) {
     return TPlanFile::SavePlan(fileName, target);
 }
 
-bool TfrmMainBase::LoadPlan(const std::string& fileName) {
+bool TfrmMainBase::LoadPlan(const std::string& fileName, std::string* error) {
     if (!m_chip || !m_filterFactory) return false;
     StorePanel(m_panel);
     ReadFilterArea();
     TPlanTarget target = PlanTarget();
     const TFilterContext ctx = MakeFilterContext();
     target.Check = &ctx;
-    if (!TPlanFile::LoadPlan(fileName, target)) return false;
+    if (!TPlanFile::LoadPlan(fileName, target, error)) return false;
     ShowPanel(m_panel);
     ShowFilterArea();
     ProjModified = false;
@@ -78,13 +86,13 @@ bool TfrmMainBase::SaveChipPlan(const std::string& fileName) {
     return false;
 }
 
-bool TfrmMainBase::LoadChipPlan(const std::string& fileName) {
+bool TfrmMainBase::LoadChipPlan(const std::string& fileName, std::string* error) {
     if (!m_chip) return false;
     StorePanel(m_panel);
     TPlanTarget target = PlanTarget();
     const TFilterContext ctx = MakeFilterContext();
     target.Check = &ctx;
-    if (!TPlanFile::LoadChipPlan(fileName, target)) return false;
+    if (!TPlanFile::LoadChipPlan(fileName, target, error)) return false;
     ShowPanel(m_panel);
     ShowLoaded(target.BadValues, m_panel.Issue, m_dm.get(), this);
     return true;
@@ -120,10 +128,11 @@ void TfrmMainBase::NewPlanClick() {
 void TfrmMainBase::LoadPlanClick() {
     const QString file = m_dialogs->SelectOpenFile(Filter(), Q(DefaultChipDir));
     if (file.isEmpty()) return;
-    if (LoadPlan(file.toStdString()))
+    std::string error;
+    if (LoadPlan(file.toStdString(), &error))
         ProjModified = false;
     else
-        TShareFuncUi::ShowWarning(QString::fromUtf8(TPlanFile::kLoadFailed), this);
+        ShowLoadFailed(error, this);
 }
 
 bool TfrmMainBase::SavePlanClick() {
@@ -142,7 +151,8 @@ bool TfrmMainBase::SavePlanClick() {
 void TfrmMainBase::FileLoadChipSetClick() {
     const QString file = m_dialogs->SelectOpenFile(Filter(), QString());
     if (file.isEmpty()) return;
-    if (!LoadChipPlan(file.toStdString())) TShareFuncUi::ShowWarning(QString::fromUtf8(TPlanFile::kLoadFailed), this);
+    std::string error;
+    if (!LoadChipPlan(file.toStdString(), &error)) ShowLoadFailed(error, this);
 }
 
 void TfrmMainBase::FileSaveChipSetClick() {
@@ -156,8 +166,8 @@ void TfrmMainBase::FileLoadFltSetClick() {
     if (file.isEmpty()) return;
     try {
         LoadFilterSet(file.toStdString());
-    } catch (const VekError&) {
-        TShareFuncUi::ShowWarning(QString::fromUtf8(TPlanFile::kLoadFailed), this);
+    } catch (const VekError& e) {
+        ShowLoadFailed(e.what(), this);
     }
 }
 

@@ -1056,26 +1056,43 @@ void MainWindowTest::aFileThatIsNoPlanLeavesTheWindowAsItWas() {
     }
     std::string utf16 = "\xFF\xFE";
     for (char c : std::string("[投注]\r\n投注复式=01 02 03\r\n")) utf16 += std::string{c, '\0'};
+    const std::string file = m_folder + "/User/not-a-plan.chp";
+    const std::string notAPlan = "对不起，文件不是投注方案文件：" + file;
     const struct {
         const char* name;
         std::string bytes;
+        std::string why;  // the reason said after the refusal
     } cases[] = {
-        {"random", random},
-        {"empty", ""},
-        {"utf-16", utf16},
-        {"larger than any plan", "[投注]\r\n投注复式=" + std::string(5 << 20, '1') + "\r\n"},
+        {"random", random, notAPlan},
+        {"empty", "", notAPlan},
+        {"utf-16", utf16, notAPlan},
+        {"larger than any plan", "[投注]\r\n投注复式=" + std::string(5 << 20, '1') + "\r\n", TooLargeSettingsFileText(file)},
     };
     for (const auto& c : cases) {
-        const std::string file = m_folder + "/User/not-a-plan.chp";
         WriteFile(file, c.bytes);
         m_messages.clear();
         OpenPlanByMenu(w, file);
-        QVERIFY2(m_messages == QStringList{QStringLiteral("投注方案调出失败，请检查文件是否正确！")}, c.name);
+        QVERIFY2(m_messages == QStringList{QStringLiteral("投注方案调出失败，请检查文件是否正确！\r\n") + Q(c.why)},
+                 qPrintable(c.name + QStringLiteral(": ") + m_messages.join('|')));
         QVERIFY2(w->fraChipCode1->GetCodes() == QStringLiteral("03 04 05 06 07 08 09"), c.name);
         QVERIFY2(w->cbxIssue->currentText() == issue, c.name);
         QVERIFY2(chk->isChecked() && edt->text() == QStringLiteral("K|80-110"), c.name);
         QVERIFY2(w->chkTotalErr->isChecked(), c.name);
     }
+    // A file the user may not read (root reads any file of its own, so there
+    // the kernel's write-only switch stands in): the reason is one the user
+    // can act on.
+    std::string locked = m_folder + "/User/locked.chp";
+    WriteFile(locked, "[投注]\r\n投注复式=01 02 03\r\n");
+    fs::permissions(locked, fs::perms::none);
+    if (::geteuid() == 0) locked = "/proc/sys/vm/drop_caches";
+    if (std::ifstream(locked).is_open()) QSKIP("no file here refuses to be read");
+    m_messages.clear();
+    OpenPlanByMenu(w, locked);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("投注方案调出失败，请检查文件是否正确！\r\n") +
+                                     Q(CannotOpenFileText(locked, EACCES))});
+    QCOMPARE(w->fraChipCode1->GetCodes(), QStringLiteral("03 04 05 06 07 08 09"));
+    QCOMPARE(w->cbxIssue->currentText(), issue);
 }
 
 void MainWindowTest::aPlanWithBadValuesLoadsTheRestAndNamesThem() {

@@ -9,9 +9,9 @@
 #include "app/main/result_model.h"
 #include "engine/chip/chip_base.h"
 #include "engine/common/errors.h"
+#include "engine/data/dm_lottery.h"
 #include "engine/filter/filter.h"
 #include "engine/filter/filter_factory.h"
-#include "engine/data/dm_lottery.h"
 #include "engine/main/chip_panel.h"
 #include "engine/main/plan.h"
 
@@ -27,7 +27,7 @@ QString Filter() { return QString::fromUtf8(TPlanFile::kFileFilter); }
 QString Ext() { return QString::fromUtf8(TPlanFile::kExtension); }
 
 // The refusal of a plan, with the reason when there is one: a file the user
-// may not read or a folder is mended differently from a file that is no plan.
+// may not read is mended differently from a file that is no plan.
 void ShowLoadFailed(const std::string& why, QWidget* owner) {
     QString text = QString::fromUtf8(TPlanFile::kLoadFailed);
     if (!why.empty()) text += QStringLiteral("\r\n") + Q(why);

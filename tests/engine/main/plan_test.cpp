@@ -352,6 +352,37 @@ TEST(Plan, AFileThatIsNoPlanIsRefusedAndChangesNothing) {
     EXPECT_EQ(w.area, loaded);
 }
 
+// What the message after a load says about the issue the plan set.
+TEST(Plan, TheIssueNoteSaysWhenThePlanSetAnotherIssueThanTheCurrentOne) {
+    const std::string moved = "投注期号：已按方案改为第 2026107 期（已开奖），不是本彩种当前的第 2026109 期；"
+                              "与历史开奖有关的条件将按第 2026107 期之前的开奖数据判断。";
+    const struct {
+        const char *plan, *set, *current;
+        bool drawn;
+        std::string note;
+    } cases[] = {
+        {"2026109", "2026109", "2026109", false, ""},
+        {"2026107", "2026107", "", true, ""},  // a lottery without issues has no current one
+        {"2026107", "2026107", "2026109", true, moved},
+        {"2026110", "2026110", "2026109", false,
+         "投注期号：已按方案改为第 2026110 期，不是本彩种当前的第 2026109 期；"
+         "与历史开奖有关的条件将按第 2026110 期之前的开奖数据判断。"},
+        {"1999001", "", "2026109", false,
+         "投注期号：方案的期号 1999001 不是本彩种的期号，现在没有选定期号，请选择要投注的期号（本彩种当前为第 2026109 期）。"},
+        {"", "", "2026109", false,
+         "投注期号：方案的期号为空，现在没有选定期号，请选择要投注的期号（本彩种当前为第 2026109 期）。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plan);
+        EXPECT_EQ(TPlanFile::IssueNote(c.plan, c.set, c.current, c.drawn), c.note);
+    }
+    EXPECT_EQ(TPlanFile::LoadedMessage({}, ""), "");
+    EXPECT_EQ(TPlanFile::LoadedMessage({"投注复式：34 35"}, ""), "投注方案已调出，以下设置不正确，未被采用：\r\n投注复式：34 35");
+    EXPECT_EQ(TPlanFile::LoadedMessage({}, moved), "投注方案已调出。\r\n" + moved);
+    EXPECT_EQ(TPlanFile::LoadedMessage({"投注复式：34 35", "总容错：9-1"}, moved),
+              "投注方案已调出，以下设置不正确，未被采用：\r\n投注复式：34 35\r\n总容错：9-1\r\n\r\n" + moved);
+}
+
 // A file the program may not read. Root reads any file whatever its mode, so
 // there a file that refuses even root stands in: the kernel's switch for
 // dropping caches may only be written.

@@ -34,6 +34,7 @@
 #include "app/common/window_hooks.h"
 #include "engine/chip/vek_result.h"
 #include "engine/common/errors.h"
+#include "engine/common/file_util.h"
 #include "engine/common/paths.h"
 #include "engine/common/text_codec.h"
 #include "engine/data/dm_lottery.h"
@@ -887,7 +888,7 @@ void TfrmFltSupMt::btnSupMTFltClick() {
     std::string message;
     BetSet()->RunFilter(message);
     // A pass that ran can be undone like the main window's own.
-    if (message != TFilterPass::kNoBetsRun && message != TFilterPass::kNoFilters &&
+    if (message != MissingFileText(CurTZFile, TFilterPass::kNoBetsRun) && message != TFilterPass::kNoFilters &&
         message != TFilterPass::kPrepareRefused)
         BetSet()->BetFileReplaced();
     if (!message.empty()) TShareFuncUi::ShowInfo(Q(message), this);

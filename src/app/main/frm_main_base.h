@@ -99,9 +99,11 @@ public:
 
     // ---- plans ---------------------------------------------------------------
     bool SavePlan(const std::string& fileName);
-    bool LoadPlan(const std::string& fileName);
+    // A load that fails changes nothing; *error says why (a file that cannot
+    // be read, a folder, a file that is no plan).
+    bool LoadPlan(const std::string& fileName, std::string* error = nullptr);
     bool SaveChipPlan(const std::string& fileName);
-    bool LoadChipPlan(const std::string& fileName);
+    bool LoadChipPlan(const std::string& fileName, std::string* error = nullptr);
     bool SavePlanParts(const std::string& fileName, bool withChip, bool withFilter);
 
     // ---- lottery-specific operations of the concrete window ------------------

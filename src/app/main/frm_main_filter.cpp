@@ -473,7 +473,7 @@ void TfrmMainBase::RunFilter(std::string& message) {
     message.clear();
     if (!m_filterFactory) return;
     if (!FileExists(CurTZFile) || ViewEmpty()) {
-        message = TFilterPass::kNoBetsRun;
+        message = MissingFileText(CurTZFile, TFilterPass::kNoBetsRun);
         return;
     }
     // Bets of another lottery would be judged by rules they were not made

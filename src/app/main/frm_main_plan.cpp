@@ -9,8 +9,10 @@
 #include "app/main/result_model.h"
 #include "engine/chip/chip_base.h"
 #include "engine/common/errors.h"
+#include "engine/data/dm_lottery.h"
 #include "engine/filter/filter.h"
 #include "engine/filter/filter_factory.h"
+#include "engine/main/chip_panel.h"
 #include "engine/main/plan.h"
 
 #include <QLabel>
@@ -24,12 +26,27 @@ namespace {
 QString Filter() { return QString::fromUtf8(TPlanFile::kFileFilter); }
 QString Ext() { return QString::fromUtf8(TPlanFile::kExtension); }
 
-// The values a plan held that were left out, for the user to mend.
-void ShowBadValues(const std::vector<std::string>& bad, QWidget* owner) {
-    if (bad.empty()) return;
-    QString text = QStringLiteral("投注方案已调出，以下设置不正确，未被采用：");
-    for (const std::string& b : bad) text += QStringLiteral("\r\n") + QString::fromStdString(b);
+// The refusal of a plan, with the reason when there is one: a file the user
+// may not read is mended differently from a file that is no plan.
+void ShowLoadFailed(const std::string& why, QWidget* owner) {
+    QString text = QString::fromUtf8(TPlanFile::kLoadFailed);
+    if (!why.empty()) text += QStringLiteral("\r\n") + Q(why);
     TShareFuncUi::ShowWarning(text, owner);
+}
+
+// The values a plan held that were left out, for the user to mend, and an
+// issue other than the lottery's current one that the plan set (CurIssue is
+// what the issue list now shows).
+void ShowLoaded(const std::vector<std::string>& bad, const std::string& planIssue, TdmLottery* dm, QWidget* owner) {
+    std::string note;
+    if (dm) {
+        const TLotteryPanelInfo info = LotteryPanelInfo(*dm, CurLottery);
+        const std::string current = info.CurrentIssue >= 0 ? info.Issues[info.CurrentIssue] : std::string();
+        const bool drawn = !CurIssue.empty() && !dm->GetDrawResult(CurLottery.LotteryID, CurIssue, 0, false).empty();
+        note = TPlanFile::IssueNote(planIssue, CurIssue, current, drawn);
+    }
+    const std::string text = TPlanFile::LoadedMessage(bad, note);
+    if (!text.empty()) TShareFuncUi::ShowWarning(Q(text), owner);
 }
 
 }  // namespace
@@ -42,20 +59,20 @@ bool TfrmMainBase::SavePlan(const std::string& fileName) {
     return TPlanFile::SavePlan(fileName, target);
 }
 
-bool TfrmMainBase::LoadPlan(const std::string& fileName) {
+bool TfrmMainBase::LoadPlan(const std::string& fileName, std::string* error) {
     if (!m_chip || !m_filterFactory) return false;
     StorePanel(m_panel);
     ReadFilterArea();
     TPlanTarget target = PlanTarget();
     const TFilterContext ctx = MakeFilterContext();
     target.Check = &ctx;
-    if (!TPlanFile::LoadPlan(fileName, target)) return false;
+    if (!TPlanFile::LoadPlan(fileName, target, error)) return false;
     ShowPanel(m_panel);
     ShowFilterArea();
     ProjModified = false;
     // What the line said about the list belonged to the work before the plan.
     ClearListStatus();
-    ShowBadValues(target.BadValues, this);
+    ShowLoaded(target.BadValues, m_panel.Issue, m_dm.get(), this);
     return true;
 }
 
@@ -69,15 +86,15 @@ bool TfrmMainBase::SaveChipPlan(const std::string& fileName) {
     return false;
 }
 
-bool TfrmMainBase::LoadChipPlan(const std::string& fileName) {
+bool TfrmMainBase::LoadChipPlan(const std::string& fileName, std::string* error) {
     if (!m_chip) return false;
     StorePanel(m_panel);
     TPlanTarget target = PlanTarget();
     const TFilterContext ctx = MakeFilterContext();
     target.Check = &ctx;
-    if (!TPlanFile::LoadChipPlan(fileName, target)) return false;
+    if (!TPlanFile::LoadChipPlan(fileName, target, error)) return false;
     ShowPanel(m_panel);
-    ShowBadValues(target.BadValues, this);
+    ShowLoaded(target.BadValues, m_panel.Issue, m_dm.get(), this);
     return true;
 }
 
@@ -111,10 +128,11 @@ void TfrmMainBase::NewPlanClick() {
 void TfrmMainBase::LoadPlanClick() {
     const QString file = m_dialogs->SelectOpenFile(Filter(), Q(DefaultChipDir));
     if (file.isEmpty()) return;
-    if (LoadPlan(file.toStdString()))
+    std::string error;
+    if (LoadPlan(file.toStdString(), &error))
         ProjModified = false;
     else
-        TShareFuncUi::ShowWarning(QString::fromUtf8(TPlanFile::kLoadFailed), this);
+        ShowLoadFailed(error, this);
 }
 
 bool TfrmMainBase::SavePlanClick() {
@@ -133,7 +151,8 @@ bool TfrmMainBase::SavePlanClick() {
 void TfrmMainBase::FileLoadChipSetClick() {
     const QString file = m_dialogs->SelectOpenFile(Filter(), QString());
     if (file.isEmpty()) return;
-    if (!LoadChipPlan(file.toStdString())) TShareFuncUi::ShowWarning(QString::fromUtf8(TPlanFile::kLoadFailed), this);
+    std::string error;
+    if (!LoadChipPlan(file.toStdString(), &error)) ShowLoadFailed(error, this);
 }
 
 void TfrmMainBase::FileSaveChipSetClick() {
@@ -147,8 +166,8 @@ void TfrmMainBase::FileLoadFltSetClick() {
     if (file.isEmpty()) return;
     try {
         LoadFilterSet(file.toStdString());
-    } catch (const VekError&) {
-        TShareFuncUi::ShowWarning(QString::fromUtf8(TPlanFile::kLoadFailed), this);
+    } catch (const VekError& e) {
+        ShowLoadFailed(e.what(), this);
     }
 }
 

@@ -307,7 +307,7 @@ void TfrmMainBase::ChipDeleteClick() {
 void TfrmMainBase::ChipAddClick() {
     if (!m_resultLib) return;
     if (!FileExists(CurTZFile)) {
-        TShareFuncUi::ShowWarning(QString::fromUtf8(TResultEdit::kNoResult), this);
+        TShareFuncUi::ShowWarning(Q(MissingFileText(CurTZFile, TResultEdit::kNoResult)), this);
         return;
     }
     const QModelIndex cur = lstResult->currentIndex();
@@ -440,7 +440,7 @@ void TfrmMainBase::LoadResultClick(bool append) {
 void TfrmMainBase::SaveResultClick() {
     if (!m_resultLib) return;
     if (!FileExists(CurTZFile)) {
-        TShareFuncUi::ShowWarning(QString::fromUtf8(TResultEdit::kNoResult), this);
+        TShareFuncUi::ShowWarning(Q(MissingFileText(CurTZFile, TResultEdit::kNoResult)), this);
         return;
     }
     const QString file = m_dialogs->SelectSaveFile(QString::fromUtf8(TResultEdit::kResultFilter), Q(DefaultChipDir),
@@ -453,7 +453,7 @@ void TfrmMainBase::SaveResultClick() {
 
 void TfrmMainBase::ExtractTailsClick() {
     if (!m_resultLib || !FileExists(CurTZFile)) {
-        TShareFuncUi::ShowWarning(QString::fromUtf8(TResultEdit::kNoResult), this);
+        TShareFuncUi::ShowWarning(Q(MissingFileText(CurTZFile, TResultEdit::kNoResult)), this);
         return;
     }
     const QString file =

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/common/globals.h"
+#include "app/common/qt_text.h"
 #include "app/common/help_topics.h"
 #include "app/common/progress_runner.h"
 #include "app/common/share_func_ui.h"
@@ -117,7 +118,7 @@ void TfrmRandSelectBase::ShowSettings(const TRandSelectSettings& s) {
 
 void TfrmRandSelectBase::StartClick() {
     if (!FileExists(m_curTZFile)) {
-        TShareFuncUi::ShowWarning(QStringLiteral("对不起，投注结果为空，请先进行投注操作！"), this);
+        TShareFuncUi::ShowWarning(Q(MissingFileText(m_curTZFile, "对不起，投注结果为空，请先进行投注操作！")), this);
         return;
     }
     const TRandSelectSettings settings = Settings();

@@ -3,6 +3,7 @@
 
 #include "app/common/app_windows.h"
 #include "app/common/globals.h"
+#include "app/common/qt_text.h"
 #include "app/common/share_func_ui.h"
 #include "app/common/window_hooks.h"
 #include "app/main/frm_all_in_one.h"
@@ -18,7 +19,7 @@ void RegisterOutputWindows() {
         auto* main = qobject_cast<TfrmMainBase*>(mainWindow);
         if (!main) return;
         if (!FileExists(CurTZFile)) {
-            TShareFuncUi::ShowWarning(QStringLiteral("对不起，投注结果为空，请先进行投注操作！"), main);
+            TShareFuncUi::ShowWarning(Q(MissingFileText(CurTZFile, "对不起，投注结果为空，请先进行投注操作！")), main);
             return;
         }
         TfrmResultPrint dlg(*main, main);

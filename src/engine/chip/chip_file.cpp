@@ -70,9 +70,9 @@ void CheckHeader(const std::string& path, const char* raw, TChipFileInfo& info) 
     }
 }
 
-[[noreturn]] void ThrowOpenFailure(const std::string& path) {
-    throw FileError(FileExists(path) ? "对不起，打开文件失败：" + path : "对不起，文件不存在：" + path);
-}
+// `err` is the errno of the failed open: the user learns why (no permission,
+// no such file, a folder) and which file.
+[[noreturn]] void ThrowOpenFailure(const std::string& path, int err) { throw FileError(CannotOpenFileText(path, err)); }
 
 std::string IncompleteText(const std::string& path, const TChipFileInfo& info) {
     return DamagedText(path, "文件头记录数为 " + std::to_string(info.Header.RecordCount) + "，第 " +
@@ -82,7 +82,7 @@ std::string IncompleteText(const std::string& path, const TChipFileInfo& info) {
 // Opens the file and checks its header; the stream is left after the header.
 FilePtr OpenChecked(const std::string& path, TChipFileInfo& info) {
     FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f) ThrowOpenFailure(path);
+    if (!f) ThrowOpenFailure(path, errno);
     struct stat st {};
     if (::fstat(::fileno(f.get()), &st) != 0) throw FileError("对不起，打开文件失败：" + path);
     info.FileSize = static_cast<int64_t>(st.st_size);
@@ -278,7 +278,7 @@ std::string_view TChipFileView::Text(size_t i) const {
 
 TChipFileView::TChipFileView(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) ThrowOpenFailure(path);
+    if (fd < 0) ThrowOpenFailure(path, errno);
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
@@ -431,7 +431,7 @@ namespace {
 
 void CopyOver(const std::string& source, const std::string& target, bool durable) {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) ThrowOpenFailure(source);
+    if (in < 0) ThrowOpenFailure(source, errno);
     std::string old;
     try {
         AtomicFile out(target);
@@ -446,7 +446,7 @@ void CopyOver(const std::string& source, const std::string& target, bool durable
         if (n < 0) {
             char buf[1 << 16];
             while ((n = ::read(in, buf, sizeof buf)) > 0) out.Write(std::string_view(buf, static_cast<size_t>(n)));
-            if (n < 0) throw FileError("cannot read " + source);
+            if (n < 0) throw FileError(CannotReadFileText(source, errno));
         }
         // A scratch copy replaces one as large as itself: its blocks are freed
         // after the rename, not inside it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "engine/chip/vek_result.h"
 #include "engine/chip/wheel_source.h"
 #include "engine/common/errors.h"
+#include "engine/common/file_util.h"
 #include "engine/common/progress.h"
 #include "engine/common/text_codec.h"
 #include "engine/data/qv_db.h"
@@ -546,7 +548,7 @@ int64_t TVekChip::ApplyPositionFilter(int64_t count) {
     const int64_t size = info.Header.RecordSize;
     if (info.CompleteRecords > 0 && size > 0) {
         std::FILE* in = std::fopen(source.c_str(), "rb");
-        if (!in) throw FileError("对不起，打开文件失败：" + source);
+        if (!in) throw FileError(CannotOpenFileText(source, errno));
         std::string block;
         constexpr int64_t kChunk = 1 << 16;
         bool ok = std::fseek(in, TChipFileHeader::kSize, SEEK_SET) == 0;

@@ -263,7 +263,7 @@ void SyncFolderOf(const std::string& path) {
 
 void ReplaceDurably(const std::string& source, const std::string& target) {
     const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw FileError(ErrnoText("cannot open", source));
+    if (fd < 0) throw FileError(CannotOpenFileText(source, errno));
     const bool synced = Calls().DataSync(fd, source) == 0;
     const std::string why = synced ? std::string() : ErrnoText("cannot write", source);
     ::close(fd);
@@ -279,7 +279,13 @@ void CopyFileDurably(const std::string& source, const std::string& target) {
     std::error_code ec;
     fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
     try {
-        if (ec) throw FileError("cannot copy " + source + ": " + ec.message());
+        if (ec) {
+            // A source that cannot be read is the user's to mend: say why.
+            const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) throw FileError(CannotOpenFileText(source, errno));
+            ::close(fd);
+            throw FileError("对不起，无法把文件复制到：\r\n" + target + "\r\n（" + source + "）");
+        }
         if (!MakeUserWritable(temp)) throw FileError(ErrnoText("cannot write", temp));
         ReplaceDurably(temp, target);
     } catch (...) {
@@ -305,7 +311,7 @@ void OpenForWholeRead(const std::string& path, int64_t maxBytes, TReadHandle& h)
     h.f = std::fopen(path.c_str(), "rb");
     if (!h.f) throw FileError(CannotOpenFileText(path, errno));
     struct stat st {};
-    if (::fstat(::fileno(h.f), &st) != 0) throw FileError(ErrnoText("cannot read", path));
+    if (::fstat(::fileno(h.f), &st) != 0) throw FileError(CannotReadFileText(path, errno));
     if (S_ISDIR(st.st_mode)) throw FileError(FolderNotFileText(path));
     // A pipe or device has no size to judge; its bytes are counted instead.
     h.size = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
@@ -326,7 +332,7 @@ std::string ReadFileBytes(const std::string& path, int64_t maxBytes) {
         if (static_cast<int64_t>(out.size() + n) > maxBytes) throw FileError(TooLargeFileText(path, maxBytes));
         out.append(buf, n);
     }
-    if (std::ferror(h.f)) throw FileError("cannot read " + path);
+    if (std::ferror(h.f)) throw FileError(CannotReadFileText(path, errno));
     return out;
 }
 
@@ -359,7 +365,7 @@ TBoundedText ReadFileBytesLineBounded(const std::string& path, size_t maxLine, i
         }
         out.Bytes.append(buf, n);
     }
-    if (std::ferror(h.f)) throw FileError("cannot read " + path);
+    if (std::ferror(h.f)) throw FileError(CannotReadFileText(path, errno));
     return out;
 }
 
@@ -405,6 +411,10 @@ bool IsFolder(const std::string& path) {
 
 std::string FolderNotFileText(const std::string& path) { return "对不起，这是一个文件夹，不是文件：\r\n" + path; }
 
+std::string MissingFileText(const std::string& path, std::string_view missing) {
+    return IsFolder(path) ? FolderNotFileText(path) : std::string(missing);
+}
+
 std::string CannotOpenFileText(const std::string& path, int err) {
     if (err == EISDIR || IsFolder(path)) return FolderNotFileText(path);
     switch (err) {
@@ -423,6 +433,24 @@ std::string CannotOpenFileText(const std::string& path, int err) {
         return "对不起，系统资源不足，无法打开文件：\r\n" + path;
     default:
         return "对不起，无法打开文件：\r\n" + path;
+    }
+}
+
+std::string CannotOpenReadWriteText(const std::string& path, int err) {
+    if (err == EACCES || err == EPERM || err == EROFS) return "对不起，没有读写这个文件的权限，无法打开：\r\n" + path;
+    return CannotOpenFileText(path, err);
+}
+
+std::string CannotReadFileText(const std::string& path, int err) {
+    switch (err) {
+    case EISDIR:
+    case EACCES:
+    case EPERM:
+    case ENOMEM: return CannotOpenFileText(path, err);
+    default:
+        // An input/output error: the disk, the network share or the medium
+        // failed under the file; nothing read from it is kept.
+        return "对不起，读取文件时出错，文件没有读完（磁盘或文件可能已损坏）：\r\n" + path;
     }
 }
 

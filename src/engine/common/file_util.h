@@ -39,10 +39,21 @@ bool FileExists(const std::string& path);
 bool IsFolder(const std::string& path);
 // The refusal of a folder given where a file is expected.
 std::string FolderNotFileText(const std::string& path);
+// The refusal of a file that is not there: `missing` ("投注结果为空，请先进行投注
+// 操作！" …), or the folder refusal when a folder holds its name; a user
+// sent to make the file again would only meet the folder.
+std::string MissingFileText(const std::string& path, std::string_view missing);
 // The refusal of a file that could not be opened for reading, in words a user
 // can act on (no read permission, no such file, …); `err` is the errno of the
 // failed open.
 std::string CannotOpenFileText(const std::string& path, int err);
+// The same for a file opened to be read and written (a database, a store):
+// a file the user may only read is refused for want of the right to write.
+std::string CannotOpenReadWriteText(const std::string& path, int err);
+// The refusal of a file that was opened but could not be read to its end (an
+// input/output error of the disk or share); `err` is the errno of the failed
+// read.
+std::string CannotReadFileText(const std::string& path, int err);
 // Size in bytes; 0 for a missing file or one that is not a regular file.
 int64_t FileSize(const std::string& path);
 

@@ -296,11 +296,17 @@ TqvDown::~TqvDown() {
     if (m_impl->Curl) Curl().easy_cleanup(m_impl->Curl);
 }
 
+void TqvDown::SetTooLarge() {
+    m_tooLarge = true;
+    m_error = "reply larger than " + std::to_string(m_options.MaxBodyBytes) + " bytes";
+}
+
 bool TqvDown::Request(const std::string& url, const std::vector<std::string>& headers) {
     m_status = 0;
     m_succeeded = false;
     m_timedOut = false;
     m_cancelled = false;
+    m_tooLarge = false;
     m_error.clear();
     CURL* c = m_impl->Curl;
     if (!c) {
@@ -359,7 +365,7 @@ bool TqvDown::Request(const std::string& url, const std::vector<std::string>& he
             m_timedOut = m_impl->TimedOut || rc == CURLE_OPERATION_TIMEDOUT;
             m_cancelled = m_impl->Cancelled;
             if (m_impl->TooLarge)
-                m_error = "reply larger than " + std::to_string(m_options.MaxBodyBytes) + " bytes";
+                SetTooLarge();
             else if (m_impl->Cancelled)
                 m_error = "cancelled";
             else if (m_impl->TimedOut)
@@ -422,7 +428,7 @@ bool TqvDownText::HttpDone(std::string& body) {
         if (InflateGzip(body, m_text, Options().MaxBodyBytes, tooLarge)) return true;
         if (tooLarge) {
             m_text.clear();
-            SetError("reply larger than " + std::to_string(Options().MaxBodyBytes) + " bytes");
+            SetTooLarge();
             return false;
         }
         // Labelled gzip but not gzip: the body as received.

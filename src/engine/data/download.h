@@ -88,6 +88,10 @@ public:
     // too long (or took longer than the total time-out), or by a cancel.
     bool LastTimedOut() const { return m_timedOut; }
     bool LastCancelled() const { return m_cancelled; }
+    // Whether the latest request ended because the reply (inflated, when
+    // compressed) grew beyond Options().MaxBodyBytes: the server answered,
+    // with more than any reply of the caller may hold.
+    bool LastTooLarge() const { return m_tooLarge; }
 
 protected:
     // Performs a GET of `url` with `headers` added; on success hands the body
@@ -106,6 +110,8 @@ protected:
     // libcurl asks for and decodes compressed replies itself.
     void DecodeCompressedReplies() { m_decodeCompressed = true; }
     void SetError(std::string text) { m_error = std::move(text); }
+    // The body is refused for its size (see LastTooLarge).
+    void SetTooLarge();
 
 private:
     struct Impl;
@@ -116,6 +122,7 @@ private:
     bool m_succeeded = false;
     bool m_timedOut = false;
     bool m_cancelled = false;
+    bool m_tooLarge = false;
     std::string m_error;
     bool m_sharedCookies = false;
     bool m_decodeCompressed = false;

@@ -26,6 +26,14 @@ std::string FetchFailure(const TFeedFetch& fetch) {
             return "数据服务器出错（HTTP " + std::to_string(fetch.httpStatus) + "）";
         case TFeedFetch::Kind::TimedOut: return "数据服务器长时间没有响应";
         case TFeedFetch::Kind::Cancelled: return "下载已取消";
+        case TFeedFetch::Kind::TooLarge: {
+            // The server did answer: a broken connection is not the reason.
+            constexpr int64_t kMB = int64_t{1} << 20, kKB = int64_t{1} << 10;
+            const std::string limit = fetch.maxBytes >= kMB   ? std::to_string(fetch.maxBytes / kMB) + " MB"
+                                      : fetch.maxBytes >= kKB ? std::to_string(fetch.maxBytes / kKB) + " KB"
+                                                              : std::to_string(fetch.maxBytes) + " 字节";
+            return "数据服务器返回的数据过大（超过 " + limit + "），已停止下载";
+        }
     }
     return {};
 }
@@ -57,10 +65,13 @@ std::string TDownTextFeedClient::GetETag() { return m_down.GetETag(); }
 TFeedFetch TDownTextFeedClient::LastFetch() {
     TFeedFetch f;
     f.httpStatus = m_down.LastStatus();
+    f.maxBytes = m_down.Options().MaxBodyBytes;
     if (m_down.LastSucceeded())
         f.kind = TFeedFetch::Kind::Reply;
     else if (m_down.LastCancelled())
         f.kind = TFeedFetch::Kind::Cancelled;
+    else if (m_down.LastTooLarge())
+        f.kind = TFeedFetch::Kind::TooLarge;
     else if (m_down.LastTimedOut())
         f.kind = TFeedFetch::Kind::TimedOut;
     else if (f.httpStatus >= 300)

@@ -6,6 +6,7 @@
 // uses its download classes and configuration store, and tests a client of
 // their own against a local server.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,11 @@ struct TFeedFetch {
         HttpError,  // the server answered with an error status
         TimedOut,  // the server stopped sending
         Cancelled,
+        TooLarge,  // the server answered with more than maxBytes
     };
     Kind kind = Kind::Reply;
     int httpStatus = 0;  // the reply's status; 0 when none came
+    int64_t maxBytes = 0;  // the size limit a TooLarge reply went past
 };
 
 // A GET of the draw feed.

@@ -100,9 +100,9 @@ void CheckAccess(const std::string& fileName) {
         ::close(fd);
         return;
     }
-    if (errno == ENOENT) return;
-    throw VekError("对不起，配置文件 " + fileName + " 无法打开：" + std::strerror(errno) +
-                   "\r\n请检查文件的读写权限。");
+    const int err = errno;
+    if (err == ENOENT) return;
+    throw VekError(CannotOpenReadWriteText(fileName, err));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/common/errors.h"
+#include "engine/common/file_util.h"
 #include "engine/data/cipher_key.h"
 
 namespace vek {
@@ -136,9 +137,11 @@ void SqliteDb::OpenKeyed(const std::string& path, bool create, const std::string
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+        // The library's own words are English; the errno of the open says
+        // what the user can mend (rights, a missing file, a folder).
+        const int err = db ? sqlite3_system_errno(db) : ENOMEM;
         sqlite3_close(db);
-        throw VekError("cannot open database " + path + ": " + msg);
+        throw VekError(CannotOpenReadWriteText(path, err));
     }
     m_db = db;
     m_path = path;
@@ -154,7 +157,7 @@ void SqliteDb::OpenKeyed(const std::string& path, bool create, const std::string
         ExecScript("SELECT count(*) FROM sqlite_master;");
     } catch (const VekError& e) {
         Close();
-        throw VekError("cannot open database " + path + " (wrong key or damaged file)");
+        throw VekError("对不起，数据库文件已损坏，或不是本程序的数据库文件，无法打开：\r\n" + path);
     }
 }
 

@@ -314,8 +314,8 @@ void TFilterFactoryBase::LoadFromIni(const TExtIniFile& ini) {
 
 void TFilterFactoryBase::CheckSetFile(const TExtIniFile& ini, const std::string& fileName) {
     if (IsFolder(fileName)) throw FileError(FolderNotFileText(fileName));
-    if (ini.LoadFailed())
-        throw FileError("对不起，打开文件失败！\r\n" + fileName + "\r\n" + ini.LastError());
+    // The reader's refusal already names the file and why it was not read.
+    if (ini.LoadFailed()) throw FileError(ini.LastError());
     if (!FileExists(fileName)) return;
     bool binary = false;
     for (const std::string& line : ini.Lines()) binary = binary || line.find('\0') != std::string::npos;

@@ -180,7 +180,8 @@ bool TFilterArea::BuildFilterSet(TFilterFactoryBase& set) const {
 
 void TFilterArea::LoadFilterSet(const std::string& fileName, TFilterFactoryBase& set, bool wholeFile) {
     TExtIniFile ini(fileName);
-    if (ini.LoadFailed()) throw FileError("对不起，打开文件失败！\r\n" + fileName + "\r\n" + ini.LastError());
+    // The reader's refusal already names the file and why it was not read.
+    if (ini.LoadFailed()) throw FileError(ini.LastError());
     if (wholeFile) TFilterFactoryBase::CheckSetFile(ini, fileName);
     set.LoadFromIni(ini);
 

@@ -249,7 +249,7 @@ TFilterPassResult TFilterPass::RunFilter(TFilterFactoryBase& set, const TFilterC
     TFilterPassResult res;
     if (!FileExists(options.CurTZFile) || viewEmpty) {
         res.State = TFilterPassResult::Outcome::NoBets;
-        res.Message = kNoBetsRun;
+        res.Message = MissingFileText(options.CurTZFile, kNoBetsRun);
         return res;
     }
     if (set.GetCount() == 0) {
@@ -270,7 +270,7 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
     const std::string& input = options.InputFile.empty() ? options.CurTZFile : options.InputFile;
     if (!FileExists(input)) {
         res.State = TFilterPassResult::Outcome::NoBets;
-        res.Message = kNoBetFile;
+        res.Message = MissingFileText(input, kNoBetFile);
         return res;
     }
 

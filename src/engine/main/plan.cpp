@@ -108,7 +108,8 @@ bool Readable(const std::string& fileName, bool withChip, bool withFilter, std::
     }
     TExtIniFile probe(fileName);
     if (probe.LoadFailed()) {
-        SetError(error, "对不起，打开文件失败！\r\n" + fileName + "\r\n" + probe.LastError());
+        // The reader's refusal already names the file and why it was not read.
+        SetError(error, probe.LastError());
         return false;
     }
     // A text file never holds a zero byte; UTF-16 text and binary files do.
@@ -289,6 +290,24 @@ bool TPlanFile::LoadLastPlan(const TExtIniFile& ini, const std::string& lastProj
 bool TPlanFile::SaveLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target) {
     if (!TSystemSettings::ReadAutoLoadProj(ini)) return false;
     return SavePlan(lastProjFile, target);
+}
+
+std::string TPlanFile::IssueNote(const std::string& planIssue, const std::string& setIssue,
+                                 const std::string& currentIssue, bool drawn) {
+    if (currentIssue.empty() || setIssue == currentIssue) return {};
+    if (setIssue.empty())
+        return "投注期号：方案的期号" + (planIssue.empty() ? std::string("为空") : " " + planIssue + " 不是本彩种的期号") +
+               "，现在没有选定期号，请选择要投注的期号（本彩种当前为第 " + currentIssue + " 期）。";
+    return "投注期号：已按方案改为第 " + setIssue + " 期" + (drawn ? "（已开奖）" : "") + "，不是本彩种当前的第 " +
+           currentIssue + " 期；与历史开奖有关的条件将按第 " + setIssue + " 期之前的开奖数据判断。";
+}
+
+std::string TPlanFile::LoadedMessage(const std::vector<std::string>& badValues, const std::string& issueNote) {
+    if (badValues.empty() && issueNote.empty()) return {};
+    std::string text = badValues.empty() ? "投注方案已调出。" : "投注方案已调出，以下设置不正确，未被采用：";
+    for (const std::string& b : badValues) text += "\r\n" + b;
+    if (!issueNote.empty()) text += (badValues.empty() ? "\r\n" : "\r\n\r\n") + issueNote;
+    return text;
 }
 
 std::string TPlanFile::ProposedName(const std::string& issue, const std::string& lotteryName, bool filterPart) {

@@ -79,6 +79,18 @@ public:
     static bool LoadLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target);
     static bool SaveLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target);
 
+    // What a loaded plan did to the issue, for the message after the load:
+    // empty when the issue it set (`setIssue`, empty when the plan's issue
+    // `planIssue` is not one of the lottery's) is the lottery's current issue
+    // `currentIssue` (or the lottery has none). `drawn`: the issue set has
+    // its draw already. The plan's issue is kept either way; the user learns
+    // that rows judged from past draws now start from another draw.
+    static std::string IssueNote(const std::string& planIssue, const std::string& setIssue,
+                                 const std::string& currentIssue, bool drawn);
+    // The one message after a plan loaded: the values left out (BadValues),
+    // then the issue note; empty when there is nothing to say.
+    static std::string LoadedMessage(const std::vector<std::string>& badValues, const std::string& issueNote);
+
     // Proposed names: issue + lottery name + "投注方案" (whole plans and bet
     // parts) or "过滤方案" (filter parts).
     static std::string ProposedName(const std::string& issue, const std::string& lotteryName, bool filterPart);

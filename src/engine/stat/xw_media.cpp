@@ -216,7 +216,8 @@ std::string TXwMedia::TemplateFile() { return GetExePath("data\\XWMTSet.mtm"); }
 
 std::string TXwMedia::TemplateFileProblem(const std::string& file, const TExtIniFile& ini) {
     if (IsFolder(file)) return FolderNotFileText(file);
-    if (ini.LoadFailed()) return "对不起，过滤模板文件无法读取！\r\n" + file + "\r\n" + ini.LastError();
+    // The reader's refusal already names the file and why it was not read.
+    if (ini.LoadFailed()) return ini.LastError();
     // A text file never holds a zero byte; UTF-16 text and pictures do. Such
     // a file read as no templates would be replaced by the next one saved.
     for (const std::string& line : ini.Lines())

@@ -110,6 +110,8 @@ private slots:
     void dialogTextsAndLayoutsReadWell();
     void aFileThatIsNoPlanLeavesTheWindowAsItWas();
     void aPlanWithBadValuesLoadsTheRestAndNamesThem();
+    void aPlanOfAnotherLotterySaysTheIssueItSet();
+    void aFolderInPlaceOfTheBetFileIsCalledAFolder();
     void aRefusedDeleteLeavesUndoAsItWas();
 
 private:
@@ -1062,26 +1064,43 @@ void MainWindowTest::aFileThatIsNoPlanLeavesTheWindowAsItWas() {
     }
     std::string utf16 = "\xFF\xFE";
     for (char c : std::string("[投注]\r\n投注复式=01 02 03\r\n")) utf16 += std::string{c, '\0'};
+    const std::string file = m_folder + "/User/not-a-plan.chp";
+    const std::string notAPlan = "对不起，文件不是投注方案文件：" + file;
     const struct {
         const char* name;
         std::string bytes;
+        std::string why;  // the reason said after the refusal
     } cases[] = {
-        {"random", random},
-        {"empty", ""},
-        {"utf-16", utf16},
-        {"larger than any plan", "[投注]\r\n投注复式=" + std::string(5 << 20, '1') + "\r\n"},
+        {"random", random, notAPlan},
+        {"empty", "", notAPlan},
+        {"utf-16", utf16, notAPlan},
+        {"larger than any plan", "[投注]\r\n投注复式=" + std::string(5 << 20, '1') + "\r\n", TooLargeSettingsFileText(file)},
     };
     for (const auto& c : cases) {
-        const std::string file = m_folder + "/User/not-a-plan.chp";
         WriteFile(file, c.bytes);
         m_messages.clear();
         OpenPlanByMenu(w, file);
-        QVERIFY2(m_messages == QStringList{QStringLiteral("投注方案调出失败，请检查文件是否正确！")}, c.name);
+        QVERIFY2(m_messages == QStringList{QStringLiteral("投注方案调出失败，请检查文件是否正确！\r\n") + Q(c.why)},
+                 qPrintable(c.name + QStringLiteral(": ") + m_messages.join('|')));
         QVERIFY2(w->fraChipCode1->GetCodes() == QStringLiteral("03 04 05 06 07 08 09"), c.name);
         QVERIFY2(w->cbxIssue->currentText() == issue, c.name);
         QVERIFY2(chk->isChecked() && edt->text() == QStringLiteral("K|80-110"), c.name);
         QVERIFY2(w->chkTotalErr->isChecked(), c.name);
     }
+    // A file the user may not read (root reads any file of its own, so there
+    // the kernel's write-only switch stands in): the reason is one the user
+    // can act on.
+    std::string locked = m_folder + "/User/locked.chp";
+    WriteFile(locked, "[投注]\r\n投注复式=01 02 03\r\n");
+    fs::permissions(locked, fs::perms::none);
+    if (::geteuid() == 0) locked = "/proc/sys/vm/drop_caches";
+    if (std::ifstream(locked).is_open()) QSKIP("no file here refuses to be read");
+    m_messages.clear();
+    OpenPlanByMenu(w, locked);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("投注方案调出失败，请检查文件是否正确！\r\n") +
+                                     Q(CannotOpenFileText(locked, EACCES))});
+    QCOMPARE(w->fraChipCode1->GetCodes(), QStringLiteral("03 04 05 06 07 08 09"));
+    QCOMPARE(w->cbxIssue->currentText(), issue);
 }
 
 void MainWindowTest::aPlanWithBadValuesLoadsTheRestAndNamesThem() {
@@ -1112,6 +1131,87 @@ void MainWindowTest::aPlanWithBadValuesLoadsTheRestAndNamesThem() {
     QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("edtSupFlt3"))->text(), QStringLiteral("K|YYYYYY:号码和值:80-110"));
     QVERIFY(w->rdbPTDT->isChecked());
     QCOMPARE(w->edtPTDT->text(), QStringLiteral("01"));
+}
+
+// A plan saved under 大乐透 and opened under 双色球: its issue is kept, but the
+// one message that names the numbers left out also says that the issue is no
+// longer the lottery's current one, from whose draws the history rows judge.
+void MainWindowTest::aPlanOfAnotherLotterySaysTheIssueItSet() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    ChooseLottery(w, QStringLiteral("大乐透"));
+    QCOMPARE(w->lblLotteryName->text(), QStringLiteral("大乐透"));
+    const QString dltIssue = w->cbxIssue->currentText();
+    PickNumbers(w, 1, 13);
+    PickNumbers(w, 34, 35);
+    w->pageChipMode->setCurrentIndex(0);
+    Click(w->rdbPTDT);
+    Click(w->btnChip);
+    QVERIFY(w->lblResultCount->text().toInt() > 0);
+    const std::string file = m_folder + "/User/dlt.chp";
+    TypeIntoFileDialog(QString::fromStdString(file));
+    w->Action(QStringLiteral("actFileSaveProj"))->trigger();
+    QVERIFY(fs::exists(file));
+
+    ChooseLottery(w, QStringLiteral("双色球"));
+    QCOMPARE(w->lblLotteryName->text(), QStringLiteral("双色球"));
+    const QString ssqIssue = w->cbxIssue->currentText();
+    // The shipped histories end on different issues, and the 大乐透 one is a
+    // drawn 双色球 issue too.
+    QVERIFY2(dltIssue != ssqIssue && w->cbxIssue->findText(dltIssue) > 0,
+             qPrintable(dltIssue + QLatin1Char(' ') + ssqIssue));
+    m_messages.clear();
+    OpenPlanByMenu(w, file);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0], QStringLiteral("投注方案已调出，以下设置不正确，未被采用：\r\n投注复式：34 35\r\n\r\n"
+                                           "投注期号：已按方案改为第 %1 期（已开奖），不是本彩种当前的第 %2 期；"
+                                           "与历史开奖有关的条件将按第 %1 期之前的开奖数据判断。")
+                                .arg(dltIssue, ssqIssue));
+    QCOMPARE(w->cbxIssue->currentText(), dltIssue);
+    QCOMPARE(QString::fromStdString(CurIssue), dltIssue);
+    QCOMPARE(w->fraChipCode1->GetCodes(), QStringLiteral("01 02 03 04 05 06 07 08 09 10 11 12 13"));
+
+    // Opened where it was made, the plan has nothing to say.
+    ChooseLottery(w, QStringLiteral("大乐透"));
+    m_messages.clear();
+    OpenPlanByMenu(w, file);
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(w->cbxIssue->currentText(), dltIssue);
+
+    // A plan whose issue the lottery does not have leaves the issue unchosen
+    // and says so.
+    const std::string old = m_folder + "/User/old.chp";
+    std::string text = ReadAll(file);
+    text.replace(text.find(dltIssue.toStdString()), dltIssue.size(), "1999001");
+    WriteFile(old, text);
+    m_messages.clear();
+    OpenPlanByMenu(w, old);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("投注方案已调出。\r\n投注期号：方案的期号 1999001 不是本彩种的期号，"
+                                                    "现在没有选定期号，请选择要投注的期号（本彩种当前为第 %1 期）。")
+                                         .arg(dltIssue)});
+}
+
+// Something (a user, a sync tool) left a folder where the bet file belongs:
+// each action that needs the bet file says so instead of sending the user to
+// bet again into a name the folder holds.
+void MainWindowTest::aFolderInPlaceOfTheBetFileIsCalledAFolder() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    PickNumbers(w, 1, 8);
+    Click(w->btnChip);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("28"));
+    TickSumRow(w, QStringLiteral("K|YYYYYY:号码和值:20-30"));
+    fs::remove(CurTZFile);
+    fs::create_directory(CurTZFile);
+    const QString folder = QStringLiteral("对不起，这是一个文件夹，不是文件：\r\n") + QString::fromStdString(CurTZFile);
+    for (const char* action : {"actFilter", "actSaveResult", "actPrint", "actChipAdd"}) {
+        m_messages.clear();
+        w->Action(QString::fromUtf8(action))->trigger();
+        QVERIFY2(m_messages == QStringList{folder}, qPrintable(action + QStringLiteral(": ") + m_messages.join('|')));
+    }
+    QVERIFY(fs::is_directory(CurTZFile));
 }
 
 void MainWindowTest::aRefusedDeleteLeavesUndoAsItWas() {

@@ -333,6 +333,7 @@ TEST_F(DrawFeed, LatestDataNamesAFailedOrDamagedReply) {
         const char* mark;
         TLatestUpdate::Status status;
         std::string message;
+        int64_t cap = THttpOptions().MaxBodyBytes;  // the reply's size limit
     } cases[] = {
         {"html", TLatestUpdate::Status::Damaged, damaged},
         {"2005", TLatestUpdate::Status::Damaged, damaged},  // an error object
@@ -342,9 +343,17 @@ TEST_F(DrawFeed, LatestDataNamesAFailedOrDamagedReply) {
         // Cut off before the announced length.
         {"cut", TLatestUpdate::Status::NoReply, "对不起，没有取得最新数据：无法连接数据服务器，或下载中途中断" + tail},
         {"stall", TLatestUpdate::Status::NoReply, "对不起，没有取得最新数据：数据服务器长时间没有响应" + tail},
+        // A whole reply of 275 bytes over a limit of 200: the server answered,
+        // so the connection is not blamed. Compressed, it is 164 bytes on the
+        // way and outgrows the limit as it is inflated.
+        {"2024", TLatestUpdate::Status::NoReply,
+         "对不起，没有取得最新数据：数据服务器返回的数据过大（超过 200 字节），已停止下载" + tail, 200},
+        {"2024-gz", TLatestUpdate::Status::NoReply,
+         "对不起，没有取得最新数据：数据服务器返回的数据过大（超过 200 字节），已停止下载" + tail, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mark);
+        client.Options().MaxBodyBytes = c.cap;
         MemoryMarks marks;
         marks.marks["ssq"] = c.mark;
         const TLatestUpdate r = UpdateLatestDraws(*dm, lot[1], server.Base(), client, marks, 2024);

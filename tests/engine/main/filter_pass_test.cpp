@@ -695,6 +695,33 @@ TEST(BetFileReaders, ARecordMustBeAWholeBetOfTheLotteryPaddedWithBlanks) {
         EXPECT_EQ(ssq.IsBet(c.raw), c.ssqBet);
         EXPECT_EQ(any.IsBet(c.raw), c.formBet);
     }
+
+TEST(FilterPass, AFolderInPlaceOfTheBetFileIsCalledAFolder) {
+    // Through the guard of 过滤 and through the pass itself (the prepared-set
+    // road of the window, and an input other than the bet file): neither
+    // sends the user to bet again into a name a folder holds.
+    ProgramDir dir;
+    Files f(dir);
+    std::filesystem::create_directory(f.cur);
+    const std::string input = dir.File("batch input.vek");
+    std::filesystem::create_directory(input);
+    TFilterFactory set;
+    AddCountFilter(set);
+    auto r = TFilterPass::RunFilter(set, Context(), nullptr, f.Options());
+    EXPECT_EQ(r.State, TFilterPassResult::Outcome::NoBets);
+    EXPECT_EQ(r.Message, "对不起，这是一个文件夹，不是文件：\r\n" + f.cur);
+    r = TFilterPass::FilterPass(set, Context(), nullptr, f.Options());
+    EXPECT_EQ(r.State, TFilterPassResult::Outcome::NoBets);
+    EXPECT_EQ(r.Message, "对不起，这是一个文件夹，不是文件：\r\n" + f.cur);
+    TFilterPassOptions o = f.Options();
+    o.InputFile = input;
+    r = TFilterPass::FilterPass(set, Context(), nullptr, o);
+    EXPECT_EQ(r.Message, "对不起，这是一个文件夹，不是文件：\r\n" + input);
+    // A missing file keeps its own words.
+    std::filesystem::remove(f.cur);
+    EXPECT_EQ(TFilterPass::FilterPass(set, Context(), nullptr, f.Options()).Message,
+              "投注结果为空，请先进行投注操作！");
+    EXPECT_TRUE(std::filesystem::is_directory(input));
 }
 
 TEST(FilterPass, ASetPreparedOnTheMainThreadIsNotPreparedAgain) {

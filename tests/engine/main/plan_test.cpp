@@ -1,6 +1,9 @@
 // Plans: both parts in one file, byte-identical round trips, saves that fail
 // or are refused leaving the old plan, plans that cannot be applied changing
 // nothing; and the mode pages' settings texts that the bet part carries.
+// Beside them, every reader of a file the user hands the program (plans and
+// the other kinds) refusing a file it may not read in words the user can act
+// on.
 
 #include "engine/main/plan.h"
 
@@ -9,17 +12,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 
+#include "../data/drawdb_test_util.h"
+#include "engine/chip/chip_file.h"
 #include "engine/chip/vek_chip.h"
 #include "engine/common/errors.h"
 #include "engine/common/ext_ini_file.h"
 #include "engine/common/file_util.h"
 #include "engine/common/text_codec.h"
+#include "engine/data/dm_lottery.h"
+#include "engine/data/draw_text.h"
+#include "engine/filter/batch_flt.h"
 #include "engine/filter/filter_factory.h"
+#include "engine/filter/media_file.h"
 #include "engine/main/chip_panel.h"
 #include "engine/main/filter_area.h"
+#include "engine/stat/xw_media.h"
 #include "plan_test_util.h"
 
 namespace vek {
@@ -321,6 +334,111 @@ TEST(Plan, AFileThatIsNoPlanIsRefusedAndChangesNothing) {
     EXPECT_FALSE(TPlanFile::LoadPlan(folder, w.target, &error));
     EXPECT_EQ(error, FolderNotFileText(folder));
     EXPECT_EQ(w.area, loaded);
+}
+
+// What the message after a load says about the issue the plan set.
+TEST(Plan, TheIssueNoteSaysWhenThePlanSetAnotherIssueThanTheCurrentOne) {
+    const std::string moved = "投注期号：已按方案改为第 2026107 期（已开奖），不是本彩种当前的第 2026109 期；"
+                              "与历史开奖有关的条件将按第 2026107 期之前的开奖数据判断。";
+    const struct {
+        const char *plan, *set, *current;
+        bool drawn;
+        std::string note;
+    } cases[] = {
+        {"2026109", "2026109", "2026109", false, ""},
+        {"2026107", "2026107", "", true, ""},  // a lottery without issues has no current one
+        {"2026107", "2026107", "2026109", true, moved},
+        {"2026110", "2026110", "2026109", false,
+         "投注期号：已按方案改为第 2026110 期，不是本彩种当前的第 2026109 期；"
+         "与历史开奖有关的条件将按第 2026110 期之前的开奖数据判断。"},
+        {"1999001", "", "2026109", false,
+         "投注期号：方案的期号 1999001 不是本彩种的期号，现在没有选定期号，请选择要投注的期号（本彩种当前为第 2026109 期）。"},
+        {"", "", "2026109", false,
+         "投注期号：方案的期号为空，现在没有选定期号，请选择要投注的期号（本彩种当前为第 2026109 期）。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plan);
+        EXPECT_EQ(TPlanFile::IssueNote(c.plan, c.set, c.current, c.drawn), c.note);
+    }
+    EXPECT_EQ(TPlanFile::LoadedMessage({}, ""), "");
+    EXPECT_EQ(TPlanFile::LoadedMessage({"投注复式：34 35"}, ""), "投注方案已调出，以下设置不正确，未被采用：\r\n投注复式：34 35");
+    EXPECT_EQ(TPlanFile::LoadedMessage({}, moved), "投注方案已调出。\r\n" + moved);
+    EXPECT_EQ(TPlanFile::LoadedMessage({"投注复式：34 35", "总容错：9-1"}, moved),
+              "投注方案已调出，以下设置不正确，未被采用：\r\n投注复式：34 35\r\n总容错：9-1\r\n\r\n" + moved);
+}
+
+// A file the program may not read. Root reads any file whatever its mode, so
+// there a file that refuses even root stands in: the kernel's switch for
+// dropping caches may only be written.
+std::string UnreadableFile(const ProgramDir& dir, const std::string& name) {
+    if (::geteuid() != 0) {
+        const std::string file = dir.File(name);
+        WriteText(file, "[过滤]\r\n");
+        std::filesystem::permissions(file, std::filesystem::perms::none);
+        return file;
+    }
+    const std::string file = "/proc/sys/vm/drop_caches";
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (f) std::fclose(f);
+    return !f && errno == EACCES ? file : std::string();
+}
+
+// What a reader says about `file`; empty when it read it.
+using TReader = std::function<std::string(const std::string& file)>;
+
+std::string Refusal(const TReader& read, const std::string& file) {
+    try {
+        return read(file);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+TEST(FileRefusals, AFileThatCannotBeReadIsNamedAndSaidWhyInChinese) {
+    ProgramDir dir;
+    drawdb_test::ScratchDir db;
+    TdmLottery dm(drawdb_test::MakeEmptyDb(db));
+    const struct Kind {
+        const char* name;
+        TReader read;
+    } kinds[] = {
+        {"draw text", [&](const std::string& f) { return TDrawTextFile::Import(dm, f, true), std::string(); }},
+        {".lsm", [](const std::string& f) { return ReadMediaFile(f), std::string(); }},
+        {".mtm", [](const std::string& f) { return TXwMedia::TemplateFileProblem(f, TExtIniFile(f)); }},
+        {".xwb", [](const std::string& f) { return TBatchFltFactory().LoadFromFile(f), std::string(); }},
+        {".flt", [](const std::string& f) { return TFilterFactory().LoadFromFile(f), std::string(); }},
+        {".chp",
+         [&](const std::string& f) {
+             Window w(dir);
+             std::string error;
+             TPlanFile::LoadPlan(f, w.target, &error);
+             return error;
+         }},
+        {".vek",
+         [](const std::string& f) {
+             TChipFileInfo info;
+             std::string error;
+             ReadChipFileInfo(f, info, &error);
+             return error;
+         }},
+    };
+    const std::string unreadable = UnreadableFile(dir, "locked.txt");
+    // The kernel answers a read of a process's memory at address 0 with an
+    // input/output error: a file that opens but breaks off while it is read.
+    const std::string broken = "/proc/self/mem";
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        if (!unreadable.empty()) {
+            EXPECT_EQ(Refusal(k.read, unreadable), CannotOpenFileText(unreadable, EACCES));
+        }
+        if (std::string(k.name) != ".vek") {  // a bet file of 0 bytes is refused by its size first
+            EXPECT_EQ(Refusal(k.read, broken), CannotReadFileText(broken, EIO));
+        }
+    }
+    EXPECT_EQ(CannotOpenFileText("/x/y.flt", EACCES), "对不起，没有读取这个文件的权限，无法打开：\r\n/x/y.flt");
+    EXPECT_EQ(CannotReadFileText("/x/y.flt", EIO),
+              "对不起，读取文件时出错，文件没有读完（磁盘或文件可能已损坏）：\r\n/x/y.flt");
+    if (unreadable.empty()) GTEST_SKIP() << "no file here refuses to be read";
 }
 
 // A plan with some values that cannot be used loads the rest and names

@@ -695,6 +695,7 @@ TEST(BetFileReaders, ARecordMustBeAWholeBetOfTheLotteryPaddedWithBlanks) {
         EXPECT_EQ(ssq.IsBet(c.raw), c.ssqBet);
         EXPECT_EQ(any.IsBet(c.raw), c.formBet);
     }
+}
 
 TEST(FilterPass, AFolderInPlaceOfTheBetFileIsCalledAFolder) {
     // Through the guard of 过滤 and through the pass itself (the prepared-set

@@ -35,6 +35,7 @@
 #include "app/filter/frm_flt_hz_jo.h"
 #include "app/filter/frm_gw_type.h"
 #include "app/filter/frm_his_cond.h"
+#include "app/filter/frm_validate26.h"
 #include "app/main/fra_bit_chip.h"
 #include "app/main/fra_comm_flt.h"
 #include "app/main/frm_lottery_select.h"
@@ -871,6 +872,24 @@ void AssistantsTest::lotteryWithoutDrawsSaysSoInEveryWindow() {
     });
     QVERIFY(opened);
     QVERIFY2(seen, qPrintable(log.Texts.join(QLatin1Char('|'))));
+
+    // 二奖缩水校验's 历史命中统计: no issue to choose, and no row of nothing.
+    QAction* pair = w->Action(QStringLiteral("actValidate26"));
+    QVERIFY(pair && pair->isEnabled());
+    seen = false;
+    WhenModal<TfrmValidate26>([&](TfrmValidate26* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        dlg->pageFlt->setCurrentIndex(TfrmValidate26::kPageHistory);
+        QCOMPARE(dlg->cbxIssueMin->count(), 0);
+        log.Texts.clear();
+        Click(dlg->btnHisStat);
+        QCOMPARE(log.Texts, QStringList{noHistory("统计")});
+        QCOMPARE(dlg->ZurListView1->topLevelItemCount(), 0);
+        dlg->reject();
+    });
+    pair->trigger();
+    QVERIFY(seen);
 
     // ② 操作列表 → 历史开奖校验: no issue to name, so no "第期到第期".
     w->Action(QStringLiteral("actFltValidateHistory"))->trigger();

@@ -32,6 +32,7 @@
 #include "app/filter/frm_flt_cond_forms.h"
 #include "app/filter/frm_flt_err_assistant.h"
 #include "app/filter/frm_flt_validate.h"
+#include "app/filter/frm_flt_his_item.h"
 #include "app/filter/frm_flt_hz_jo.h"
 #include "app/filter/frm_gw_type.h"
 #include "app/filter/frm_his_cond.h"
@@ -872,6 +873,25 @@ void AssistantsTest::lotteryWithoutDrawsSaysSoInEveryWindow() {
     });
     QVERIFY(opened);
     QVERIFY2(seen, qPrintable(log.Texts.join(QLatin1Char('|'))));
+
+    // 历史排除过滤 excludes by a draw before the issue bet on: with none it
+    // says why instead of adding a line that names no draw.
+    TFilterRow& hisItem = RowOf(w, QStringLiteral("历史排除过滤"));
+    TickRow(hisItem);
+    seen = false;
+    OpenRowDialog<TfrmFltHisItem>(hisItem, [&](TfrmFltHisItem* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        QCOMPARE(dlg->cbxHisIssue->count(), 0);
+        QCOMPARE(dlg->lblInfo->text(), noHistory("设置历史排除条件"));
+        log.Texts.clear();
+        Click(dlg->btnAdd);
+        Click(dlg->btnAddAllItem);
+        QCOMPARE(log.Texts, (QStringList{noHistory("设置历史排除条件"), noHistory("设置历史排除条件")}));
+        QCOMPARE(dlg->LineCount(), 0);
+        Click(dlg->btnClose);
+    });
+    QVERIFY(seen);
 
     // 二奖缩水校验's 历史命中统计: no issue to choose, and no row of nothing.
     QAction* pair = w->Action(QStringLiteral("actValidate26"));

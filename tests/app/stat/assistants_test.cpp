@@ -34,6 +34,7 @@
 #include "app/filter/frm_flt_validate.h"
 #include "app/filter/frm_flt_his_item.h"
 #include "app/filter/frm_flt_hz_jo.h"
+#include "app/filter/frm_flt_kj_base.h"
 #include "app/filter/frm_gw_type.h"
 #include "app/filter/frm_his_cond.h"
 #include "app/filter/frm_validate26.h"
@@ -889,6 +890,21 @@ void AssistantsTest::lotteryWithoutDrawsSaysSoInEveryWindow() {
         Click(dlg->btnAddAllItem);
         QCOMPARE(log.Texts, (QStringList{noHistory("设置历史排除条件"), noHistory("设置历史排除条件")}));
         QCOMPARE(dlg->LineCount(), 0);
+        Click(dlg->btnClose);
+    });
+    QVERIFY(seen);
+
+    // 冷温热号过滤 counts the draws before the issue: no class of nothing,
+    // and the note says why.
+    TFilterRow& hot = RowOf(w, QStringLiteral("冷温热号过滤"));
+    TickRow(hot);
+    seen = false;
+    OpenRowDialog<TfrmFltHotCode>(hot, [&](TfrmFltHotCode* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        QCOMPARE(dlg->lblHisNote->text(), noHistory("按开奖记录过滤"));
+        for (QLineEdit* e : dlg->edtCode) QVERIFY(e->text().isEmpty());
+        QCOMPARE(dlg->dbgKJHis->rowCount(), 0);
         Click(dlg->btnClose);
     });
     QVERIFY(seen);

@@ -14,6 +14,7 @@
 #include "app/filter/flt_indicators.h"
 #include "engine/filter/filter.h"
 #include "engine/filter/his_item_filter.h"
+#include "engine/stat/no_draw_notice.h"
 
 namespace vek {
 
@@ -79,6 +80,18 @@ TfrmFltHisItem::TfrmFltHisItem(QWidget* parent) : TfrmSupFltBase(parent) {
     connect(cbxHisIssue, &QComboBox::currentIndexChanged, this, Guarded([this] { HisIssueChange(); }));
     cbxHisIssue->setCurrentIndex(cbxHisIssue->count() > 0 ? 0 : -1);
     HisIssueChange();
+    if (const QString why = NoDrawReason(); !why.isEmpty()) {
+        lblInfo->setText(why);
+        lblInfo->setWordWrap(true);
+        lblInfo->setStyleSheet(QStringLiteral("color: maroon;"));
+    }
+}
+
+QString TfrmFltHisItem::NoDrawReason() const {
+    // A line names a draw before the issue bet on: without one it would
+    // exclude by a draw that is not there.
+    if (cbxHisIssue->count() > 0) return {};
+    return QString::fromStdString(NoDrawText(false, {}, {}, "设置历史排除条件"));
 }
 
 std::unique_ptr<TFilter> TfrmFltHisItem::CreateFilter() { return std::make_unique<THisItemFilter>(); }
@@ -88,6 +101,10 @@ void TfrmFltHisItem::HisIssueChange() {
 }
 
 QString TfrmFltHisItem::BuildLine() {
+    if (const QString why = NoDrawReason(); !why.isEmpty()) {
+        TShareFuncUi::ShowWarning(why, this);
+        return {};
+    }
     return QStringLiteral("G%1:").arg(std::max(cbxHisIssue->currentIndex(), 0)) + cbxItem->currentText();
 }
 
@@ -108,6 +125,10 @@ void TfrmFltHisItem::FltAssistantClick() {
 }
 
 void TfrmFltHisItem::AddAllItemClick() {
+    if (const QString why = NoDrawReason(); !why.isEmpty()) {
+        TShareFuncUi::ShowWarning(why, this);
+        return;
+    }
     const QStringList have = Lines();
     QStringList added;
     for (int i = 0; i < cbxItem->count(); ++i) {

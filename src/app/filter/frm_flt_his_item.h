@@ -42,6 +42,10 @@ protected:
     void FltAssistantClick() override;
 
 private:
+    // Why no line can be made (no draw before the issue bet on); empty when
+    // one can.
+    QString NoDrawReason() const;
+
     QStringList m_draws;  // the draw of each listed issue
 };
 

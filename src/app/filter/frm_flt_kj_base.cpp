@@ -21,6 +21,7 @@
 #include "engine/filter/hot_code_filter.h"
 #include "engine/filter/kj_rec_filter.h"
 #include "engine/filter/sup_filter.h"
+#include "engine/stat/no_draw_notice.h"
 
 namespace vek {
 
@@ -116,6 +117,8 @@ TfrmFltKjBase::TfrmFltKjBase(QWidget* parent) : TfrmFltBase(parent) {
         QStringLiteral("注意：开奖历史过滤与您系统的历史开奖记录数据相关，请及时更新该数据，以保证过滤结果的准确性！"),
         tabSettings);
     lblHisNote->setObjectName(QStringLiteral("lblHisNote"));
+    // Without a single draw the note says so, instead of an empty list.
+    if (m_draws.empty()) lblHisNote->setText(QString::fromStdString(NoDrawText(false, {}, {}, "按开奖记录过滤")));
     lblHisNote->setWordWrap(true);
     lblHisNote->setStyleSheet(QStringLiteral("color: maroon;"));
     SettingsArea()->addWidget(lblHisNote);
@@ -239,20 +242,29 @@ void TfrmFltHotCode::showEvent(QShowEvent* event) {
 void TfrmFltHotCode::RefreshClassCodes() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int n = cbxIssueCount1->currentText().toInt();
+    QString damaged;
     for (int i = 0; i < 3; ++i) {
         QString codes;
         if (const IDrawHistory* history = Context().History) {
             try {
                 codes = QString::fromStdString(MaskToCodes(THotCodeFilter::ClassCodes(
                     *history, CurIssue, n, kHotClasses[i].lo, kHotClasses[i].hi, CurLottery.ZoneA.CodeMax)));
-            } catch (const std::exception&) {
-                codes.clear();  // a damaged draw row: the box stays empty
+            } catch (const std::exception& e) {
+                // A draw of the window does not read: the filter cannot count
+                // either, so say which draw it is instead of an unexplained
+                // empty box.
+                codes.clear();
+                damaged = QString::fromUtf8(e.what());
             }
         }
         edtCode[i]->setText(codes);
         edtCode[i]->setCursorPosition(0);  // a long list shows its first numbers
     }
     QApplication::restoreOverrideCursor();
+    if (!damaged.isEmpty() && !m_damagedNamed) {
+        m_damagedNamed = true;
+        TShareFuncUi::ShowWarning(damaged, this);
+    }
 }
 
 void TfrmFltHotCode::HisClassClick(int i) {

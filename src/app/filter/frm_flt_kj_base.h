@@ -89,6 +89,7 @@ protected:
 private:
     void RefreshEnabled();
     bool m_codesShown = false;
+    bool m_damagedNamed = false;  // a draw that does not read was named
 };
 
 class TfrmFltKjRecord : public TfrmFltKjBase {

@@ -25,6 +25,7 @@
 #include "app/filter/frm_flt_cond_forms.h"
 #include "engine/filter/filter_callbacks.h"
 #include "engine/filter/his_cond.h"
+#include "engine/stat/no_draw_notice.h"
 
 namespace vek {
 
@@ -132,7 +133,15 @@ TfrmHisCondBase::TfrmHisCondBase(QWidget* parent) : TfrmFileBase(parent) {
     lvwRec->SetColumnTag(1, TZurListView::skInteger);
     lvwRec->header()->resizeSection(0, 36);
     lvwRec->header()->resizeSection(1, 80);
+    // The lotteries that ship without draws meet this tab empty: it says so
+    // and where draws come from, and the typed-draw tab still works.
+    lblNoDraw = new QLabel(his);
+    lblNoDraw->setObjectName(QStringLiteral("lblNoDraw"));
+    lblNoDraw->setWordWrap(true);
+    lblNoDraw->setStyleSheet(QStringLiteral("color: #800000;"));
+    lblNoDraw->hide();
     hisLay->addLayout(range);
+    hisLay->addWidget(lblNoDraw);
     hisLay->addWidget(lvwRec, 1);
     pageChip->addTab(his, QStringLiteral("历史开奖号码"));
 
@@ -236,21 +245,44 @@ TfrmHisCondBase::~TfrmHisCondBase() = default;
 
 int TfrmHisCondBase::CodeCount() { return std::max(CurLottery.ACount, 1); }
 
-void TfrmHisCondBase::RefreshClick() {
+std::pair<std::string, std::string> TfrmHisCondBase::RangeIssues() const {
+    // 刷新 takes the two issues either way round.
     std::string a = cbxIssueMin->currentText().trimmed().toStdString();
     std::string b = cbxIssueMax->currentText().trimmed().toStdString();
     if (b < a) std::swap(a, b);
+    return {a, b};
+}
+
+void TfrmHisCondBase::RefreshClick() {
+    const auto [a, b] = RangeIssues();
     std::vector<const TStatDraw*> draws = m_history.WindowDraws(a, b);
     std::reverse(draws.begin(), draws.end());
     lvwRec->clear();
     QList<QTreeWidgetItem*> rows;
+    std::vector<TIssueText> unnamed;
+    std::string badText;
     for (const TStatDraw* d : draws) {
+        // A line made from numbers that do not read would keep or reject
+        // bets at random.
+        if (!StatDrawReads(*d, m_history.Lottery().ZoneA, &badText)) {
+            if (m_namedDamaged.insert(d->Issue).second) unnamed.push_back({d->Issue, badText});
+            continue;
+        }
         auto* item = new QTreeWidgetItem(
             {QString(), QString::fromStdString(d->Issue), QString::fromStdString(d->ResultA1).trimmed()});
         item->setCheckState(0, Qt::Unchecked);
         rows << item;
     }
     lvwRec->addTopLevelItems(rows);
+    const std::string why = rows.isEmpty() ? NoDrawReason() : std::string();
+    lblNoDraw->setText(QString::fromStdString(why).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    lblNoDraw->setVisible(!why.empty());
+    if (!unnamed.empty()) TShareFuncUi::ShowWarning(QString::fromStdString(DamagedDrawWarning("生成过滤条件", unnamed)), this);
+}
+
+std::string TfrmHisCondBase::NoDrawReason() const {
+    const auto [a, b] = RangeIssues();
+    return NoDrawText(m_history, a, b, "生成过滤条件");
 }
 
 QStringList TfrmHisCondBase::GetSelectedDraws() const {
@@ -301,7 +333,11 @@ bool TfrmHisCondBase::RequireParams(bool ok) {
 void TfrmHisCondBase::GenerateClick() {
     Draws = GetSelectedDraws();
     if (Draws.isEmpty()) {
-        TShareFuncUi::ShowWarning(QStringLiteral("对不起，请至少选择一期开奖号码！"), this);
+        // An empty history tab has nothing to tick: say why instead.
+        const bool noDraw = pageChip->currentIndex() == 0 && lvwRec->topLevelItemCount() == 0;
+        TShareFuncUi::ShowWarning(noDraw ? QString::fromStdString(NoDrawReason())
+                                         : QStringLiteral("对不起，请至少选择一期开奖号码！"),
+                                  this);
         if (lvwRec->isVisible() && lvwRec->isEnabled()) lvwRec->setFocus();
         return;
     }

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -79,7 +81,9 @@ public:
     // The lines of a draw file (read errors give none).
     virtual QStringList LoadDrawFile(const QString& fileName) const;
 
-    // 刷新: the draws between the two chosen issues, newest first, unticked.
+    // 刷新: the draws between the two chosen issues, newest first, unticked;
+    // a draw whose numbers do not read is left out and named the first time
+    // it comes into the range. With no draw to list, lblNoDraw says why.
     void RefreshClick();
     // 导入 of a chosen file.
     void ImportFile(const QString& fileName);
@@ -92,6 +96,7 @@ public:
     QComboBox* cbxIssueMax;
     QPushButton* btnRefresh;
     TZurListView* lvwRec;
+    QLabel* lblNoDraw;
     QListWidget* lstChip;
     QLabel* lblChipListInfo;
     QPushButton* btnDelete;
@@ -137,7 +142,13 @@ private:
     void ImportClick();
     void OkClick();
 
+    // The issues of the range, older first.
+    std::pair<std::string, std::string> RangeIssues() const;
+    // Why the history tab lists no draw (over RangeIssues()).
+    std::string NoDrawReason() const;
+
     TStatHistory m_history;
+    std::set<std::string> m_namedDamaged;
     QVBoxLayout* m_params = nullptr;
 };
 

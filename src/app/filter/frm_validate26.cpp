@@ -27,6 +27,7 @@
 #include "engine/common/ext_ini_file.h"
 #include "engine/data/dm_lottery.h"
 #include "engine/filter/pair_check.h"
+#include "engine/stat/no_draw_notice.h"
 
 namespace vek {
 
@@ -236,7 +237,13 @@ void TfrmValidate26::FillIssues() {
     if (dmLottery) {
         try {
             m_history.Load(*dmLottery, CurLottery);
-            for (const std::string& issue : m_history.IssueList()) cbxIssueMin->addItem(Q(issue));
+            // A draw whose numbers do not read would count hits of numbers
+            // it never had: it is not offered, and named once.
+            const std::vector<TIssueText> damaged = DamagedDraws(m_history);
+            for (const std::string& issue : m_history.IssueList())
+                if (std::none_of(damaged.begin(), damaged.end(), [&](const TIssueText& d) { return d.Issue == issue; }))
+                    cbxIssueMin->addItem(Q(issue));
+            if (!damaged.empty()) TShareFuncUi::ShowWarning(Q(DamagedDrawWarning("统计", damaged)), this);
         } catch (const VekError& e) {
             TShareFuncUi::ShowWarning(QString::fromUtf8(e.what()), this);
         }
@@ -253,7 +260,13 @@ void TfrmValidate26::ShowIssueDraw(bool warn) {
     if (cbxIssueMin->currentIndex() >= 0)
         draw = TPairCheck::DrawOfIssue(m_history, cbxIssueMin->currentText().toStdString());
     lblKjResult->setText(Q(draw));
-    if (draw.empty() && warn) TShareFuncUi::ShowWarning(QStringLiteral("该期数据不存在请选择正确的历史数据!"), this);
+    if (draw.empty() && warn) TShareFuncUi::ShowWarning(NoIssueDrawText(), this);
+}
+
+QString TfrmValidate26::NoIssueDrawText() const {
+    // A lottery without any draw yet has no issue to choose at all.
+    if (m_history.AllResultDraws().empty()) return Q(NoDrawText(m_history, {}, {}, "统计"));
+    return QStringLiteral("该期数据不存在请选择正确的历史数据!");
 }
 
 void TfrmValidate26::CombCountChange() {
@@ -360,7 +373,7 @@ void TfrmValidate26::btnHisStatClick() {
     ShowIssueDraw(false);
     const std::string draw = lblKjResult->text().toStdString();
     if (draw.empty()) {
-        TShareFuncUi::ShowWarning(QStringLiteral("该期数据不存在请选择正确的历史数据!"), this);
+        TShareFuncUi::ShowWarning(NoIssueDrawText(), this);
         return;
     }
     std::array<int64_t, 8> counters{};

@@ -95,6 +95,8 @@ private:
     void PlaceFastRange();
     void FillIssues();
     void ShowIssueDraw(bool warn);
+    // Why the chosen issue has no draw to count.
+    QString NoIssueDrawText() const;
     void FollowMatchCount();
     void ReadSettings();
     void WriteSettings();

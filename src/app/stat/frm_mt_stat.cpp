@@ -29,6 +29,7 @@
 #include "engine/common/progress.h"
 #include "engine/common/text_codec.h"
 #include "engine/data/dm_lottery.h"
+#include "engine/stat/stat_history.h"
 
 namespace vek {
 
@@ -322,6 +323,7 @@ TfrmMTStat* TfrmMTStat::ShowInstance(QWidget* parent) {
         // Another lottery was chosen meanwhile: the window follows it.
         if (w->m_lotteryId != CurLottery.LotteryID) {
             w->m_lotteryId = CurLottery.LotteryID;
+            w->m_namedDamaged.clear();
             w->Start();
         }
     }
@@ -336,14 +338,19 @@ TfrmMTStat* TfrmMTStat::Instance() { return TheInstance().data(); }
 void TfrmMTStat::CountHits(bool all) {
     TdmLottery& dm = Dm();
     const int lottery = m_lotteryId;
+    std::vector<TIssueText> damaged;
     RunWithProgress(
-        [&dm, lottery, all](IProgress& p) {
+        [&dm, lottery, all, &damaged](IProgress& p) {
             if (all)
-                TXwMedia::RecalcMatchNums(dm, lottery, &p);
+                TXwMedia::RecalcMatchNums(dm, lottery, &p, &damaged);
             else
-                TXwMedia::UpdateMatchNums(dm, lottery, &p);
+                TXwMedia::UpdateMatchNums(dm, lottery, &p, &damaged);
         },
         Q(kMediaProgressText), this);
+    std::vector<TIssueText> unnamed;
+    for (const TIssueText& d : damaged)
+        if (m_namedDamaged.insert(d.Issue).second) unnamed.push_back(d);
+    if (!unnamed.empty()) TShareFuncUi::ShowWarning(Q(DamagedDrawWarning("媒体统计", unnamed)), this);
 }
 
 void TfrmMTStat::Start() {

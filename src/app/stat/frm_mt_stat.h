@@ -8,6 +8,8 @@
 // Opening it first counts the hits of the tips whose draw has come since
 // (TXwMedia::UpdateMatchNums) behind the progress dialog.
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "app/common/frm_base.h"
@@ -104,7 +106,8 @@ private:
     QWidget* BuildMediumPage();
     QWidget* BuildSummaryPage();
     TdmLottery& Dm() const;
-    // Runs a hit count behind the progress dialog.
+    // Runs a hit count behind the progress dialog; a stored draw that does
+    // not read is named the first time a count meets it.
     void CountHits(bool all);
     // The summary's limits from the ticked groups; false (after telling the
     // user) when a ticked group holds no valid range.
@@ -113,6 +116,7 @@ private:
     TdmLottery* m_dm;
     int m_lotteryId = 0;
     bool m_filling = false;
+    std::set<std::string> m_namedDamaged;  // issues, per lottery shown
     std::vector<TMediumTip> m_mediumTips;
     std::vector<TMediaSummary> m_summary;
 };

@@ -21,12 +21,14 @@
 #include "app/common/share_func_ui.h"
 #include "app/common/wait_cursor.h"
 #include "app/common/window_hooks.h"
+#include "engine/common/errors.h"
 #include "engine/common/ext_ini_file.h"
 #include "engine/common/file_util.h"
 #include "engine/common/progress.h"
 #include "engine/common/text_codec.h"
 #include "engine/data/dm_lottery.h"
 #include "engine/main/result_edit.h"
+#include "engine/stat/stat_history.h"
 
 namespace vek {
 
@@ -324,7 +326,18 @@ void TfrmBaseShotQuery::btnCloseClick() { reject(); }
 
 void TfrmBaseShotQuery::cbxIssueChange() {
     if (!dmLottery || cbxIssue->currentIndex() < 0) return;
-    SetDrawText(Q(dmLottery->GetDrawResult(CurLottery.LotteryID, cbxIssue->currentText().toStdString(), 0, true)));
+    const std::string issue = cbxIssue->currentText().toStdString();
+    const std::string draw = dmLottery->GetDrawResult(CurLottery.LotteryID, issue, 0, true);
+    try {
+        (void)StatDrawNumbers(draw, issue);
+    } catch (const ConversionError&) {
+        // A stored draw typed in wrongly would fill only the positions that
+        // read: no half of it is put up to be queried.
+        SetDrawText(QString());
+        TShareFuncUi::ShowWarning(Q(DamagedDrawWarning("中奖查询", {{issue, Trim(draw)}})), this);
+        return;
+    }
+    SetDrawText(Q(draw));
 }
 
 // ---------------------------------------------------------------------------

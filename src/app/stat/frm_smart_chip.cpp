@@ -14,8 +14,10 @@
 #include "app/common/help_topics.h"
 #include "app/common/share_func_ui.h"
 #include "app/stat/frm_flt_assistant.h"
+#include "engine/common/errors.h"
 #include "engine/data/dm_lottery.h"
 #include "engine/stat/flt_assistant.h"
+#include "engine/stat/no_draw_notice.h"
 #include "engine/stat/smart_chip.h"
 #include "engine/stat/stat_history.h"
 
@@ -121,6 +123,8 @@ QString TfrmSmartChip::GetCodes() {
     TStatHistory history;
     if (m_dm) history.Load(*m_dm, CurLottery);
     else history.Assign(CurLottery, {});
+    // Without a draw both ways would propose numbers they never counted.
+    if (history.AllResultDraws().empty()) throw VekError(NoDrawText(history, {}, {}, "智能选号"));
     std::string codes;
     if (rdbChipType1->isChecked())
         codes = TSmartChip::GoldenSection(history, CurIssue, cbxIssueCount->currentText().toInt(),

@@ -24,7 +24,7 @@ public:
 
     // The proposal for CurIssue by the selected method, as bet text (empty
     // when the method finds none). Throws VekError when the draws cannot be
-    // read.
+    // read or the lottery has none yet.
     virtual QString GetCodes();
     // 历史命中: the method's hits over the history in the bet assistant view.
     void ChipHisClick();

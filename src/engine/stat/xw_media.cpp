@@ -14,6 +14,7 @@
 #include "engine/common/text_codec.h"
 #include "engine/data/dm_lottery.h"
 #include "engine/data/sqlite_db.h"
+#include "engine/stat/stat_history.h"
 
 namespace vek {
 
@@ -46,10 +47,11 @@ int TXwMedia::MatchNum(std::string_view tip, std::string_view draw) {
     return std::popcount(NumberSet(tip) & NumberSet(draw) & ~uint64_t{1});
 }
 
-int TXwMedia::UpdateMatchNums(TdmLottery& dm, int lotteryId, IProgress* progress) {
+int TXwMedia::UpdateMatchNums(TdmLottery& dm, int lotteryId, IProgress* progress,
+                              std::vector<TIssueText>* damaged) {
     struct Pending {
         std::string Issue, Media;
-        int Match;
+        int Match;  // -1: the draw does not read, no count
     };
     std::vector<Pending> pending;
     {
@@ -70,7 +72,16 @@ int TXwMedia::UpdateMatchNums(TdmLottery& dm, int lotteryId, IProgress* progress
             if (progress) progress->SetPos(++pos);
             const std::string draw = Trim(r[3]);
             // A tip whose draw is not known yet keeps its null.
-            if (!draw.empty()) pending.push_back({r[0], r[1], MatchNum(r[2], draw)});
+            if (draw.empty()) continue;
+            // Counting the numbers of a draw typed in wrongly that happen to
+            // read would store a count that is no one's.
+            uint8_t nums[64];
+            if (TVekResult::ParseCodes(draw, nums, 64) < 0) {
+                if (damaged && (damaged->empty() || damaged->back().Issue != r[0])) damaged->push_back({r[0], draw});
+                pending.push_back({r[0], r[1], -1});
+                continue;
+            }
+            pending.push_back({r[0], r[1], MatchNum(r[2], draw)});
         }
     }
     SqliteDb& db = dm.conShare();
@@ -78,18 +89,23 @@ int TXwMedia::UpdateMatchNums(TdmLottery& dm, int lotteryId, IProgress* progress
     auto up = db.Prepare("UPDATE FL_MediaCommend SET MatchNum = ? WHERE LotteryID = ? AND Issue = ? AND MediaName = ?");
     for (const Pending& p : pending) {
         up.Reset();
-        up.Bind(1, p.Match).Bind(2, lotteryId).Bind(3, p.Issue).Bind(4, p.Media);
+        if (p.Match < 0)
+            up.BindNull(1);
+        else
+            up.Bind(1, p.Match);
+        up.Bind(2, lotteryId).Bind(3, p.Issue).Bind(4, p.Media);
         up.Exec();
     }
     tx.Commit();
-    return static_cast<int>(pending.size());
+    return static_cast<int>(std::count_if(pending.begin(), pending.end(), [](const Pending& p) { return p.Match >= 0; }));
 }
 
-int TXwMedia::RecalcMatchNums(TdmLottery& dm, int lotteryId, IProgress* progress) {
+int TXwMedia::RecalcMatchNums(TdmLottery& dm, int lotteryId, IProgress* progress,
+                              std::vector<TIssueText>* damaged) {
     auto st = dm.conShare().Prepare("UPDATE FL_MediaCommend SET MatchNum = NULL WHERE LotteryID = ?");
     st.Bind(1, lotteryId);
     st.Exec();
-    return UpdateMatchNums(dm, lotteryId, progress);
+    return UpdateMatchNums(dm, lotteryId, progress, damaged);
 }
 
 std::string TXwMedia::GetMediaNames(TdmLottery& dm, int lotteryId) {

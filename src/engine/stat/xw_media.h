@@ -21,6 +21,7 @@ namespace vek {
 class IProgress;
 class TdmLottery;
 class TExtIniFile;
+struct TIssueText;
 
 // One tip of an issue (view "单个期号统计").
 struct TIssueTip {
@@ -71,9 +72,14 @@ public:
     // its count to 0, so 0 means "to be counted": an edited tip gets its new
     // count here, and a tip that really hit nothing is counted again to the
     // same 0.
-    static int UpdateMatchNums(TdmLottery& dm, int lotteryId, IProgress* progress = nullptr);
+    // A tip whose draw does not read (typed in wrongly) gets no count: its
+    // MatchNum becomes null and, with `damaged`, its draw is listed there
+    // once, in issue order.
+    static int UpdateMatchNums(TdmLottery& dm, int lotteryId, IProgress* progress = nullptr,
+                               std::vector<TIssueText>* damaged = nullptr);
     // Clears every MatchNum of the lottery, then computes them again.
-    static int RecalcMatchNums(TdmLottery& dm, int lotteryId, IProgress* progress = nullptr);
+    static int RecalcMatchNums(TdmLottery& dm, int lotteryId, IProgress* progress = nullptr,
+                               std::vector<TIssueText>* damaged = nullptr);
     // The distinct media names of the lottery, sorted, each followed by CR LF.
     static std::string GetMediaNames(TdmLottery& dm, int lotteryId);
 

@@ -24,6 +24,7 @@
 #include "condition_dialog_test_util.h"
 #include "engine/chip/vek_result.h"
 #include "engine/common/file_util.h"
+#include "engine/data/dm_lottery.h"
 #include "engine/data/draw_stat.h"
 #include "engine/filter/code_count_filter.h"
 #include "engine/filter/code_eigen_filter.h"
@@ -63,6 +64,7 @@ private slots:
     void initTestCase() { RegisterAppWindows(); }
     void rowsOpenTheirDialogs();
     void hotCodeFromItsRow();
+    void hotCodeNamesADamagedDraw();
     void kjRecordFromItsRow();
     void codeEigenFromItsRow();
     void commFzModes();
@@ -159,6 +161,34 @@ void ConditionDialogs5Test::hotCodeFromItsRow() {
         Shot(dlg, QStringLiteral("hot-code-dialog.png"));
         QCOMPARE(dlg->GetSettings(), QStringLiteral("LWR:20\r\nRH:1-2\r\n"));
     });
+}
+
+void ConditionDialogs5Test::hotCodeNamesADamagedDraw() {
+    // The draw before the issue typed in wrongly: the class boxes cannot be
+    // counted, and the dialog names that draw once instead of showing three
+    // unexplained empty boxes.
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    const std::string bad = dmLottery->GetPrevIssue(CurLottery.LotteryID, CurIssue);
+    QVERIFY(dmLottery->ExecSQL("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?",
+                               {std::string("06 1x 13 14 20 28"), CurLottery.LotteryID, bad}));
+    TFilterRow& row = RowOf(w, QStringLiteral("冷温热号过滤"));
+    TickRow(row);
+    bool seen = false;
+    OpenRowDialog<TfrmFltHotCode>(row, [&](TfrmFltHotCode* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        QVERIFY2(log.Texts.size() == 1, qPrintable(log.Texts.join(QStringLiteral("\n----\n"))));
+        QVERIFY2(log.Texts[0].contains(QString::fromStdString(bad)) &&
+                     log.Texts[0].contains(QStringLiteral("06 1x 13 14 20 28")),
+                 qPrintable(log.Texts[0]));
+        dlg->cbxIssueCount1->setCurrentIndex(4);
+        QCOMPARE(log.Texts.size(), 1);
+        dlg->btnClose->click();
+    });
+    QVERIFY(seen);
 }
 
 void ConditionDialogs5Test::kjRecordFromItsRow() {

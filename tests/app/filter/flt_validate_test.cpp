@@ -32,11 +32,14 @@
 #include "condition_dialog_test_util.h"
 #include "engine/common/ext_ini_file.h"
 #include "engine/common/file_util.h"
+#include "engine/data/dm_lottery.h"
+#include "engine/data/sqlite_db.h"
 #include "engine/filter/bat_flt_set.h"
 #include "engine/filter/draw_history.h"
 #include "engine/filter/filter_factory.h"
 #include "engine/filter/flt_validate.h"
 #include "engine/filter/his_cond.h"
+#include "engine/stat/stat_history.h"
 
 using namespace vek;
 using namespace vek::test;
@@ -102,6 +105,7 @@ private slots:
     void historyRangeJudgesEachDrawAtItsIssue();
     void missingSourcesAreSaid();
     void hisCondFromTailTypeReturnsLines();
+    void hisCondLeavesOutADamagedDraw();
     void generatorsBuildTheirLines();
     void generatorDrawsAndImport();
     void batchHelperSettingsAreKept();
@@ -411,6 +415,61 @@ void FltValidateTest::hisCondFromTailTypeReturnsLines() {
     // Returned once each: repeats are removed on 确定.
     QVERIFY(!expected.isEmpty());
     QCOMPARE(returned, expected);
+}
+
+void FltValidateTest::hisCondLeavesOutADamagedDraw() {
+    // A stored draw typed in wrongly lies in the generator's range: the other
+    // draws are listed, that one is not, and it is named once.
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    TStatHistory history;
+    history.Load(*dmLottery, CurLottery);
+    const std::string bad = history.GetPrevIssue(history.GetPrevIssue(history.GetPrevIssue(CurIssue)));
+    const QString result = QStringLiteral("06 1x 13 14 20 28");
+    auto st = dmLottery->conShare().Prepare("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?");
+    st.Bind(1, result.toStdString());
+    st.Bind(2, CurLottery.LotteryID);
+    st.Bind(3, bad);
+    st.Step();
+    const QString badIssue = QString::fromStdString(bad);
+
+    TFilterRow& row = RowOf(w, QStringLiteral("尾数类型过滤"));
+    TickRow(row);
+    bool seen = false;
+    OpenRowDialog<TfrmGwType>(row, [&](TfrmGwType* dlg) {
+        log.Texts.clear();
+        WhenModal<TfrmHisCondFace>([&](TfrmHisCondFace* f) {
+            seen = true;
+            QVERIFY2(log.Texts.size() == 1, qPrintable(log.Texts.join(QStringLiteral("\n----\n"))));
+            QVERIFY2(log.Texts[0].startsWith(QStringLiteral("对不起，第 %1 期开奖结果有误（%2），生成过滤条件不使用该期！")
+                                                 .arg(badIssue, result)),
+                     qPrintable(log.Texts[0]));
+            QStringList listed;
+            for (int i = 0; i < f->lvwRec->topLevelItemCount(); ++i) listed << f->lvwRec->topLevelItem(i)->text(1);
+            QVERIFY(!listed.contains(badIssue));
+            // Every other draw of the range is there.
+            const auto [from, to] = std::pair(f->cbxIssueMin->currentText().toStdString(),
+                                              f->cbxIssueMax->currentText().toStdString());
+            QVERIFY(from <= bad && bad <= to);
+            QCOMPARE(listed.size(), static_cast<int>(history.WindowDraws(from, to).size()) - 1);
+            QVERIFY(f->lblNoDraw->isHidden());
+            // 刷新 does not name it again; every line comes from a draw that reads.
+            Click(f->btnRefresh);
+            QCOMPARE(log.Texts.size(), 1);
+            Click(f->btnSelectAll);
+            f->chkValue->Box(0)->setChecked(true);
+            Click(f->btnGenerate);
+            QVERIFY(f->lstFilter->count() > 0);
+            QCOMPARE(log.Texts.size(), 1);
+            Click(f->btnCancel);
+        });
+        dlg->chkCount[0]->setChecked(true);
+        Click(dlg->HisCondButton());
+        Click(dlg->btnClose);
+    });
+    QVERIFY2(seen, qPrintable(log.Texts.join(QLatin1Char('|'))));
 }
 
 void FltValidateTest::generatorsBuildTheirLines() {

@@ -34,6 +34,8 @@
 #include "engine/chip/chip_file.h"
 #include "engine/common/ext_ini_file.h"
 #include "engine/common/file_util.h"
+#include "engine/data/dm_lottery.h"
+#include "engine/data/sqlite_db.h"
 #include "engine/common/progress.h"
 #include "engine/filter/filter_factory.h"
 #include "engine/filter/pair_check.h"
@@ -117,6 +119,7 @@ private slots:
     void tolAssistantFromTheSumParityDialog();
     void totalTolAssistantReplaysTheWholeSet();
     void pairCheckKeepsWhatTheEngineKeeps();
+    void pairCheckHistoryLeavesOutADamagedDraw();
 };
 
 void TolRecoveryTest::recoveryWithoutRemovedBetsListsNothing() {
@@ -597,6 +600,48 @@ void TolRecoveryTest::pairCheckKeepsWhatTheEngineKeeps() {
     act->trigger();
     QCOMPARE(AppIni->ReadInteger("TfrmValidate26", "edtFastMin", 0), 2);
     QCOMPARE(AppIni->ReadInteger("TfrmValidate26", "edtFastMax", 0), 4);
+}
+
+void TolRecoveryTest::pairCheckHistoryLeavesOutADamagedDraw() {
+    // A stored draw typed in wrongly is not offered to 历史命中统计 (its hits
+    // would be of numbers it never had); it is named once, the others stay.
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY(w);
+    TStatHistory history;
+    history.Load(*dmLottery, CurLottery);
+    const std::string latest = history.GetPrevIssue(CurIssue);
+    const std::string bad = history.GetPrevIssue(history.GetPrevIssue(latest));
+    const QString result = QStringLiteral("06 1x 13 14 20 28");
+    auto st = dmLottery->conShare().Prepare("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?");
+    st.Bind(1, result.toStdString());
+    st.Bind(2, CurLottery.LotteryID);
+    st.Bind(3, bad);
+    st.Step();
+    SaveChipRecords(CurTZFile, TChipRecords::FromLines({"01 02 03 04 05 06", "01 02 03 04 05 07"}));
+    w->ShowResultPage(std::string(), 1, true);
+
+    bool seen = false;
+    WhenModal<TfrmValidate26>([&](TfrmValidate26* dlg) {
+        const TCloseOnExit closer{dlg};
+        seen = true;
+        QVERIFY2(log.Texts.size() == 1, qPrintable(log.Texts.join(QStringLiteral("\n----\n"))));
+        QVERIFY2(log.Texts[0].startsWith(QStringLiteral("对不起，第 %1 期开奖结果有误（%2），统计不使用该期！")
+                                             .arg(QString::fromStdString(bad), result)),
+                 qPrintable(log.Texts[0]));
+        QCOMPARE(dlg->cbxIssueMin->findText(QString::fromStdString(bad)), -1);
+        QCOMPARE(dlg->cbxIssueMin->count(), static_cast<int>(history.IssueList().size()) - 1);
+        // Opened on the latest draw before the issue bet on, as always.
+        QCOMPARE(dlg->cbxIssueMin->currentText(), QString::fromStdString(latest));
+        dlg->pageFlt->setCurrentIndex(TfrmValidate26::kPageHistory);
+        ClickWidget(dlg->btnHisStat);
+        QCOMPARE(dlg->ZurListView1->topLevelItemCount(), 1);
+        QCOMPARE(log.Texts.size(), 1);
+        dlg->reject();
+    });
+    w->Action(QStringLiteral("actValidate26"))->trigger();
+    QVERIFY(seen);
 }
 
 QTEST_MAIN(TolRecoveryTest)

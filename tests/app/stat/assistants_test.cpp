@@ -32,7 +32,12 @@
 #include "app/filter/frm_flt_cond_forms.h"
 #include "app/filter/frm_flt_err_assistant.h"
 #include "app/filter/frm_flt_validate.h"
+#include "app/filter/frm_flt_his_item.h"
 #include "app/filter/frm_flt_hz_jo.h"
+#include "app/filter/frm_flt_kj_base.h"
+#include "app/filter/frm_gw_type.h"
+#include "app/filter/frm_his_cond.h"
+#include "app/filter/frm_validate26.h"
 #include "app/main/fra_bit_chip.h"
 #include "app/main/fra_comm_flt.h"
 #include "app/main/frm_lottery_select.h"
@@ -698,9 +703,11 @@ void AssistantsTest::lotteryWithoutDrawsSaysSoInEveryWindow() {
     // The page pane shows the notice (its caption is the title) and no digit.
     const auto saysWhy = [&](TfrmStat* s, const char* what) {
         QVERIFY2(!s->ChartShown(), qPrintable(s->StatTitle()));
-        const QString text = s->webStat->toPlainText();
+        QString text = s->webStat->toPlainText();
         QVERIFY2(text.contains(noHistory(what).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))),
                  qPrintable(text));
+        // The caption may name the user's parameters ("[20,5]", "第1位").
+        text.remove(s->StatTitle());
         QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\\d"))), qPrintable(text));
     };
     TMessageLog log;
@@ -797,6 +804,127 @@ void AssistantsTest::lotteryWithoutDrawsSaysSoInEveryWindow() {
         r->reject();
     });
     w->Action(QStringLiteral("actCodeDistStat"))->trigger();
+    QVERIFY(seen);
+
+    // 智能选号 from the number grid proposes nothing it never counted; its
+    // 历史命中 view says why too.
+    auto* smart = w->fraChipCode1->findChild<QPushButton*>(QStringLiteral("btnSmart"));
+    QVERIFY(smart && smart->isEnabled());
+    const int selected = w->fraChipCode1->GetSelectedCount();
+    seen = false;
+    bool hits = false;
+    WhenModal<TfrmSmartChip>([&](TfrmSmartChip* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        WhenModal<TfrmFltAssistant>([&](TfrmFltAssistant* a) {
+            TCloseOnExit closer{a};
+            hits = true;
+            saysWhy(a, "统计");
+            a->btnOneFltCancel->click();
+        });
+        dlg->btnChipHis1->click();
+        log.Texts.clear();
+        dlg->btnOK->click();
+    });
+    Click(smart);
+    QVERIFY(seen && hits);
+    QCOMPARE(log.Texts, QStringList{noHistory("智能选号")});
+    QCOMPARE(w->fraChipCode1->GetSelectedCount(), selected);
+
+    // 位势选号's 图 menu: a position's trend over no draw.
+    TfraBitChip* bits = w->fraBitChip1;
+    QVERIFY(bits->btnStat[1]->isEnabled());
+    bits->btnStat[1]->click();
+    bits->pmStat->hide();
+    seen = false;
+    WhenModal<TfrmFltAssistant>([&](TfrmFltAssistant* a) {
+        TCloseOnExit closer{a};
+        seen = true;
+        saysWhy(a, "统计");
+        a->btnOneFltCancel->click();
+    });
+    bits->pmStat->actions().first()->trigger();
+    QVERIFY(seen);
+
+    // 历史生成 behind a condition dialog: the history tab says why it lists
+    // nothing, and 生成 says so again instead of asking for a ticked draw.
+    TFilterRow& tail = RowOf(w, QStringLiteral("尾数类型过滤"));
+    TickRow(tail);
+    seen = false;
+    bool opened = false;
+    OpenRowDialog<TfrmGwType>(tail, [&](TfrmGwType* dlg) {
+        opened = true;
+        QVERIFY2(dlg->HisCondButton()->isEnabled(), qPrintable(dlg->HisCondButton()->toolTip()));
+        WhenModal<TfrmHisCondFace>([&](TfrmHisCondFace* f) {
+            seen = true;
+            QCOMPARE(f->lvwRec->topLevelItemCount(), 0);
+            QVERIFY(!f->lblNoDraw->isHidden());
+            QCOMPARE(f->lblNoDraw->text(),
+                     noHistory("生成过滤条件").replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            f->chkValue->Box(0)->setChecked(true);
+            log.Texts.clear();
+            Click(f->btnGenerate);
+            QCOMPARE(log.Texts, QStringList{noHistory("生成过滤条件")});
+            QCOMPARE(f->lstFilter->count(), 0);
+            Click(f->btnCancel);
+        });
+        dlg->chkCount[0]->setChecked(true);
+        Click(dlg->HisCondButton());
+        Click(dlg->btnClose);
+    });
+    QVERIFY(opened);
+    QVERIFY2(seen, qPrintable(log.Texts.join(QLatin1Char('|'))));
+
+    // 历史排除过滤 excludes by a draw before the issue bet on: with none it
+    // says why instead of adding a line that names no draw.
+    TFilterRow& hisItem = RowOf(w, QStringLiteral("历史排除过滤"));
+    TickRow(hisItem);
+    seen = false;
+    OpenRowDialog<TfrmFltHisItem>(hisItem, [&](TfrmFltHisItem* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        QCOMPARE(dlg->cbxHisIssue->count(), 0);
+        QCOMPARE(dlg->lblInfo->text(), noHistory("设置历史排除条件"));
+        log.Texts.clear();
+        Click(dlg->btnAdd);
+        Click(dlg->btnAddAllItem);
+        QCOMPARE(log.Texts, (QStringList{noHistory("设置历史排除条件"), noHistory("设置历史排除条件")}));
+        QCOMPARE(dlg->LineCount(), 0);
+        Click(dlg->btnClose);
+    });
+    QVERIFY(seen);
+
+    // 冷温热号过滤 counts the draws before the issue: no class of nothing,
+    // and the note says why.
+    TFilterRow& hot = RowOf(w, QStringLiteral("冷温热号过滤"));
+    TickRow(hot);
+    seen = false;
+    OpenRowDialog<TfrmFltHotCode>(hot, [&](TfrmFltHotCode* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        QCOMPARE(dlg->lblHisNote->text(), noHistory("按开奖记录过滤"));
+        for (QLineEdit* e : dlg->edtCode) QVERIFY(e->text().isEmpty());
+        QCOMPARE(dlg->dbgKJHis->rowCount(), 0);
+        Click(dlg->btnClose);
+    });
+    QVERIFY(seen);
+
+    // 二奖缩水校验's 历史命中统计: no issue to choose, and no row of nothing.
+    QAction* pair = w->Action(QStringLiteral("actValidate26"));
+    QVERIFY(pair && pair->isEnabled());
+    seen = false;
+    WhenModal<TfrmValidate26>([&](TfrmValidate26* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        dlg->pageFlt->setCurrentIndex(TfrmValidate26::kPageHistory);
+        QCOMPARE(dlg->cbxIssueMin->count(), 0);
+        log.Texts.clear();
+        Click(dlg->btnHisStat);
+        QCOMPARE(log.Texts, QStringList{noHistory("统计")});
+        QCOMPARE(dlg->ZurListView1->topLevelItemCount(), 0);
+        dlg->reject();
+    });
+    pair->trigger();
     QVERIFY(seen);
 
     // ② 操作列表 → 历史开奖校验: no issue to name, so no "第期到第期".

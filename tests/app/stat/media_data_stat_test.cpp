@@ -111,6 +111,7 @@ private slots:
     void mediaWindowCountsAndShowsTheTips();
     void mediaSummaryFiltersAndSavesATemplate();
     void mediaWindowOnADamagedTable();
+    void mediaWindowLeavesOutADamagedDraw();
     void omissionReportOfEveryKind();
 
 private:
@@ -458,6 +459,43 @@ void MediaDataStatTest::mediaWindowOnADamagedTable() {
         QVERIFY(m_log->Texts.first().contains(QStringLiteral("FL_MediaCommend")));
         QTRY_VERIFY(!TfrmMTStat::Instance());
     }
+}
+
+void MediaDataStatTest::mediaWindowLeavesOutADamagedDraw() {
+    // The second newest draw typed in wrongly: its tips get no count (not the
+    // hits of the numbers that happen to read), the others are counted as
+    // ever, and the draw is named once, also when 高级 counts again.
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    const std::vector<TStoredTip> tips = StoreTips();
+    const TStoredTip& bad = tips[1];
+    QVERIFY(dmLottery->ExecSQL("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?",
+                               {std::string("06 1x 13 14 20 28"), CurLottery.LotteryID, bad.Issue}));
+    m_log->Texts.clear();
+    TfrmMTStat* w = OpenMediaWindow(main);
+    QVERIFY(w);
+    QVERIFY2(m_log->Texts.size() == 1, qPrintable(m_log->Texts.join(QStringLiteral("\n----\n"))));
+    QVERIFY2(m_log->Texts[0].startsWith(
+                 QStringLiteral("对不起，第 %1 期开奖结果有误（06 1x 13 14 20 28），媒体统计不使用该期！").arg(Q(bad.Issue))),
+             qPrintable(m_log->Texts[0]));
+    for (const TStoredTip& t : tips) {
+        const int64_t stored = dmLottery->QueryInt(
+            "SELECT coalesce(MatchNum, -1) FROM FL_MediaCommend WHERE LotteryID = ? AND Issue = ? AND MediaName = ?",
+            {CurLottery.LotteryID, t.Issue, t.Media}, -2);
+        QCOMPARE(stored, t.Draw.empty() || t.Issue == bad.Issue ? -1 : TXwMedia::MatchNum(t.Commend, t.Draw));
+    }
+    // 单个期号统计 of that issue: the tips, with no count.
+    w->cbxIssue->setCurrentText(Q(bad.Issue));
+    QCOMPARE(GridColumn(w->grdIssue, 3), (QStringList{QString(), QString()}));
+    // 单个媒体统计 of 甲报: its other five tips.
+    w->pgcMain->setCurrentIndex(1);
+    w->cbxBetName->setCurrentText(QStringLiteral("甲报"));
+    QCOMPARE(w->grdCompany->rowCount(), 5);
+    QVERIFY(!GridColumn(w->grdCompany, 0).contains(Q(bad.Issue)));
+    Click(w->btnCalcAll);
+    QCOMPARE(w->grdCompany->rowCount(), 5);
+    QCOMPARE(m_log->Texts.size(), 1);
 }
 
 void MediaDataStatTest::omissionReportOfEveryKind() {

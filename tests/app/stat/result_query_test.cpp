@@ -54,6 +54,7 @@
 #include "engine/common/progress.h"
 #include "engine/common/text_codec.h"
 #include "engine/data/dm_lottery.h"
+#include "engine/data/sqlite_db.h"
 
 #include "../filter/condition_dialog_test_util.h"
 
@@ -403,6 +404,23 @@ void ResultQueryTest::winQueryRefusalsAndDrawSources() {
         QCOMPARE(dlg->cbxIssue->currentText().toStdString(), issue);
         dlg->GetDrawText(shown);
         QCOMPARE(shown.toStdString(), draw);
+        // A stored draw typed in wrongly is named when chosen, and no part
+        // of it is put up to be queried.
+        const int other = dlg->cbxIssue->currentIndex() + 1;
+        const std::string bad = dlg->cbxIssue->itemText(other).toStdString();
+        auto st = dmLottery->conShare().Prepare("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = 1 AND Issue = ?");
+        st.Bind(1, "06 1x 13 14 20 28");
+        st.Bind(2, bad);
+        st.Step();
+        m_messages.clear();
+        dlg->cbxIssue->setCurrentIndex(other);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].startsWith(
+                     QStringLiteral("对不起，第 %1 期开奖结果有误（06 1x 13 14 20 28").arg(QString::fromStdString(bad))),
+                 qPrintable(m_messages[0]));
+        QVERIFY(m_messages[0].contains(QStringLiteral("中奖查询不使用该期！")));
+        dlg->GetDrawText(shown);
+        QVERIFY2(!shown.contains(QRegularExpression(QStringLiteral("\\d"))), qPrintable(shown));
         // No bet file yet.
         m_messages.clear();
         test::ClickWidget(dlg->btnQuery);

@@ -5,6 +5,7 @@
 #include "engine/common/ext_ini_file.h"
 #include "engine/common/progress.h"
 #include "engine/common/text_codec.h"
+#include "engine/stat/stat_history.h"
 #include "stat_test_util.h"
 
 namespace vek {
@@ -72,6 +73,28 @@ TEST_F(MediaDb, MatchNumsAreComputedForNullAndZeroCounts) {
     EXPECT_EQ(Match("2099001", "甲报"), 3);
 
     EXPECT_EQ(TXwMedia::GetMediaNames(*dm, 1), "乙网\r\n甲报\r\n");
+}
+
+TEST_F(MediaDb, DrawThatDoesNotReadGetsNoCount) {
+    // 2099002 typed in wrongly: its tips keep no count (not the hits of the
+    // numbers that happen to read), and the draw is listed once.
+    ASSERT_TRUE(dm->ExecSQL("UPDATE LotteryIssue SET ResultA1 = '01 0x 03 04 05 06' WHERE Issue = '2099002'"));
+    ASSERT_TRUE(dm->ExecSQL("UPDATE FL_MediaCommend SET MatchNum = 0 WHERE Issue = '2099002' AND MediaName = '乙网'"));
+    std::vector<TIssueText> damaged;
+    EXPECT_EQ(TXwMedia::UpdateMatchNums(*dm, 1, nullptr, &damaged), 2);
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_EQ(damaged[0].Issue, "2099002");
+    EXPECT_EQ(damaged[0].Result, "01 0x 03 04 05 06");
+    EXPECT_EQ(Match("2099001", "甲报"), 3);
+    EXPECT_EQ(Match("2099002", "甲报"), -1);
+    EXPECT_EQ(Match("2099002", "乙网"), -1);  // a 0 "to be counted" is not left as a count either
+    // The views leave it out rather than show a count of it.
+    EXPECT_TRUE(TXwMedia::MediaTips(*dm, 1, "甲报", "2099002", "2099002", 0, false).empty());
+    EXPECT_FALSE(TXwMedia::IssueTips(*dm, 1, "2099002", 0, false)[0].MatchNum.has_value());
+
+    damaged.clear();
+    EXPECT_EQ(TXwMedia::RecalcMatchNums(*dm, 1, nullptr, &damaged), 2);
+    EXPECT_EQ(damaged.size(), 1u);
 }
 
 TEST_F(MediaDb, ViewsAndSummary) {

@@ -170,16 +170,22 @@ int MaxNeighbourGapOf(const uint8_t* n, int k) {
     return best;
 }
 
+// The AC value of k distinct numbers below 64 given as their set.
+int ACValueOfSet(uint64_t set, int k) {
+    if (k == 0) return 0;
+    // Shifting the set down by each member lines every larger member up at
+    // its difference; bit 0 is each member against itself.
+    uint64_t diffs = 0;
+    for (uint64_t m = set; m != 0; m &= m - 1) diffs |= set >> std::countr_zero(m);
+    return PopCount(diffs & ~uint64_t{1}) - (k - 1);
+}
+
 int ACValueOf(const uint8_t* n, int k) {
     if (k == 0) return 0;
     if (AscendingBelow64(n, k)) {
         uint64_t set = 0;
         for (int i = 0; i < k; ++i) set |= uint64_t{1} << n[i];
-        // Shifting the set down by each member lines every larger member up
-        // at its difference; bit 0 is each member against itself.
-        uint64_t diffs = 0;
-        for (int i = 0; i < k; ++i) diffs |= set >> n[i];
-        return PopCount(diffs & ~uint64_t{1}) - (k - 1);
+        return ACValueOfSet(set, k);
     }
     uint64_t d[4] = {};
     for (int i = 0; i < k; ++i) {
@@ -275,6 +281,31 @@ int Compute(int code, const TChipView& v, TPositionMask mask, int big) {
         case 67: return TailGroupsOf(s.n, s.k);
         case 71: return DispersionOf(s.n, s.k);
         default: return 0;
+    }
+}
+
+// Compute over every position of a bet whose numbers are strictly ascending
+// and below 64, where the number set alone gives the value in a few
+// instructions; every other code as Compute.
+int PlainValue(int code, const TChipView& v, int big) {
+    const uint64_t set = v.AMask;
+    switch (code) {
+        case 1: case 2: case 3: case 4: case 5: case 6:
+        case 7: case 8: case 9: case 10: case 11: case 12:
+            return PopCount(set & TVekFunc::ClassSet(kCountClass[code], big));
+        case 21: return SumOf(v.A, ViewCount(v));
+        case 45: return PopCount(set & (set >> 1));  // numbers whose successor is drawn too
+        case 46: {
+            // Runs of two or more begin at a number whose successor is in the
+            // set and whose predecessor does not begin or continue one.
+            const uint64_t pairs = set & (set >> 1);
+            return PopCount(pairs & ~(pairs << 1));
+        }
+        case 63: return ACValueOfSet(set, ViewCount(v));
+        case 64: return set == 0 ? 0 : 63 - std::countl_zero(set);
+        case 65: return set == 0 ? 60 : std::countr_zero(set);
+        case 66: return set == 0 ? 0 : (63 - std::countl_zero(set)) - std::countr_zero(set);
+        default: return Compute(code, v, kAllPositions, big);
     }
 }
 
@@ -482,12 +513,16 @@ int TVekFunc::GetFeatureCode(std::string_view name) {
     return -1;
 }
 
-int TVekFunc::GetFeatureValue(int code, const TChipView& bet, int bigCodeMin) {
-    return Compute(code, bet, kAllPositions, bigCodeMin);
-}
-
 int TVekFunc::GetMaskedFeatureValue(int code, const TChipView& bet, TPositionMask mask, int bigCodeMin) {
     return Compute(code, bet, mask, bigCodeMin);
+}
+
+int TBetFeatures::Fill(int code, const TChipView& view) {
+    const auto c = static_cast<unsigned>(code);
+    if (m_plain < 0) m_plain = ViewCount(view) == view.ACount && AscendingBelow64(view.A, view.ACount);
+    m_values[c] = m_plain ? PlainValue(code, view, m_big) : Compute(code, view, kAllPositions, m_big);
+    m_known[c >> 6] |= uint64_t{1} << (c & 63);
+    return m_values[c];
 }
 
 int TVekFunc::GetFeatureValue(int code, const TByteArrayChip& bet, int bigCodeMin) {

@@ -284,31 +284,6 @@ int Compute(int code, const TChipView& v, TPositionMask mask, int big) {
     }
 }
 
-// Compute over every position of a bet whose numbers are strictly ascending
-// and below 64, where the number set alone gives the value in a few
-// instructions; every other code as Compute.
-int PlainValue(int code, const TChipView& v, int big) {
-    const uint64_t set = v.AMask;
-    switch (code) {
-        case 1: case 2: case 3: case 4: case 5: case 6:
-        case 7: case 8: case 9: case 10: case 11: case 12:
-            return PopCount(set & TVekFunc::ClassSet(kCountClass[code], big));
-        case 21: return SumOf(v.A, ViewCount(v));
-        case 45: return PopCount(set & (set >> 1));  // numbers whose successor is drawn too
-        case 46: {
-            // Runs of two or more begin at a number whose successor is in the
-            // set and whose predecessor does not begin or continue one.
-            const uint64_t pairs = set & (set >> 1);
-            return PopCount(pairs & ~(pairs << 1));
-        }
-        case 63: return ACValueOfSet(set, ViewCount(v));
-        case 64: return set == 0 ? 0 : 63 - std::countl_zero(set);
-        case 65: return set == 0 ? 60 : std::countr_zero(set);
-        case 66: return set == 0 ? 0 : (63 - std::countl_zero(set)) - std::countr_zero(set);
-        default: return Compute(code, v, kAllPositions, big);
-    }
-}
-
 // -- Text helpers ------------------------------------------------------------
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
@@ -519,11 +494,35 @@ int TVekFunc::GetMaskedFeatureValue(int code, const TChipView& bet, TPositionMas
 
 int TBetFeatures::Fill(int code, const TChipView& view) {
     const auto c = static_cast<unsigned>(code);
-    if (m_plain < 0) m_plain = ViewCount(view) == view.ACount && AscendingBelow64(view.A, view.ACount);
-    m_values[c] = m_plain ? PlainValue(code, view, m_big) : Compute(code, view, kAllPositions, m_big);
+    const uint64_t set = view.AMask;
+    // The number set gives a class count in a few instructions, and, for a
+    // bet whose numbers are strictly ascending and below 64, its runs, its AC
+    // value and its extremes.
+    int value;
+    if (code >= 1 && code <= 12) {
+        value = PopCount(set & TVekFunc::ClassSet(kCountClass[code], m_big));
+    } else if ((code == 45 || code == 46 || (code >= 63 && code <= 66)) &&
+               (m_plain >= 0 ? m_plain : (m_plain = AscendingBelow64(view.A, ViewCount(view)) &&
+                                                    ViewCount(view) == view.ACount))) {
+        const uint64_t pairs = set & (set >> 1);  // numbers whose successor is in the bet
+        const int top = set == 0 ? 0 : 63 - std::countl_zero(set);
+        const int bottom = set == 0 ? 60 : std::countr_zero(set);
+        switch (code) {
+            case 45: value = PopCount(pairs); break;
+            case 46: value = PopCount(pairs & ~(pairs << 1)); break;  // the first pair of each run
+            case 63: value = ACValueOfSet(set, view.ACount); break;
+            case 64: value = top; break;
+            case 65: value = bottom; break;
+            default: value = set == 0 ? 0 : top - bottom; break;
+        }
+    } else {
+        value = Compute(code, view, kAllPositions, m_big);
+    }
+    m_values[c] = value;
     m_known[c >> 6] |= uint64_t{1} << (c & 63);
-    return m_values[c];
+    return value;
 }
+
 
 int TVekFunc::GetFeatureValue(int code, const TByteArrayChip& bet, int bigCodeMin) {
     TChipView v;

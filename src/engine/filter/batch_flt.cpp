@@ -151,17 +151,6 @@ std::string TBatchFlt::CheckReady(const TArrFltProject& projects, const std::str
     return {};
 }
 
-bool TBatchFlt::Rejects(const std::vector<std::unique_ptr<TFilterFactory>>& sets, const TArrFltProject& projects,
-                        const TChipView& bet, int32_t min, int32_t max) {
-    int32_t count = 0;
-    for (size_t i = 0; i < sets.size(); ++i) {
-        if (!sets[i]->IsChipRejected(bet)) continue;
-        ++count;
-        if (count > max || !projects[i].CanErr) return true;
-    }
-    return count < min;
-}
-
 std::string TBatchFlt::SummaryText(int64_t before, int64_t kept) {
     std::string s = "过滤前为：" + std::to_string(before) + " 注。\r\n过滤后为：" + std::to_string(kept) + " 注。\r\n\r\n";
     if (kept < 1)

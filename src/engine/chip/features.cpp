@@ -488,7 +488,7 @@ int TVekFunc::GetFeatureCode(std::string_view name) {
     return -1;
 }
 
-int TVekFunc::GetMaskedFeatureValue(int code, const TChipView& bet, TPositionMask mask, int bigCodeMin) {
+int TVekFunc::ComputeFeatureValue(int code, const TChipView& bet, TPositionMask mask, int bigCodeMin) {
     return Compute(code, bet, mask, bigCodeMin);
 }
 

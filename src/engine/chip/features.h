@@ -159,7 +159,11 @@ public:
     // The same over the masked positions. Runs and neighbour relations are
     // taken between consecutive included numbers; codes 61 and 63 always read
     // the whole bet and code 28 weighs by positions of the whole bet.
+    // A mask that takes every position of the bet is the whole bet, read
+    // through its TBetFeatures like GetFeatureValue.
     static int GetMaskedFeatureValue(int code, const TChipView& bet, TPositionMask mask, int bigCodeMin);
+    // GetMaskedFeatureValue always computed, never read from a TBetFeatures.
+    static int ComputeFeatureValue(int code, const TChipView& bet, TPositionMask mask, int bigCodeMin);
     // Forms of callers that hold the numbers as an array and the mask as text.
     static int GetFeatureValue(int code, const TByteArrayChip& bet, int bigCodeMin);
     static int GetMaskedFeatureValue(int code, const TByteArrayChip& bet, std::string_view mask, int bigCodeMin);
@@ -318,7 +322,7 @@ public:
         const auto c = static_cast<unsigned>(code);
         if (&view != m_view || view.AMask != m_mask || view.ACount != m_count || bigCodeMin != m_big ||
             c >= kSlots)
-            return TVekFunc::GetMaskedFeatureValue(code, view, kAllPositions, bigCodeMin);
+            return TVekFunc::ComputeFeatureValue(code, view, kAllPositions, bigCodeMin);
         if ((m_known[c >> 6] >> (c & 63)) & 1) return m_values[c];
         return Fill(code, view);
     }
@@ -340,7 +344,16 @@ private:
 
 inline int TVekFunc::GetFeatureValue(int code, const TChipView& bet, int bigCodeMin) {
     return bet.Features ? bet.Features->Value(code, bet, bigCodeMin)
-                        : GetMaskedFeatureValue(code, bet, kAllPositions, bigCodeMin);
+                        : ComputeFeatureValue(code, bet, kAllPositions, bigCodeMin);
+}
+
+inline int TVekFunc::GetMaskedFeatureValue(int code, const TChipView& bet, TPositionMask mask, int bigCodeMin) {
+    if (bet.Features) {
+        const int k = bet.ACount < 0 ? 0 : bet.ACount > kMaxCodes ? kMaxCodes : bet.ACount;
+        const uint64_t all = k >= 64 ? ~uint64_t{0} : (uint64_t{1} << k) - 1;
+        if ((mask & all) == all) return bet.Features->Value(code, bet, bigCodeMin);
+    }
+    return ComputeFeatureValue(code, bet, mask, bigCodeMin);
 }
 
 }  // namespace vek

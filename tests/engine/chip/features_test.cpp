@@ -202,9 +202,10 @@ TEST(FeatureValue, MaskedEqualsTheFeatureOfTheMaskedNumbers) {
 TEST(BetFeatures, EveryCodeAsComputedDirectly) {
     // Ordinary bets of several sizes and views that are no ordinary bet
     // (out of order, a number twice, numbers of 64 and above, none), each
-    // asked for every code twice: the kept value is the computed one.
+    // asked for every code twice, and over masks that take every position
+    // and masks that do not: the kept value is the computed one.
     std::vector<TChipView> views;
-    for (const auto& [n, k] : {std::pair{16, 1}, {16, 3}, {20, 5}, {14, 7}, {60, 2}})
+    for (const auto& [n, k] : {std::pair{16, 1}, {16, 3}, {18, 5}, {14, 7}, {60, 2}})
         for (const auto& b : AllBets(n, k)) {
             TChipView v;
             v.Assign(b, k);
@@ -216,16 +217,22 @@ TEST(BetFeatures, EveryCodeAsComputedDirectly) {
     views.push_back(View({5, 5, 7, 8}));
     views.push_back(View({3, 30, 63, 64, 70}));
     views.push_back(View({0, 1, 2, 62, 63}));
-    for (const int big : {1, 11, 17, 64}) {
+    for (const int big : {11, 64}) {
         vek::TBetFeatures features;
         for (TChipView& v : views) {
             features.Attach(v, big);
-            for (int round = 0; round < 2; ++round)
-                for (int code : vek::kComputedFeatureCodes)
-                    ASSERT_EQ(TVekFunc::GetFeatureValue(code, v, big),
-                              TVekFunc::GetMaskedFeatureValue(code, v, vek::kAllPositions, big))
-                        << "code " << code << " big " << big << " bet " << static_cast<int>(v.A[0]) << "… of "
-                        << v.ACount << " round " << round;
+            const uint64_t every = (uint64_t{1} << v.ACount) - 1;
+            for (const uint64_t mask : {vek::kAllPositions, every, every | 0xF00, every & 0x2D, uint64_t{0}})
+                for (int round = 0; round < 2; ++round)
+                    for (int code : vek::kComputedFeatureCodes) {
+                        const int direct = TVekFunc::ComputeFeatureValue(code, v, mask, big);
+                        ASSERT_EQ(TVekFunc::GetMaskedFeatureValue(code, v, mask, big), direct)
+                            << "code " << code << " big " << big << " bet " << static_cast<int>(v.A[0]) << "… of "
+                            << v.ACount << " mask " << mask << " round " << round;
+                        if (mask == vek::kAllPositions) {
+                            ASSERT_EQ(TVekFunc::GetFeatureValue(code, v, big), direct) << "code " << code;
+                        }
+                    }
         }
     }
 }

@@ -29,7 +29,8 @@ struct TChipView {
     // The bet's features computed so far, when the caller keeps them for the
     // bet (engine/chip/features.h): every filter and every plan that judges
     // the bet then shares each value. Not owned; null: each feature is
-    // computed when asked. Assign leaves it as it is.
+    // computed when asked. Like Text, valid while the caller's object is;
+    // Assign leaves it as it is.
     TBetFeatures* Features = nullptr;
 
     // Builds the view from numbers in text order: the first `aCount` are zone

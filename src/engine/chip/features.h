@@ -306,6 +306,10 @@ public:
 // computed directly. It is written as it is read: one per thread.
 class TBetFeatures {
 public:
+    TBetFeatures() = default;
+    TBetFeatures(const TBetFeatures&) = delete;  // a view points at the one it was attached to
+    TBetFeatures& operator=(const TBetFeatures&) = delete;
+
     // Forgets the last bet and hangs itself on `view`, which holds the next.
     // Values are kept for one threshold of big numbers, the lottery's.
     void Attach(TChipView& view, int bigCodeMin) noexcept {

@@ -8,6 +8,12 @@
 //                               6 from 33, every plan judging every bet (all
 //                               ticked, tolerance 0-10), files written  target < 3 s
 //                               (/1 on one thread, /0 one per processor)
+//   BatchRunOneRowPlans/P/T     P one-row plans of the common filter
+//                               (tolerance 0-2, as pass_compare.py's batch
+//                               row) over the same bets on T threads (0: one
+//                               per processor); /1/1 against /10/1 gives what
+//                               each added plan costs a bet       target: one
+//                               thread within 1.5x of bench/reference's C++
 //   PairQuickCheck100k          the quick second-prize check over 100,000
 //                               bets, file read and rewritten         target < 0.5 s
 //   TolAssistant30Filters500Draws  总容错助手: a prepared 30-filter set
@@ -218,6 +224,48 @@ void BM_BatchRun10Plans(benchmark::State& state) {
     state.counters["kept"] = static_cast<double>(r.Kept);
 }
 
+void BM_BatchRunOneRowPlans(benchmark::State& state) {
+    // The rows of pass_compare.py's batch row, in its order.
+    static const char* const kRows[] = {"奇号个数:2-5;", "号码和值:60-180;", "AC值:6-16;", "连号个数:0-3;",
+                                        "质号个数:2-4;", "最大号码:28-36;", "最小号码:1-8;", "号码和值:70-170;",
+                                        "AC值:7-15;", "奇号个数:1-4;"};
+    RemoveFolder cleanup;
+    const std::string dir = Folder();
+    const std::string original = dir + "/all.vek";
+    WriteAllBetsFile(original);
+    TArrFltProject plans;
+    for (int i = 0; i < state.range(0); ++i) {
+        TFilterFactory plan;
+        plan.FindOrCreate("常用过滤")->CondText = kRows[i % std::size(kRows)];
+        const std::string path = dir + "/row" + std::to_string(i) + ".flt";
+        plan.SaveToFile(path);
+        plans.push_back({path, true});
+    }
+    TBatchEnv env;
+    env.Context = PlainContext();
+    TBatchRunOptions o;
+    o.CurTZFile = dir + "/~CurTZ.vek";
+    o.FltTZFile = dir + "/~FltTZ.vek";
+    o.CanErr = true;
+    o.CanErrMin = 0;
+    o.CanErrMax = 2;
+    o.Lottery = env.Context.Lottery;
+    o.Threads = static_cast<int>(state.range(1));
+    TBatchRunResult r;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CopyFileReplacing(original, o.CurTZFile);
+        state.ResumeTiming();
+        r = TBatchFlt::Run(plans, env, o);
+        if (r.State != TBatchRunResult::Outcome::Done) state.SkipWithError(r.Msg.c_str());
+    }
+    state.counters["bets"] = static_cast<double>(r.Before);
+    state.counters["kept"] = static_cast<double>(r.Kept);
+    state.counters["per_bet"] =
+        benchmark::Counter(static_cast<double>(r.Before), benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
+}
+
 std::vector<std::string> RandomBets(size_t n, uint64_t seed) {
     std::mt19937_64 rng(seed);
     std::vector<std::string> out;
@@ -281,6 +329,14 @@ BENCHMARK(BM_ValidateHistory30Filters3000Draws)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_TolAssistant30Filters500Draws)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Argument: threads (0: one per processor).
 BENCHMARK(BM_BatchRun10Plans)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Arguments: plans, threads (0: one per processor).
+BENCHMARK(BM_BatchRunOneRowPlans)
+    ->Args({1, 1})
+    ->Args({10, 1})
+    ->Args({10, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 BENCHMARK(BM_PairQuickCheck100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PairCount)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """The filter pass beside independent programs, in one run.
 
-    bench/pass_compare.py [--build build] [--runs 5] [--python] [--big] [--sync-cost]
+    bench/pass_compare.py [--build build] [--runs 5] [--python] [--big] [--sync-cost] [--only-batch]
+                          [--before OTHER/vek-bench]
 
 For every row it prints our figure (`vek-bench filter`: its own time of the
 pass, and the whole process as seen from outside), the figure of the
 straightforward C++ program bench/reference/pass_ref.cpp in the same run
 (all threads, all threads with its outputs synced to the disk as ours are,
 and one thread), the batch run of ten plans beside the same
-program's batch form, with --python the plain Python script
+program's batch form (on all threads and on one, both with --before beside
+another build's), with --python the plain Python script
 bench/reference/pass_ref.py, and the load average when the row was taken.
 Each figure is the best of --runs runs, ours and the reference's taken in
 turns; on a shared machine compare the ratios, not the seconds. Every run's
@@ -76,6 +78,7 @@ def main():
     ap.add_argument("--python", action="store_true", help="also the plain Python script (minutes)")
     ap.add_argument("--big", action="store_true", help="also 17,721,088 bets (390 MB, twice on disk)")
     ap.add_argument("--only-batch", action="store_true", help="the batch row alone")
+    ap.add_argument("--before", help="the vek-bench of another build, whose batch run is timed in turns with ours")
     ap.add_argument("--sync-cost", action="store_true",
                     help="also what syncing the outputs costs: ours and the C++ program, synced and not")
     a = ap.parse_args()
@@ -189,26 +192,41 @@ def main():
             f.write("\r\n".join(lines) + "\r\n")
         ours = [os.path.join(work, "bkept.vek"), os.path.join(work, "bremoved.vek")]
         theirs = [os.path.join(work, "ref_bkept.vek"), os.path.join(work, "ref_bremoved.vek")]
-        best = {"int": 1e9, "int1": 1e9, "whole": 1e9, "ref": 1e9, "refs": 1e9, "ref1": 1e9}
+        # Ours on every thread and on one, each beside the C++ program on as
+        # many threads with its outputs synced as ours are; ours' own figure
+        # and the whole process.
+        best = {}
         same = True
         taken = load()
+
+        def keep(key, value):
+            best[key] = min(best.get(key, 1e9), value)
+
+        others = [("before", a.before)] if a.before else []
         for _ in range(a.runs):
-            for key, threads in (("int", []), ("int1", ["--threads", "1"])):
+            for key, threads in (("", []), ("1", ["--threads", "1"])):
+                for name, exe in others:
+                    _, _, out = run([exe, "batch", "--db", db, "--lottery", "1", "--in", src, "--list", lst,
+                                     "--kept", ours[0], "--removed", ours[1]] + threads)
+                    keep(name + key, figure(out))
                 wall, _, out = run([bench, "batch", "--db", db, "--lottery", "1", "--in", src, "--list", lst,
                                     "--kept", ours[0], "--removed", ours[1]] + threads)
-                best[key] = min(best[key], figure(out))
-                if key == "int":
-                    best["whole"] = min(best["whole"], wall)
-            for key, threads in (("ref", []), ("refs", ["--sync", "1"]), ("ref1", ["--threads", "1"])):
-                wall, _, _ = run([ref, "--in", src, "--kept", theirs[0], "--removed", theirs[1], "--plans",
-                                  "|".join(PLANS), "--tolerance", TOLERANCE] + threads)
-                best[key] = min(best[key], wall)
-            same = same and body(ours[0]) == body(theirs[0]) and body(ours[1]) == body(theirs[1])
-        print("%-40s %-16s ours %.3f s (1 thread %.3f s, whole process %.3f s), c++ %.3f s (synced %.3f s, "
-              "1 thread %.3f s), ours/c++ %.2f, whole/c++ synced %.2f %s load %s" % (
-                  "batch run, 10 plans, tolerance " + TOLERANCE, "1,107,568 bets", best["int"], best["int1"],
-                  best["whole"], best["ref"], best["refs"], best["ref1"], best["int"] / best["ref"],
-                  best["whole"] / best["refs"], "same" if same else "DIFF", taken))
+                keep("int" + key, figure(out))
+                keep("whole" + key, wall)
+                for rkey, extra in (("ref", []), ("refs", ["--sync", "1"])):
+                    wall, _, _ = run([ref, "--in", src, "--kept", theirs[0], "--removed", theirs[1], "--plans",
+                                      "|".join(PLANS), "--tolerance", TOLERANCE] + threads + extra)
+                    keep(rkey + key, wall)
+                same = same and body(ours[0]) == body(theirs[0]) and body(ours[1]) == body(theirs[1])
+        for key, what in (("", "all threads"), ("1", "one thread")):
+            print("%-40s %-16s %-11s ours %.3f s (whole process %.3f s), c++ %.3f s (synced %.3f s), "
+                  "ours/c++ %.2f, whole/c++ synced %.2f %s load %s" % (
+                      "batch run, 10 plans, tolerance " + TOLERANCE, "1,107,568 bets", what, best["int" + key],
+                      best["whole" + key], best["ref" + key], best["refs" + key], best["int" + key] / best["ref" + key],
+                      best["whole" + key] / best["refs" + key], "same" if same else "DIFF", taken))
+            for name, _ in others:
+                print("%-40s %-16s %-11s %s: %.3f s (ours/%s %.2f)" % (
+                    "", "", what, name, best[name + key], name, best["int" + key] / best[name + key]))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

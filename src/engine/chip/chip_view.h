@@ -13,6 +13,8 @@ namespace vek {
 
 constexpr int kMaxCodes = 64;  // numbers one zone of one bet can hold (60 plus room)
 
+class TBetFeatures;
+
 struct TChipView {
     uint8_t A[kMaxCodes] = {};  // first-zone numbers, ascending
     int ACount = 0;
@@ -24,6 +26,12 @@ struct TChipView {
     // filters judge the text). Not owned: it points into the caller's record
     // and is valid while that record is. Assign leaves it as it is.
     std::string_view Text;
+    // The bet's features computed so far, when the caller keeps them for the
+    // bet (engine/chip/features.h): every filter and every plan that judges
+    // the bet then shares each value. Not owned; null: each feature is
+    // computed when asked. Like Text, valid while the caller's object is;
+    // Assign leaves it as it is.
+    TBetFeatures* Features = nullptr;
 
     // Builds the view from numbers in text order: the first `aCount` are zone
     // A, the rest zone B. Numbers above 63 are ignored in the masks.

@@ -170,16 +170,22 @@ int MaxNeighbourGapOf(const uint8_t* n, int k) {
     return best;
 }
 
+// The AC value of k distinct numbers below 64 given as their set.
+int ACValueOfSet(uint64_t set, int k) {
+    if (k == 0) return 0;
+    // Shifting the set down by each member lines every larger member up at
+    // its difference; bit 0 is each member against itself.
+    uint64_t diffs = 0;
+    for (uint64_t m = set; m != 0; m &= m - 1) diffs |= set >> std::countr_zero(m);
+    return PopCount(diffs & ~uint64_t{1}) - (k - 1);
+}
+
 int ACValueOf(const uint8_t* n, int k) {
     if (k == 0) return 0;
     if (AscendingBelow64(n, k)) {
         uint64_t set = 0;
         for (int i = 0; i < k; ++i) set |= uint64_t{1} << n[i];
-        // Shifting the set down by each member lines every larger member up
-        // at its difference; bit 0 is each member against itself.
-        uint64_t diffs = 0;
-        for (int i = 0; i < k; ++i) diffs |= set >> n[i];
-        return PopCount(diffs & ~uint64_t{1}) - (k - 1);
+        return ACValueOfSet(set, k);
     }
     uint64_t d[4] = {};
     for (int i = 0; i < k; ++i) {
@@ -482,13 +488,41 @@ int TVekFunc::GetFeatureCode(std::string_view name) {
     return -1;
 }
 
-int TVekFunc::GetFeatureValue(int code, const TChipView& bet, int bigCodeMin) {
-    return Compute(code, bet, kAllPositions, bigCodeMin);
-}
-
-int TVekFunc::GetMaskedFeatureValue(int code, const TChipView& bet, TPositionMask mask, int bigCodeMin) {
+int TVekFunc::ComputeFeatureValue(int code, const TChipView& bet, TPositionMask mask, int bigCodeMin) {
     return Compute(code, bet, mask, bigCodeMin);
 }
+
+int TBetFeatures::Fill(int code, const TChipView& view) {
+    const auto c = static_cast<unsigned>(code);
+    const uint64_t set = view.AMask;
+    // The number set gives a class count in a few instructions, and, for a
+    // bet whose numbers are strictly ascending and below 64, its runs, its AC
+    // value and its extremes.
+    int value;
+    if (code >= 1 && code <= 12) {
+        value = PopCount(set & TVekFunc::ClassSet(kCountClass[code], m_big));
+    } else if ((code == 45 || code == 46 || (code >= 63 && code <= 66)) &&
+               (m_plain >= 0 ? m_plain : (m_plain = AscendingBelow64(view.A, ViewCount(view)) &&
+                                                    ViewCount(view) == view.ACount))) {
+        const uint64_t pairs = set & (set >> 1);  // numbers whose successor is in the bet
+        const int top = set == 0 ? 0 : 63 - std::countl_zero(set);
+        const int bottom = set == 0 ? 60 : std::countr_zero(set);
+        switch (code) {
+            case 45: value = PopCount(pairs); break;
+            case 46: value = PopCount(pairs & ~(pairs << 1)); break;  // the first pair of each run
+            case 63: value = ACValueOfSet(set, view.ACount); break;
+            case 64: value = top; break;
+            case 65: value = bottom; break;
+            default: value = set == 0 ? 0 : top - bottom; break;
+        }
+    } else {
+        value = Compute(code, view, kAllPositions, m_big);
+    }
+    m_values[c] = value;
+    m_known[c >> 6] |= uint64_t{1} << (c & 63);
+    return value;
+}
+
 
 int TVekFunc::GetFeatureValue(int code, const TByteArrayChip& bet, int bigCodeMin) {
     TChipView v;

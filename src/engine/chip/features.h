@@ -12,6 +12,7 @@
 // (BigCodeMinOf) and is passed in.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -153,12 +154,16 @@ public:
     // The code of a display name (exact comparison); -1 for any other name.
     static int GetFeatureCode(std::string_view name);
     // The value of a code below 100 (see kComputedFeatureCodes); 0 for any
-    // other code.
+    // other code. Read through the bet's TBetFeatures when it carries one.
     static int GetFeatureValue(int code, const TChipView& bet, int bigCodeMin);
     // The same over the masked positions. Runs and neighbour relations are
     // taken between consecutive included numbers; codes 61 and 63 always read
     // the whole bet and code 28 weighs by positions of the whole bet.
+    // A mask that takes every position of the bet is the whole bet, read
+    // through its TBetFeatures like GetFeatureValue.
     static int GetMaskedFeatureValue(int code, const TChipView& bet, TPositionMask mask, int bigCodeMin);
+    // GetMaskedFeatureValue always computed, never read from a TBetFeatures.
+    static int ComputeFeatureValue(int code, const TChipView& bet, TPositionMask mask, int bigCodeMin);
     // Forms of callers that hold the numbers as an array and the mask as text.
     static int GetFeatureValue(int code, const TByteArrayChip& bet, int bigCodeMin);
     static int GetMaskedFeatureValue(int code, const TByteArrayChip& bet, std::string_view mask, int bigCodeMin);
@@ -292,5 +297,67 @@ public:
     // "%2d-%2d-%2d" of the counts of '3', '1' and '0' in the text.
     static std::string GetResultPattern(std::string_view text);
 };
+
+// The features of one bet, each computed at most once however many filters,
+// and however many plans of a batch, ask for it. Whoever builds the bet's
+// view attaches one to it for each bet; TVekFunc::GetFeatureValue then reads
+// through it. It answers only for the view it was attached to while that
+// view holds the same numbers: a copy that a filter made and changed is
+// computed directly. It is written as it is read: one per thread.
+class TBetFeatures {
+public:
+    TBetFeatures() = default;
+    TBetFeatures(const TBetFeatures&) = delete;  // a view points at the one it was attached to
+    TBetFeatures& operator=(const TBetFeatures&) = delete;
+
+    // Forgets the last bet and hangs itself on `view`, which holds the next.
+    // Values are kept for one threshold of big numbers, the lottery's.
+    void Attach(TChipView& view, int bigCodeMin) noexcept {
+        view.Features = this;
+        m_view = &view;
+        m_mask = view.AMask;
+        m_count = view.ACount;
+        m_big = bigCodeMin;
+        m_plain = -1;
+        m_known[0] = m_known[1] = 0;
+    }
+    // GetFeatureValue's value of `code` for `view`.
+    int Value(int code, const TChipView& view, int bigCodeMin) {
+        const auto c = static_cast<unsigned>(code);
+        if (&view != m_view || view.AMask != m_mask || view.ACount != m_count || bigCodeMin != m_big ||
+            c >= kSlots)
+            return TVekFunc::ComputeFeatureValue(code, view, kAllPositions, bigCodeMin);
+        if ((m_known[c >> 6] >> (c & 63)) & 1) return m_values[c];
+        return Fill(code, view);
+    }
+    // How many values were computed for the bet since it was attached.
+    int Computed() const { return std::popcount(m_known[0]) + std::popcount(m_known[1]); }
+
+private:
+    static constexpr unsigned kSlots = 128;  // every code GetFeatureValue computes is below it
+    int Fill(int code, const TChipView& view);
+
+    const TChipView* m_view = nullptr;
+    uint64_t m_mask = 0;
+    int m_count = 0;
+    int m_big = 0;
+    int m_plain = -1;  // the numbers are strictly ascending and below 64 (-1: not looked at yet)
+    uint64_t m_known[2] = {};
+    int32_t m_values[kSlots];
+};
+
+inline int TVekFunc::GetFeatureValue(int code, const TChipView& bet, int bigCodeMin) {
+    return bet.Features ? bet.Features->Value(code, bet, bigCodeMin)
+                        : ComputeFeatureValue(code, bet, kAllPositions, bigCodeMin);
+}
+
+inline int TVekFunc::GetMaskedFeatureValue(int code, const TChipView& bet, TPositionMask mask, int bigCodeMin) {
+    if (bet.Features) {
+        const int k = bet.ACount < 0 ? 0 : bet.ACount > kMaxCodes ? kMaxCodes : bet.ACount;
+        const uint64_t all = k >= 64 ? ~uint64_t{0} : (uint64_t{1} << k) - 1;
+        if ((mask & all) == all) return bet.Features->Value(code, bet, bigCodeMin);
+    }
+    return ComputeFeatureValue(code, bet, mask, bigCodeMin);
+}
 
 }  // namespace vek

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/chip/features.h"
 #include "engine/common/errors.h"
 #include "engine/common/file_util.h"
 #include "engine/common/paths.h"
@@ -83,6 +84,7 @@ TBatchRunResult TBatBatFlt::Run(const TArrFltProject& batches, const TBatchEnv& 
         bool safe = true;
         for (const auto& b : sets) safe = safe && b->IsThreadSafe();
         const int threads = RunThreadCount(safe, options.Threads, n);
+        const int big = env.Context.BigCodeMin();
         for (size_t first = 0; first < n; first += kParallelStep) {
             const size_t last = std::min(n, first + kParallelStep);
             // Polled at bets 1, 501, 1001 …
@@ -96,8 +98,10 @@ TBatchRunResult TBatBatFlt::Run(const TArrFltProject& batches, const TBatchEnv& 
             }
             ParallelRanges(first, last, threads, [&](size_t a, size_t b) {
                 TChipView view;
+                TBetFeatures features;  // each feature of a bet computed once for every scheme of every batch
                 for (size_t j = a; j < b; ++j) {
                     table.View(j, view);
+                    features.Attach(view, big);
                     int32_t count = 0;
                     for (size_t k = 0; k < sets.size(); ++k) {
                         if (!sets[k]->IsRejected(view)) continue;
@@ -149,6 +153,7 @@ bool TBatBatFlt::ValidateReport(const TStrArrayChip& chips, const TArrFltProject
         table.AssignTexts(chips);
         std::vector<int64_t> rejections(batches.size(), 0);
         TChipView view;
+        TBetFeatures features;
         int64_t done = 0;
         for (size_t i = 0; i < n; ++i) {
             prog.SetPos(loadSteps + static_cast<int64_t>(i + 1));
@@ -156,6 +161,7 @@ bool TBatBatFlt::ValidateReport(const TStrArrayChip& chips, const TArrFltProject
             ++done;
             page += "<tr align=\"center\"><td nowrap>" + HtmlEscape(chips[i]) + "</td>";
             table.View(i, view);
+            features.Attach(view, env.Context.BigCodeMin());
             int32_t count = 0, unticked = 0;
             for (size_t b = 0; b < sets.size(); ++b) {
                 if (sets[b]->IsRejected(view)) {

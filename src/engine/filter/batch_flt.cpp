@@ -6,6 +6,7 @@
 
 #include "engine/chip/chip_base.h"
 #include "engine/chip/chip_file.h"
+#include "engine/chip/features.h"
 #include "engine/chip/vek_result.h"
 #include "engine/chip/undo.h"
 #include "engine/common/errors.h"
@@ -133,13 +134,7 @@ bool TBatchFltFactory::CreateFactories(const TBatchEnv& env, std::string* failed
 }
 
 bool TBatchFltFactory::IsRejected(const TChipView& bet) const {
-    int32_t count = 0;
-    for (size_t i = 0; i < Factories.size(); ++i) {
-        if (!Factories[i]->IsChipRejected(bet)) continue;
-        ++count;
-        if (count > CanErrMax || !Projects[i].CanErr) return true;
-    }
-    return count < CanErrMin;
+    return TBatchFlt::Rejects(Factories, Projects, bet, CanErrMin, CanErrMax);
 }
 
 bool TBatchFltFactory::IsThreadSafe() const {
@@ -335,6 +330,7 @@ TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& 
         for (const auto& set : sets) safe = safe && set->IsThreadSafe();
         const int threads = RunThreadCount(safe, options.Threads, n);
         const size_t schemes = projects.size();
+        const int big = env.Context.BigCodeMin();
         std::atomic<size_t> bad{n};  // the first record that is not bet text
         for (size_t first = 0; first < n; first += kParallelStep) {
             const size_t last = std::min(n, first + kParallelStep);
@@ -355,6 +351,9 @@ TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& 
             // is done, so its count is needed no longer than that.
             ParallelRanges(first, last, threads, [&](size_t a, size_t b) {
                 TChipView view;
+                // What the schemes share of a bet, its numbers and its
+                // features, is worked out once for all of them.
+                TBetFeatures features;
                 for (size_t j = a; j < b; ++j) {
                     if (table) {
                         table->View(j, view);
@@ -366,14 +365,8 @@ TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& 
                             return;
                         }
                     }
-                    int32_t kills = 0;
-                    bool out = false;
-                    for (size_t i = 0; i < schemes && !out; ++i) {
-                        if (!sets[i]->IsChipRejected(view)) continue;
-                        ++kills;
-                        out = kills > max || !projects[i].CanErr;
-                    }
-                    removed[j] = out || kills < min;
+                    features.Attach(view, big);
+                    removed[j] = Rejects(sets, projects, view, min, max);
                 }
             });
             // The first record that is not bet text stops the run, as it

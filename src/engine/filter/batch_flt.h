@@ -154,6 +154,23 @@ public:
                                int32_t canErrMin, int32_t canErrMax, const TBatchEnv& env, IProgress* progress,
                                bool curTZExists, const std::string& reportFile, std::string& result);
 
+    // The verdict of a batch on one bet: the schemes judge it in list
+    // order, each rejection counts, and a count above `max` or a rejection by
+    // an unticked entry removes the bet at once; after the last scheme a
+    // count below `min` removes it. A view that carries the bet's features
+    // (TBetFeatures) gives every scheme the values the first one computed.
+    // Inline: a run asks it for every bet.
+    static bool Rejects(const std::vector<std::unique_ptr<TFilterFactory>>& sets, const TArrFltProject& projects,
+                        const TChipView& bet, int32_t min, int32_t max) {
+        int32_t count = 0;
+        for (size_t i = 0; i < sets.size(); ++i) {
+            if (!sets[i]->IsChipRejected(bet)) continue;
+            ++count;
+            if (count > max || !projects[i].CanErr) return true;
+        }
+        return count < min;
+    }
+
     // The removed-or-kept decision of a batch tolerance once all rejections
     // of a bet are known: `killsUnticked` counts rejections by unticked
     // entries.

@@ -60,17 +60,6 @@ int32_t TFilter::BatchUpdate(std::vector<std::string>&, const TBatFltSet&, const
 
 void TFilter::ExecuteCounts(const TChipView& bet, int32_t& count, int32_t&) const { count = Execute(bet); }
 
-int32_t TFilter::ExecuteChecked(const TChipView& bet) const {
-    const int32_t v = Execute(bet);
-    return UseTolerance ? ApplyTolerance(v) : v;
-}
-
-int32_t TFilter::ApplyTolerance(int32_t count) const {
-    if (count == HardReject) return HardReject;
-    if (HasTolerance) return (count >= TolMin && count <= TolMax) ? 0 : 1;
-    return count > 0 ? 1 : 0;
-}
-
 bool TFilter::ResetAndPrepare(const TFilterContext& ctx) {
     HasTolerance = false;
     TolMin = 0;

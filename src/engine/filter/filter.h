@@ -142,10 +142,18 @@ public:
     // --- built on the protocol ---------------------------------------------
     // Execute, mapped through ApplyTolerance when UseTolerance is set: the
     // value a filter set adds up.
-    int32_t ExecuteChecked(const TChipView& bet) const;
+    // Inline: a filter set asks it of every filter for every bet.
+    int32_t ExecuteChecked(const TChipView& bet) const {
+        const int32_t v = Execute(bet);
+        return UseTolerance ? ApplyTolerance(v) : v;
+    }
     // HardReject stays HardReject; with an own tolerance 0 inside it and 1
     // outside; without one 1 for any positive count.
-    int32_t ApplyTolerance(int32_t count) const;
+    int32_t ApplyTolerance(int32_t count) const {
+        if (count == HardReject) return HardReject;
+        if (HasTolerance) return (count >= TolMin && count <= TolMax) ? 0 : 1;
+        return count > 0 ? 1 : 0;
+    }
     // Clears the own tolerance, then Prepare.
     bool ResetAndPrepare(const TFilterContext& ctx);
     bool EditCondition() { return Edit(); }

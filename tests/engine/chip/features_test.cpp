@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/common/errors.h"
@@ -196,6 +197,82 @@ TEST(FeatureValue, MaskedEqualsTheFeatureOfTheMaskedNumbers) {
             }
         }
     }
+}
+
+TEST(BetFeatures, EveryCodeAsComputedDirectly) {
+    // Ordinary bets of several sizes and views that are no ordinary bet
+    // (out of order, a number twice, numbers of 64 and above, none), each
+    // asked for every code twice, and over masks that take every position
+    // and masks that do not: the kept value is the computed one.
+    std::vector<TChipView> views;
+    for (const auto& [n, k] : {std::pair{16, 1}, {16, 3}, {18, 5}, {14, 7}, {60, 2}})
+        for (const auto& b : AllBets(n, k)) {
+            TChipView v;
+            v.Assign(b, k);
+            views.push_back(v);
+        }
+    views.push_back(View({}));
+    views.push_back(View({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
+    views.push_back(View({13, 8, 5, 3, 2, 1}));
+    views.push_back(View({5, 5, 7, 8}));
+    views.push_back(View({3, 30, 63, 64, 70}));
+    views.push_back(View({0, 1, 2, 62, 63}));
+    for (const int big : {11, 64}) {
+        vek::TBetFeatures features;
+        for (TChipView& v : views) {
+            features.Attach(v, big);
+            const uint64_t every = (uint64_t{1} << v.ACount) - 1;
+            for (const uint64_t mask : {vek::kAllPositions, every, every | 0xF00, every & 0x2D, uint64_t{0}})
+                for (int round = 0; round < 2; ++round)
+                    for (int code : vek::kComputedFeatureCodes) {
+                        const int direct = TVekFunc::ComputeFeatureValue(code, v, mask, big);
+                        ASSERT_EQ(TVekFunc::GetMaskedFeatureValue(code, v, mask, big), direct)
+                            << "code " << code << " big " << big << " bet " << static_cast<int>(v.A[0]) << "… of "
+                            << v.ACount << " mask " << mask << " round " << round;
+                        if (mask == vek::kAllPositions) {
+                            ASSERT_EQ(TVekFunc::GetFeatureValue(code, v, big), direct) << "code " << code;
+                        }
+                    }
+        }
+    }
+}
+
+TEST(BetFeatures, EachValueIsComputedOnceForItsBet) {
+    vek::TBetFeatures features;
+    TChipView bet = View({3, 4, 5, 17, 26, 33});
+    features.Attach(bet, 17);
+    const int sum = TVekFunc::GetFeatureValue(21, bet, 17);
+    EXPECT_EQ(sum, 88);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(TVekFunc::GetFeatureValue(21, bet, 17), sum);
+        EXPECT_EQ(TVekFunc::GetFeatureValue(63, bet, 17), 9);
+    }
+    EXPECT_EQ(features.Computed(), 2);
+
+    // A copy changed by its holder, a view the set was not attached to, and
+    // another threshold of big numbers are computed as they are, not read
+    // from the kept values.
+    TChipView changed = bet;
+    changed.A[5] = 32;
+    changed.AMask = (bet.AMask & ~(uint64_t{1} << 33)) | (uint64_t{1} << 32);
+    EXPECT_EQ(TVekFunc::GetFeatureValue(21, changed, 17), 87);
+    TChipView reordered = bet;
+    std::swap(reordered.A[0], reordered.A[5]);
+    EXPECT_EQ(TVekFunc::GetFeatureValue(41, reordered, 17), 2);  // 33 4 5 …
+    EXPECT_EQ(TVekFunc::GetFeatureValue(41, bet, 17), 3);
+    EXPECT_EQ(TVekFunc::GetFeatureValue(4, bet, 17), 3);
+    EXPECT_EQ(TVekFunc::GetFeatureValue(4, bet, 30), 1);
+    EXPECT_EQ(features.Computed(), 4);  // 21, 63, 41 and 4 at the set's threshold
+
+    // The same view refilled with the next bet and attached again starts over.
+    bet = View({1, 2, 3, 4, 5, 6});
+    features.Attach(bet, 17);
+    EXPECT_EQ(features.Computed(), 0);
+    EXPECT_EQ(TVekFunc::GetFeatureValue(21, bet, 17), 21);
+    // Refilled in place without attaching: the numbers no longer match.
+    TByteArrayChip next = {10, 20, 30, 31, 32, 33};
+    bet.Assign(next, 6);
+    EXPECT_EQ(TVekFunc::GetFeatureValue(21, bet, 17), 156);
 }
 
 TEST(FeatureValue, ClassCountsSplitEveryBet) {

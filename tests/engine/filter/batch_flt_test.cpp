@@ -10,10 +10,14 @@
 
 #include "../common/durable_log.h"
 #include "batch_test_util.h"
+#include "engine/chip/features.h"
 #include "engine/chip/undo.h"
 #include "engine/common/errors.h"
+#include "engine/common/ext_ini_file.h"
 #include "engine/common/progress.h"
 #include "engine/common/text_codec.h"
+#include "engine/filter/comm_filter.h"
+#include "engine/filter/dll_filter.h"
 
 namespace vek {
 namespace {
@@ -461,6 +465,137 @@ TEST(BatchFlt, TheFirstRecordThatIsNotABetFailsTheRunOnAnyThreads) {
     s.schemes.push_back({Scheme(s.dir, "sum.flt", "号码和值:100-150"), true});
     const TBatchRunResult r = TBatchFlt::Run(s.schemes, Env(), s.Options(true, 0, 1));
     EXPECT_EQ(r.Msg, "对不起，第 3001 条投注记录不是有效的投注号码：01 02 03 号 05 06");
+}
+
+// Every plan judging the bets by itself, with no features shared, then the
+// batch rule over its verdicts: what a run that shares a bet's features
+// among its plans must keep.
+std::vector<std::string> KeptByPlansAlone(const std::vector<std::string>& bets, const TArrFltProject& plans,
+                                          const TBatchEnv& env, int32_t min, int32_t max) {
+    std::vector<std::unique_ptr<TFilterFactory>> sets;
+    for (const TFltProjectSet& p : plans) {
+        sets.push_back(std::make_unique<TFilterFactory>());
+        std::string err;
+        EXPECT_TRUE(LoadScheme(*sets.back(), p.FileName, env, err)) << p.FileName << err;
+    }
+    std::vector<std::string> kept;
+    for (const std::string& bet : bets) {
+        const TChipView view = filtertest::View(bet);
+        int32_t kills = 0, unticked = 0;
+        for (size_t i = 0; i < sets.size(); ++i)
+            if (sets[i]->IsChipRejected(view)) {
+                ++kills;
+                unticked += !plans[i].CanErr;
+            }
+        if (unticked == 0 && kills >= min && kills <= max) kept.push_back(bet);
+    }
+    return kept;
+}
+
+// A list of plans of different kinds that share features: one-row plans of
+// the common filter (two ask for the AC value, two for the sum), a plan of
+// several rows with a tolerant row and a total tolerance, filters that take
+// features over chosen positions, and a plug-in filter.
+struct MixedPlans {
+    ProgramDir dir;
+    TExtIniFile ini{PluginRegistration(dir)};
+    TBatchEnv env = Env();
+    TArrFltProject plans;
+
+    static std::string PluginRegistration(const ProgramDir& dir) {
+        WriteText(dir.File("vek.ini"), "[过滤插件]\r\nSumRange和值范围=1.0&_&Quorva&_&" +
+                                           std::string(VEK_TEST_PLUGIN_DIR) + "/sum_range.so\r\n");
+        return dir.File("vek.ini");
+    }
+
+    MixedPlans() {
+        env.PluginIni = &ini;
+        InstallDllFilterMaker();
+        for (const char* row : {"AC值:6-16", "号码和值:60-110", "奇号个数:1-3", "AC值:5-9", "最大号码:20-32",
+                                "号码和值:50-90", "连号个数:0-1"})
+            plans.push_back({Scheme(dir, "row" + std::to_string(plans.size()) + ".flt", row), true});
+        Add("rows.flt", true, [](TFilterFactory& set) {
+            auto* comm = static_cast<TCommFilterBase*>(set.FindOrCreate("常用过滤"));
+            comm->CondText = "奇号个数:2-4;AC值:6-10;质号个数:1-3;最小号码:1-6;";
+            comm->TolNames = "AC值|最小号码|";
+            set.SetTotalTolerance(true, 0, 1);
+        });
+        Add("positions.flt", false, [](TFilterFactory& set) {
+            set.FindOrCreate("号码和值过滤")->CondText = "K|YYYYnn:号码和值:30-70";
+            set.FindOrCreate("和值奇偶过滤")->CondText = "E|0-1\r\nK|YYYYYY:号码和值:偶数\r\nD|YYYnnn:尾数和值:奇数";
+        });
+        Add("plugin.flt", true, [&](TFilterFactory& set) {
+            set.SetPluginIni(&ini);
+            TFilter* plugin = set.FindOrCreate("SumRange和值范围");
+            EXPECT_NE(dynamic_cast<TDllFilter*>(plugin), nullptr);
+            plugin->CondText = "K|70-120";
+        });
+    }
+    ~MixedPlans() { TFilterFactoryBase::SetDllFilterMaker(nullptr); }
+
+    template <class Build>
+    void Add(const std::string& name, bool ticked, Build build) {
+        TFilterFactory set;
+        build(set);
+        set.SaveToFile(dir.File(name));
+        plans.push_back({dir.File(name), ticked});
+    }
+};
+
+TEST(BatchFlt, SharedFeaturesKeepWhatEachPlanAloneKeeps) {
+    std::vector<std::string> bets = FourOf22Bets();
+    bets.push_back("03 01 02 20 31 32");  // out of order
+    bets.push_back("05 05 09 20 31 32");  // a number twice
+    MixedPlans m;
+    struct Case {
+        const char* what;
+        int32_t min, max;
+    } cases[] = {{"0-2", 0, 2}, {"1-3", 1, 3}, {"2-4", 2, 4}, {"3-5", 3, 5}};
+    for (const Case& c : cases) {
+        const std::vector<std::string> want = KeptByPlansAlone(bets, m.plans, m.env, c.min, c.max);
+        EXPECT_GT(want.size(), 10u) << c.what;  // each case keeps some bets and removes others
+        EXPECT_LT(want.size(), bets.size() - 10) << c.what;
+        for (int threads : {1, 4}) {
+            const std::string cur = m.dir.File("~CurTZ.vek"), flt = m.dir.File("~FltTZ.vek");
+            WriteBets(cur, bets);
+            TBatchRunOptions o;
+            o.CurTZFile = cur;
+            o.FltTZFile = flt;
+            o.CanErr = c.max > 0;
+            o.CanErrMin = c.min;
+            o.CanErrMax = c.max;
+            o.Lottery = m.env.Context.Lottery;
+            o.Threads = threads;
+            const TBatchRunResult r = TBatchFlt::Run(m.plans, m.env, o);
+            ASSERT_EQ(r.State, TBatchRunResult::Outcome::Done) << c.what << ": " << r.Msg;
+            EXPECT_EQ(ReadBets(cur), want) << c.what << ", " << threads << " threads";
+            EXPECT_EQ(r.Before, static_cast<int64_t>(bets.size()));
+        }
+    }
+}
+
+TEST(BatchFltFactory, PlansShareEachFeatureOfABet) {
+    // Ten one-row plans asking for seven features: each is computed once
+    // for the bet, whichever plan asks first, and the verdict is the one
+    // without shared features.
+    ProgramDir dir;
+    std::string list = "E|0-10\r\n";
+    int i = 0;
+    for (const char* row : {"奇号个数:2-5", "号码和值:60-180", "AC值:6-16", "连号个数:0-3", "质号个数:2-4",
+                            "最大号码:28-36", "最小号码:1-8", "号码和值:70-170", "AC值:7-15", "奇号个数:1-4"})
+        list += "@1 1 --- --- " + Scheme(dir, "p" + std::to_string(i++) + ".flt", row) + "\r\n";
+    WriteText(dir.File("ten.xwb"), list);
+    TBatchFltFactory batch;
+    ASSERT_TRUE(batch.LoadFromFile(dir.File("ten.xwb")));
+    ASSERT_TRUE(batch.CreateFactories(Env()));
+    for (const char* text : {"01 02 03 04 05 06", "03 09 14 22 27 33", "02 11 17 19 28 31"}) {
+        TChipView bet = filtertest::View(text);
+        const bool alone = batch.IsRejected(bet);
+        TBetFeatures features;
+        features.Attach(bet, Env().Context.BigCodeMin());
+        EXPECT_EQ(batch.IsRejected(bet), alone) << text;
+        EXPECT_EQ(features.Computed(), 7) << text;
+    }
 }
 
 TEST(BatchFltFactory, OwnToleranceLine) {

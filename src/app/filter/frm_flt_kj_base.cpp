@@ -242,28 +242,21 @@ void TfrmFltHotCode::showEvent(QShowEvent* event) {
 void TfrmFltHotCode::RefreshClassCodes() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int n = cbxIssueCount1->currentText().toInt();
-    QString damaged;
+    // A draw of the window whose numbers do not read is left out of the
+    // count, as the filter leaves it out, and named once.
+    std::vector<THistoryDraw> damaged;
     for (int i = 0; i < 3; ++i) {
         QString codes;
-        if (const IDrawHistory* history = Context().History) {
-            try {
-                codes = QString::fromStdString(MaskToCodes(THotCodeFilter::ClassCodes(
-                    *history, CurIssue, n, kHotClasses[i].lo, kHotClasses[i].hi, CurLottery.ZoneA.CodeMax)));
-            } catch (const std::exception& e) {
-                // A draw of the window does not read: the filter cannot count
-                // either, so say which draw it is instead of an unexplained
-                // empty box.
-                codes.clear();
-                damaged = QString::fromUtf8(e.what());
-            }
-        }
+        if (const IDrawHistory* history = Context().History)
+            codes = QString::fromStdString(MaskToCodes(THotCodeFilter::ClassCodes(
+                *history, CurIssue, n, kHotClasses[i].lo, kHotClasses[i].hi, CurLottery.ZoneA.CodeMax, &damaged)));
         edtCode[i]->setText(codes);
         edtCode[i]->setCursorPosition(0);  // a long list shows its first numbers
     }
     QApplication::restoreOverrideCursor();
-    if (!damaged.isEmpty() && !m_damagedNamed) {
+    if (!damaged.empty() && !m_damagedNamed) {
         m_damagedNamed = true;
-        TShareFuncUi::ShowWarning(damaged, this);
+        TShareFuncUi::ShowWarning(QString::fromStdString(DamagedDrawWarning("冷温热号过滤", damaged)), this);
     }
 }
 

@@ -126,10 +126,13 @@ QString TfrmSmartChip::GetCodes() {
     // Without a draw both ways would propose numbers they never counted.
     if (history.AllResultDraws().empty()) throw VekError(NoDrawText(history, {}, {}, "智能选号"));
     std::string codes;
-    if (rdbChipType1->isChecked())
+    if (rdbChipType1->isChecked()) {
+        std::vector<TIssueText> damaged;
         codes = TSmartChip::GoldenSection(history, CurIssue, cbxIssueCount->currentText().toInt(),
-                                          TSmartChip::PickCountOf(tkbChip1->value()));
-    else
+                                          TSmartChip::PickCountOf(tkbChip1->value()), &damaged);
+        // The pick leaves such a draw out; the user learns which to correct.
+        if (!damaged.empty()) TShareFuncUi::ShowWarning(QString::fromStdString(DamagedDrawWarning("智能选号", damaged)), this);
+    } else
         codes = TSmartChip::SpiralHotCodes(history, CurIssue, rdbChipType2->isChecked());
     return QString::fromStdString(codes);
 }

@@ -74,14 +74,18 @@ void IDrawHistory::MissBefore(std::string_view issue, TIntArrayChip& counts) con
         counts);
 }
 
-void IDrawHistory::CountFrequency(std::string_view issue, int n, TArrInteger& counts) const {
+void IDrawHistory::CountFrequency(std::string_view issue, int n, TArrInteger& counts,
+                                  std::vector<THistoryDraw>* damaged) const {
     counts.assign(kCountSlots, 0);
     if (n <= 0) return;
     uint8_t nums[kMaxCodes * 2];
     for (const THistoryDraw& d : DrawsBefore(issue)) {
         if (Trim(d.Result).empty()) continue;
         const int k = TVekResult::ParseCodes(Trim(d.Result), nums, kMaxCodes * 2);
-        if (k < 0) throw ConversionError("对不起，" + d.Issue + "期开奖结果错误：" + d.Result);
+        if (k < 0) {
+            if (damaged) damaged->push_back(d);
+            continue;
+        }
         for (int j = 0; j < k; ++j)
             if (nums[j] >= 1 && nums[j] <= kCountSlots) ++counts[nums[j] - 1];
         if (--n == 0) break;
@@ -246,9 +250,12 @@ void TDrawHistory::MissBefore(std::string_view issue, TIntArrayChip& counts) con
     for (int n = lo; n <= hi; ++n) counts[static_cast<size_t>(n - 1)] = all[static_cast<size_t>(n - 1)];
 }
 
-void TDrawHistory::CountFrequency(std::string_view issue, int n, TArrInteger& counts) const {
+void TDrawHistory::CountFrequency(std::string_view issue, int n, TArrInteger& counts,
+                                  std::vector<THistoryDraw>* damaged) const {
     EnsureLoaded();
-    m_stat.CountFrequency(issue, n, counts);
+    std::vector<TIssueText> left;
+    m_stat.CountFrequency(issue, n, counts, damaged ? &left : nullptr);
+    for (TIssueText& d : left) damaged->push_back({std::move(d.Issue), std::move(d.Result)});
 }
 
 // ---------------------------------------------------------------------------

@@ -75,7 +75,8 @@ public:
     // column for them. A special number counts as drawn where a bet of the
     // first zone holds more numbers than a draw's base part.
     void MissBefore(std::string_view issue, TIntArrayChip& counts) const override;
-    void CountFrequency(std::string_view issue, int n, TArrInteger& counts) const override;
+    void CountFrequency(std::string_view issue, int n, TArrInteger& counts,
+                        std::vector<THistoryDraw>* damaged = nullptr) const override;
 
 private:
     // Index of the first row whose issue is not below `issue`.

@@ -55,9 +55,12 @@ public:
     // not exist or has no result.
     virtual void MissBefore(std::string_view issue, TIntArrayChip& counts) const;
     // How often each number (slot n - 1, 60 slots) was drawn in the first
-    // zone of the `n` newest draws with a result below `issue`. Throws
-    // ConversionError when such a draw's numbers do not read.
-    virtual void CountFrequency(std::string_view issue, int n, TArrInteger& counts) const;
+    // zone of the `n` newest draws with a result below `issue`. A draw whose
+    // numbers do not read is left out, as if it had not been stored (the
+    // window reaches one draw further back), and added to `damaged` when
+    // given, so that the caller can name it.
+    virtual void CountFrequency(std::string_view issue, int n, TArrInteger& counts,
+                                std::vector<THistoryDraw>* damaged = nullptr) const;
 };
 
 // What a filter may know while it prepares: the lottery, the issue being bet

@@ -1,10 +1,12 @@
 #include "engine/filter/hot_code_filter.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "engine/common/errors.h"
 #include "engine/data/draw_stat.h"
 #include "engine/filter/bit_count.h"
+#include "engine/filter/draw_history.h"
 #include "engine/filter/filter_text.h"
 
 namespace vek {
@@ -35,9 +37,13 @@ int ClassOf(std::string_view code) {
 THotCodeFilter::THotCodeFilter() { Name = "冷温热号过滤"; }
 
 uint64_t THotCodeFilter::ClassCodes(const IDrawHistory& history, std::string_view issue, int n, int lo, int hi,
-                                    int codeMax) {
+                                    int codeMax, std::vector<THistoryDraw>* damaged) {
     TArrInteger counts;
-    history.CountFrequency(issue, n, counts);
+    std::vector<THistoryDraw> left;
+    history.CountFrequency(issue, n, counts, damaged ? &left : nullptr);
+    for (THistoryDraw& d : left)
+        if (std::none_of(damaged->begin(), damaged->end(), [&](const THistoryDraw& x) { return x.Issue == d.Issue; }))
+            damaged->push_back(std::move(d));
     return DrawNumberMask(FrequencyClass(counts, codeMax, lo, hi));
 }
 
@@ -51,40 +57,36 @@ bool THotCodeFilter::Prepare(const TFilterContext& ctx) {
     const std::string& first = Lines.front();
     if (!filtertext::ToInt(first.size() > 4 ? std::string_view(first).substr(4) : std::string_view{}, IssueCount))
         return false;
-    try {
-        for (size_t i = 1; i < Lines.size(); ++i) {
-            const std::string_view text = Lines[i];
-            const size_t colon = text.find(':');
-            if (colon == std::string_view::npos || colon < 1) return false;
-            const int cls = ClassOf(text.substr(0, colon));
-            if (cls < 0) return false;
-            const std::string_view range = text.substr(colon + 1);
-            const size_t dash = range.find('-');
-            TCommZoneSet set;
-            if (dash == std::string_view::npos || !filtertext::ToInt(range.substr(0, dash), set.Min) ||
-                !filtertext::ToInt(filtertext::Left(range.substr(dash + 1), 10), set.Max))
-                return false;
-            const uint64_t codes =
-                ClassCodes(*m_history, ctx.Issue, IssueCount, kClasses[cls].Lo, kClasses[cls].Hi, m_codeMax);
-            set.Codes = MaskToCodes(codes);
-            m_lines.push_back({cls, codes, set.Min, set.Max});
-            Sets.push_back(std::move(set));
-        }
-    } catch (const VekError&) {
-        return false;  // a draw of the window does not read
+    // A draw of the window whose numbers do not read is left out of the
+    // count, and the user is told which draw to correct.
+    std::vector<THistoryDraw> damaged;
+    for (size_t i = 1; i < Lines.size(); ++i) {
+        const std::string_view text = Lines[i];
+        const size_t colon = text.find(':');
+        if (colon == std::string_view::npos || colon < 1) return false;
+        const int cls = ClassOf(text.substr(0, colon));
+        if (cls < 0) return false;
+        const std::string_view range = text.substr(colon + 1);
+        const size_t dash = range.find('-');
+        TCommZoneSet set;
+        if (dash == std::string_view::npos || !filtertext::ToInt(range.substr(0, dash), set.Min) ||
+            !filtertext::ToInt(filtertext::Left(range.substr(dash + 1), 10), set.Max))
+            return false;
+        const uint64_t codes =
+            ClassCodes(*m_history, ctx.Issue, IssueCount, kClasses[cls].Lo, kClasses[cls].Hi, m_codeMax, &damaged);
+        set.Codes = MaskToCodes(codes);
+        m_lines.push_back({cls, codes, set.Min, set.Max});
+        Sets.push_back(std::move(set));
     }
+    if (!damaged.empty() && ctx.Warn) ctx.Warn(DamagedDrawWarning(Name, damaged));
     return true;
 }
 
 std::vector<THotCodeFilter::Line> THotCodeFilter::LinesAt(std::string_view issue) const {
     std::vector<Line> lines = m_lines;
     if (!m_history) return lines;
-    try {
-        for (Line& l : lines)
-            l.codes = ClassCodes(*m_history, issue, IssueCount, kClasses[l.cls].Lo, kClasses[l.cls].Hi, m_codeMax);
-    } catch (const VekError&) {
-        return m_lines;
-    }
+    for (Line& l : lines)
+        l.codes = ClassCodes(*m_history, issue, IssueCount, kClasses[l.cls].Lo, kClasses[l.cls].Hi, m_codeMax);
     return lines;
 }
 

@@ -49,9 +49,11 @@ public:
                       TDebugResult& result) const override;
 
     // The numbers of a class (its bounds in tenths of the average count:
-    // hot 15..10000, warm 5..15, cold 0..5) over the n draws before `issue`.
+    // hot 15..10000, warm 5..15, cold 0..5) over the n draws before `issue`;
+    // a draw whose numbers do not read is left out and added to `damaged`
+    // (once) when given.
     static uint64_t ClassCodes(const IDrawHistory& history, std::string_view issue, int n, int lo, int hi,
-                               int codeMax);
+                               int codeMax, std::vector<THistoryDraw>* damaged = nullptr);
 
     int32_t IssueCount = 0;  // N
     std::vector<TCommZoneSet> Sets;

@@ -7,8 +7,9 @@
 namespace vek {
 
 std::string TSmartChip::GoldenSection(const TStatHistory& history, std::string_view issue, int issueCount,
-                                      int pickCount) {
-    return history.PickByGoldenSection(issue, issueCount, "1,3,5,7", pickCount, history.Lottery().ZoneA.CodeMax);
+                                      int pickCount, std::vector<TIssueText>* damaged) {
+    return history.PickByGoldenSection(issue, issueCount, "1,3,5,7", pickCount, history.Lottery().ZoneA.CodeMax,
+                                       damaged);
 }
 
 std::string TSmartChip::SpiralHotCodes(const TStatHistory& history, std::string_view issue, bool withSpecial) {

@@ -6,19 +6,22 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vek {
 
 class TStatHistory;
+struct TIssueText;
 
 class TSmartChip {
 public:
     TSmartChip() = delete;
 
     // The golden-section pick as of `issue` over its `issueCount` previous
-    // draws, windows "1,3,5,7", the first zone's CodeMax.
+    // draws, windows "1,3,5,7", the first zone's CodeMax. A draw whose
+    // numbers do not read is left out and added to `damaged` when given.
     static std::string GoldenSection(const TStatHistory& history, std::string_view issue, int issueCount,
-                                     int pickCount);
+                                     int pickCount, std::vector<TIssueText>* damaged = nullptr);
     // Every number on a hot line of the draw before `issue` (its special
     // numbers on the board too when `withSpecial`), as bet text; empty when
     // there is no draw before it.

@@ -201,24 +201,28 @@ const TStatMissRow* TStatHistory::MissRowBefore(std::string_view issue) const {
     return it == m_miss.begin() ? nullptr : &*(it - 1);
 }
 
-void TStatHistory::CountFrequency(std::string_view issue, int n, TArrInteger& counts) const {
+void TStatHistory::CountFrequency(std::string_view issue, int n, TArrInteger& counts,
+                                  std::vector<TIssueText>* damaged) const {
     counts.assign(kCountSlots, 0);
     uint8_t nums[kMaxCodes * 2];
     for (size_t i = LowerBound(issue); i > 0 && n > 0; --i) {
         const TStatDraw& d = m_draws[i - 1];
         if (!d.HasResult()) continue;
-        --n;
         const int k = TVekResult::ParseCodes(d.ResultA1, nums, kMaxCodes * 2);
-        if (k < 0) throw ConversionError("对不起，" + d.Issue + "期开奖结果错误：" + d.ResultA1);
+        if (k < 0) {
+            if (damaged) damaged->push_back({d.Issue, d.ResultA1});
+            continue;
+        }
+        --n;
         for (int j = 0; j < k; ++j)
             if (nums[j] >= 1 && nums[j] <= kCountSlots) ++counts[nums[j] - 1];
     }
 }
 
 std::string TStatHistory::PickByGoldenSection(std::string_view issue, int n, std::string_view windows, int pickCount,
-                                              int codeMax) const {
+                                              int codeMax, std::vector<TIssueText>* damaged) const {
     TArrInteger counts;
-    CountFrequency(issue, n, counts);
+    CountFrequency(issue, n, counts, damaged);
     return GoldenSectionPick(counts, windows, pickCount, codeMax);
 }
 

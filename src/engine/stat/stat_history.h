@@ -109,12 +109,16 @@ public:
     const TStatMissRow* MissRowBefore(std::string_view issue) const;
 
     // How often each number was drawn (ResultA1 only) in the `n` newest draws
-    // with a result and an issue below `issue`; 60 slots.
-    void CountFrequency(std::string_view issue, int n, TArrInteger& counts) const;
+    // with a result and an issue below `issue`; 60 slots. A draw whose
+    // numbers do not read is left out (the window reaches one draw further
+    // back) and added to `damaged` when given.
+    void CountFrequency(std::string_view issue, int n, TArrInteger& counts,
+                        std::vector<TIssueText>* damaged = nullptr) const;
     // The golden-section pick and the frequency class as of `issue`, as the
-    // data module computes them, over the history in memory.
+    // data module computes them, over the history in memory; draws left out
+    // as CountFrequency leaves them.
     std::string PickByGoldenSection(std::string_view issue, int n, std::string_view windows, int pickCount,
-                                    int codeMax) const;
+                                    int codeMax, std::vector<TIssueText>* damaged = nullptr) const;
     std::string GetCodesByFrequency(std::string_view issue, int n, int lo, int hi) const;
 
 private:

@@ -164,9 +164,9 @@ void ConditionDialogs5Test::hotCodeFromItsRow() {
 }
 
 void ConditionDialogs5Test::hotCodeNamesADamagedDraw() {
-    // The draw before the issue typed in wrongly: the class boxes cannot be
-    // counted, and the dialog names that draw once instead of showing three
-    // unexplained empty boxes.
+    // The draw before the issue typed in wrongly: the class boxes are
+    // counted without it, as the filter counts, and the dialog names that
+    // draw once.
     TMessageLog log;
     TMainRunFixture run;
     TfrmMain* w = run.Start();
@@ -182,8 +182,12 @@ void ConditionDialogs5Test::hotCodeNamesADamagedDraw() {
         seen = true;
         QVERIFY2(log.Texts.size() == 1, qPrintable(log.Texts.join(QStringLiteral("\n----\n"))));
         QVERIFY2(log.Texts[0].contains(QString::fromStdString(bad)) &&
-                     log.Texts[0].contains(QStringLiteral("06 1x 13 14 20 28")),
+                     log.Texts[0].contains(QStringLiteral("06 1x 13 14 20 28")) &&
+                     log.Texts[0].contains(QStringLiteral("冷温热号过滤不使用该期")),
                  qPrintable(log.Texts[0]));
+        QStringList all;
+        for (int i = 0; i < 3; ++i) all << dlg->edtCode[i]->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QCOMPARE(all.size(), CurLottery.ZoneA.CodeMax);  // every number in one class
         dlg->cbxIssueCount1->setCurrentIndex(4);
         QCOMPARE(log.Texts.size(), 1);
         dlg->btnClose->click();

@@ -75,9 +75,37 @@ TEST(HotCodeFilter, RefusedConditions) {
     TFilterContext none = HistoryContext(SsqHistory(), "2024085");
     none.History = nullptr;
     EXPECT_FALSE(f.ResetAndPrepare(none));
-    // A draw of the window that does not read.
-    const TDrawHistory bad = MakeHistory({{"2024001", "01 02 0x 04 05 06"}, {"2024002", ""}});
-    EXPECT_FALSE(f.ResetAndPrepare(HistoryContext(bad, "2024002")));
+}
+
+TEST(HotCodeFilter, ADamagedDrawIsLeftOutAndNamedOnce) {
+    // 2024003 typed in wrongly: the two draws before 2024005 are counted as
+    // if it had never been stored (2024004 and 2024002), and the warning
+    // names it once although two lines count over the same window.
+    const TDrawHistory bad = MakeHistory({{"2024001", "01 02 03 04 05 06"},
+                                          {"2024002", "07 08 09 10 11 12"},
+                                          {"2024003", "13 1x 15 16 17 18"},
+                                          {"2024004", "19 20 21 22 23 24"},
+                                          {"2024005", ""}});
+    const TDrawHistory without = MakeHistory({{"2024001", "01 02 03 04 05 06"},
+                                              {"2024002", "07 08 09 10 11 12"},
+                                              {"2024004", "19 20 21 22 23 24"},
+                                              {"2024005", ""}});
+    std::vector<std::string> warned;
+    TFilterContext ctx = HistoryContext(bad, "2024005");
+    ctx.Warn = [&](const std::string& w) { warned.push_back(w); };
+    THotCodeFilter f, g;
+    f.CondText = g.CondText = "LWR:2;RH:0-0;LH:0-6";
+    ASSERT_TRUE(f.ResetAndPrepare(ctx));
+    ASSERT_TRUE(g.ResetAndPrepare(HistoryContext(without, "2024005")));
+    ASSERT_EQ(f.Sets.size(), 2u);
+    EXPECT_EQ(f.Sets[0].Codes, "07 08 09 10 11 12 19 20 21 22 23 24");
+    EXPECT_EQ(f.Sets[0].Codes, g.Sets[0].Codes);
+    EXPECT_EQ(f.Sets[1].Codes, g.Sets[1].Codes);
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_NE(warned[0].find("13 1x 15 16 17 18"), std::string::npos) << warned[0];
+    const size_t first = warned[0].find("2024003");
+    ASSERT_NE(first, std::string::npos) << warned[0];
+    EXPECT_EQ(warned[0].find("2024003", first + 1), std::string::npos) << warned[0];
 }
 
 TEST(HotCodeFilter, ReplayUsesTheClassesBeforeThatIssue) {

@@ -5,6 +5,7 @@
 #include "engine/common/errors.h"
 #include "engine/data/sqlite_db.h"
 #include "engine/stat/chart_engine.h"
+#include "engine/stat/smart_chip.h"
 #include "engine/stat/stat_tables.h"
 #include "stat_test_util.h"
 
@@ -108,6 +109,29 @@ TEST(StatHistory, LookupsCountEveryRowLikeTheDatabase) {
     EXPECT_EQ(counts[1], 1);                 // 02 only in 2024002
     EXPECT_EQ(counts[0], 0);
     EXPECT_EQ(counts[8], 0);                 // special numbers are not counted
+}
+
+TEST(StatHistory, FrequencyWindowLeavesOutADamagedDraw) {
+    // 2024003 typed in wrongly: the two newest draws below 2024005 are
+    // counted as if it had not been stored, and the smart pick over them is
+    // the pick over the history without it; the draw is handed back to name.
+    const TStatHistory h = History(Ssq(), {"2024001|01 02 03 04 05 06|07", "2024002|07 08 09 10 11 12|01",
+                                           "2024003|13 1x 15 16 17 18|02", "2024004|19 20 21 22 23 24|03",
+                                           "2024005||"});
+    const TStatHistory without = History(Ssq(), {"2024001|01 02 03 04 05 06|07", "2024002|07 08 09 10 11 12|01",
+                                                 "2024004|19 20 21 22 23 24|03", "2024005||"});
+    TArrInteger mine, theirs;
+    std::vector<TIssueText> damaged;
+    h.CountFrequency("2024005", 2, mine, &damaged);
+    without.CountFrequency("2024005", 2, theirs);
+    EXPECT_EQ(mine, theirs);
+    EXPECT_EQ(mine[6], 1);  // 07 of 2024002, one draw further back
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_EQ(damaged[0].Issue, "2024003");
+    EXPECT_EQ(damaged[0].Result, "13 1x 15 16 17 18");
+    damaged.clear();
+    EXPECT_EQ(TSmartChip::GoldenSection(h, "2024005", 3, 9, &damaged), TSmartChip::GoldenSection(without, "2024005", 3, 9));
+    EXPECT_EQ(damaged.size(), 1u);
 }
 
 TEST(StatHistory, DamagedDrawNamesItsIssue) {

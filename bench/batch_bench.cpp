@@ -189,11 +189,37 @@ void BM_ValidateHistory30Filters3000Draws(benchmark::State& state) {
     state.counters["filters"] = set.GetCount();
 }
 
+// Times batch runs of `plans` (saved into `dir` beside "all.vek") over every
+// bet of 01-33, tolerance 0-`canErrMax`, on `threads` threads.
+TBatchRunResult TimeBatchRuns(benchmark::State& state, const std::string& dir, const TArrFltProject& plans,
+                              int canErrMax, int threads) {
+    TBatchEnv env;
+    env.Context = PlainContext();
+    TBatchRunOptions o;
+    o.CurTZFile = dir + "/~CurTZ.vek";
+    o.FltTZFile = dir + "/~FltTZ.vek";
+    o.CanErr = true;
+    o.CanErrMin = 0;
+    o.CanErrMax = canErrMax;
+    o.Lottery = env.Context.Lottery;
+    o.Threads = threads;
+    TBatchRunResult r;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CopyFileReplacing(dir + "/all.vek", o.CurTZFile);
+        state.ResumeTiming();
+        r = TBatchFlt::Run(plans, env, o);
+        if (r.State != TBatchRunResult::Outcome::Done) state.SkipWithError(r.Msg.c_str());
+    }
+    state.counters["bets"] = static_cast<double>(r.Before);
+    state.counters["kept"] = static_cast<double>(r.Kept);
+    return r;
+}
+
 void BM_BatchRun10Plans(benchmark::State& state) {
     RemoveFolder cleanup;
     const std::string dir = Folder();
-    const std::string original = dir + "/all.vek";
-    WriteAllBetsFile(original);
+    WriteAllBetsFile(dir + "/all.vek");
     TArrFltProject plans;
     for (int i = 0; i < 10; ++i) {
         TFilterFactory plan;
@@ -202,26 +228,7 @@ void BM_BatchRun10Plans(benchmark::State& state) {
         plan.SaveToFile(path);
         plans.push_back({path, true});
     }
-    TBatchEnv env;
-    env.Context = PlainContext();
-    TBatchRunOptions o;
-    o.CurTZFile = dir + "/~CurTZ.vek";
-    o.FltTZFile = dir + "/~FltTZ.vek";
-    o.CanErr = true;
-    o.CanErrMin = 0;
-    o.CanErrMax = 10;
-    o.Lottery = env.Context.Lottery;
-    o.Threads = static_cast<int>(state.range(0));
-    TBatchRunResult r;
-    for (auto _ : state) {
-        state.PauseTiming();
-        CopyFileReplacing(original, o.CurTZFile);
-        state.ResumeTiming();
-        r = TBatchFlt::Run(plans, env, o);
-        if (r.State != TBatchRunResult::Outcome::Done) state.SkipWithError(r.Msg.c_str());
-    }
-    state.counters["bets"] = static_cast<double>(r.Before);
-    state.counters["kept"] = static_cast<double>(r.Kept);
+    TimeBatchRuns(state, dir, plans, 10, static_cast<int>(state.range(0)));
 }
 
 void BM_BatchRunOneRowPlans(benchmark::State& state) {
@@ -231,8 +238,7 @@ void BM_BatchRunOneRowPlans(benchmark::State& state) {
                                         "AC值:7-15;", "奇号个数:1-4;"};
     RemoveFolder cleanup;
     const std::string dir = Folder();
-    const std::string original = dir + "/all.vek";
-    WriteAllBetsFile(original);
+    WriteAllBetsFile(dir + "/all.vek");
     TArrFltProject plans;
     for (int i = 0; i < state.range(0); ++i) {
         TFilterFactory plan;
@@ -241,26 +247,7 @@ void BM_BatchRunOneRowPlans(benchmark::State& state) {
         plan.SaveToFile(path);
         plans.push_back({path, true});
     }
-    TBatchEnv env;
-    env.Context = PlainContext();
-    TBatchRunOptions o;
-    o.CurTZFile = dir + "/~CurTZ.vek";
-    o.FltTZFile = dir + "/~FltTZ.vek";
-    o.CanErr = true;
-    o.CanErrMin = 0;
-    o.CanErrMax = 2;
-    o.Lottery = env.Context.Lottery;
-    o.Threads = static_cast<int>(state.range(1));
-    TBatchRunResult r;
-    for (auto _ : state) {
-        state.PauseTiming();
-        CopyFileReplacing(original, o.CurTZFile);
-        state.ResumeTiming();
-        r = TBatchFlt::Run(plans, env, o);
-        if (r.State != TBatchRunResult::Outcome::Done) state.SkipWithError(r.Msg.c_str());
-    }
-    state.counters["bets"] = static_cast<double>(r.Before);
-    state.counters["kept"] = static_cast<double>(r.Kept);
+    const TBatchRunResult r = TimeBatchRuns(state, dir, plans, 2, static_cast<int>(state.range(1)));
     state.counters["per_bet"] =
         benchmark::Counter(static_cast<double>(r.Before), benchmark::Counter::kIsIterationInvariantRate |
                                                               benchmark::Counter::kInvert);

@@ -272,9 +272,8 @@ void ConditionDialogs2Test::missedTailDamagedDraw() {
     QVERIFY(before.History);
     const std::vector<THistoryDraw> draws = before.History->DrawsBefore(before.Issue);
     QVERIFY(draws.size() >= 2);
-    const std::string damaged = "06 1x 13 14 20 28";
-    QVERIFY(w->DataModule()->ExecSQL("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?",
-                                     {damaged, CurLottery.LotteryID, draws[1].Issue}));
+    const std::string damaged = kDamagedDraw;
+    QVERIFY(DamageStoredDraw(draws[1].Issue));
     OpenRowDialog<TfrmFltMissGW>(RowOf(w, QStringLiteral("遗漏尾数过滤")), [&](TfrmFltMissGW* dlg) {
         TCloseOnExit closer{dlg};
         QCOMPARE(dlg->cbxHisIssue->itemText(1), QString::fromStdString(draws[1].Issue));

@@ -594,9 +594,8 @@ void ConditionDialogs3Test::hisItemNamesADamagedDraw() {
     // The previous draw was typed in wrongly; the one before it sums to 32,
     // as some of the bets of 01..13 do.
     const QString bad = QStringLiteral("01 0x 03 04 05 06");
-    const char* update = "UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?";
-    QVERIFY(r.w->DataModule()->ExecSQL(update, {bad.toStdString(), CurLottery.LotteryID, draws[0].Issue}));
-    QVERIFY(r.w->DataModule()->ExecSQL(update, {std::string("01 02 03 05 08 13"), CurLottery.LotteryID, draws[1].Issue}));
+    QVERIFY(DamageStoredDraw(draws[0].Issue, bad.toStdString()));
+    QVERIFY(DamageStoredDraw(draws[1].Issue, "01 02 03 05 08 13"));
     r.log.Texts.clear();
     ClickWidget(r.w->btnFilter);
     // The draw is named once; the condition is not called wrong.

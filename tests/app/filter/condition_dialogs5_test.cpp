@@ -172,8 +172,7 @@ void ConditionDialogs5Test::hotCodeNamesADamagedDraw() {
     TfrmMain* w = run.Start();
     QVERIFY2(w, qPrintable(run.Error()));
     const std::string bad = dmLottery->GetPrevIssue(CurLottery.LotteryID, CurIssue);
-    QVERIFY(dmLottery->ExecSQL("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?",
-                               {std::string("06 1x 13 14 20 28"), CurLottery.LotteryID, bad}));
+    QVERIFY(DamageStoredDraw(bad));
     TFilterRow& row = RowOf(w, QStringLiteral("冷温热号过滤"));
     TickRow(row);
     bool seen = false;

@@ -427,12 +427,8 @@ void FltValidateTest::hisCondLeavesOutADamagedDraw() {
     TStatHistory history;
     history.Load(*dmLottery, CurLottery);
     const std::string bad = history.GetPrevIssue(history.GetPrevIssue(history.GetPrevIssue(CurIssue)));
-    const QString result = QStringLiteral("06 1x 13 14 20 28");
-    auto st = dmLottery->conShare().Prepare("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?");
-    st.Bind(1, result.toStdString());
-    st.Bind(2, CurLottery.LotteryID);
-    st.Bind(3, bad);
-    st.Step();
+    const QString result = QString::fromUtf8(kDamagedDraw);
+    QVERIFY(DamageStoredDraw(bad));
     const QString badIssue = QString::fromStdString(bad);
 
     TFilterRow& row = RowOf(w, QStringLiteral("尾数类型过滤"));

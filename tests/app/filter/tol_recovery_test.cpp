@@ -613,12 +613,8 @@ void TolRecoveryTest::pairCheckHistoryLeavesOutADamagedDraw() {
     history.Load(*dmLottery, CurLottery);
     const std::string latest = history.GetPrevIssue(CurIssue);
     const std::string bad = history.GetPrevIssue(history.GetPrevIssue(latest));
-    const QString result = QStringLiteral("06 1x 13 14 20 28");
-    auto st = dmLottery->conShare().Prepare("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?");
-    st.Bind(1, result.toStdString());
-    st.Bind(2, CurLottery.LotteryID);
-    st.Bind(3, bad);
-    st.Step();
+    const QString result = QString::fromUtf8(kDamagedDraw);
+    QVERIFY(DamageStoredDraw(bad));
     SaveChipRecords(CurTZFile, TChipRecords::FromLines({"01 02 03 04 05 06", "01 02 03 04 05 07"}));
     w->ShowResultPage(std::string(), 1, true);
 

@@ -34,6 +34,7 @@
 #include "app/main/app_start.h"
 #include "app/main/frm_main.h"
 #include "engine/chip/chip_file.h"
+#include "engine/data/dm_lottery.h"
 
 namespace vek::test {
 
@@ -96,6 +97,17 @@ inline void AnswerBetEditor(const QString& bet) {
 
 // Answers every message box while it lives: questions with `Answer`
 // (No unless changed), the others with OK; keeps the texts.
+// The numbers a stored draw typed in wrongly holds in the tests.
+inline constexpr const char* kDamagedDraw = "06 1x 13 14 20 28";
+
+// Stores `result` as the first zone of the current lottery's draw `issue`,
+// as a draw typed in or imported wrongly leaves it. True when it was stored.
+inline bool DamageStoredDraw(const std::string& issue, const std::string& result = kDamagedDraw) {
+    return dmLottery->ExecSQL("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?",
+                              {result, CurLottery.LotteryID, issue}) &&
+           dmLottery->RowsAffected() == 1;
+}
+
 class TMessageLog {
 public:
     TMessageLog() {

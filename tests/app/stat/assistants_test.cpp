@@ -259,11 +259,7 @@ void AssistantsTest::badDrawIsNamedAndLeftOut() {
     TStatHistory history;
     history.Load(*dmLottery, CurLottery);
     const std::string issue = history.GetPrevIssue(CurIssue);
-    auto st = dmLottery->conShare().Prepare("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?");
-    st.Bind(1, "01 0x 03 04 05 06");
-    st.Bind(2, CurLottery.LotteryID);
-    st.Bind(3, issue);
-    st.Step();
+    QVERIFY(DamageStoredDraw(issue, "01 0x 03 04 05 06"));
 
     TfrmCommFltBase* frame = w->CommFrame;
     const int row = CommRow(frame, QStringLiteral("号码和值"));
@@ -505,11 +501,7 @@ void AssistantsTest::pluginAssistantLeavesOutADamagedDraw() {
     std::string issue = history.GetPrevIssue(CurIssue);
     for (int i = 0; i < 5; ++i) issue = history.GetPrevIssue(issue);
     const std::string bad = "01 0x 03 04 05 06";
-    auto st = dmLottery->conShare().Prepare("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?");
-    st.Bind(1, bad);
-    st.Bind(2, CurLottery.LotteryID);
-    st.Bind(3, issue);
-    st.Step();
+    QVERIFY(DamageStoredDraw(issue, bad));
 
     ShowFilterTab(w, TFilterTab::Plugins);
     TFilterRow& row = w->DllRows[0];

@@ -50,6 +50,7 @@
 
 using namespace vek;
 using namespace vek::runtest;
+using vek::test::DamageStoredDraw;
 
 namespace {
 
@@ -470,8 +471,7 @@ void MediaDataStatTest::mediaWindowLeavesOutADamagedDraw() {
     QVERIFY(main);
     const std::vector<TStoredTip> tips = StoreTips();
     const TStoredTip& bad = tips[1];
-    QVERIFY(dmLottery->ExecSQL("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?",
-                               {std::string("06 1x 13 14 20 28"), CurLottery.LotteryID, bad.Issue}));
+    QVERIFY(DamageStoredDraw(bad.Issue));
     m_log->Texts.clear();
     TfrmMTStat* w = OpenMediaWindow(main);
     QVERIFY(w);

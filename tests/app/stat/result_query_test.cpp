@@ -62,6 +62,7 @@ using namespace vek;
 using vek::test::AnswerFileDialog;
 using vek::test::ReadAll;
 using vek::test::WhenModal;
+using vek::test::DamageStoredDraw;
 
 namespace {
 
@@ -408,10 +409,7 @@ void ResultQueryTest::winQueryRefusalsAndDrawSources() {
         // of it is put up to be queried.
         const int other = dlg->cbxIssue->currentIndex() + 1;
         const std::string bad = dlg->cbxIssue->itemText(other).toStdString();
-        auto st = dmLottery->conShare().Prepare("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = 1 AND Issue = ?");
-        st.Bind(1, "06 1x 13 14 20 28");
-        st.Bind(2, bad);
-        st.Step();
+        QVERIFY(DamageStoredDraw(bad));
         m_messages.clear();
         dlg->cbxIssue->setCurrentIndex(other);
         QCOMPARE(m_messages.size(), 1);

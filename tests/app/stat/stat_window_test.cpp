@@ -51,6 +51,7 @@ using vek::test::AnswerPrintDialog;
 using vek::test::Shot;
 using vek::test::TypeIntoFileDialog;
 using vek::test::WhenModal;
+using vek::test::DamageStoredDraw;
 
 namespace {
 
@@ -111,13 +112,6 @@ private:
         return w;
     }
     // A stored draw typed in wrongly, changed in the test's own database.
-    static void DamageDraw(const std::string& issue, const std::string& result) {
-        auto st = dmLottery->conShare().Prepare("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?");
-        st.Bind(1, result);
-        st.Bind(2, CurLottery.LotteryID);
-        st.Bind(3, issue);
-        st.Step();
-    }
     static QStringList WindowIssues(TfrmStat* w) {
         QStringList out;
         for (int i = w->cbxIssueMin->currentIndex(); i >= w->cbxIssueMax->currentIndex() && i >= 0; --i)
@@ -170,11 +164,7 @@ void StatWindowTest::opensOnTheIssuesBeforeTheCurrentOne() {
     QVERIFY(ReadText(TfrmStat::PageFile()).contains(w->cbxIssueMax->currentText()));
 
     // A draw edited while the window is open shows when it is shown again.
-    auto st = dmLottery->conShare().Prepare("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?");
-    st.Bind(1, "01 02 03 04 05 33");
-    st.Bind(2, CurLottery.LotteryID);
-    st.Bind(3, w->cbxIssueMax->currentText().toStdString());
-    st.Step();
+    QVERIFY(DamageStoredDraw(w->cbxIssueMax->currentText().toStdString(), "01 02 03 04 05 33"));
     qobject_cast<TfrmMain*>(run.MainWindow())->Action(QStringLiteral("actDataStatView"))->trigger();
     QVERIFY(ReadText(TfrmStat::PageFile()).contains(QStringLiteral("01 02 03 04 05 33")));
 }
@@ -567,7 +557,7 @@ void StatWindowTest::damagedDrawIsLeftOutOfEveryKind() {
     std::string bad = before.GetPrevIssue(CurIssue);
     for (int i = 0; i < 5; ++i) bad = before.GetPrevIssue(bad);
     const std::string result = "06 1x 13 14 20 28";
-    DamageDraw(bad, result);
+    QVERIFY(DamageStoredDraw(bad, result));
     const QString badIssue = QString::fromStdString(bad);
 
     main->Action(QStringLiteral("actDataStatView"))->trigger();

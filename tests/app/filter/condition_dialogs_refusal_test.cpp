@@ -110,6 +110,19 @@ std::function<void(T*)> Tolerance(int low, int high) {
     };
 }
 
+// A `setup`: 本级容错 ticked (0-1) and 超容错 ticked and set from `low` to
+// `high`.
+template <class T>
+std::function<void(T*)> SupTolerance(int low, int high) {
+    return [low, high](T* d) {
+        d->chkCanErr->click();
+        d->edtCanErr2->setValue(1);
+        d->chkCanSupErr->click();
+        d->edtCanSupErr1->setValue(low);
+        d->edtCanSupErr2->setValue(high);
+    };
+}
+
 // 添加 => of the row's dialog after `setup`: only `message`, and the list
 // stays empty.
 template <class T>
@@ -358,24 +371,12 @@ void ConditionDialogsRefusalTest::dialogsRefuseWhatKeepsNoBet() {
                                    Tolerance<TfrmFltModCount>(1, 0),
                                    kReversed),
         OkRefused<TfrmFltHitFB>(QStringLiteral("分组分布过滤 超容错 5-3"), QStringLiteral("分组分布过滤"),
-                                [](TfrmFltHitFB* d) {
-                                    d->chkCanErr->click();
-                                    d->edtCanErr2->setValue(1);
-                                    d->chkCanSupErr->click();
-                                    d->edtCanSupErr1->setValue(5);
-                                    d->edtCanSupErr2->setValue(3);
-                                },
+                                SupTolerance<TfrmFltHitFB>(5, 3),
                                 kReversed),
         OkRefused<TfrmFltSupMt>(QStringLiteral("超级媒体过滤 本级容错 5-3"), QStringLiteral("超级媒体过滤"),
                                 Tolerance<TfrmFltSupMt>(5, 3), kReversed),
         OkRefused<TfrmFltSupMt>(QStringLiteral("超级媒体过滤 超容错 5-3"), QStringLiteral("超级媒体过滤"),
-                                [](TfrmFltSupMt* d) {
-                                    d->chkCanErr->click();
-                                    d->edtCanErr2->setValue(1);
-                                    d->chkCanSupErr->click();
-                                    d->edtCanSupErr1->setValue(5);
-                                    d->edtCanSupErr2->setValue(3);
-                                },
+                                SupTolerance<TfrmFltSupMt>(5, 3),
                                 kReversed),
         OkRefused<TfrmFltSupMt>(QStringLiteral("超级媒体过滤 with a reversed match range"), QStringLiteral("超级媒体过滤"),
                                 [](TfrmFltSupMt* d) {

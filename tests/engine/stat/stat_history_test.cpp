@@ -144,17 +144,28 @@ TEST(StatHistory, DamagedDrawNamesItsIssue) {
     }
 }
 
+// The shipped 双色球 history in a scratch database, loaded with its omission
+// rows as the statistics window loads it.
+struct ShippedSsq {
+    stattest::ScratchDir dir;
+    TdmLottery dm{stattest::FullDb(dir)};
+    TLotteryInfo lot;
+    TStatHistory h;
+    ShippedSsq() {
+        if (!dm.Connected()) return;
+        dm.GetLotteryInfo(1, lot);
+        dm.SetCurLottery(lot);
+        h.Load(dm, lot);
+        h.LoadMissStats(dm);
+    }
+};
+
 // The statistics in memory answer what the data module's queries answer.
 TEST(StatHistory, AgreesWithTheDataModuleOnTheShippedHistory) {
-    stattest::ScratchDir dir;
-    TdmLottery dm(stattest::FullDb(dir));
-    ASSERT_TRUE(dm.Connected()) << dm.OpenError();
-    TLotteryInfo lot;
-    dm.GetLotteryInfo(1, lot);
-    dm.SetCurLottery(lot);
-    TStatHistory h;
-    h.Load(dm, lot);
-    h.LoadMissStats(dm);
+    ShippedSsq s;
+    ASSERT_TRUE(s.dm.Connected()) << s.dm.OpenError();
+    TdmLottery& dm = s.dm;
+    TStatHistory& h = s.h;
     ASSERT_GT(h.AllResultDraws().size(), 3000u);
 
     for (const std::string& issue : {h.Draws()[10].Issue, h.Draws()[1500].Issue, h.Draws().back().Issue}) {
@@ -206,15 +217,11 @@ TEST(StatHistory, DamagedSpecialNumberLeavesOutItsDraw) {
 // history without it, and the charts and tables over a window holding it use
 // those rows.
 TEST(StatHistory, DamagedDrawIsLeftOutOfTheOmissionRows) {
-    stattest::ScratchDir dir;
-    TdmLottery dm(stattest::FullDb(dir));
-    ASSERT_TRUE(dm.Connected()) << dm.OpenError();
-    TLotteryInfo lot;
-    dm.GetLotteryInfo(1, lot);
-    dm.SetCurLottery(lot);
-    TStatHistory h;
-    h.Load(dm, lot);
-    h.LoadMissStats(dm);  // the cache is whole before the damage
+    ShippedSsq s;  // the cache is whole before the damage
+    ASSERT_TRUE(s.dm.Connected()) << s.dm.OpenError();
+    TdmLottery& dm = s.dm;
+    const TLotteryInfo& lot = s.lot;
+    TStatHistory& h = s.h;
     const std::vector<const TStatDraw*> all = h.AllResultDraws();
     const size_t count = all.size();
     ASSERT_GT(count, 200u);

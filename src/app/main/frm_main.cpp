@@ -15,7 +15,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <limits>
 
 #include "app/chip/fra_chip_code.h"
 #include "app/chip/frm_select_ball.h"
@@ -77,9 +76,10 @@ void FillIssues(QComboBox* c, const std::vector<std::string>& issues) {
 
 void SelectText(QComboBox* c, const std::string& text) { c->setCurrentIndex(c->findText(Q(text))); }
 
-// Refills a wheel combo with `items`, keeping the chosen setting while it is
-// still offered (else the first). True when the chosen text changed.
-bool RefillWheelCombo(QComboBox* c, const std::vector<std::string>& items) {
+// Refills a wheel combo with `items`, showing the user's last choice while it
+// is offered (else the initial wheel or the first). True when the shown text
+// changed.
+bool RefillWheelCombo(QComboBox* c, const std::vector<std::string>& items, const std::string& preferred) {
     const QString kept = c->currentText();
     {
         const QSignalBlocker block(c);
@@ -87,25 +87,18 @@ bool RefillWheelCombo(QComboBox* c, const std::vector<std::string>& items) {
         QStringList texts;
         for (const std::string& s : items) texts << Q(s);
         c->addItems(texts);
-        const int i = c->findText(kept);
-        c->setCurrentIndex(i >= 0 ? i : (c->count() > 0 ? 0 : -1));
+        c->setCurrentIndex(c->findText(Q(TChipModePages::WheelChoice(items, preferred))));
     }
     return c->currentText() != kept;
 }
 
-// Selects a stored wheel setting; one the combo does not offer for this bet
-// size (it could never be shrunk) leaves the choice as it is.
-void SelectWheelText(QComboBox* c, const std::string& text) {
+// Selects a stored wheel setting. The plan loader refuses a plan whose wheel
+// the combo does not offer, so a text not found here comes only from the
+// window's own start values and leaves the choice as it is.
+bool SelectWheelText(QComboBox* c, const std::string& text) {
     const int i = c->findText(Q(text));
     if (i >= 0) c->setCurrentIndex(i);
-}
-
-// The numbers of a compound bet named "复N式"; 0 when the text names none.
-int CompoundSize(const QString& text) {
-    QString digits;
-    for (const QChar ch : text)
-        if (ch.isDigit()) digits += ch;
-    return digits.toInt();
+    return i >= 0;
 }
 
 }  // namespace
@@ -329,8 +322,16 @@ void TfrmMain::ConnectCommands() {
                                static_cast<QAbstractButton*>(rdbStdImmit), static_cast<QAbstractButton*>(rdbCoolImmit),
                                static_cast<QAbstractButton*>(rdbQPL)})
         connect(b, &QAbstractButton::toggled, this, [this] { ModeClick(); });
-    connect(cbxBZSS, &QComboBox::currentIndexChanged, this, [this] { ModeClick(); });
-    connect(cbxFSSS, &QComboBox::currentIndexChanged, this, [this] { ModeClick(); });
+    // A choice made here is the one shown again once a lottery or compound
+    // count offers it; refills change the combos with their signals blocked.
+    connect(cbxBZSS, &QComboBox::currentIndexChanged, this, [this] {
+        if (cbxBZSS->currentIndex() >= 0) m_bzssChoice = S(cbxBZSS->currentText());
+        ModeClick();
+    });
+    connect(cbxFSSS, &QComboBox::currentIndexChanged, this, [this] {
+        if (cbxFSSS->currentIndex() >= 0) m_fsssChoice = S(cbxFSSS->currentText());
+        ModeClick();
+    });
     connect(cbxFSSSCount, &QComboBox::currentIndexChanged, this, [this] { RefillCompoundWheelCombo(); });
     connect(btnPTDT, &QToolButton::clicked, this, Guarded([this] { BankerPickClick(0); }));
     connect(btnJDSS, &QToolButton::clicked, this, Guarded([this] { BankerPickClick(1); }));
@@ -383,19 +384,13 @@ void TfrmMain::ApplyLottery(const TLotteryInfo& lottery) {
         cbxFSSSCount->setCurrentIndex(cbxFSSSCount->count() > 0 ? 0 : -1);
         (void)kept;
     }
-    if (RefillWheelCombo(cbxBZSS, TChipModePages::WheelItemsFor(TChipModePages::BZSSItems(), lottery.ACount,
-                                                                lottery.ZoneA.KjBaseCodeCount)))
-        ModeClick();
+    if (RefillWheelCombo(cbxBZSS, TChipModePages::OfferedBZSS(lottery), m_bzssChoice)) ModeClick();
     RefillCompoundWheelCombo();
     BigCodeMin = info.BigCodeMin;
 }
 
 void TfrmMain::RefillCompoundWheelCombo() {
-    const int size = CompoundSize(cbxFSSSCount->currentText());
-    const auto& all = TChipModePages::FSSSItems();
-    // Before a compound size is chosen no q is too large for it.
-    const int betSize = size > 0 ? size : std::numeric_limits<int>::max();
-    if (RefillWheelCombo(cbxFSSS, TChipModePages::WheelItemsFor(all, betSize, CurLottery.ZoneA.KjBaseCodeCount)))
+    if (RefillWheelCombo(cbxFSSS, TChipModePages::OfferedFSSS(S(cbxFSSSCount->currentText())), m_fsssChoice))
         ModeClick();
 }
 
@@ -576,8 +571,8 @@ void TfrmMain::ShowPanel(const TChipPanel& panel) {
     // The compound count first: it decides which 复式缩水 settings are offered.
     if (!m.FSSSCount.empty()) SelectText(cbxFSSSCount, m.FSSSCount);
     RefillCompoundWheelCombo();
-    SelectWheelText(cbxBZSS, m.BZSS);
-    SelectWheelText(cbxFSSS, m.FSSS);
+    if (SelectWheelText(cbxBZSS, m.BZSS)) m_bzssChoice = m.BZSS;
+    if (SelectWheelText(cbxFSSS, m.FSSS)) m_fsssChoice = m.FSSS;
     chkJDSS->setChecked(m.JDSS);
     edtJDSS->setText(Q(m.JDSSCodes));
     setGroup(m_immitGroup, m.Immit == TImmitRadio::Standard ? rdbStdImmit

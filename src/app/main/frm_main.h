@@ -46,7 +46,8 @@ public:
     void DeleteQuickSwitch(const QString& key);
     void IssueChanged();
     void ModeClick();
-    // Offers the 复式缩水 settings the chosen compound count can have a table for.
+    // Offers the 复式缩水 settings whose guarantee a bet of the chosen
+    // compound count can hold.
     void RefillCompoundWheelCombo();
     void BankerPickClick(int tag);
     void FZDJClick();
@@ -94,6 +95,10 @@ private:
     QButtonGroup* m_bankerGroup = nullptr;
     QButtonGroup* m_shrinkGroup = nullptr;
     QButtonGroup* m_immitGroup = nullptr;
+    // The wheels last chosen (by the user or a plan), shown again whenever a
+    // lottery or compound count offers them.
+    std::string m_bzssChoice = TChipModePages::kInitialWheel;
+    std::string m_fsssChoice = TChipModePages::kInitialWheel;
 };
 
 }  // namespace vek

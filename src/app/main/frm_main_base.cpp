@@ -838,6 +838,7 @@ TPlanTarget TfrmMainBase::PlanTarget() {
     t.Area = &m_area;
     t.Set = m_filterFactory.get();
     t.CurTZFile = CurTZFile;
+    t.Lottery = &CurLottery;
     return t;
 }
 

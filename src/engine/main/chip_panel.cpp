@@ -152,15 +152,63 @@ const std::vector<std::string>& TChipModePages::ShotItems() {
     return items;
 }
 
-std::vector<std::string> TChipModePages::WheelItemsFor(const std::vector<std::string>& items, int betSize,
-                                                       int drawnCount) {
+std::vector<std::string> TChipModePages::WheelItemsFor(const std::vector<std::string>& items, int betSize) {
     std::vector<std::string> offered;
     for (const std::string& item : items) {
         TWheelSettings ws;
         if (!TVekChip::ParseWheelSettings("标准缩水", item, betSize, ws)) continue;
-        if (ws.Q >= 1 && ws.Q <= betSize && (drawnCount <= 0 || ws.P <= drawnCount)) offered.push_back(item);
+        if (ws.Q >= 1 && ws.Q <= betSize) offered.push_back(item);
     }
     return offered;
+}
+
+std::vector<std::string> TChipModePages::OfferedBZSS(const TLotteryInfo& lottery) {
+    return WheelItemsFor(BZSSItems(), lottery.ACount);
+}
+
+std::vector<std::string> TChipModePages::OfferedFSSS(std::string_view countText) {
+    const int size = CompoundSize(countText);
+    return size > 0 ? WheelItemsFor(FSSSItems(), size) : FSSSItems();
+}
+
+int TChipModePages::CompoundSize(std::string_view countText) {
+    int n = 0;
+    for (const char c : countText)
+        if (c >= '0' && c <= '9' && n < 1000) n = n * 10 + (c - '0');
+    return n;
+}
+
+std::string TChipModePages::WheelChoice(const std::vector<std::string>& offered, std::string_view preferred) {
+    for (std::string_view wanted : {preferred, std::string_view(kInitialWheel)})
+        if (ItemIndex(offered, wanted) >= 0) return std::string(wanted);
+    return offered.empty() ? std::string() : offered.front();
+}
+
+std::string TChipModePages::UnofferedWheel(const TLotteryInfo& lottery) const {
+    const std::string mode = ModeName();
+    if (Page != 1 || (mode != "标准缩水" && mode != "复式缩水")) return {};
+    const std::string name = lottery.LotteryName.empty() ? std::string("本彩种") : lottery.LotteryName;
+    // A wheel whose q is more numbers than one bet holds.
+    const auto tooLarge = [&](const std::string& wheel, int betSize, const std::string& where) {
+        TWheelSettings ws;
+        TVekChip::ParseWheelSettings("标准缩水", wheel, betSize, ws);
+        return mode + "“" + wheel + "”不适用于" + where + "：每注 " + std::to_string(betSize) + " 个号码，不能保中 " +
+               std::to_string(ws.Q) + " 个。";
+    };
+    const std::string& wheel = mode == "标准缩水" ? BZSS : FSSS;
+    if (ItemIndex(mode == "标准缩水" ? BZSSItems() : FSSSItems(), wheel) < 0)
+        return mode + "“" + wheel + "”不是可选的缩水方式。";
+    if (mode == "标准缩水") {
+        if (ItemIndex(OfferedBZSS(lottery), BZSS) < 0) return tooLarge(BZSS, lottery.ACount, name);
+        return {};
+    }
+    const std::vector<std::string> counts = FSSSCountItems(lottery);
+    if (ItemIndex(counts, FSSSCount) < 0)
+        return "复式缩水的“" + FSSSCount + "”不适用于" + name + "：" +
+               (counts.empty() ? std::string("本彩种没有可选的复式。")
+                               : "可选 " + counts.front() + " 至 " + counts.back() + "。");
+    if (ItemIndex(OfferedFSSS(FSSSCount), FSSS) < 0) return tooLarge(FSSS, CompoundSize(FSSSCount), FSSSCount);
+    return {};
 }
 
 std::vector<std::string> TChipModePages::FSSSCountItems(const TLotteryInfo& lottery) {

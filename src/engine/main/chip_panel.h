@@ -43,8 +43,8 @@ struct TChipModePages {
     std::string WHDJ;  // edtWHDJ
 
     TShrinkRadio Shrink = TShrinkRadio::BZSS;
-    std::string BZSS = "中7保6";  // cbxBZSS
-    std::string FSSS = "中7保6";  // cbxFSSS
+    std::string BZSS = kInitialWheel;  // cbxBZSS
+    std::string FSSS = kInitialWheel;  // cbxFSSS
     std::string FSSSCount;        // cbxFSSSCount ("复8式"); the first item for the lottery
     bool JDSS = false;            // chkJDSS "加胆缩水"
     std::string JDSSCodes;        // edtJDSS
@@ -75,14 +75,27 @@ struct TChipModePages {
     static const std::vector<std::string>& BZSSItems();
     static const std::vector<std::string>& FSSSItems();
     static const std::vector<std::string>& ShotItems();
-    // The wheel items ("中p保q") that mean something for a bet of `betSize`
-    // numbers in a lottery drawing `drawnCount` numbers in its first zone: a
-    // bet cannot hold more of the drawn numbers than it has numbers (q above
-    // `betSize`), and "if p of the picked numbers are drawn" promises nothing
-    // when fewer than p are drawn (p above `drawnCount`). A `drawnCount` of 0
-    // or less (not known) limits nothing.
-    static std::vector<std::string> WheelItemsFor(const std::vector<std::string>& items, int betSize,
-                                                  int drawnCount);
+    // The wheel items ("中p保q") a bet of `betSize` numbers can keep: q above
+    // `betSize` never fits one bet. Every p is offered, also one above the
+    // count the lottery draws: a cover of every p of the picks with q meets
+    // every smaller draw's guarantee as well, so such a wheel still holds.
+    static std::vector<std::string> WheelItemsFor(const std::vector<std::string>& items, int betSize);
+    // What the 标准缩水 combo offers for the lottery (its bets hold the
+    // first-zone count), and what the 复式缩水 combo offers for the compound
+    // count `countText` ("复8式"; every item before a count is chosen).
+    static std::vector<std::string> OfferedBZSS(const TLotteryInfo& lottery);
+    static std::vector<std::string> OfferedFSSS(std::string_view countText);
+    // The numbers of a bet named "复N式"; 0 when the text names none.
+    static int CompoundSize(std::string_view countText);
+    // The item a wheel combo shows among `offered`: `preferred` (the user's
+    // last choice) while it is offered, else "中7保6" where offered, else the
+    // first; empty when nothing is offered.
+    static std::string WheelChoice(const std::vector<std::string>& offered, std::string_view preferred);
+    static constexpr const char* kInitialWheel = "中7保6";
+    // Why the pages' wheel cannot be shown for `lottery`: on the shrink page
+    // with 标准缩水 or 复式缩水 chosen, a wheel (or compound count) its combo
+    // does not offer, named in a message for the user; empty when it can.
+    std::string UnofferedWheel(const TLotteryInfo& lottery) const;
     // "复%d式" for every count from the lottery's first-zone count + 1 to 10.
     static std::vector<std::string> FSSSCountItems(const TLotteryInfo& lottery);
     // Index of `text` among `items`; -1 when no item equals it.

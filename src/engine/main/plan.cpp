@@ -238,6 +238,14 @@ bool LoadParts(const std::string& fileName, TPlanTarget& t, bool withChip, bool 
         if (withChip) {
             t.Chip->LoadPlan(fileName);
             panel.LoadFromChip(*t.Chip);
+            const TLotteryInfo* lottery = t.Lottery ? t.Lottery : t.Check ? &t.Check->Lottery : nullptr;
+            if (lottery) {
+                if (std::string why = panel.Modes.UnofferedWheel(*lottery); !why.empty()) {
+                    before.Restore(*t.Chip);
+                    SetError(error, std::move(why));
+                    return false;
+                }
+            }
         }
         if (withFilter) area.LoadFilterSet(fileName, *t.Set, false);
         if (t.Check) CheckValues(panel, area, *t.Area, *t.Set, *t.Check, withChip, withFilter, t.BadValues);

@@ -24,6 +24,7 @@ class TFilterArea;
 class TFilterFactoryBase;
 struct TFilterContext;
 struct TChipPanel;
+struct TLotteryInfo;
 
 // What a plan is read from and written to: the two panels, the generator
 // the bet part travels through, the filter set the filter part travels
@@ -39,6 +40,10 @@ struct TPlanTarget {
     // ("key：value" each) for the user, the rest is loaded.
     const TFilterContext* Check = nullptr;
     std::vector<std::string> BadValues;
+    // The lottery the panel shows (else the one of Check). A bet part whose
+    // wheel the panel's combos do not offer for it is refused, the wheel
+    // named: shown as another wheel it would bet something else than saved.
+    const TLotteryInfo* Lottery = nullptr;
 };
 
 class TPlanFile {

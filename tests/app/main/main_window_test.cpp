@@ -111,6 +111,7 @@ private slots:
     void aFileThatIsNoPlanLeavesTheWindowAsItWas();
     void aPlanWithBadValuesLoadsTheRestAndNamesThem();
     void aPlanOfAnotherLotterySaysTheIssueItSet();
+    void aPlanLoadsItsWheelAsSavedOrIsRefusedNamingIt();
     void aFolderInPlaceOfTheBetFileIsCalledAFolder();
     void aRefusedDeleteLeavesUndoAsItWas();
 
@@ -478,21 +479,28 @@ void MainWindowTest::lotteryChoiceAndQuickSwitch() {
     QVERIFY(w->fraBitChip1->edtCode[6]->isHidden());
     QCOMPARE(BigCodeMin, 18);
     QCOMPARE(w->cbxFSSSCount->itemText(0), QStringLiteral("复6式"));
-    // Five numbers are drawn in the first zone: a guarantee for 6, 7 or 8
-    // drawn numbers promises nothing, for 标准缩水 nor for any 复式缩水 size.
-    const QStringList fiveDrawn = {QStringLiteral("中5保5"), QStringLiteral("中5保4"), QStringLiteral("中5保3"),
-                                   QStringLiteral("中4保4"), QStringLiteral("中4保3"), QStringLiteral("中3保3"),
-                                   QStringLiteral("中3保2"), QStringLiteral("中2保2")};
+    // Five-number bets cannot keep six drawn numbers: no 中7保6 for 标准缩水,
+    // which starts on the first wheel offered; 中8保5 is offered (a cover of
+    // every 8 picks with 5 holds for every 5 drawn). 复6式 offers no 中7保7
+    // until a larger compound is chosen.
     const auto comboItems = [](QComboBox* c) {
         QStringList items;
         for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
         return items;
     };
-    QCOMPARE(comboItems(w->cbxBZSS), fiveDrawn);
-    QCOMPARE(w->cbxBZSS->currentText(), QStringLiteral("中5保5"));
-    QCOMPARE(comboItems(w->cbxFSSS), fiveDrawn);
+    QCOMPARE(comboItems(w->cbxBZSS),
+             (QStringList{QStringLiteral("中8保5"), QStringLiteral("中7保5"), QStringLiteral("中7保4"),
+                          QStringLiteral("中6保5"), QStringLiteral("中6保4"), QStringLiteral("中5保5"),
+                          QStringLiteral("中5保4"), QStringLiteral("中5保3"), QStringLiteral("中4保4"),
+                          QStringLiteral("中4保3"), QStringLiteral("中3保3"), QStringLiteral("中3保2"),
+                          QStringLiteral("中2保2")}));
+    QCOMPARE(w->cbxBZSS->currentText(), QStringLiteral("中8保5"));
+    QCOMPARE(w->cbxFSSS->findText(QStringLiteral("中7保7")), -1);
+    QCOMPARE(w->cbxFSSS->count(), 16);
+    QCOMPARE(w->cbxFSSS->currentText(), QStringLiteral("中7保6"));
     w->cbxFSSSCount->setCurrentIndex(w->cbxFSSSCount->findText(QStringLiteral("复8式")));
-    QCOMPARE(comboItems(w->cbxFSSS), fiveDrawn);
+    QCOMPARE(w->cbxFSSS->count(), 19);
+    QCOMPARE(w->cbxFSSS->currentText(), QStringLiteral("中7保6"));
 
     // The quick-switch menu: a stored lottery switches, a deleted one warns.
     AppIni->WriteInteger("玩法切换", "双色球", 1);
@@ -502,7 +510,8 @@ void MainWindowTest::lotteryChoiceAndQuickSwitch() {
     w->SwitchLottery(QStringLiteral("双色球"));
     QCOMPARE(CurLottery.LotteryID, 1);
     QCOMPARE(w->lblLotteryName->text(), QStringLiteral("双色球"));
-    QVERIFY(w->cbxBZSS->findText(QStringLiteral("中6保6")) >= 0);
+    // Back where 中7保6 is offered, the combo shows it again.
+    QCOMPARE(w->cbxBZSS->currentText(), QStringLiteral("中7保6"));
 
     // The wheel tables cover up to 20 picked numbers: a larger pick is
     // refused by name, not with the missing-table message.
@@ -635,8 +644,7 @@ void MainWindowTest::modeDialogsFillTheModeEdits() {
     QCOMPARE(w->edtCoolImmit->text(), QStringLiteral("20 21:0-2"));
     QCOMPARE(w->GetChipMode(), std::string("冷号注水"));
     w->pageChipMode->setCurrentIndex(1);
-    // 双色球 draws six numbers: the first wheel offered is 中6保6.
-    QCOMPARE(w->lblChipMod->text(), QStringLiteral("标准缩水(中6保6)"));
+    QCOMPARE(w->lblChipMod->text(), QStringLiteral("标准缩水(中7保6)"));
 }
 
 // A bet file left by a killed run whose header claims far more records than
@@ -1190,6 +1198,60 @@ void MainWindowTest::aPlanOfAnotherLotterySaysTheIssueItSet() {
     QCOMPARE(m_messages, QStringList{QStringLiteral("投注方案已调出。\r\n投注期号：方案的期号 1999001 不是本彩种的期号，"
                                                     "现在没有选定期号，请选择要投注的期号（本彩种当前为第 %1 期）。")
                                          .arg(dltIssue)});
+}
+
+// 双色球's 标准缩水 offers every wheel a six-number bet can keep and starts on
+// 中7保6. A plan made under 七乐彩 with 中8保7, which no six-number bet can
+// keep, is refused by name under 双色球 and leaves the combo as it was; under
+// 七乐彩 it loads with its wheel.
+void MainWindowTest::aPlanLoadsItsWheelAsSavedOrIsRefusedNamingIt() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QCOMPARE(w->lblLotteryName->text(), QStringLiteral("双色球"));
+    QCOMPARE(w->cbxBZSS->count(), 16);
+    QCOMPARE(w->cbxBZSS->currentText(), QStringLiteral("中7保6"));
+    QCOMPARE(w->cbxBZSS->findText(QStringLiteral("中8保7")), -1);
+    for (const char* wheel : {"中8保6", "中8保5", "中7保5", "中7保4"})
+        QVERIFY2(w->cbxBZSS->findText(QString::fromUtf8(wheel)) >= 0, wheel);
+    QCOMPARE(w->cbxFSSSCount->currentText(), QStringLiteral("复7式"));
+    QCOMPARE(w->cbxFSSS->count(), 18);
+    QCOMPARE(w->cbxFSSS->currentText(), QStringLiteral("中7保6"));
+
+    ChooseLottery(w, QStringLiteral("七乐彩"));
+    QCOMPARE(w->cbxBZSS->count(), 17);
+    QCOMPARE(w->cbxBZSS->currentText(), QStringLiteral("中7保6"));
+    w->pageChipMode->setCurrentIndex(1);
+    Click(w->rdbBZSS);
+    w->cbxBZSS->setCurrentIndex(w->cbxBZSS->findText(QStringLiteral("中8保7")));
+    PickNumbers(w, 1, 12);
+    const std::string file = m_folder + "/User/qlc.chp";
+    TypeIntoFileDialog(QString::fromStdString(file));
+    w->Action(QStringLiteral("actFileSaveProj"))->trigger();
+    QVERIFY(fs::exists(file));
+
+    ChooseLottery(w, QStringLiteral("双色球"));
+    QCOMPARE(w->cbxBZSS->currentText(), QStringLiteral("中7保6"));
+    w->cbxBZSS->setCurrentIndex(w->cbxBZSS->findText(QStringLiteral("中5保4")));
+    const QString codes = w->fraChipCode1->GetCodes();
+    m_messages.clear();
+    OpenPlanByMenu(w, file);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("投注方案调出失败，请检查文件是否正确！\r\n"
+                                                    "标准缩水“中8保7”不适用于双色球：每注 6 个号码，不能保中 7 个。")});
+    QCOMPARE(w->cbxBZSS->currentText(), QStringLiteral("中5保4"));
+    QCOMPARE(w->cbxBZSS->count(), 16);
+    QCOMPARE(w->lblChipMod->text(), QStringLiteral("标准缩水(中5保4)"));
+    QCOMPARE(w->fraChipCode1->GetCodes(), codes);
+
+    // Under 七乐彩 the combo first shows the last choice, the plan its wheel.
+    ChooseLottery(w, QStringLiteral("七乐彩"));
+    QCOMPARE(w->cbxBZSS->currentText(), QStringLiteral("中5保4"));
+    m_messages.clear();
+    OpenPlanByMenu(w, file);
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(w->cbxBZSS->currentText(), QStringLiteral("中8保7"));
+    QCOMPARE(w->lblChipMod->text(), QStringLiteral("标准缩水(中8保7)"));
+    QCOMPARE(w->fraChipCode1->GetCodes(), QStringLiteral("01 02 03 04 05 06 07 08 09 10 11 12"));
 }
 
 // Something (a user, a sync tool) left a folder where the bet file belongs:

@@ -92,7 +92,7 @@ TEST(ChipPanel, EveryOfferedWheelSettingHasItsTable) {
     std::vector<std::string> missing;
     for (const auto* items : {&TChipModePages::BZSSItems(), &TChipModePages::FSSSItems()})
         for (int size = 5; size <= 10; ++size)
-            for (const std::string& item : TChipModePages::WheelItemsFor(*items, size, 0)) {
+            for (const std::string& item : TChipModePages::WheelItemsFor(*items, size)) {
                 TWheelSettings ws;
                 ASSERT_TRUE(TVekChip::ParseWheelSettings("标准缩水", item, 6, ws)) << item;
                 ASSERT_LE(ws.Q, size) << item;
@@ -110,33 +110,74 @@ TEST(ChipPanel, EveryOfferedWheelSettingHasItsTable) {
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first " << (missing.empty() ? std::string() : missing.front());
 }
 
-TEST(ChipPanel, WheelSettingsOfferedPerBetSizeAndDrawnCount) {
-    // q above the bet size cannot be kept by one bet; p above the count the
-    // lottery draws can never happen, so its guarantee promises nothing.
+TEST(ChipPanel, EachShippedLotteryOffersTheWheelsItsBetsCanKeep) {
+    // A wheel is offered when one bet can hold its q numbers; p may exceed the
+    // count the lottery draws (a cover of every 8 picks with 5 still holds for
+    // every 5 of them drawn). The combos start on 中7保6 where it is offered.
+    ProgramDir dir;
+    auto dm = MakeDb(dir);
     using V = std::vector<std::string>;
     const V& bzss = TChipModePages::BZSSItems();
     const V& fsss = TChipModePages::FSSSItems();
+    const V fiveBZSS = {"中8保5", "中7保5", "中7保4", "中6保5", "中6保4", "中5保5", "中5保4",
+                        "中5保3", "中4保4", "中4保3", "中3保3", "中3保2", "中2保2"};
+    const V sixBZSS(bzss.begin() + 1, bzss.end());  // all but 中8保7
+    const V sixFSSS = {"中8保6", "中8保5", "中7保6", "中7保5", "中7保4", "中6保6", "中6保5", "中6保4",
+                       "中5保5", "中5保4", "中5保3", "中4保4", "中4保3", "中3保3", "中3保2", "中2保2"};
+    const V sevenFSSS(fsss.begin() + 1, fsss.end());  // all but 中8保8
     const struct {
         const char* Name;
-        const V* Items;
-        int BetSize, Drawn;
-        V Expected;
+        int ACount;
+        V BZSS;
+        const char* BZSSFirst;
+        const char* FirstCount;  // the compound count the lottery's combo starts on
+        V FSSS;
     } cases[] = {
-        // 22选5, 15选5, 大乐透's first zone: five numbers a bet, five drawn.
-        {"5 of 5", &bzss, 5, 5, {"中5保5", "中5保4", "中5保3", "中4保4", "中4保3", "中3保3", "中3保2", "中2保2"}},
-        {"双色球", &bzss, 6, 6,
-         {"中6保6", "中6保5", "中6保4", "中5保5", "中5保4", "中5保3", "中4保4", "中4保3", "中3保3", "中3保2", "中2保2"}},
-        {"七乐彩", &bzss, 7, 7, V(bzss.begin() + 3, bzss.end())},  // every 中7 and below
-        {"custom 8 of 20", &bzss, 8, 8, bzss},
-        {"a drawn count not known limits nothing", &bzss, 5, 0,
-         {"中8保5", "中7保5", "中7保4", "中6保5", "中6保4", "中5保5", "中5保4", "中5保3", "中4保4", "中4保3", "中3保3",
-          "中3保2", "中2保2"}},
-        {"复6式 of a five-drawn lottery", &fsss, 6, 5,
-         {"中5保5", "中5保4", "中5保3", "中4保4", "中4保3", "中3保3", "中3保2", "中2保2"}},
-        {"复8式 of 七乐彩", &fsss, 8, 7, V(fsss.begin() + 4, fsss.end())},
-        {"复8式 of a custom 8 of 20", &fsss, 8, 8, fsss},
+        {"双色球", 6, sixBZSS, "中7保6", "复7式", sevenFSSS},
+        {"大乐透", 5, fiveBZSS, "中8保5", "复6式", sixFSSS},
+        {"七乐彩", 7, bzss, "中7保6", "复8式", fsss},
+        {"22选5", 5, fiveBZSS, "中8保5", "复6式", sixFSSS},
+        {"15选5", 5, fiveBZSS, "中8保5", "复6式", sixFSSS},
+        {"36选7", 7, bzss, "中7保6", "复8式", fsss},
     };
-    for (const auto& c : cases) EXPECT_EQ(TChipModePages::WheelItemsFor(*c.Items, c.BetSize, c.Drawn), c.Expected) << c.Name;
+    for (const auto& c : cases) {
+        TLotteryInfo lottery;
+        dm->GetLotteryInfo(dm->GetLotteryID(c.Name), lottery);
+        ASSERT_EQ(lottery.ACount, c.ACount) << c.Name;
+        const V offered = TChipModePages::OfferedBZSS(lottery);
+        EXPECT_EQ(offered, c.BZSS) << c.Name;
+        EXPECT_EQ(TChipModePages::WheelChoice(offered, TChipModePages::kInitialWheel), c.BZSSFirst) << c.Name;
+        const V counts = TChipModePages::FSSSCountItems(lottery);
+        ASSERT_FALSE(counts.empty()) << c.Name;
+        EXPECT_EQ(counts.front(), c.FirstCount) << c.Name;
+        const V compound = TChipModePages::OfferedFSSS(counts.front());
+        EXPECT_EQ(compound, c.FSSS) << c.Name;
+        EXPECT_EQ(TChipModePages::WheelChoice(compound, TChipModePages::kInitialWheel), "中7保6") << c.Name;
+    }
+    // Before a compound count is chosen every wheel is offered.
+    EXPECT_EQ(TChipModePages::OfferedFSSS(""), fsss);
+    EXPECT_EQ(TChipModePages::OfferedFSSS("复10式"), fsss);
+}
+
+TEST(ChipPanel, AWheelComboShowsTheLastChoiceWhileOffered) {
+    using V = std::vector<std::string>;
+    const V five = TChipModePages::WheelItemsFor(TChipModePages::BZSSItems(), 5);
+    const V six = TChipModePages::WheelItemsFor(TChipModePages::BZSSItems(), 6);
+    const struct {
+        const V* Offered;
+        const char* Preferred;
+        const char* Shown;
+    } cases[] = {
+        {&six, "中5保3", "中5保3"},  // the user's choice
+        {&five, "中7保6", "中8保5"},  // not offered: the first
+        {&six, "中7保6", "中7保6"},  // back on a lottery offering it
+        {&five, "中6保6", "中8保5"},
+        {&six, "中9保9", "中7保6"},  // a text no list holds: the initial wheel
+        {&six, "", "中7保6"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TChipModePages::WheelChoice(*c.Offered, c.Preferred), c.Shown) << c.Preferred;
+    EXPECT_EQ(TChipModePages::WheelChoice({}, "中7保6"), "");
 }
 
 }  // namespace

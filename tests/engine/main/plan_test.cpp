@@ -486,6 +486,78 @@ TEST(Plan, BadValuesAreLeftOutAndNamed) {
     EXPECT_TRUE(unchecked.target.BadValues.empty());
 }
 
+// A plan whose wheel the window's combos do not offer for the lottery would
+// show another wheel than the one saved, and bet something else: it is
+// refused, the wheel named, and nothing changes. Every load passes the check,
+// whether the target names the lottery or only carries the filter check.
+TEST(Plan, APlanWhoseWheelIsNotOfferedIsRefusedByName) {
+    ProgramDir dir;
+    TLotteryInfo dlt = Ssq();
+    dlt.LotteryName = "大乐透";
+    dlt.ACount = dlt.ZoneA.CodeCount = 5;
+    dlt.ZoneA.CodeMax = 35;
+    TLotteryInfo qlc = Ssq();
+    qlc.LotteryName = "七乐彩";
+    qlc.ACount = qlc.ZoneA.CodeCount = 7;
+    qlc.ZoneA.CodeMax = 30;
+    TLotteryInfo ten = Ssq();
+    ten.LotteryName = "十全十美";
+    ten.ACount = ten.ZoneA.CodeCount = 10;
+    const TLotteryInfo ssq = Ssq();
+    const struct {
+        const TLotteryInfo* Lottery;
+        const char *Mode, *Settings;
+        const char* Refusal;  // empty: the plan loads
+    } cases[] = {
+        {&dlt, "标准缩水", "中7保6", "标准缩水“中7保6”不适用于大乐透：每注 5 个号码，不能保中 6 个。"},
+        {&dlt, "标准缩水", "中8保5:11", ""},  // p above the count drawn still holds
+        {&ssq, "标准缩水", "中7保6", ""},
+        {&ssq, "标准缩水", "中8保7", "标准缩水“中8保7”不适用于双色球：每注 6 个号码，不能保中 7 个。"},
+        {&qlc, "标准缩水", "中8保7", ""},
+        {&ssq, "标准缩水", "中9保6", "标准缩水“中9保6”不是可选的缩水方式。"},
+        {&ssq, "复式缩水", "中8保8:复7式", "复式缩水“中8保8”不适用于复7式：每注 7 个号码，不能保中 8 个。"},
+        {&ssq, "复式缩水", "中8保8:复8式:05", ""},
+        {&ssq, "复式缩水", "中7保6:复6式", "复式缩水的“复6式”不适用于双色球：可选 复7式 至 复10式。"},
+        {&ten, "复式缩水", "中7保6:复10式", "复式缩水的“复10式”不适用于十全十美：本彩种没有可选的复式。"},
+        {&dlt, "普通胆拖", "01", ""},  // no wheel
+    };
+    const std::string file = dir.File("wheel.chp");
+    for (const auto& c : cases) {
+        WriteText(file, std::string("[投注]\r\n彩票期号=2024001\r\n投注复式=01 02 03 04 05 06 07 08 09 10\r\n投注方式=") +
+                            c.Mode + "\r\n投注设置=" + c.Settings + "\r\n[过滤]\r\n号码和值过滤=K|80-110\r\n");
+        const std::string refusal = c.Refusal;
+        for (const bool viaCheck : {false, true}) {
+            Window w(dir, *c.Lottery);
+            FillPlan(w);
+            const TFilterContext ctx = Context(*c.Lottery);
+            if (viaCheck)
+                w.target.Check = &ctx;
+            else
+                w.target.Lottery = c.Lottery;
+            const TChipPanel panel = w.panel;
+            const TFilterArea area = w.area;
+            const std::string mode = w.chip.Mode, settings = w.chip.Settings;
+            const std::string what = std::string(c.Mode) + " " + c.Settings + (viaCheck ? " (check)" : "");
+            std::string error;
+            EXPECT_EQ(TPlanFile::LoadPlan(file, w.target, &error), refusal.empty()) << what << ": " << error;
+            EXPECT_EQ(error, refusal) << what;
+            if (refusal.empty()) {
+                EXPECT_EQ(w.chip.Settings, c.Settings) << what;
+                continue;
+            }
+            EXPECT_EQ(w.panel, panel) << what;
+            EXPECT_EQ(w.area, area) << what;
+            EXPECT_EQ(w.chip.Mode, mode) << what;
+            EXPECT_EQ(w.chip.Settings, settings) << what;
+            // 调出投注设置 reads the same bet part.
+            error.clear();
+            EXPECT_FALSE(TPlanFile::LoadChipPlan(file, w.target, &error)) << what;
+            EXPECT_EQ(error, refusal) << what;
+            EXPECT_EQ(w.panel, panel) << what;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- mode pages
 
 TEST(ChipModePages, ModeNamesAndSettingsTextsByPage) {

@@ -373,6 +373,7 @@ void TfrmMain::ApplyLottery(const TLotteryInfo& lottery) {
         const QSignalBlocker block(cbxIssue);
         FillIssues(cbxIssue, info.Issues);
         cbxIssue->setCurrentIndex(info.CurrentIssue);
+        m_currentIssueShown = S(cbxIssue->currentText());
     }
     IssueChanged();
     fraChipCode1->ApplyNumberRange(lottery.ZoneA);
@@ -401,8 +402,13 @@ void TfrmMain::RefreshIssueList() {
     {
         const QSignalBlocker block(cbxIssue);
         FillIssues(cbxIssue, info.Issues);
-        const int at = cbxIssue->findText(kept);
+        // An issue the user chose stays chosen while it is listed; a box on
+        // the current issue (or on none) follows the lottery's rule to the
+        // current issue now, as after a lottery choice: draws just typed or
+        // imported move it on.
+        const int at = S(kept) == m_currentIssueShown ? -1 : cbxIssue->findText(kept);
         cbxIssue->setCurrentIndex(at >= 0 ? at : info.CurrentIssue);
+        m_currentIssueShown = info.CurrentIssue >= 0 ? info.Issues[static_cast<size_t>(info.CurrentIssue)] : std::string();
     }
     IssueChanged();
 }

@@ -99,6 +99,9 @@ private:
     // lottery or compound count offers them.
     std::string m_bzssChoice = TChipModePages::kInitialWheel;
     std::string m_fsssChoice = TChipModePages::kInitialWheel;
+    // The issue the issue box showed as the lottery's current one when it was
+    // last filled; a box still on it moves on to the new current issue.
+    std::string m_currentIssueShown;
 };
 
 }  // namespace vek

@@ -268,8 +268,11 @@ std::string TdmLottery::GetIssueList(int LotteryID) {
 
 std::string TdmLottery::GetCurrentIssue(int LotteryID, double Date) {
     const double when = Date == 0 ? TodayDate() : Date;
+    // Issues typed with one closing time (the maintenance window's date
+    // defaults to today) tie: the newest of them is the one bet on next, as
+    // the first of them in the newest-first issue list.
     return QueryString(
-        "SELECT Issue FROM LotteryIssue WHERE LotteryID = ? AND EndTime >= ? ORDER BY EndTime, Issue LIMIT 1",
+        "SELECT Issue FROM LotteryIssue WHERE LotteryID = ? AND EndTime >= ? ORDER BY EndTime, Issue DESC LIMIT 1",
         {LotteryID, FormatDateTime(when)}, "");
 }
 

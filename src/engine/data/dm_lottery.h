@@ -181,7 +181,8 @@ public:
     // Sets Info.LotteryID; for a positive id whose row exists fills the rest.
     void GetLotteryInfo(int LotteryID, TLotteryInfo& Info) override;
     std::string GetIssueList(int LotteryID) override;
-    // The issue with the earliest closing time at or after Date (0: today).
+    // The issue with the earliest closing time at or after Date (0: today);
+    // of several closing then, the newest.
     std::string GetCurrentIssue(int LotteryID, double Date) override;
     std::string GetPrevIssue(int LotteryID, const std::string& Issue) override;
     std::string GetNextIssue(int LotteryID, const std::string& Issue) override;

@@ -31,7 +31,9 @@
 #include "app/data/frm_lottery_data.h"
 #include "app/filter/frm_flt_hz_jo.h"
 #include "app/main/app_start.h"
+#include "app/main/frm_lottery_select.h"
 #include "app/main/frm_main.h"
+#include "app/stat/frm_kj_stat.h"
 #include "engine/data/dm_lottery.h"
 #include "engine/filter/dll_filter.h"
 
@@ -101,6 +103,7 @@ private slots:
     void exportThenImportIntoAnEmptyCustomLottery();
     void mediaPageEditsTheTipsOfAnIssue();
     void pickerAnswersConditionDialogsAndPlugins();
+    void drawsTypedIntoAnEmptyLotteryMoveTheIssueBoxToTheNewest();
 
 private:
     // Opens the maintenance window through `action` and lets `act` work on it.
@@ -468,6 +471,64 @@ void LotteryDataTest::pickerAnswersConditionDialogsAndPlugins() {
     const std::string& report = probe.CondText;
     QVERIFY2(report.find("pick=1;") != std::string::npos, report.c_str());
     QVERIFY2(report.find("draw=" + a1 + ";") != std::string::npos, report.c_str());
+}
+
+// A lottery without draws gets four draws typed in, their date left at the
+// window's default (today): the issue box shows the newest as the current
+// issue, not the oldest, and 开奖数据分析 opens over the draws before it.
+// A box on the current issue follows newly typed draws; an issue the user
+// chose stays chosen.
+void LotteryDataTest::drawsTypedIntoAnEmptyLotteryMoveTheIssueBoxToTheNewest() {
+    test::TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    WhenModal<TfrmLotterySelect>([](TfrmLotterySelect* dlg) {
+        QTreeWidgetItem* national = dlg->tvwLottery->topLevelItem(0);
+        for (int i = 0; i < national->childCount(); ++i)
+            if (national->child(i)->text(0) == QStringLiteral("七乐彩")) dlg->tvwLottery->setCurrentItem(national->child(i));
+        dlg->OkClick();
+    });
+    w->Action(QStringLiteral("actFileLotteryType"))->trigger();
+    QCOMPARE(w->lblLotteryName->text(), QStringLiteral("七乐彩"));
+    QCOMPARE(w->cbxIssue->count(), 0);
+
+    const QString year = QString::number(QDate::currentDate().year());
+    const auto typeDraws = [&](std::initializer_list<const char*> numbers) {
+        OnMaintenance(w, "tbDataBouns", [&](TfrmLotteryData* f) {
+            for (const char* n : numbers) {
+                m_log->Texts.clear();
+                TypeDraw(f, year, QString::fromLatin1(n), f->dtpEnd->date(), QStringLiteral("01 05 09 14 22 27 30"),
+                         QStringLiteral("12"), QStringLiteral("0"));
+                ClickWidget(f->btnAdd);
+                QVERIFY2(m_log->Texts.isEmpty(), qPrintable(m_log->Texts.join('|')));
+            }
+            ClickWidget(f->btnClose);
+        });
+    };
+    typeDraws({"001", "002", "003", "004"});
+    QCOMPARE(w->cbxIssue->count(), 4);
+    QCOMPARE(w->cbxIssue->currentText(), year + QStringLiteral("004"));
+    QCOMPARE(QString::fromStdString(CurIssue), year + QStringLiteral("004"));
+
+    // 开奖数据分析: "to" is the draw before the current issue, and with fewer
+    // draws than the window's length "from" is open, reaching the oldest.
+    w->Action(QStringLiteral("actDataStatView"))->trigger();
+    TfrmKJStat* kj = TfrmKJStat::Instance();
+    QVERIFY(kj);
+    QCOMPARE(kj->cbxIssueMax->currentText(), year + QStringLiteral("003"));
+    QCOMPARE(kj->cbxIssueMin->currentIndex(), -1);
+    QCOMPARE(kj->cbxIssueMax->count(), 4);
+    kj->close();
+
+    // The box was on the current issue: a further draw moves it on.
+    typeDraws({"005"});
+    QCOMPARE(w->cbxIssue->currentText(), year + QStringLiteral("005"));
+    // An issue the user chose stays chosen.
+    w->cbxIssue->setCurrentIndex(w->cbxIssue->findText(year + QStringLiteral("002")));
+    typeDraws({"006"});
+    QCOMPARE(w->cbxIssue->count(), 6);
+    QCOMPARE(w->cbxIssue->currentText(), year + QStringLiteral("002"));
+    QCOMPARE(QString::fromStdString(CurIssue), year + QStringLiteral("002"));
 }
 
 QTEST_MAIN(LotteryDataTest)

@@ -63,6 +63,19 @@ TEST_F(DataModule, IssueQueries) {
     for (const auto& c : current) EXPECT_EQ(dm->GetCurrentIssue(1, c.date), c.issue) << c.date;
 }
 
+// Draws typed without changing the maintenance window's date all close on
+// the same day: the newest of them, the first of the newest-first issue
+// list, is the current issue, not the oldest.
+TEST_F(DataModule, OfIssuesClosingTogetherTheNewestIsCurrent) {
+    for (const char* issue : {"2024006", "2024005", "2024007"})
+        ASSERT_TRUE(dm->ExecSQL("INSERT INTO LotteryIssue (LotteryID, Issue, EndTime, ResultA1) VALUES (1, ?, ?, ?)",
+                                {issue, "2024-01-12 00:00:00", "01 02 03 04 05 06"}))
+            << dm->LastError();
+    EXPECT_EQ(dm->GetCurrentIssue(1, EncodeDate(2024, 1, 10)), "2024007");
+    EXPECT_EQ(dm->GetCurrentIssue(1, EncodeDate(2024, 1, 12)), "2024007");
+    EXPECT_EQ(dm->GetCurrentIssue(1, EncodeDate(2024, 1, 9)), "2024004");  // one closing earlier comes first
+}
+
 TEST_F(DataModule, DrawResults) {
     const struct {
         const char* issue;

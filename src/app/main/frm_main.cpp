@@ -607,6 +607,9 @@ bool TfrmMain::LoadFromChip(const TChipBase& chip) {
     } catch (const VekError&) {
         return false;
     }
+    // A wheel the combos do not offer would show as another one: refused,
+    // as the plan loader refuses it.
+    if (!panel.Modes.UnofferedWheel(CurLottery).empty()) return false;
     ShowPanel(panel);
     return true;
 }

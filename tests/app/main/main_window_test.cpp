@@ -1252,6 +1252,20 @@ void MainWindowTest::aPlanLoadsItsWheelAsSavedOrIsRefusedNamingIt() {
     QCOMPARE(w->cbxBZSS->currentText(), QStringLiteral("中8保7"));
     QCOMPARE(w->lblChipMod->text(), QStringLiteral("标准缩水(中8保7)"));
     QCOMPARE(w->fraChipCode1->GetCodes(), QStringLiteral("01 02 03 04 05 06 07 08 09 10 11 12"));
+
+    // A generator's settings put back into the window pass the same check:
+    // 复7式 is no compound of 七乐彩.
+    TVekChip chip(CurLottery, CurTZFile);
+    chip.Mode = "复式缩水";
+    chip.Settings = "中7保6:复7式";
+    QVERIFY(!w->LoadFromChip(chip));
+    QVERIFY(w->rdbBZSS->isChecked());
+    QCOMPARE(w->cbxFSSSCount->currentText(), QStringLiteral("复8式"));
+    chip.Settings = "中8保8:复8式";
+    QVERIFY(w->LoadFromChip(chip));
+    QVERIFY(w->rdbFSSS->isChecked());
+    QCOMPARE(w->cbxFSSS->currentText(), QStringLiteral("中8保8"));
+    QCOMPARE(w->lblChipMod->text(), QStringLiteral("复式缩水(中8保8)"));
 }
 
 // Something (a user, a sync tool) left a folder where the bet file belongs:

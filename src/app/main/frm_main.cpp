@@ -408,7 +408,8 @@ void TfrmMain::RefreshIssueList() {
         // imported move it on.
         const int at = S(kept) == m_currentIssueShown ? -1 : cbxIssue->findText(kept);
         cbxIssue->setCurrentIndex(at >= 0 ? at : info.CurrentIssue);
-        m_currentIssueShown = info.CurrentIssue >= 0 ? info.Issues[static_cast<size_t>(info.CurrentIssue)] : std::string();
+        m_currentIssueShown =
+            info.CurrentIssue >= 0 ? info.Issues[static_cast<size_t>(info.CurrentIssue)] : std::string();
     }
     IssueChanged();
 }

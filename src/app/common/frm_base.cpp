@@ -195,7 +195,10 @@ void TfrmBase::FitIntoScreen(QWidget* window) {
 
 void TfrmBase::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (m_cancelButton && m_cancelButton->isEnabled() && m_cancelButton->isVisible()) m_cancelButton->click();
+        if (m_cancelButton && m_cancelButton->isEnabled() && m_cancelButton->isVisible())
+            m_cancelButton->click();
+        else if (!m_cancelButton && m_closeOnEscape)
+            close();
         event->accept();
         return;
     }

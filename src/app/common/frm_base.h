@@ -40,7 +40,9 @@ void InstallChineseFileDialogs(QApplication& app);
 
 // The base form: centred on its owner (the screen without one), the program
 // font. Esc presses the cancel button when one is set, as the old forms' Esc
-// did; without one it does nothing (a window is not closed by a stray Esc).
+// did; a window without one that is marked SetCloseOnEscape closes as its
+// title bar's × closes it; any other does nothing (a window is not closed by
+// a stray Esc).
 // Shown, it lies inside the free area of its screen, frame included (a
 // 1024 x 768 screen with a panel), and it never grows past that area by
 // itself (a long status text, a wide table).
@@ -50,6 +52,9 @@ public:
     explicit TfrmBase(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     void SetCancelButton(QAbstractButton* button) { m_cancelButton = button; }
     QAbstractButton* CancelButton() const { return m_cancelButton; }
+    // For a window with no button that closes it (a catalogue, a statistics
+    // window): Esc closes it all the same, as every other window closes.
+    void SetCloseOnEscape(bool on) { m_closeOnEscape = on; }
 
     // Makes `window` fit into the free area of its screen as described above.
     static void FitIntoScreen(QWidget* window);
@@ -60,6 +65,7 @@ protected:
 
 private:
     QAbstractButton* m_cancelButton = nullptr;
+    bool m_closeOnEscape = false;
 };
 
 // The base frame: the program font of its own, not its parent's.

@@ -52,7 +52,7 @@ bool TfrmFltValidate::Validate(bool showAll, std::string& result) {
     // The questions of filters that fail to prepare are asked here, on the
     // main thread; the worker's own preparation replays the answers.
     TBatchAnswers answers;
-    if (!set.PrepareAll(ctx, answers.Recorder(this))) return false;
+    if (!set.PrepareAll(ctx, answers.Recorder(this), &result)) return false;
     ctx.Warn = nullptr;
     const TFilterFactoryBase::TAskHook replay = answers.Replayer();
     const std::vector<std::string>* issues = ChipIssues().empty() ? nullptr : &ChipIssues();

@@ -33,8 +33,8 @@ void OpenTotalTolAssistant(QWidget* mainWindow) {
         return TShareFuncUi::AskQuestion(QString::fromStdString(q), QMessageBox::Yes | QMessageBox::No,
                                          QMessageBox::NoButton, mainWindow) == QMessageBox::Yes;
     };
-    if (!TFilterPass::PrepareSet(*FilterFactory, ctx, ask)) {
-        TShareFuncUi::ShowWarning(QString::fromUtf8(TFilterPass::kPrepareRefused), mainWindow);
+    if (std::string refusal; !TFilterPass::PrepareSet(*FilterFactory, ctx, ask, &refusal)) {
+        TShareFuncUi::ShowWarning(QString::fromStdString(refusal), mainWindow);
         return;
     }
     QString range;

@@ -32,6 +32,8 @@ TfmqvSoft::TfmqvSoft(const std::string& updateServer, QWidget* parent)
     setObjectName(QStringLiteral("fmqvSoft"));
     setWindowTitle(QStringLiteral("Quorva系列软件"));
     setProperty("HelpContext", HelpTopic::kSoftwareCatalogue);
+    // The catalogue has no button of its own that closes it.
+    SetCloseOnEscape(true);
     rzflwpnl1 = new QWidget(this);
     rzflwpnl1->setObjectName(QStringLiteral("rzflwpnl1"));
     m_grid = new QGridLayout(rzflwpnl1);

@@ -501,6 +501,14 @@ void TfrmMainBase::RunFilter(std::string& message) {
         };
         if (!TFilterPass::PrepareSet(*m_filterFactory, ctx, ask, &message)) {
             if (message.empty()) message = TFilterPass::kPrepareRefused;
+            // Filters with no past draw to judge by: refused aloud, whatever
+            // ShowFltInfo says, as the user asked nothing that could explain it.
+            if (message != TFilterPass::kPrepareRefused) {
+                QApplication::restoreOverrideCursor();
+                TShareFuncUi::ShowWarning(QString::fromStdString(message), this);
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                message.clear();
+            }
         } else {
             ctx.Warn = nullptr;
             TFilterPassOptions options;

@@ -122,6 +122,7 @@ TfrmDataStat::TfrmDataStat(TdmLottery* dm) : TfrmBase(nullptr, Qt::Window), m_dm
     connect(tvwStat, &QTreeWidget::itemActivated, this, Guarded([this] { tvwStatClick(); }));
     connect(btnQuery, &QPushButton::clicked, this, Guarded([this] { tvwStatClick(); }));
     connect(btnClose, &QPushButton::clicked, this, Guarded([this] { btnCloseClick(); }));
+    SetCancelButton(btnClose);
 
     FillIssueLists();
     BuildTree();

@@ -109,6 +109,8 @@ TfrmMTStat::TfrmMTStat(QWidget* parent, TdmLottery* dm)
     setWindowTitle(QStringLiteral("媒体数据统计分析"));
     setProperty("HelpContext", HelpTopic::kMediaStat);
     setAttribute(Qt::WA_DeleteOnClose);
+    // No button of its own closes the window.
+    SetCloseOnEscape(true);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(8, 8, 8, 8);

@@ -49,6 +49,9 @@ TfrmStat::TfrmStat(QWidget* parent, TdmLottery* dm)
     : TfrmFileBase(parent, Qt::Window), m_dm(dm ? dm : dmLottery) {
     setObjectName(QStringLiteral("frmStat"));
     setWindowTitle(QStringLiteral("数据统计"));
+    // The statistics windows have no button that closes them (a window of
+    // them with a cancel button, an assistant, sets it).
+    SetCloseOnEscape(true);
     TemplateFile = Q(GetExePath("Soft/StatMod.htm"));
     BuildActions();
     BuildForm();

@@ -94,7 +94,7 @@ bool LoadScheme(TFilterFactory& set, const std::string& path, const TBatchEnv& e
         if (error.empty()) error = "对不起，过滤方案文件读取失败！";
         return false;
     }
-    return set.PrepareAll(env.Context, env.Ask);
+    return set.PrepareAll(env.Context, env.Ask, &error);
 }
 
 TBatchFltFactory::TBatchFltFactory() = default;

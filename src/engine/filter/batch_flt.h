@@ -185,8 +185,9 @@ public:
 };
 
 // Loads and prepares one scheme file into `set`. False with `error` set when
-// the file cannot be read (a FileError text) or empty `error` when the
-// preparation was refused.
+// the file cannot be read (a FileError text) or its filters have no past draw
+// to judge by (TFilterFactoryBase::NoDrawRefusal), or with empty `error` when
+// the preparation was refused at a question.
 bool LoadScheme(TFilterFactory& set, const std::string& path, const TBatchEnv& env, std::string& error);
 
 // The start of a batch report (TBatchFlt's or TBatBatFlt's ValidateReport):

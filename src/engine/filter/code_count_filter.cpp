@@ -202,6 +202,10 @@ TDisperseFilter::TDisperseFilter() {
 
 bool TDisperseFilter::AcceptsFeature(int32_t code) const { return code == kDispersion || code == kDeviation; }
 
+bool TDisperseFilter::ReadsPastDraws() const {
+    return CondText.find("号码偏度") != std::string::npos;
+}
+
 bool TDisperseFilter::LoadReference(const TFilterContext& ctx) {
     const std::string prev = ctx.History ? ctx.History->PrevIssue(ctx.Issue) : std::string();
     const std::string draw = prev.empty() ? std::string() : ctx.History->DrawResult(prev, 0, false);

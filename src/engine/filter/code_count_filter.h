@@ -114,6 +114,7 @@ public:
 
     // The omission of number n at n - 1, before the issue prepared for.
     const TIntArrayChip& MissTable() const { return m_refs.Miss; }
+    bool ReadsPastDraws() const override { return true; }
 
 protected:
     bool AcceptsFeature(int32_t code) const override;
@@ -132,6 +133,8 @@ public:
     TDisperseFilter();
 
     const TChipView& RefDraw() const { return m_refs.Draw; }
+    // Only "号码偏度" compares with a past draw; "号码散度" reads the bet alone.
+    bool ReadsPastDraws() const override;
 
 protected:
     bool AcceptsFeature(int32_t code) const override;

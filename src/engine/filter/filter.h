@@ -133,6 +133,11 @@ public:
     virtual void ExecuteCounts(const TChipView& bet, int32_t& count, int32_t& overCount) const;
     // Whether prepared evaluation may run on several threads at once.
     virtual bool IsThreadSafe() const { return true; }
+    // Whether the filter judges bets by past draws: the draws before the
+    // issue bet on (frequencies, omissions, earlier results). Without a draw
+    // before that issue such a filter has nothing to judge by, and the set
+    // refuses to prepare it (TFilterFactoryBase::NoDrawRefusal).
+    virtual bool ReadsPastDraws() const { return false; }
     // Debug with the issue being replayed known: history-based filters
     // explain the bet against that issue's references. Default: Debug.
     virtual void DebugAtIssue(const TChipView& bet, std::string_view issue, bool showAll,

@@ -16,6 +16,7 @@
 #include "engine/filter/filter_names.h"
 #include "engine/filter/filter_text.h"
 #include "engine/filter/sup_filter.h"
+#include "engine/stat/no_draw_notice.h"
 
 namespace vek {
 
@@ -158,13 +159,50 @@ bool TFilterFactoryBase::IsChipRejected(const TChipView& bet) const {
     return sum < m_totalMin;
 }
 
-bool TFilterFactoryBase::PrepareAll(const TFilterContext& ctx, const TAskHook& ask) {
+bool TFilterFactoryBase::PrepareAll(const TFilterContext& ctx, const TAskHook& ask, std::string* refusal) {
+    if (refusal) refusal->clear();
+    for (const auto& f : m_filters) f->CondText = ExpandCondition(f->CondText);
+    // Checked before any filter prepares: a filter with no draw to read
+    // would otherwise prepare on nothing (every number cold, every omission
+    // 0) and remove bets for no reason, or fail as if its condition were
+    // wrong.
+    if (std::string why = NoDrawRefusal(ctx); !why.empty()) {
+        if (refusal) *refusal = std::move(why);
+        return false;
+    }
     for (const auto& f : m_filters) {
-        f->CondText = ExpandCondition(f->CondText);
         if (f->ResetAndPrepare(ctx)) continue;
         if (!ask || !ask(f->Name + " 过滤条件设置错误，忽略并继续吗？")) return false;
     }
     return true;
+}
+
+std::string TFilterFactoryBase::NoDrawRefusal(const TFilterContext& ctx) const {
+    const IDrawHistory* history = ctx.History;
+    if (!history) return {};
+    std::string names;
+    for (const auto& f : m_filters) {
+        if (!f->ReadsPastDraws()) continue;
+        if (!names.empty()) names += "、";
+        names += "“" + Trim(f->Name) + "”";
+    }
+    if (names.empty()) return {};
+    // The newest issue below ctx.Issue with a result: the rows of issues not
+    // drawn yet carry none.
+    std::string last = ctx.Issue;
+    for (std::string p = history->PrevIssue(ctx.Issue); !p.empty() && p < last; p = history->PrevIssue(p)) {
+        if (!Trim(history->DrawResult(p, 0, false)).empty()) return {};
+        last = p;
+    }
+    const std::string what = "按" + names + "过滤";
+    bool anyDraw = false;
+    for (const THistoryDraw& d : history->DrawsBetween(std::string(), std::string(1, '\x7f')))
+        anyDraw = anyDraw || !Trim(d.Result).empty();
+    if (!anyDraw) return NoDrawText(false, {}, {}, what);
+    // A plan whose issue the lottery does not have leaves none chosen.
+    if (ctx.Issue.empty()) return "没有选定投注期号，无法" + what + "！\r\n请先选择要投注的期号。";
+    return "历史数据不存在：第" + ctx.Issue + "期之前还没有开奖数据，无法" + what +
+           "！\r\n请检查当前期号，或在“数据维护”中录入之前的开奖数据。";
 }
 
 bool TFilterFactoryBase::IsThreadSafe() const {

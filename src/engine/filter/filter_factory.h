@@ -60,10 +60,20 @@ public:
     // True when the bet is to be removed. Filters are asked in set order and
     // the first decisive one ends the verdict.
     bool IsChipRejected(const TChipView& bet) const;
-    // Expands long conditions and prepares every filter. A filter that fails
-    // puts Name + " 过滤条件设置错误，忽略并继续吗？" to `ask`: No (or no hook)
-    // returns false at once; Yes keeps the filter as it is and goes on.
-    bool PrepareAll(const TFilterContext& ctx, const TAskHook& ask);
+    // Expands long conditions and prepares every filter. A set that
+    // NoDrawRefusal refuses prepares nothing, asks nothing and returns false
+    // with the refusal in *refusal. Otherwise a filter that fails puts
+    // Name + " 过滤条件设置错误，忽略并继续吗？" to `ask`: No (or no hook)
+    // returns false at once (*refusal empty); Yes keeps the filter as it is
+    // and goes on.
+    bool PrepareAll(const TFilterContext& ctx, const TAskHook& ask, std::string* refusal = nullptr);
+    // Why the set cannot judge at ctx.Issue: it holds filters that read past
+    // draws (TFilter::ReadsPastDraws) while the history holds no drawn
+    // result before that issue, because the lottery has none yet, the issue
+    // is its first, or no issue is chosen. The message names those filters;
+    // empty when the set can judge, or when there is no history at all (runs
+    // without a database, where such filters refuse to prepare themselves).
+    std::string NoDrawRefusal(const TFilterContext& ctx) const;
     // Whether every filter may judge bets from several threads at once.
     bool IsThreadSafe() const;
 

@@ -334,7 +334,7 @@ bool TFltValidate::Validate(const TStrArrayChip& chips, bool showAll, TFilterFac
              "width=\"40\">判定</td><td width=\"60\">容错范围</td><td width=\"30\">本容</td><td "
              "width=\"30\">超容</td><td width=\"40\">总容错</td></tr></table>");
 
-        if (!set.PrepareAll(ctx, ask)) return false;  // the old report stays
+        if (!set.PrepareAll(ctx, ask, &result)) return false;  // the old report stays
 
         prog.SetMax(static_cast<int64_t>(chips.size()));
         prog.SetInfo("正在进行过滤条件校验，请稍等 ...");

@@ -90,8 +90,9 @@ public:
     // is prepared first (`ask` answers the question for a filter that fails;
     // No ends the validation). Polls the progress every 20 bets; a cancel ends
     // the loop and the report shows the bets done so far. True with the
-    // report's path in `result`; false with `result` empty (refused) or
-    // holding the reason. With `issues` (past draws), each bet is explained
+    // report's path in `result`; false with `result` empty (refused at a
+    // question) or holding the reason (the filters' refusal for want of past
+    // draws among them). With `issues` (past draws), each bet is explained
     // as of its own issue, so history-based filters judge a draw against the
     // draws before it rather than against itself.
     static bool Validate(const TStrArrayChip& chips, bool showAll, TFilterFactoryBase& set,

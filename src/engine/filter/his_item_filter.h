@@ -35,6 +35,7 @@ public:
     // A referenced draw whose numbers do not read is named in one warning
     // and its lines are left out (no bet violates them; Items shows 0).
     bool Prepare(const TFilterContext& ctx) override;
+    bool ReadsPastDraws() const override { return true; }
     // Stops as soon as the count can no longer pass the own tolerance.
     int32_t Execute(const TChipView& bet) const override;
     void Debug(const TChipView& bet, bool showAll, TDebugResult& result) const override;

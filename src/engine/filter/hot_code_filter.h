@@ -39,6 +39,7 @@ public:
     // read, for an N or a range that does not read, or a class other than
     // RH, WH and LH. Only the LWR line prepares with no class.
     bool Prepare(const TFilterContext& ctx) override;
+    bool ReadsPastDraws() const override { return true; }
     // Stops as soon as the count can no longer pass the own tolerance.
     int32_t Execute(const TChipView& bet) const override;
     void Debug(const TChipView& bet, bool showAll, TDebugResult& result) const override;

@@ -36,6 +36,7 @@ public:
     // that does not read. A reference draw whose numbers do not read is
     // named in one warning, and only its lines are left out.
     bool Prepare(const TFilterContext& ctx) override;
+    bool ReadsPastDraws() const override { return true; }
     // Stops as soon as the count can no longer pass the own tolerance.
     int32_t Execute(const TChipView& bet) const override;
     void Debug(const TChipView& bet, bool showAll, TDebugResult& result) const override;

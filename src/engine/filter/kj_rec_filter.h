@@ -27,6 +27,7 @@ public:
     // character is not a digit; digits above 7 are ignored. A range without
     // draws prepares and accepts every bet.
     bool Prepare(const TFilterContext& ctx) override;
+    bool ReadsPastDraws() const override { return true; }
     // The draws matched, stopping as soon as the count can no longer pass
     // the own tolerance.
     int32_t Execute(const TChipView& bet) const override;

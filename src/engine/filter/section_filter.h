@@ -77,6 +77,7 @@ public:
     // history or the omissions before the issue look incomplete (a count
     // above 1000, or all of them 0).
     bool Prepare(const TFilterContext& ctx) override;
+    bool ReadsPastDraws() const override { return true; }
     int32_t ExecuteAtIssue(const TChipView& bet, std::string_view issue) const override;
     void ExecuteCountsAtIssue(const TChipView& bet, std::string_view issue, int32_t& count,
                               int32_t& overCount) const override;

@@ -229,8 +229,9 @@ private:
 
 bool TFilterPass::PrepareSet(TFilterFactoryBase& set, const TFilterContext& ctx,
                              const TFilterFactoryBase::TAskHook& ask, std::string* message) {
-    if (set.PrepareAll(ctx, ask)) return true;
-    if (message) *message = kPrepareRefused;
+    std::string refusal;
+    if (set.PrepareAll(ctx, ask, &refusal)) return true;
+    if (message) *message = refusal.empty() ? kPrepareRefused : refusal;
     return false;
 }
 
@@ -275,9 +276,9 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
     }
 
     try {
-        if (!options.Prepared && !set.PrepareAll(ctx, ask)) {
+        if (std::string refusal; !options.Prepared && !set.PrepareAll(ctx, ask, &refusal)) {
             res.State = TFilterPassResult::Outcome::PrepareRefused;
-            res.Message = kPrepareRefused;
+            res.Message = refusal.empty() ? kPrepareRefused : refusal;
             return res;
         }
 

@@ -97,7 +97,9 @@ public:
                                         const TFilterFactoryBase::TAskHook& ask, const TFilterPassOptions& options);
 
     // Prepares every filter of the set, putting the question of a filter that
-    // fails to `ask`. False (and the refusal in *message) when the user stops.
+    // fails to `ask`. False, with the refusal in *message, when the user
+    // stops (kPrepareRefused) or when the set's filters have no past draw to
+    // judge by (TFilterFactoryBase::NoDrawRefusal, naming them).
     // The program calls it on the main thread and then runs the pass with
     // Prepared set on a worker thread behind the progress dialog.
     static bool PrepareSet(TFilterFactoryBase& set, const TFilterContext& ctx, const TFilterFactoryBase::TAskHook& ask,

@@ -180,6 +180,10 @@ void CheckValues(TChipPanel& panel, TFilterArea& area, const TFilterArea& before
         TFilter* f = fresh.FindOrCreate(name);
         if (!f) return true;
         f->CondText = set.ExpandCondition(condition);
+        // A row that judges by past draws cannot prepare without them, yet
+        // its condition is sound: it stays ticked, and the pass says why it
+        // cannot run.
+        if (!fresh.NoDrawRefusal(ctx).empty()) return true;
         return f->ResetAndPrepare(ctx);
     };
     for (int i = 0; i < set.GetCount(); ++i) {

@@ -174,6 +174,39 @@ private slots:
         QVERIFY(!form.isVisible());
     }
 
+    void escapeClosesAWindowWithoutACancelButtonWhenMarked() {
+        // A window with no button to close it closes on Esc, through its
+        // close event as the title bar's × closes it.
+        TfrmBase form;
+        form.SetCloseOnEscape(true);
+        int closes = 0;
+        struct Spy : QObject {
+            int* count;
+            explicit Spy(int* c) : count(c) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Close) ++*count;
+                return false;
+            }
+        } spy(&closes);
+        form.installEventFilter(&spy);
+        form.show();
+        QLineEdit edit(&form);
+        edit.show();
+        edit.setFocus();
+        QTest::keyClick(&edit, Qt::Key_Escape);  // from the widget with the focus
+        QVERIFY(!form.isVisible());
+        QCOMPARE(closes, 1);
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        // A cancel button, when set, still decides: disabled, Esc does nothing.
+        form.show();
+        QPushButton cancel(QStringLiteral("取消"), &form);
+        cancel.show();
+        cancel.setEnabled(false);
+        form.SetCancelButton(&cancel);
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QVERIFY(form.isVisible());
+    }
+
     void formsShareTheProgramFont() {
         TfrmBase form;
         TfraBase frame;

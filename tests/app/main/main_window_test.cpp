@@ -113,6 +113,7 @@ private slots:
     void aPlanOfAnotherLotterySaysTheIssueItSet();
     void aPlanLoadsItsWheelAsSavedOrIsRefusedNamingIt();
     void aFolderInPlaceOfTheBetFileIsCalledAFolder();
+    void aHistoryRowUnderALotteryWithoutDrawsRefusesThePass();
     void aRefusedDeleteLeavesUndoAsItWas();
 
 private:
@@ -1266,6 +1267,47 @@ void MainWindowTest::aPlanLoadsItsWheelAsSavedOrIsRefusedNamingIt() {
     QVERIFY(w->rdbFSSS->isChecked());
     QCOMPARE(w->cbxFSSS->currentText(), QStringLiteral("中8保8"));
     QCOMPARE(w->lblChipMod->text(), QStringLiteral("复式缩水(中8保8)"));
+}
+
+// A plan with a 冷温热号 row, saved under 双色球 and opened under 七乐彩, which
+// ships without draws: 过滤 refuses before it starts, names the row and says
+// why, and the bets stay as they were.
+void MainWindowTest::aHistoryRowUnderALotteryWithoutDrawsRefusesThePass() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    ShowFilterTab(w, TFilterTab::AdvancedB);
+    auto* chk = w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt11"));
+    auto* edt = w->findChild<QLineEdit*>(QStringLiteral("edtSupFlt11"));
+    QVERIFY(chk && edt);
+    QCOMPARE(chk->text(), QStringLiteral("冷温热号"));
+    Click(chk);
+    edt->setText(QStringLiteral("LWR:20;RH:0-0"));
+    const std::string file = m_folder + "/User/hot.chp";
+    TypeIntoFileDialog(QString::fromStdString(file));
+    w->Action(QStringLiteral("actFileSaveProj"))->trigger();
+    QVERIFY(fs::exists(file));
+
+    ChooseLottery(w, QStringLiteral("七乐彩"));
+    QCOMPARE(w->lblLotteryName->text(), QStringLiteral("七乐彩"));
+    OpenPlanByMenu(w, file);
+    ShowFilterTab(w, TFilterTab::AdvancedB);
+    QVERIFY(chk->isChecked());
+    QVERIFY2(edt->text().startsWith(QStringLiteral("LWR:20")), qPrintable(edt->text()));
+    PickNumbers(w, 1, 10);
+    w->pageChipMode->setCurrentIndex(0);
+    Click(w->rdbPTDT);
+    Click(w->btnChip);
+    const QString count = w->lblResultCount->text();
+    QCOMPARE(count, QStringLiteral("120"));  // 7 of 10
+    const std::string bets = ReadAll(CurTZFile);
+
+    m_messages.clear();
+    Click(w->btnFilter);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("历史数据不存在：当前彩票还没有开奖数据，无法按“冷温热号过滤”过滤！\r\n"
+                                                    "请先通过“数据维护”录入或导入开奖数据，或通过“在线升级”下载历史数据。")});
+    QCOMPARE(w->lblResultCount->text(), count);
+    QCOMPARE(ReadAll(CurTZFile), bets);
 }
 
 // Something (a user, a sync tool) left a folder where the bet file belongs:

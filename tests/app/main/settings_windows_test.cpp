@@ -87,6 +87,7 @@ private slots:
     void feedbackAddressFromTheNetworkPage();
     void bannerFollowsTheDataServiceEntered();
     void everyEnabledActionOpensAndCloses();
+    void everyWindowOfTheMenusClosesOnEscape();
 
 private:
     TfrmMain* Start(TProgramRun& run) { return StartShown(run, m_folder); }
@@ -473,13 +474,11 @@ void SettingsWindowsTest::bannerFollowsTheDataServiceEntered() {
     QCOMPARE(AdList().Count(), size_t{2});
 }
 
-void SettingsWindowsTest::everyEnabledActionOpensAndCloses() {
-    TProgramRun run;
-    TfrmMain* main = Start(run);
-    QVERIFY(main);
+namespace {
 
-    // Every action a user can reach: menus (with their sub-menus), the
-    // toolbar and the pop-up menus.
+// Every action a user can reach: menus (with their sub-menus), the toolbar
+// and the pop-up menus.
+std::vector<QAction*> ReachableActions(TfrmMain* main) {
     std::vector<QAction*> actions;
     std::set<QAction*> seen;
     std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& list) {
@@ -495,6 +494,17 @@ void SettingsWindowsTest::everyEnabledActionOpensAndCloses() {
     collect(main->menuBar()->actions());
     collect(main->findChild<QToolBar*>(QStringLiteral("tbMain"))->actions());
     for (QMenu* pop : {main->popChip, main->popFilter, main->popResult}) collect(pop->actions());
+    return actions;
+}
+
+}  // namespace
+
+void SettingsWindowsTest::everyEnabledActionOpensAndCloses() {
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+
+    const std::vector<QAction*> actions = ReachableActions(main);
     QVERIFY(actions.size() > 40);
 
     // Windows are closed as they appear: modal ones are rejected, modeless
@@ -548,6 +558,56 @@ void SettingsWindowsTest::everyEnabledActionOpensAndCloses() {
     for (const char* name : {"actSysConfig", "actSoftList", "actabout", "actDataDownloadIssue", "actDataDownloadHisKJ",
                              "actSoftUpdate"})
         QVERIFY2(!skipped.contains(QString::fromLatin1(name)), name);
+}
+
+// Esc closes every window a user opens from the menus, the toolbar and the
+// pop-up menus, modal or not, as the title bar's × does: pressed where the
+// window's focus is, as a user presses it.
+void SettingsWindowsTest::everyWindowOfTheMenusClosesOnEscape() {
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    const std::vector<QAction*> actions = ReachableActions(main);
+    QVERIFY(actions.size() > 40);
+    const QSet<QWidget*> before = [] {
+        QSet<QWidget*> s;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) s.insert(w);
+        return s;
+    }();
+
+    QStringList opened, stayed;
+    const auto pressEscape = [&](QWidget* window, const QString& action) {
+        const QString name = QString::fromLatin1(window->metaObject()->className());
+        opened << name;
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
+        if (!window->isVisible()) return;
+        stayed << action + QLatin1Char(':') + name;
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isModal())
+            dialog->reject();
+        else
+            window->close();
+    };
+    QString current;
+    QTimer presser;
+    presser.setInterval(10);
+    connect(&presser, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) pressEscape(modal, current);
+    });
+    presser.start();
+    for (QAction* a : actions) {
+        if (a->objectName() == QLatin1String("actFileExit") || !a->isEnabled() || !a->isVisible()) continue;
+        current = a->objectName().isEmpty() ? a->text() : a->objectName();
+        a->trigger();
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != main && !before.contains(w) && !qobject_cast<QMenu*>(w)) pressEscape(w, current);
+        QVERIFY2(main->isVisible(), qPrintable(current));
+    }
+    presser.stop();
+    QVERIFY2(stayed.isEmpty(), qPrintable(stayed.join(QLatin1Char(' '))));
+    for (const char* cls : {"vek::TfmqvSoft", "vek::TfrmAbout", "vek::TfrmBaseConfig"})
+        QVERIFY2(opened.contains(QString::fromLatin1(cls)), cls);
 }
 
 QTEST_MAIN(SettingsWindowsTest)

@@ -18,6 +18,8 @@
 #include "engine/common/text_codec.h"
 #include "engine/filter/comm_filter.h"
 #include "engine/filter/dll_filter.h"
+#include "engine/filter/draw_history.h"
+#include "engine/stat/no_draw_notice.h"
 
 namespace vek {
 namespace {
@@ -301,6 +303,33 @@ TEST(BatchFlt, RefusedPreparationLeavesFilesAndNamesTheScheme) {
     EXPECT_EQ(asked, std::vector<std::string>{"没有这种过滤 过滤条件设置错误，忽略并继续吗？"});
     EXPECT_EQ(Bytes(s.cur), cur);
     EXPECT_EQ(Bytes(s.flt), flt);
+}
+
+// A scheme with a row that judges by past draws, over a lottery that has no
+// draw yet: the run refuses before any bet is judged, naming the row and the
+// scheme, and asks nothing.
+TEST(BatchFlt, ASchemeWhoseRowHasNoPastDrawRefusesAndNamesIt) {
+    RunSetup s;
+    const std::string hot = s.dir.File("hot.flt");
+    WriteText(hot, "[过滤]\r\n冷温热号过滤=LWR:20;RH:0-0\r\n");
+    const std::string cur = Bytes(s.cur), flt = Bytes(s.flt);
+    const TDrawHistory none;
+    std::vector<std::string> asked;
+    TBatchEnv env = Env();
+    env.Context.History = &none;
+    env.Context.Issue = "2024001";
+    env.Ask = [&](const std::string& q) {
+        asked.push_back(q);
+        return true;
+    };
+    const TBatchRunResult r = TBatchFlt::Run({s.schemes[0], {hot, true}}, env, s.Options(false, 0, 0));
+    EXPECT_NE(r.State, TBatchRunResult::Outcome::Done);
+    EXPECT_EQ(r.Msg, NoDrawText(false, {}, {}, "按“冷温热号过滤”过滤") + "\r\n" + hot);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(Bytes(s.cur), cur);
+    EXPECT_EQ(Bytes(s.flt), flt);
+    // The schemes without such a row run over the same lottery.
+    EXPECT_EQ(TBatchFlt::Run({s.schemes[0]}, env, s.Options(false, 0, 0)).State, TBatchRunResult::Outcome::Done);
 }
 
 // The run's two outputs reach the disk before either replaces a file; a sync

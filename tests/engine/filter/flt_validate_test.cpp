@@ -7,6 +7,8 @@
 
 #include "batch_test_util.h"
 #include "engine/common/progress.h"
+#include "engine/filter/draw_history.h"
+#include "engine/filter/hot_code_filter.h"
 #include "engine/stat/stat_history.h"
 
 namespace vek {
@@ -137,6 +139,29 @@ TEST(FltValidate, RefusedPreparationWritesNoReport) {
     EXPECT_EQ(asked, std::vector<std::string>{"无声过滤 过滤条件设置错误，忽略并继续吗？"});
     EXPECT_EQ(Bytes(dir.File("r.htm")), "old");
     EXPECT_EQ(TFltValidate::FailureText(result), "对不起，过滤校验失败！\r\n");
+}
+
+// A row that judges by past draws over a lottery without draws: validation
+// refuses with the reason, naming the row, and keeps the old report.
+TEST(FltValidate, ARowWithoutPastDrawsIsRefusedByName) {
+    ProgramDir dir;
+    TestSet set;
+    set.Add(std::make_unique<THotCodeFilter>())->CondText = "LWR:20;RH:0-0";
+    WriteText(dir.File("r.htm"), "old");
+    const TDrawHistory none;
+    TFilterContext ctx = SsqContext();
+    ctx.History = &none;
+    ctx.Issue = "2024001";
+    std::string result;
+    int asked = 0;
+    EXPECT_FALSE(TFltValidate::Validate({"01 02 03 04 05 06"}, true, set, ctx,
+                                        [&](const std::string&) { return ++asked > 0; }, nullptr,
+                                        dir.File("r.htm"), result));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(Bytes(dir.File("r.htm")), "old");
+    EXPECT_EQ(TFltValidate::FailureText(result),
+              "对不起，过滤校验失败！\r\n历史数据不存在：当前彩票还没有开奖数据，无法按“冷温热号过滤”过滤！\r\n"
+              "请先通过“数据维护”录入或导入开奖数据，或通过“在线升级”下载历史数据。");
 }
 
 TEST(FltValidate, CancelShowsTheBetsDoneSoFar) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <set>
 
 #include "../chip/bet_file_test_util.h"
@@ -20,11 +21,15 @@
 #include "engine/common/progress.h"
 #include "engine/common/text_codec.h"
 #include "engine/filter/comm_filter.h"
+#include "engine/filter/code_count_filter.h"
+#include "engine/filter/filter_kinds.h"
 #include "engine/filter/recovery.h"
 #include "engine/chip/chip_stream.h"
 #include "engine/main/result_edit.h"
 #include "engine/stat/result_stat.h"
+#include "engine/stat/no_draw_notice.h"
 #include "engine/stat/shot_query.h"
+#include "../filter/cond2_test_util.h"
 #include "main_test_util.h"
 
 namespace vek {
@@ -748,6 +753,191 @@ TEST(FilterPass, ASetPreparedOnTheMainThreadIsNotPreparedAgain) {
     std::string message;
     EXPECT_FALSE(TFilterPass::PrepareSet(set, Context(), nullptr, &message));
     EXPECT_EQ(message, "过滤条件设置错误，过滤操作被取消！");
+}
+
+// A sound condition of each kind that judges by past draws (over draws
+// 2024001 to 2024010), by display name.
+const std::map<std::string, std::string>& PastDrawConditions() {
+    static const std::map<std::string, std::string> m = {
+        {"冷温热号过滤", "LWR:20;RH:0-0"},
+        {"历史排除过滤", "G0:号码和值"},
+        {"遗传号码过滤", "K|YYYYYYn:G1YC:0-1"},
+        {"开奖记录过滤", "2024001-2024010;D0"},
+        {"遗漏总值过滤", "K|YYYYYYn:号码遗漏总值:0-200"},
+        {"遗漏区间过滤", "K|YYYYYYn:0-8:1-3"},
+        {"散度偏度过滤", "K|YYYYYYn:号码偏度:0-10"},
+    };
+    return m;
+}
+
+// Ten drawn issues, 2024001 to 2024010, then 2024011 not drawn yet.
+TDrawHistory TenDraws() {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int i = 1; i <= 10; ++i) {
+        const std::string issue = "20240" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        TByteArrayChip draw;
+        for (int k = 0; k < 6; ++k) draw.push_back(static_cast<uint8_t>((i * 5 + k * 6) % 33 + 1));
+        std::sort(draw.begin(), draw.end());
+        rows.push_back({issue, TVekResult::BytesToCodes(draw)});
+    }
+    rows.push_back({"2024011", ""});
+    return filtertest::MakeHistory(rows);
+}
+
+// A history that counts how often a filter asks it anything.
+class CountingHistory : public IDrawHistory {
+public:
+    explicit CountingHistory(const IDrawHistory& inner) : m_inner(inner) {}
+    std::string DrawResult(std::string_view issue, int skip, bool withB) const override {
+        ++Reads;
+        return m_inner.DrawResult(issue, skip, withB);
+    }
+    std::string PrevIssue(std::string_view issue) const override {
+        ++Reads;
+        return m_inner.PrevIssue(issue);
+    }
+    std::string NextIssue(std::string_view issue) const override {
+        ++Reads;
+        return m_inner.NextIssue(issue);
+    }
+    std::vector<THistoryDraw> DrawsBefore(std::string_view issue) const override {
+        ++Reads;
+        return m_inner.DrawsBefore(issue);
+    }
+    std::vector<THistoryDraw> DrawsBetween(std::string_view from, std::string_view to) const override {
+        ++Reads;
+        return m_inner.DrawsBetween(from, to);
+    }
+    void MissBefore(std::string_view issue, TIntArrayChip& counts) const override {
+        ++Reads;
+        m_inner.MissBefore(issue, counts);
+    }
+    void CountFrequency(std::string_view issue, int n, TArrInteger& counts,
+                        std::vector<THistoryDraw>* damaged) const override {
+        ++Reads;
+        m_inner.CountFrequency(issue, n, counts, damaged);
+    }
+    mutable int Reads = 0;
+
+private:
+    const IDrawHistory& m_inner;
+};
+
+TEST(FilterPass, EveryKindThatReadsPastDrawsSaysSo) {
+    // The kinds the factory knows, each with the sample condition when it
+    // has one: exactly the kinds with a sample say they read past draws, so
+    // a kind that reads them and has no sample here fails until it gets one.
+    const TDrawHistory draws = TenDraws();
+    for (const TFilterKind& kind : FilterKinds()) {
+        if (!kind.Create) continue;
+        const std::string name(kind.Name);
+        const auto sample = PastDrawConditions().find(name);
+        std::unique_ptr<TFilter> f = kind.Create();
+        if (sample != PastDrawConditions().end()) f->CondText = sample->second;
+        EXPECT_EQ(f->ReadsPastDraws(), sample != PastDrawConditions().end()) << name;
+        if (sample == PastDrawConditions().end()) continue;
+        // The sample is sound and really reads the draws.
+        const CountingHistory counting(draws);
+        EXPECT_TRUE(f->ResetAndPrepare(filtertest::HistoryContext(counting, "2024011"))) << name;
+        EXPECT_GT(counting.Reads, 0) << name;
+    }
+    // The dispersion alone is a property of the bet: no draw is needed.
+    TDisperseFilter dispersion;
+    dispersion.CondText = "K|YYYYYYn:号码散度:1-5";
+    EXPECT_FALSE(dispersion.ReadsPastDraws());
+}
+
+TEST(FilterPass, ARowWithoutADrawBeforeTheIssueRefusesThePassAndNamesIt) {
+    const TDrawHistory none = filtertest::MakeHistory({});
+    const TDrawHistory undrawn = filtertest::MakeHistory({{"2024001", ""}, {"2024002", ""}});
+    const TDrawHistory ten = TenDraws();
+    struct Case {
+        const char* what;
+        const IDrawHistory* history;
+        std::string issue;
+        std::string why;  // the refusal without the row's name
+    } cases[] = {
+        {"no draw at all", &none, "2024001", "历史数据不存在：当前彩票还没有开奖数据，无法按"},
+        {"issues without a result", &undrawn, "2024002", "历史数据不存在：当前彩票还没有开奖数据，无法按"},
+        {"the lottery's first issue", &ten, "2024001", "历史数据不存在：第2024001期之前还没有开奖数据，无法按"},
+    };
+    ProgramDir dir;
+    Files f(dir);
+    for (const Case& c : cases) {
+        for (const TFilterKind& kind : FilterKinds()) {
+            const auto sample = PastDrawConditions().find(std::string(kind.Name));
+            if (sample == PastDrawConditions().end()) continue;
+            const std::string name = sample->first;
+            WriteBets(f.cur, FirstBets(20));
+            WriteBets(f.flt, {"09 10 11 12 13 14"});  // the removed bets of an earlier pass
+            const std::string cur = Bytes(f.cur), flt = Bytes(f.flt);
+            // A row that needs no draw comes first and does not hide the other.
+            TFilterFactory set;
+            auto* plain = static_cast<CountByFirstFilter*>(set.Add(std::make_unique<CountByFirstFilter>("计数")));
+            set.FindOrCreate(name)->CondText = sample->second;
+            TFilterContext ctx = filtertest::HistoryContext(*c.history, c.issue);
+            int asked = 0;
+            const auto ask = [&](const std::string&) { return ++asked > 0; };
+
+            const auto r = TFilterPass::RunFilter(set, ctx, ask, f.Options());
+            EXPECT_EQ(r.State, TFilterPassResult::Outcome::PrepareRefused) << c.what << " " << name;
+            EXPECT_NE(r.Message.find(c.why + "“" + name + "”过滤！"), std::string::npos) << c.what << " " << r.Message;
+            EXPECT_EQ(asked, 0) << "a refusal, not a question: " << name;
+            EXPECT_EQ(plain->prepares, 0) << "nothing is prepared before the refusal: " << name;
+            EXPECT_EQ(Bytes(f.cur), cur) << c.what << " " << name;
+            EXPECT_EQ(Bytes(f.flt), flt) << c.what << " " << name;
+            EXPECT_FALSE(FileExists(f.temp));
+
+            // The program prepares on the main thread: the same refusal.
+            std::string message;
+            EXPECT_FALSE(TFilterPass::PrepareSet(set, ctx, ask, &message));
+            EXPECT_EQ(message, r.Message);
+            EXPECT_EQ(asked, 0);
+        }
+    }
+    // One draw before the issue is enough: every row then prepares.
+    for (const auto& [name, condition] : PastDrawConditions()) {
+        TFilterFactory set;
+        set.FindOrCreate(name)->CondText = condition;
+        std::string message;
+        EXPECT_TRUE(TFilterPass::PrepareSet(set, filtertest::HistoryContext(ten, "2024002"), nullptr, &message))
+            << name << " " << message;
+    }
+}
+
+TEST(FilterPass, TheRefusalNamesEveryRowThatNeedsDrawsAndOnlyThose) {
+    ProgramDir dir;
+    Files f(dir);
+    WriteBets(f.cur, FirstBets(10));
+    const TDrawHistory none = filtertest::MakeHistory({});
+    const TFilterContext ctx = filtertest::HistoryContext(none, "2024001");
+    TFilterFactory set;
+    set.FindOrCreate("冷温热号过滤")->CondText = "LWR:20;RH:0-0";
+    set.FindOrCreate("散度偏度过滤")->CondText = "K|YYYYYYn:号码散度:1-6";  // the bet alone
+    set.FindOrCreate("历史排除过滤")->CondText = "G0:号码和值";
+    const auto r = TFilterPass::RunFilter(set, ctx, nullptr, f.Options());
+    EXPECT_EQ(r.State, TFilterPassResult::Outcome::PrepareRefused);
+    EXPECT_EQ(r.Message, NoDrawText(false, {}, {}, "按“冷温热号过滤”、“历史排除过滤”过滤"));
+    EXPECT_EQ(r.Message,
+              "历史数据不存在：当前彩票还没有开奖数据，无法按“冷温热号过滤”、“历史排除过滤”过滤！\r\n"
+              "请先通过“数据维护”录入或导入开奖数据，或通过“在线升级”下载历史数据。");
+
+    // Rows that need no draw run over a lottery without draws.
+    TFilterFactory plain;
+    plain.FindOrCreate("散度偏度过滤")->CondText = "K|YYYYYYn:号码散度:1-6";
+    AddCountFilter(plain);
+    EXPECT_EQ(TFilterPass::RunFilter(plain, ctx, nullptr, f.Options()).State, TFilterPassResult::Outcome::Done);
+    // Without a history at all (a run without a database) the rows answer
+    // for themselves, as a condition that does not prepare.
+    std::string asked;
+    TFilterFactory hot;
+    hot.FindOrCreate("冷温热号过滤")->CondText = "LWR:20;RH:0-0";
+    const auto q = TFilterPass::RunFilter(hot, Context(), [&](const std::string& s) {
+        asked = s;
+        return false;
+    }, f.Options());
+    EXPECT_EQ(q.Message, "过滤条件设置错误，过滤操作被取消！");
+    EXPECT_EQ(asked, "冷温热号过滤 过滤条件设置错误，忽略并继续吗？");
 }
 
 TEST(FilterPass, TheSnapshotAtTheSettingsDepthRestoresTheBetsBeforeThePass) {

@@ -28,6 +28,7 @@
 #include "engine/data/dm_lottery.h"
 #include "engine/data/draw_text.h"
 #include "engine/filter/batch_flt.h"
+#include "engine/filter/draw_history.h"
 #include "engine/filter/filter_factory.h"
 #include "engine/filter/media_file.h"
 #include "engine/main/chip_panel.h"
@@ -559,6 +560,31 @@ TEST(Plan, APlanWhoseWheelIsNotOfferedIsRefusedByName) {
 }
 
 // ---------------------------------------------------------------- mode pages
+
+// Rows that judge by past draws, loaded under a lottery that has none yet:
+// their conditions are sound, so they stay ticked and nothing is named (the
+// pass refuses them and says why); a row of another kind is still checked.
+TEST(Plan, RowsThatNeedPastDrawsStayTickedWithoutDraws) {
+    ProgramDir dir;
+    const std::string file = dir.File("hist.chp");
+    WriteText(file,
+              "[投注]\r\n彩票期号=2024001\r\n"
+              "[过滤]\r\n冷温热号过滤=LWR:20;RH:0-0\r\n历史排除过滤=G0:号码和值\r\n号码个数过滤=zzz\r\n"
+              "[容错]\r\n常用过滤=\r\n高级过滤=\r\n");
+    Window w(dir);
+    const TDrawHistory none;
+    TFilterContext ctx = Context();
+    ctx.History = &none;
+    ctx.Issue = "2024001";
+    w.target.Check = &ctx;
+    std::string error;
+    ASSERT_TRUE(TPlanFile::LoadPlan(file, w.target, &error)) << error;
+    EXPECT_EQ(w.target.BadValues, (std::vector<std::string>{"号码个数过滤：zzz"}));
+    EXPECT_TRUE(w.area.SupRow(11)->Checked);
+    EXPECT_EQ(w.area.SupRow(11)->Condition.rfind("LWR:20", 0), 0u) << w.area.SupRow(11)->Condition;
+    EXPECT_TRUE(w.area.SupRow(25)->Checked);
+    EXPECT_EQ(w.area.SupRow(25)->Condition, "G0:号码和值");
+}
 
 TEST(ChipModePages, ModeNamesAndSettingsTextsByPage) {
     struct Case {

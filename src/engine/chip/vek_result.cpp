@@ -730,8 +730,24 @@ int TVekResult::ReadTextBets(const std::string& file, TStrArrayChip& compounds, 
     if (IsFolder(file)) throw FileError(FolderNotFileText(file));
     if (!FileExists(file)) return 0;
     const std::vector<std::string> lines = ReadBetTextLines(file);
-    if (lines.empty() || lines.front().find("Quorva") == std::string::npos)
-        return SplitLinesByLength(file, compounds, TextBetLength(lines), singles);
+    if (lines.empty() || lines.front().find("Quorva") == std::string::npos) {
+        // Each line against the single bet of its own form: bets of both
+        // zones and of the first zone alone may follow each other in any
+        // order. A line shorter than that ends the reading.
+        const int both = SingleBetLength();
+        const int firstZone = Lottery().BCount > 0 ? Lottery().ACount * 3 - 1 : both;
+        for (const std::string& line : lines) {
+            std::string_view t = line;
+            while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
+            while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+            if (t.empty()) continue;
+            const bool twoZones = firstZone != both && t.find('+') != std::string_view::npos;
+            const auto single = static_cast<size_t>(std::max(twoZones ? both : firstZone, 0));
+            if (t.size() < single) break;
+            (t.size() > single ? compounds : singles).emplace_back(t);
+        }
+        return 1;
+    }
     const int length = SingleBetLength();
 
     // The separator a listing may put between the numbers ("-" or ";")

@@ -1,11 +1,20 @@
 #include "engine/main/result_edit.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <deque>
 #include <cstdio>
 #include <limits>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/chip/chip_base.h"
 #include "engine/chip/chip_file.h"
@@ -68,6 +77,143 @@ public:
 private:
     TChipFileView m_view;
     TBetFileWriter m_out;
+};
+
+// A text file mapped read-only, so that bets found in it can be compared
+// where they lie.
+class TMappedText {
+public:
+    explicit TMappedText(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw FileError(CannotOpenFileText(path, errno));
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            m_size = static_cast<size_t>(st.st_size);
+            void* map = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (map == MAP_FAILED) m_size = 0;
+            else m_data = static_cast<const char*>(map);
+        }
+        ::close(fd);
+        if (!m_data && st.st_size > 0) throw FileError("对不起，读取文件失败：" + path);
+    }
+    ~TMappedText() {
+        if (m_data) ::munmap(const_cast<char*>(m_data), m_size);
+    }
+    TMappedText(const TMappedText&) = delete;
+    TMappedText& operator=(const TMappedText&) = delete;
+    std::string_view At(uint64_t position, size_t length) const {
+        if (position >= m_size) return {};
+        return std::string_view(m_data + position, std::min<size_t>(length, m_size - position));
+    }
+
+private:
+    const char* m_data = nullptr;
+    size_t m_size = 0;
+};
+
+// The bets 追加 without repeats has met: the list's and those appended.
+// An open-addressing table of references to the bets where they lie (a
+// record of the list or of the bet file appended, a stretch of the text
+// appended), 8 bytes a slot, so that memory grows by a few bytes a bet
+// instead of a copy of every text. Bets found nowhere (the lines of a
+// printed report) are kept as copies. The list's own repeats stay.
+class TSeenBets {
+public:
+    TSeenBets(const TChipFileView* list, const TChipFileView* records, const TMappedText* text)
+        : m_records(records), m_text(text) {
+        size_t slots = 1 << 16;
+        const size_t listed = list ? list->Count() : 0;
+        while (slots < listed * 2) slots <<= 1;
+        m_slots.assign(slots, 0);
+        m_list = list;
+        for (size_t i = 0; i < listed; ++i) {
+            const std::string_view bet = list->Text(i);
+            const uint64_t h = Hash(bet);
+            if (Find(bet, h) == nullptr) Put(h, uint64_t{i} << 2);
+        }
+    }
+
+    // False when the bet was met before; else it is met from now on.
+    // `position`: the byte position of a text's bet, the record number of
+    // a bet file's, -1 for a bet found nowhere.
+    bool Insert(std::string_view bet, int64_t position) {
+        const uint64_t h = Hash(bet);
+        if (Find(bet, h) != nullptr) return false;
+        uint64_t ref;
+        if (position < 0) {
+            ref = (uint64_t{m_owned.size()} << 2) | 3;
+            m_owned.emplace_back(bet);
+        } else if (m_text) {
+            ref = (((static_cast<uint64_t>(position) << 12) | (bet.size() - 1)) << 2) | 1;
+        } else {
+            ref = (static_cast<uint64_t>(position) << 2) | 2;
+        }
+        Put(h, ref);
+        return true;
+    }
+
+private:
+    static constexpr int kRefBits = 48;
+    static constexpr uint64_t kRefMask = (uint64_t{1} << kRefBits) - 1;
+
+    static uint64_t Hash(std::string_view bet) {
+        // FNV-1a, then mixed: bets differ in few characters.
+        uint64_t h = 1469598103934665603ULL;
+        for (unsigned char c : bet) h = (h ^ c) * 1099511628211ULL;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ULL;
+        return h ^ (h >> 32);
+    }
+
+    std::string_view TextOf(uint64_t ref) const {
+        switch (ref & 3) {
+            case 0: return m_list->Text(ref >> 2);
+            case 1: return m_text->At(ref >> 14, ((ref >> 2) & 0xFFF) + 1);
+            case 2: return m_records->Text(ref >> 2);
+            default: return m_owned[ref >> 2];
+        }
+    }
+
+    // The slot holding an equal bet, or nullptr.
+    const uint64_t* Find(std::string_view bet, uint64_t h) const {
+        const size_t mask = m_slots.size() - 1;
+        const uint64_t tag = h >> kRefBits;
+        for (size_t at = h & mask;; at = (at + 1) & mask) {
+            const uint64_t slot = m_slots[at];
+            if (slot == 0) return nullptr;
+            if ((slot >> kRefBits) == tag && TextOf((slot & kRefMask) - 1) == bet) return &m_slots[at];
+        }
+    }
+
+    void Put(uint64_t h, uint64_t ref) {
+        if ((m_used + 1) * 2 > m_slots.size()) Grow();
+        if (ref + 1 > kRefMask) throw FileError("对不起，文件太大，无法去除重复号码！");
+        const size_t mask = m_slots.size() - 1;
+        size_t at = h & mask;
+        while (m_slots[at] != 0) at = (at + 1) & mask;
+        m_slots[at] = ((h >> kRefBits) << kRefBits) | (ref + 1);
+        ++m_used;
+    }
+
+    void Grow() {
+        std::vector<uint64_t> old(m_slots.size() * 2, 0);
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (uint64_t slot : old) {
+            if (slot == 0) continue;
+            const uint64_t h = Hash(TextOf((slot & kRefMask) - 1));
+            size_t at = h & mask;
+            while (m_slots[at] != 0) at = (at + 1) & mask;
+            m_slots[at] = slot;
+        }
+    }
+
+    const TChipFileView* m_list = nullptr;
+    const TChipFileView* m_records;
+    const TMappedText* m_text;
+    std::vector<uint64_t> m_slots;
+    size_t m_used = 0;
+    std::deque<std::string> m_owned;
 };
 
 std::optional<int> ParseInt(std::string_view text) {
@@ -232,50 +378,68 @@ TResultOutcome TResultEdit::AppendResult(TChipResult& lib, const std::string& so
     if (undo) undo->SaveSnapshot();
     lib.SetResultUncombined(false);
     try {
-        TStrArrayChip added;
-        if (HasExtension(source, ".txt")) {
-            // A bet text is read as an import reads it: every line must be a
-            // bet of the lottery, or nothing is appended.
-            const std::string scratch = curTZFile + ".~append.vek";
-            struct Remove {
-                const std::string& path;
-                ~Remove() { std::remove(path.c_str()); }
-            } remove{scratch};
-            std::string error;
-            if (!lib.ImportTextBets(source, scratch, &error)) return Fail(error);
-            lib.LoadBets(scratch, added, false);
-        } else {
-            lib.LoadBets(source, added, false);
-        }
-        TStrArrayChip list;
-        if (FileExists(curTZFile)) lib.LoadBets(curTZFile, list, false);
-        const size_t before = list.size();
-        // The list must not move while the set points into its texts.
-        list.reserve(before + added.size());
-        std::unordered_set<std::string_view> seen;
-        if (!importRepeats) {
-            seen.reserve(before + added.size());
-            for (const auto& bet : list) seen.insert(bet);
-        }
-        for (size_t i = 0; i < added.size(); ++i) {
-            if (progress && i % 500 == 0) progress->SetPos(static_cast<int64_t>(i));
-            if (!importRepeats && seen.count(added[i]) != 0) continue;
-            list.push_back(std::move(added[i]));
-            if (!importRepeats) seen.insert(list.back());
+        const bool haveList = FileExists(curTZFile);
+        // Without repeats every bet is looked up among the list's and those
+        // appended before it; the set refers to them where they lie.
+        std::optional<TChipFileView> list;
+        if (!importRepeats && haveList) {
+            list.emplace(curTZFile);
+            lib.CheckBetRecords(list->Records(), list->Count(), list->RecordSize(), curTZFile);
         }
         TResultOutcome r;
-        r.Count = static_cast<int64_t>(list.size() - before);
-        if (list.empty()) {
-            // Nothing on either side: an empty bet file, as the generator makes one.
-            if (!FileExists(curTZFile)) {
-                TChipFileHeader h;
-                char raw[TChipFileHeader::kSize];
-                h.Encode(raw);
-                WriteFileAtomic(curTZFile, std::string_view(raw, sizeof raw));
+        if (HasExtension(source, ".txt")) {
+            // A bet text is read as an import reads it, line by line into
+            // the new bet file after the list's records: every line must be
+            // a bet of the lottery, or nothing is appended.
+            TChipResult::TAppendTo to;
+            to.BetFile = haveList ? curTZFile : std::string();
+            to.Progress = progress;
+            std::unique_ptr<TMappedText> text;
+            std::unique_ptr<TSeenBets> seen;
+            if (!importRepeats) {
+                text = std::make_unique<TMappedText>(source);
+                seen = std::make_unique<TSeenBets>(list ? &*list : nullptr, nullptr, text.get());
+                to.Keep = [&](std::string_view bet, int64_t position) { return seen->Insert(bet, position); };
             }
-        } else {
             std::string error;
-            if (!lib.SaveBets(curTZFile, list, 2, &error)) return Fail(std::string(kOpenFailed) + "\r\n" + error);
+            if (!lib.ImportTextBets(source, curTZFile, &error, &to)) return Fail(error);
+            r.Count = to.Added;
+        } else {
+            const TChipFileView added(source);
+            lib.CheckBetRecords(added.Records(), added.Count(), added.RecordSize(), source);
+            TChipFileInfo info;
+            if (haveList) {
+                std::string why;
+                if (!ReadChipFileInfo(curTZFile, info, &why)) throw FileError(why);
+            }
+            const int64_t before = info.Header.RecordCount;
+            if (added.Count() == 0 && before == 0) {
+                // Nothing on either side: an empty bet file, as the generator makes one.
+                if (!haveList) {
+                    TChipFileHeader h;
+                    char raw[TChipFileHeader::kSize];
+                    h.Encode(raw);
+                    WriteFileAtomic(curTZFile, std::string_view(raw, sizeof raw));
+                }
+            } else {
+                TBetFileWriter out(curTZFile, nullptr, kNoLimit);
+                out.SetRecordSize(std::max(before > 0 ? info.Header.RecordSize : 0,
+                                           added.Count() > 0 ? added.RecordSize() : 0));
+                if (before > 0) lib.CopyCheckedRecords(curTZFile, out);
+                if (importRepeats) {
+                    lib.CopyCheckedRecords(source, out);
+                } else {
+                    TSeenBets seen(list ? &*list : nullptr, &added, nullptr);
+                    for (size_t i = 0; i < added.Count(); ++i) {
+                        if (progress && i % 65536 == 0) progress->SetPos(static_cast<int64_t>(i));
+                        const std::string_view bet = added.Text(i);
+                        if (bet.empty() || !seen.Insert(bet, static_cast<int64_t>(i))) continue;
+                        if (!out.Add(bet)) throw FileError("对不起，投注注数过多，超出了投注结果文件的容量（2GB）：" + source);
+                    }
+                }
+                r.Count = out.Count() - before;
+                if (r.Count > 0) out.Commit();
+            }
         }
         r.Ok = true;
         r.ShowPage = 1;

@@ -127,13 +127,12 @@ public:
                 if (m_buf[m_pos] == '\n') ++m_pos;
                 m_skipLf = false;
             }
-            size_t i = m_pos;
-            while (i < m_end && m_buf[i] != '\n' && m_buf[i] != '\r') ++i;
+            const size_t i = LineEnd(m_pos);
             if (i < m_end || (m_eof && m_pos < m_end)) {
                 line = std::string_view(m_buf.data() + m_pos, i - m_pos);
                 ++m_line;
                 if (line.size() > maxLine) throw LongLine(maxLine);
-                if (line.find('\0') != std::string_view::npos) throw FileError(NotSingleByteTextText(m_path));
+                if (m_zeroAt < i) throw FileError(NotSingleByteTextText(m_path));
                 m_pos = i;
                 if (i < m_end) {
                     ++m_pos;
@@ -153,6 +152,29 @@ public:
 private:
     static constexpr size_t kBlock = size_t{1} << 20;
 
+    // The first CR or LF from `from` on (m_end when there is none), noting
+    // a zero byte before it in m_zeroAt. Eight bytes at a time: a word
+    // without a byte below 14 holds none of the three.
+    size_t LineEnd(size_t from) {
+        constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+        const char* const b = m_buf.data();
+        size_t i = from;
+        for (;;) {
+            while (i + 8 <= m_end) {
+                uint64_t w;
+                std::memcpy(&w, b + i, 8);
+                if (((w - kOnes * 14) & ~w & kHighs) != 0) break;
+                i += 8;
+            }
+            for (const size_t stop = std::min(i + 8, m_end); i < stop; ++i) {
+                const char c = b[i];
+                if (c == '\n' || c == '\r') return i;
+                if (c == '\0' && m_zeroAt > i) m_zeroAt = i;
+            }
+            if (i >= m_end) return m_end;
+        }
+    }
+
     FileError LongLine(size_t maxLine) const {
         return FileError("对不起，第 " + std::to_string(m_line) + " 行超过 " + std::to_string(maxLine) +
                          " 个字符，不是投注：\r\n" + m_path);
@@ -161,6 +183,7 @@ private:
         // The rest of a line moves to the front; a block is read after it.
         const size_t rest = m_end - m_pos;
         m_dropped += static_cast<int64_t>(m_pos);
+        m_zeroAt = std::numeric_limits<size_t>::max();  // the rest is looked through again
         std::memmove(m_buf.data(), m_buf.data() + m_pos, rest);
         m_pos = 0;
         m_end = rest;
@@ -189,6 +212,7 @@ private:
     std::string m_buf;
     size_t m_pos = 0, m_end = 0;
     bool m_eof = false, m_first = true, m_skipLf = false;
+    size_t m_zeroAt = std::numeric_limits<size_t>::max();  // a zero byte in the buffer, where seen
 };
 
 }  // namespace
@@ -446,6 +470,10 @@ void TChipResult::CheckBetRecords(const char*, size_t, int32_t, const std::strin
 
 bool TChipResult::IsLotteryBet(std::string_view text) const { return CheckLotteryBet(std::string(text)).empty(); }
 
+std::function<bool(std::string_view)> TChipResult::LotteryBetCheck() const {
+    return [this](std::string_view text) { return IsLotteryBet(text); };
+}
+
 int64_t TChipResult::MaxImportTextBytes() const {
     const int64_t shortest = std::max(2, m_lottery.ACount * 3 - 1);
     return (kMaxChipFileSize - TChipFileHeader::kSize) / shortest * (shortest + 2);
@@ -622,7 +650,10 @@ public:
         } else if (size > m_size) {
             Widen(size);
         }
-        if (!m_out->Add(bet)) throw TooManyBets(m_source);
+        // Records are handed to the writer a block at a time.
+        m_block.append(bet);
+        m_block.append(static_cast<size_t>(m_size) - bet.size(), ' ');
+        if (m_block.size() >= (size_t{1} << 20)) FlushBlock();
         Counted();
     }
 
@@ -644,6 +675,7 @@ public:
 
     void Commit() {
         Start();
+        FlushBlock();
         if (m_compoundCount == 0) {
             m_out->Commit();
             return;
@@ -697,7 +729,15 @@ private:
         if (m_append && m_append->Progress && (m_added & 0xFFFF) == 0) m_append->Progress->SetPos(m_added);
     }
 
+    void FlushBlock() {
+        if (m_block.empty()) return;
+        if (!m_out->AddRecords(m_block.data(), m_block.size() / static_cast<size_t>(m_size)))
+            throw TooManyBets(m_source);
+        m_block.clear();
+    }
+
     void Widen(int32_t size) {
+        FlushBlock();
         m_out->Finish();
         auto wider = std::make_unique<TBetFileWriter>(m_target, nullptr, kNoRecordLimit);
         wider->SetRecordSize(size);
@@ -711,6 +751,7 @@ private:
     std::string m_target, m_source;
     TChipResult::TAppendTo* m_append;
     std::unique_ptr<TBetFileWriter> m_out;
+    std::string m_block;  // single bets not yet handed to m_out
     int32_t m_size = 0;   // of the records written so far; 0 while not known
     int64_t m_before = 0;  // the appended-to records at the start of m_out
     int64_t m_added = 0;
@@ -771,13 +812,14 @@ bool TChipResult::ImportTextBets(const std::string& source, const std::string& t
     // form (both zones, or the first zone alone), a compound when longer.
     const int both = SingleBetLength();
     const int firstZone = m_lottery.BCount > 0 ? m_lottery.ACount * 3 - 1 : both;
+    const std::function<bool(std::string_view)> isBet = LotteryBetCheck();
     bool any = false;
     do {
         const std::string_view t = TrimView(line);
         if (t.empty()) continue;
         const bool twoZones = firstZone != both && std::memchr(t.data(), '+', t.size()) != nullptr;
         const auto length = static_cast<size_t>(std::max(twoZones ? both : firstZone, 0));
-        if (t.size() < length || !IsLotteryBet(t)) return fail(RefusedLineText(source, in.LineNo(), t));
+        if (t.size() < length || !isBet(t)) return fail(RefusedLineText(source, in.LineNo(), t));
         any = true;
         if (t.size() == length) {
             out.Single(t, in.PositionOf(t.data()));

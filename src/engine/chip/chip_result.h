@@ -149,6 +149,9 @@ public:
     // CheckLotteryBet(text) is empty; what an import asks of every line, so
     // the lotto library answers it without allocating.
     virtual bool IsLotteryBet(std::string_view text) const;
+    // IsLotteryBet for many texts in a row (the lines of a bet text), with
+    // what the check needs of the lottery made once.
+    virtual std::function<bool(std::string_view)> LotteryBetCheck() const;
     // What every reader of a bet file does with the records it reads: throws
     // FileError naming the first record (firstNo is the 0-based number of
     // the first one in the file) that is no whole bet of the lottery. Base:

@@ -324,7 +324,10 @@ bool TBetRecordCheck::IsBet(std::string_view raw) const noexcept {
 bool TBetRecordCheck::IsWrittenBet(std::string_view text) const noexcept {
     TChipView view;
     if (!ToView(text, view) || view.Text.size() != text.size()) return false;
-    if (view.BCount > 0 && (m_bCount <= 0 || text.find(" + ") == std::string_view::npos)) return false;
+    // Two-digit numbers one blank apart: the zone mark is " + " exactly when
+    // the text is two characters longer than with "+" alone.
+    if (view.BCount > 0 && (m_bCount <= 0 || text.size() != static_cast<size_t>(view.ACount + view.BCount) * 3 + 1))
+        return false;
     for (int i = 1; i < view.ACount; ++i)
         if (view.A[i] <= view.A[i - 1]) return false;
     for (int i = 1; i < view.BCount; ++i)
@@ -685,6 +688,12 @@ std::string TVekResult::CheckLotteryBet(const std::string& text) const {
 
 bool TVekResult::IsLotteryBet(std::string_view text) const {
     return TBetRecordCheck(Lottery()).IsWrittenBet(text) || CheckLotteryBet(std::string(text)).empty();
+}
+
+std::function<bool(std::string_view)> TVekResult::LotteryBetCheck() const {
+    return [this, check = TBetRecordCheck(Lottery())](std::string_view text) {
+        return check.IsWrittenBet(text) || CheckLotteryBet(std::string(text)).empty();
+    };
 }
 
 void TVekResult::CheckBetRecords(const char* records, size_t count, int32_t size, const std::string& file,

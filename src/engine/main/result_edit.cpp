@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "engine/chip/patterns.h"
 #include "engine/chip/undo.h"
 #include "engine/chip/vek_chip.h"
+#include "engine/chip/vek_result.h"
+#include "engine/chip/chip_view.h"
 #include "engine/common/errors.h"
 #include "engine/common/file_util.h"
 #include "engine/common/progress.h"
@@ -112,58 +115,149 @@ private:
 };
 
 // The bets 追加 without repeats has met: the list's and those appended.
-// An open-addressing table of references to the bets where they lie (a
-// record of the list or of the bet file appended, a stretch of the text
-// appended), 8 bytes a slot, so that memory grows by a few bytes a bet
-// instead of a copy of every text. Bets found nowhere (the lines of a
-// printed report) are kept as copies. The list's own repeats stay.
+// A bet in the form the program writes (numbers ascending, one blank apart,
+// " + " between the zones) is its sets of numbers, which fit one 64-bit key
+// for the lotteries of up to 62 numbers in all: those keys go into a table
+// of their own, 8 bytes a slot. Any other bet is a reference to where it
+// lies (a record of the list or of the bet file appended, a stretch of the
+// text appended) in a second table, compared there; bets found nowhere (the
+// lines of a printed report) are kept as copies. Memory grows by some
+// bytes a bet instead of a copy of every text. The list's own repeats stay.
 class TSeenBets {
 public:
-    TSeenBets(const TChipFileView* list, const TChipFileView* records, const TMappedText* text)
-        : m_records(records), m_text(text) {
-        size_t slots = 1 << 16;
+    TSeenBets(const TLotteryInfo& lottery, const TChipFileView* list, const TChipFileView* records,
+              const TMappedText* text, int64_t expected)
+        : m_check(lottery), m_records(records), m_text(text) {
+        const int aMax = lottery.ZoneA.CodeMax > 0 ? std::min(lottery.ZoneA.CodeMax, 99) : 99;
+        const int bZone = lottery.BCount > 0 ? lottery.ZoneB.CodeMax : lottery.ZoneA.CodeMax;
+        const int bMax = bZone > 0 ? std::min(bZone, 99) : 99;
+        m_bShift = aMax + 1;
+        // A bet written as the program writes it has a second zone only
+        // where the lottery has one.
+        m_keyed = lottery.ACount > 0 && aMax + 1 + (lottery.BCount > 0 ? bMax : 0) < 64;
         const size_t listed = list ? list->Count() : 0;
-        while (slots < listed * 2) slots <<= 1;
-        m_slots.assign(slots, 0);
+        m_keys.Reserve(listed + static_cast<size_t>(std::max<int64_t>(expected, 0)));
+        m_refs.Reserve(1 << 12);
         m_list = list;
-        for (size_t i = 0; i < listed; ++i) {
-            const std::string_view bet = list->Text(i);
-            const uint64_t h = Hash(bet);
-            if (Find(bet, h) == nullptr) Put(h, uint64_t{i} << 2);
-        }
+        for (size_t i = 0; i < listed; ++i) Add(list->Text(i), uint64_t{i} << 2);
     }
 
     // False when the bet was met before; else it is met from now on.
     // `position`: the byte position of a text's bet, the record number of
     // a bet file's, -1 for a bet found nowhere.
     bool Insert(std::string_view bet, int64_t position) {
-        const uint64_t h = Hash(bet);
-        if (Find(bet, h) != nullptr) return false;
-        uint64_t ref;
         if (position < 0) {
-            ref = (uint64_t{m_owned.size()} << 2) | 3;
+            const uint64_t ref = (uint64_t{m_owned.size()} << 2) | 3;
             m_owned.emplace_back(bet);
-        } else if (m_text) {
-            ref = (((static_cast<uint64_t>(position) << 12) | (bet.size() - 1)) << 2) | 1;
-        } else {
-            ref = (static_cast<uint64_t>(position) << 2) | 2;
+            if (Add(bet, ref)) return true;
+            m_owned.pop_back();
+            return false;
         }
-        Put(h, ref);
-        return true;
+        if (m_text) return Add(bet, (((static_cast<uint64_t>(position) << 12) | (bet.size() - 1)) << 2) | 1);
+        return Add(bet, (static_cast<uint64_t>(position) << 2) | 2);
     }
 
 private:
+    // Zeroed 64-bit words of their own mapping, in huge pages where the
+    // system gives them: every look-up lands somewhere else in a table of
+    // tens of megabytes, and with small pages most of the time would go to
+    // finding the page.
+    class TSlots {
+    public:
+        TSlots() = default;
+        explicit TSlots(size_t n) : m_size(n) {
+            m_bytes = n * sizeof(uint64_t);
+            void* map = ::mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (map == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+            ::madvise(map, m_bytes, MADV_HUGEPAGE);
+#endif
+            m_data = static_cast<uint64_t*>(map);
+        }
+        ~TSlots() {
+            if (m_data) ::munmap(m_data, m_bytes);
+        }
+        TSlots(TSlots&& o) noexcept { swap(o); }
+        TSlots& operator=(TSlots&& o) noexcept {
+            swap(o);
+            return *this;
+        }
+        void swap(TSlots& o) noexcept {
+            std::swap(m_data, o.m_data);
+            std::swap(m_size, o.m_size);
+            std::swap(m_bytes, o.m_bytes);
+        }
+        size_t size() const { return m_size; }
+        uint64_t& operator[](size_t i) { return m_data[i]; }
+        uint64_t operator[](size_t i) const { return m_data[i]; }
+        const uint64_t* begin() const { return m_data; }
+        const uint64_t* end() const { return m_data + m_size; }
+
+    private:
+        uint64_t* m_data = nullptr;
+        size_t m_size = 0, m_bytes = 0;
+    };
+
+    // Open addressing, 0 marking an empty slot, at most 70 % full.
+    struct TTable {
+        TSlots Slots;
+        size_t Used = 0;
+        void Reserve(size_t count) {
+            size_t n = 1 << 10;
+            while (n * 7 < count * 10) n <<= 1;
+            if (n > Slots.size()) Slots = TSlots(n);
+        }
+        bool Full() const { return (Used + 1) * 10 > Slots.size() * 7; }
+    };
+
+    static uint64_t Mix(uint64_t h) {
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ULL;
+        return h ^ (h >> 33);
+    }
+    static uint64_t Hash(std::string_view bet) {
+        uint64_t h = 1469598103934665603ULL;  // FNV-1a, then mixed
+        for (unsigned char c : bet) h = (h ^ c) * 1099511628211ULL;
+        return Mix(h);
+    }
+
+    bool Add(std::string_view bet, uint64_t ref) {
+        if (m_keyed && m_check.IsWrittenBet(bet)) {
+            TChipView view;
+            m_check.ToView(bet, view);
+            return InsertKey(view.AMask | (view.BMask << m_bShift));
+        }
+        return InsertRef(bet, ref);
+    }
+
+    bool InsertKey(uint64_t key) {
+        if (m_keys.Full()) {
+            TSlots old(m_keys.Slots.size() * 2);
+            old.swap(m_keys.Slots);
+            for (uint64_t k : old)
+                if (k != 0) PlaceKey(k);
+        }
+        const size_t mask = m_keys.Slots.size() - 1;
+        for (size_t at = Mix(key) & mask;; at = (at + 1) & mask) {
+            if (m_keys.Slots[at] == key) return false;
+            if (m_keys.Slots[at] == 0) {
+                m_keys.Slots[at] = key;
+                ++m_keys.Used;
+                return true;
+            }
+        }
+    }
+    void PlaceKey(uint64_t key) {
+        const size_t mask = m_keys.Slots.size() - 1;
+        size_t at = Mix(key) & mask;
+        while (m_keys.Slots[at] != 0) at = (at + 1) & mask;
+        m_keys.Slots[at] = key;
+    }
+
     static constexpr int kRefBits = 48;
     static constexpr uint64_t kRefMask = (uint64_t{1} << kRefBits) - 1;
-
-    static uint64_t Hash(std::string_view bet) {
-        // FNV-1a, then mixed: bets differ in few characters.
-        uint64_t h = 1469598103934665603ULL;
-        for (unsigned char c : bet) h = (h ^ c) * 1099511628211ULL;
-        h ^= h >> 29;
-        h *= 0xBF58476D1CE4E5B9ULL;
-        return h ^ (h >> 32);
-    }
 
     std::string_view TextOf(uint64_t ref) const {
         switch (ref & 3) {
@@ -174,45 +268,41 @@ private:
         }
     }
 
-    // The slot holding an equal bet, or nullptr.
-    const uint64_t* Find(std::string_view bet, uint64_t h) const {
-        const size_t mask = m_slots.size() - 1;
+    // A slot of the references: the hash's top bits above the reference + 1.
+    bool InsertRef(std::string_view bet, uint64_t ref) {
+        if (ref + 1 > kRefMask) throw FileError("对不起，文件太大，无法去除重复号码！");
+        if (m_refs.Full()) {
+            TSlots old(m_refs.Slots.size() * 2);
+            old.swap(m_refs.Slots);
+            for (uint64_t slot : old)
+                if (slot != 0) PlaceRef(Hash(TextOf((slot & kRefMask) - 1)), slot);
+        }
+        const uint64_t h = Hash(bet);
+        const size_t mask = m_refs.Slots.size() - 1;
         const uint64_t tag = h >> kRefBits;
         for (size_t at = h & mask;; at = (at + 1) & mask) {
-            const uint64_t slot = m_slots[at];
-            if (slot == 0) return nullptr;
-            if ((slot >> kRefBits) == tag && TextOf((slot & kRefMask) - 1) == bet) return &m_slots[at];
+            const uint64_t slot = m_refs.Slots[at];
+            if (slot == 0) break;
+            if ((slot >> kRefBits) == tag && TextOf((slot & kRefMask) - 1) == bet) return false;
         }
+        PlaceRef(h, (tag << kRefBits) | (ref + 1));
+        ++m_refs.Used;
+        return true;
     }
-
-    void Put(uint64_t h, uint64_t ref) {
-        if ((m_used + 1) * 2 > m_slots.size()) Grow();
-        if (ref + 1 > kRefMask) throw FileError("对不起，文件太大，无法去除重复号码！");
-        const size_t mask = m_slots.size() - 1;
+    void PlaceRef(uint64_t h, uint64_t slot) {
+        const size_t mask = m_refs.Slots.size() - 1;
         size_t at = h & mask;
-        while (m_slots[at] != 0) at = (at + 1) & mask;
-        m_slots[at] = ((h >> kRefBits) << kRefBits) | (ref + 1);
-        ++m_used;
+        while (m_refs.Slots[at] != 0) at = (at + 1) & mask;
+        m_refs.Slots[at] = slot;
     }
 
-    void Grow() {
-        std::vector<uint64_t> old(m_slots.size() * 2, 0);
-        old.swap(m_slots);
-        const size_t mask = m_slots.size() - 1;
-        for (uint64_t slot : old) {
-            if (slot == 0) continue;
-            const uint64_t h = Hash(TextOf((slot & kRefMask) - 1));
-            size_t at = h & mask;
-            while (m_slots[at] != 0) at = (at + 1) & mask;
-            m_slots[at] = slot;
-        }
-    }
-
+    TBetRecordCheck m_check;
+    bool m_keyed = false;
+    int m_bShift = 0;
+    TTable m_keys, m_refs;
     const TChipFileView* m_list = nullptr;
     const TChipFileView* m_records;
     const TMappedText* m_text;
-    std::vector<uint64_t> m_slots;
-    size_t m_used = 0;
     std::deque<std::string> m_owned;
 };
 
@@ -398,7 +488,9 @@ TResultOutcome TResultEdit::AppendResult(TChipResult& lib, const std::string& so
             std::unique_ptr<TSeenBets> seen;
             if (!importRepeats) {
                 text = std::make_unique<TMappedText>(source);
-                seen = std::make_unique<TSeenBets>(list ? &*list : nullptr, nullptr, text.get());
+                // As many bets as the text holds lines of single bets, at most.
+                const int64_t lines = static_cast<int64_t>(FileSize(source)) / std::max(lib.SingleBetLength() + 2, 3);
+                seen = std::make_unique<TSeenBets>(lib.Lottery(), list ? &*list : nullptr, nullptr, text.get(), lines);
                 to.Keep = [&](std::string_view bet, int64_t position) { return seen->Insert(bet, position); };
             }
             std::string error;
@@ -429,7 +521,8 @@ TResultOutcome TResultEdit::AppendResult(TChipResult& lib, const std::string& so
                 if (importRepeats) {
                     lib.CopyCheckedRecords(source, out);
                 } else {
-                    TSeenBets seen(list ? &*list : nullptr, &added, nullptr);
+                    TSeenBets seen(lib.Lottery(), list ? &*list : nullptr, &added, nullptr,
+                                   static_cast<int64_t>(added.Count()));
                     for (size_t i = 0; i < added.Count(); ++i) {
                         if (progress && i % 65536 == 0) progress->SetPos(static_cast<int64_t>(i));
                         const std::string_view bet = added.Text(i);

@@ -378,6 +378,49 @@ TEST(ResultEdit, AppendGivesTheBytesOfTheWholeListWrittenAtOnce) {
     EXPECT_EQ(names, (std::set<std::string>{"expected.vek", "in.txt", "in.vek", "~CurTZ.vek"}));
 }
 
+// Without repeats a bet is appended once, whether it is looked up by its
+// numbers (the lotteries of up to 62 numbers in all) or by its text where it
+// lies (a lottery of more numbers), from a text or from a bet file.
+TEST(ResultEdit, WithoutRepeatsABetIsAppendedOnceForEveryKindOfLottery) {
+    ProgramDir dir;
+    const std::string file = dir.File("~CurTZ.vek");
+    TLotteryInfo wide = Ssq();
+    wide.LotteryName = "八十选六";
+    wide.ZoneA.CodeMax = 80;
+    const TLotteryInfo lotteries[] = {Ssq(true), wide};
+    const std::vector<std::string> list = {"01 02 03 04 05 06", "01 02 03 04 05 07"};
+    const std::vector<std::string> added = {"01 02 03 04 05 07", "01 02 03 04 05 08", "01 02 03 04 05 08",
+                                            "01 02 03 04 05 06 09", "01 02 03 04 05 06", "01 02 03 04 05 06 09",
+                                            "01 02 03 04 05 10"};
+    const std::vector<std::string> want = {"01 02 03 04 05 06", "01 02 03 04 05 07", "01 02 03 04 05 06 09",
+                                           "01 02 03 04 05 08", "01 02 03 04 05 10"};
+    for (const TLotteryInfo& lottery : lotteries) {
+        TVekResult lib(lottery);
+        for (const char* name : {"more.txt", "more.vek"}) {
+            SCOPED_TRACE(lottery.LotteryName + " " + name);
+            const std::string source = dir.File(name);
+            if (HasExtension(source, ".txt")) {
+                std::string text;
+                for (const std::string& b : added) text += b + "\r\n";
+                WriteText(source, text);
+            } else {
+                WriteBets(source, added);
+            }
+            WriteBets(file, list);
+            const auto r = TResultEdit::AppendResult(lib, source, file, false, nullptr);
+            ASSERT_TRUE(r.Ok) << r.Message;
+            std::vector<std::string> got = ReadBets(file);
+            EXPECT_EQ(r.Count, 3);
+            if (HasExtension(source, ".txt")) {
+                EXPECT_EQ(got, want);
+            } else {
+                // A bet file's bets stay in their order.
+                EXPECT_EQ(got, (std::vector<std::string>{list[0], list[1], added[1], added[3], added[6]}));
+            }
+        }
+    }
+}
+
 // A 追加 killed halfway leaves only files the next start sweeps (and the
 // list as it was); so does the fixed scratch name earlier builds used. A
 // start after that removes nothing else: not the list, not a user's file of

@@ -225,17 +225,6 @@ int TChipResult::SingleBetLength() const {
     return m_lottery.ACount * 3 + m_lottery.BCount * 3 + 1;
 }
 
-int TChipResult::TextBetLength(const std::vector<std::string>& lines) const {
-    if (m_lottery.BCount > 0)
-        for (const std::string& line : lines) {
-            const std::string_view t = TrimView(line);
-            if (t.empty()) continue;
-            if (t.find('+') == std::string_view::npos) return m_lottery.ACount * 3 - 1;
-            break;
-        }
-    return SingleBetLength();
-}
-
 void TChipResult::ReadRecords(const std::string& file, TStrArrayChip& list, bool numbered) const {
     if (IsFolder(file)) throw FileError(FolderNotFileText(file));
     const TChipFileView records(file);

@@ -73,10 +73,6 @@ public:
     // Length of a single bet's text: ACount × 3 − 1, plus BCount × 3 + 2
     // with a second zone.
     int SingleBetLength() const;
-    // The length of a single bet in a text file of bets: of the first zone
-    // alone when the lottery has a second zone but the file's first bet
-    // carries none (the program writes its first-zone bets so).
-    int TextBetLength(const std::vector<std::string>& lines) const;
 
     // ---- operations the lotto variant fills in or replaces
     // Appends every record's text ("n=" + text, n from 1, when numbered).

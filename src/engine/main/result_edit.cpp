@@ -497,15 +497,22 @@ TResultOutcome TResultEdit::AppendResult(TChipResult& lib, const std::string& so
             if (!lib.ImportTextBets(source, curTZFile, &error, &to)) return Fail(error);
             r.Count = to.Added;
         } else {
-            const TChipFileView added(source);
-            lib.CheckBetRecords(added.Records(), added.Count(), added.RecordSize(), source);
-            TChipFileInfo info;
-            if (haveList) {
-                std::string why;
-                if (!ReadChipFileInfo(curTZFile, info, &why)) throw FileError(why);
+            // The bet file appended is read as the list is, block by block;
+            // it is mapped only to look its bets up without repeats.
+            TChipFileInfo in;
+            std::string why;
+            if (!ReadChipFileInfo(source, in, &why)) throw FileError(why);
+            if (in.CompleteRecords < in.Header.RecordCount) throw FileError(IncompleteChipFileText(source, in));
+            std::optional<TChipFileView> added;
+            if (!importRepeats) {
+                added.emplace(source);
+                lib.CheckBetRecords(added->Records(), added->Count(), added->RecordSize(), source);
             }
+            const int64_t count = in.Header.RecordCount;
+            TChipFileInfo info;
+            if (haveList && !ReadChipFileInfo(curTZFile, info, &why)) throw FileError(why);
             const int64_t before = info.Header.RecordCount;
-            if (added.Count() == 0 && before == 0) {
+            if (count == 0 && before == 0) {
                 // Nothing on either side: an empty bet file, as the generator makes one.
                 if (!haveList) {
                     TChipFileHeader h;
@@ -516,16 +523,15 @@ TResultOutcome TResultEdit::AppendResult(TChipResult& lib, const std::string& so
             } else {
                 TBetFileWriter out(curTZFile, nullptr, kNoLimit);
                 out.SetRecordSize(std::max(before > 0 ? info.Header.RecordSize : 0,
-                                           added.Count() > 0 ? added.RecordSize() : 0));
+                                           count > 0 ? in.Header.RecordSize : 0));
                 if (before > 0) lib.CopyCheckedRecords(curTZFile, out);
-                if (importRepeats) {
+                if (!added) {
                     lib.CopyCheckedRecords(source, out);
                 } else {
-                    TSeenBets seen(lib.Lottery(), list ? &*list : nullptr, &added, nullptr,
-                                   static_cast<int64_t>(added.Count()));
-                    for (size_t i = 0; i < added.Count(); ++i) {
+                    TSeenBets seen(lib.Lottery(), list ? &*list : nullptr, &*added, nullptr, count);
+                    for (size_t i = 0; i < added->Count(); ++i) {
                         if (progress && i % 65536 == 0) progress->SetPos(static_cast<int64_t>(i));
-                        const std::string_view bet = added.Text(i);
+                        const std::string_view bet = added->Text(i);
                         if (bet.empty() || !seen.Insert(bet, static_cast<int64_t>(i))) continue;
                         if (!out.Add(bet)) throw FileError("对不起，投注注数过多，超出了投注结果文件的容量（2GB）：" + source);
                     }

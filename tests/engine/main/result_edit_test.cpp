@@ -400,14 +400,14 @@ TEST(ResultEdit, WithoutRepeatsABetIsAppendedOnceForEveryKindOfLottery) {
             SCOPED_TRACE(lottery.LotteryName + " " + name);
             const std::string source = dir.File(name);
             if (HasExtension(source, ".txt")) {
-                std::string text;
+                std::string text = "\xEF\xBB\xBF";  // a UTF-8 mark shifts every line
                 for (const std::string& b : added) text += b + "\r\n";
                 WriteText(source, text);
             } else {
                 WriteBets(source, added);
             }
             WriteBets(file, list);
-            const auto r = TResultEdit::AppendResult(lib, source, file, false, nullptr);
+            auto r = TResultEdit::AppendResult(lib, source, file, false, nullptr);
             ASSERT_TRUE(r.Ok) << r.Message;
             std::vector<std::string> got = ReadBets(file);
             EXPECT_EQ(r.Count, 3);
@@ -418,6 +418,19 @@ TEST(ResultEdit, WithoutRepeatsABetIsAppendedOnceForEveryKindOfLottery) {
                 EXPECT_EQ(got, (std::vector<std::string>{list[0], list[1], added[1], added[3], added[6]}));
             }
         }
+        // Repeats of bets read more than a block of the text before them.
+        SCOPED_TRACE(lottery.LotteryName + " long");
+        const std::vector<std::string> many = FirstBets(60000);
+        std::string text;
+        for (const std::string& b : many) text += b + "\r\n";
+        for (size_t i : {0, 2, 30000, 59999}) text += many[i] + "\r\n";
+        WriteText(dir.File("long.txt"), text);
+        ASSERT_GT(text.size(), size_t{1} << 20);
+        WriteBets(file, list);
+        const auto r = TResultEdit::AppendResult(lib, dir.File("long.txt"), file, false, nullptr);
+        ASSERT_TRUE(r.Ok) << r.Message;
+        EXPECT_EQ(r.Count, 60000 - 2);
+        EXPECT_EQ(ReadBets(file).size(), 60000u);
     }
 }
 

@@ -9,6 +9,13 @@
 // plain loop instead (getline, each line checked as two-digit numbers one
 // blank apart, written as fixed records through a stdio buffer, header last):
 // what the import costs beside the least a program must do.
+//
+//   vek-bench append --db DIR --lottery ID --in FILE --list FILE.vek --out FILE.vek [--repeats 0|1]
+//
+// 追加 as the window runs it (AppendResult): the bet file --list is first
+// copied to --out (not timed), then the bets of --in (a text or a bet file)
+// are appended to it, with repeats (--repeats 1, the default) or without.
+// Prints "bets=N added=A seconds=S peak_rss_mib=M".
 
 #include <sys/resource.h>
 
@@ -19,6 +26,8 @@
 #include "bench_command.h"
 #include "engine/chip/chip_file.h"
 #include "engine/chip/vek_result.h"
+#include "engine/common/file_util.h"
+#include "engine/main/result_edit.h"
 
 namespace vek::bench {
 namespace {
@@ -86,6 +95,26 @@ int RunImport(const TArgs& args) {
     std::printf("bets=%lld seconds=%.3f peak_rss_mib=%.1f\n", bets, NowSeconds() - start, PeakRssMib());
     return bets < 0 ? 1 : 0;
 }
+
+int RunAppend(const TArgs& args) {
+    TProgramFolderData folder(args.Require("db"));
+    TVekResult lib(folder.Lottery(args.RequireInt("lottery")));
+    const std::string in = args.Require("in"), list = args.Require("list"), out = args.Require("out");
+    CopyFileReplacing(list, out);
+    const double start = NowSeconds();
+    const TResultOutcome r = TResultEdit::AppendResult(lib, in, out, args.Get("repeats", "1") != "0", nullptr);
+    const double seconds = NowSeconds() - start;
+    if (!r.Ok) {
+        std::fprintf(stderr, "%s\n", r.Message.c_str());
+        return 1;
+    }
+    std::printf("bets=%d added=%lld seconds=%.3f peak_rss_mib=%.1f\n", TChipResult::ReadRecordCount(out),
+                static_cast<long long>(r.Count), seconds, PeakRssMib());
+    return 0;
+}
+
+const TRegisterCommand regAppend{
+    {"append", "--db DIR --lottery ID --in FILE --list FILE.vek --out FILE.vek [--repeats 0|1]", RunAppend}};
 
 const TRegisterCommand reg{{"import", "--db DIR --lottery ID --in FILE.txt --out FILE.vek [--plain 1]", RunImport}};
 

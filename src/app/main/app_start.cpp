@@ -164,6 +164,7 @@ bool TProgramRun::Start(const std::string& folder) {
     // Temporaries of runs that were killed mid-write go once at start: a
     // folder this run never writes into would keep them for good.
     for (const std::string& dir : {folder, GetExePath("Soft"), DefaultChipDir}) SweepDeadTemporaries(dir);
+    SweepWorkFileScratch({CurTZFile, TempTZFile, FltTZFile});
 
     WaitForDrawDatabase();
     m_mainWindow = std::make_unique<TfrmMain>();

@@ -115,6 +115,8 @@ public:
 
     int64_t Size() const { return m_size; }
     int64_t LineNo() const { return m_line; }
+    // The byte position in the file of a character of the last line.
+    int64_t PositionOf(const char* c) const { return m_dropped + (c - m_buf.data()); }
     // The next line without its end; false at the end of the file. Throws
     // FileError for a line longer than `maxLine` and for bytes that are no
     // single-byte text (a zero byte: UTF-16 or binary).
@@ -125,13 +127,12 @@ public:
                 if (m_buf[m_pos] == '\n') ++m_pos;
                 m_skipLf = false;
             }
-            size_t i = m_pos;
-            while (i < m_end && m_buf[i] != '\n' && m_buf[i] != '\r') ++i;
+            const size_t i = LineEnd(m_pos);
             if (i < m_end || (m_eof && m_pos < m_end)) {
                 line = std::string_view(m_buf.data() + m_pos, i - m_pos);
                 ++m_line;
                 if (line.size() > maxLine) throw LongLine(maxLine);
-                if (line.find('\0') != std::string_view::npos) throw FileError(NotSingleByteTextText(m_path));
+                if (m_zeroAt < i) throw FileError(NotSingleByteTextText(m_path));
                 m_pos = i;
                 if (i < m_end) {
                     ++m_pos;
@@ -151,6 +152,29 @@ public:
 private:
     static constexpr size_t kBlock = size_t{1} << 20;
 
+    // The first CR or LF from `from` on (m_end when there is none), noting
+    // a zero byte before it in m_zeroAt. Eight bytes at a time: a word
+    // without a byte below 14 holds none of the three.
+    size_t LineEnd(size_t from) {
+        constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+        const char* const b = m_buf.data();
+        size_t i = from;
+        for (;;) {
+            while (i + 8 <= m_end) {
+                uint64_t w;
+                std::memcpy(&w, b + i, 8);
+                if (((w - kOnes * 14) & ~w & kHighs) != 0) break;
+                i += 8;
+            }
+            for (const size_t stop = std::min(i + 8, m_end); i < stop; ++i) {
+                const char c = b[i];
+                if (c == '\n' || c == '\r') return i;
+                if (c == '\0' && m_zeroAt > i) m_zeroAt = i;
+            }
+            if (i >= m_end) return m_end;
+        }
+    }
+
     FileError LongLine(size_t maxLine) const {
         return FileError("对不起，第 " + std::to_string(m_line) + " 行超过 " + std::to_string(maxLine) +
                          " 个字符，不是投注：\r\n" + m_path);
@@ -158,6 +182,8 @@ private:
     void Fill() {
         // The rest of a line moves to the front; a block is read after it.
         const size_t rest = m_end - m_pos;
+        m_dropped += static_cast<int64_t>(m_pos);
+        m_zeroAt = std::numeric_limits<size_t>::max();  // the rest is looked through again
         std::memmove(m_buf.data(), m_buf.data() + m_pos, rest);
         m_pos = 0;
         m_end = rest;
@@ -182,9 +208,11 @@ private:
     int m_fd = -1;
     int64_t m_size = 0;
     int64_t m_line = 0;
+    int64_t m_dropped = 0;  // bytes of the file before the buffer's first
     std::string m_buf;
     size_t m_pos = 0, m_end = 0;
     bool m_eof = false, m_first = true, m_skipLf = false;
+    size_t m_zeroAt = std::numeric_limits<size_t>::max();  // a zero byte in the buffer, where seen
 };
 
 }  // namespace
@@ -195,17 +223,6 @@ TChipResult::TChipResult(const TLotteryInfo& lottery, std::string curTZFile)
 int TChipResult::SingleBetLength() const {
     if (m_lottery.BCount <= 0) return m_lottery.ACount * 3 - 1;
     return m_lottery.ACount * 3 + m_lottery.BCount * 3 + 1;
-}
-
-int TChipResult::TextBetLength(const std::vector<std::string>& lines) const {
-    if (m_lottery.BCount > 0)
-        for (const std::string& line : lines) {
-            const std::string_view t = TrimView(line);
-            if (t.empty()) continue;
-            if (t.find('+') == std::string_view::npos) return m_lottery.ACount * 3 - 1;
-            break;
-        }
-    return SingleBetLength();
 }
 
 void TChipResult::ReadRecords(const std::string& file, TStrArrayChip& list, bool numbered) const {
@@ -442,6 +459,10 @@ void TChipResult::CheckBetRecords(const char*, size_t, int32_t, const std::strin
 
 bool TChipResult::IsLotteryBet(std::string_view text) const { return CheckLotteryBet(std::string(text)).empty(); }
 
+std::function<bool(std::string_view)> TChipResult::LotteryBetCheck() const {
+    return [this](std::string_view text) { return IsLotteryBet(text); };
+}
+
 int64_t TChipResult::MaxImportTextBytes() const {
     const int64_t shortest = std::max(2, m_lottery.ACount * 3 - 1);
     return (kMaxChipFileSize - TChipFileHeader::kSize) / shortest * (shortest + 2);
@@ -558,7 +579,189 @@ std::string TChipResult::ForeignLineText(const std::string& file, int64_t line, 
            ShownLine(bet) + why.substr(std::min(bet.size(), why.size())) + "\r\n" + file;
 }
 
-bool TChipResult::ImportTextBets(const std::string& source, const std::string& target, std::string* error) const {
+namespace {
+
+constexpr int64_t kNoRecordLimit = std::numeric_limits<int64_t>::max();
+
+FileError TooManyBets(const std::string& source) {
+    return FileError("对不起，投注注数过多，超出了投注结果文件的容量（2GB）：" + source);
+}
+
+// Records [first, first + count) of a whole bet file into the writer, a
+// block at a time, each blank-padded to the writer's record size; checked
+// by `lib` first unless the file is one this import wrote itself.
+void CopyRecordBlocks(const TChipResult* lib, const std::string& from, int64_t first, int64_t count,
+                      TBetFileWriter& out) {
+    if (count <= 0) return;
+    TChipFileInfo info;
+    std::string why;
+    if (!ReadChipFileInfo(from, info, &why)) throw FileError(why);
+    const int32_t size = info.Header.RecordSize;
+    const int64_t perBlock = std::max<int64_t>(1, (int64_t{1} << 20) / std::max(size, 1));
+    for (int64_t at = first; at < first + count; at += perBlock) {
+        const int64_t want = std::min(perBlock, first + count - at);
+        const TChipRecords block = ReadChipRecordRange(from, at, want);
+        if (static_cast<int64_t>(block.Count()) != want || block.RecordSize() != size)
+            throw FileError(IncompleteChipFileText(from, info));
+        if (lib) lib->CheckBetRecords(block.Data().data(), block.Count(), size, from, at);
+        bool ok = true;
+        if (size == out.RecordSize()) {
+            ok = out.AddRecords(block.Data().data(), block.Count());
+        } else {
+            for (size_t i = 0; ok && i < block.Count(); ++i) ok = out.Add(block.Raw(i));
+        }
+        if (!ok) throw TooManyBets(out.Target());
+    }
+}
+
+// The bet file an import writes. Single bets go straight into it in the
+// text's order, after the records of the file appended to; the record size
+// is the widest of them, and a later single bet wider than those before it
+// (a bet of both zones after bets of the first zone) has the records written
+// so far copied once into a wider file. Compounds go to a scratch file
+// beside it; when there are some, the bets are joined at the end into one
+// file as wide as the widest, compounds after the appended-to records and
+// before the single bets.
+class TImportedBets {
+public:
+    TImportedBets(const TChipResult& lib, std::string target, std::string source, TChipResult::TAppendTo* append)
+        : m_lib(lib), m_target(std::move(target)), m_source(std::move(source)), m_append(append),
+          m_compounds(m_target + ".~compounds") {
+        m_compounds.SetDurable(false);
+    }
+
+    void Single(std::string_view bet, int64_t position) {
+        if (!Keep(bet, position)) return;
+        const auto size = static_cast<int32_t>(bet.size());
+        if (m_size == 0) {
+            m_size = size;
+            m_out->SetRecordSize(m_size);
+        } else if (size > m_size) {
+            Widen(size);
+        }
+        // Records are handed to the writer a block at a time.
+        m_block.append(bet);
+        m_block.append(static_cast<size_t>(m_size) - bet.size(), ' ');
+        if (m_block.size() >= (size_t{1} << 20)) FlushBlock();
+        Counted();
+    }
+
+    void Compound(std::string_view bet, int64_t position) {
+        if (!Keep(bet, position)) return;
+        if (m_compoundCount++ == 0) m_compounds.Open();
+        m_widest = std::max(m_widest, bet.size());
+        m_compoundBuf.append(bet);
+        m_compoundBuf += '\n';
+        if (m_compoundBuf.size() >= (size_t{1} << 20)) {
+            m_compounds.Write(m_compoundBuf);
+            m_compoundBuf.clear();
+        }
+        Counted();
+    }
+
+    int64_t Added() const { return m_added; }
+    size_t Widest() const { return std::max(m_widest, static_cast<size_t>(std::max(m_size, 0))); }
+
+    void Commit() {
+        Start();
+        FlushBlock();
+        if (m_compoundCount == 0) {
+            m_out->Commit();
+            return;
+        }
+        m_compounds.Write(m_compoundBuf);
+        m_compoundBuf.clear();
+        if (std::fflush(m_compounds.Handle()) != 0) throw FileError("对不起，写入投注结果失败：" + m_target);
+        m_out->Finish();
+        TBetFileWriter all(m_target, nullptr, kNoRecordLimit);
+        all.SetRecordSize(static_cast<int32_t>(Widest()));
+        CopyRecordBlocks(nullptr, m_out->TempPath(), 0, m_before, all);
+        {
+            TLineReader back(m_compounds.TempPath());
+            std::string_view bet;
+            while (back.Next(bet, kMaxRecordSize))
+                if (!all.Add(bet)) throw TooManyBets(m_source);
+        }
+        CopyRecordBlocks(nullptr, m_out->TempPath(), m_before, m_out->Count() - m_before, all);
+        all.Commit();
+        m_out->Discard();
+        m_compounds.Discard();
+    }
+
+    // The writer is made, and the appended-to records copied into it, at
+    // the first bet: a text refused at its first line does not read the
+    // bet file.
+    void Start() {
+        if (m_out) return;
+        m_out = std::make_unique<TBetFileWriter>(m_target, nullptr, kNoRecordLimit);
+        if (!m_append || m_append->BetFile.empty() || !FileExists(m_append->BetFile)) return;
+        const std::string& file = m_append->BetFile;
+        TChipFileInfo info;
+        std::string why;
+        if (!ReadChipFileInfo(file, info, &why)) throw FileError(why);
+        if (info.CompleteRecords < info.Header.RecordCount) throw FileError(IncompleteChipFileText(file, info));
+        m_before = info.Header.RecordCount;
+        if (m_before == 0) return;
+        m_size = info.Header.RecordSize;
+        m_out->SetRecordSize(m_size);
+        CopyRecordBlocks(&m_lib, file, 0, m_before, *m_out);
+    }
+
+private:
+    bool Keep(std::string_view bet, int64_t position) {
+        Start();
+        return !m_append || !m_append->Keep || m_append->Keep(bet, position);
+    }
+
+    void Counted() {
+        ++m_added;
+        if (m_append && m_append->Progress && (m_added & 0xFFFF) == 0) m_append->Progress->SetPos(m_added);
+    }
+
+    void FlushBlock() {
+        if (m_block.empty()) return;
+        if (!m_out->AddRecords(m_block.data(), m_block.size() / static_cast<size_t>(m_size)))
+            throw TooManyBets(m_source);
+        m_block.clear();
+    }
+
+    void Widen(int32_t size) {
+        FlushBlock();
+        m_out->Finish();
+        auto wider = std::make_unique<TBetFileWriter>(m_target, nullptr, kNoRecordLimit);
+        wider->SetRecordSize(size);
+        CopyRecordBlocks(nullptr, m_out->TempPath(), 0, m_out->Count(), *wider);
+        m_out->Discard();
+        m_out = std::move(wider);
+        m_size = size;
+    }
+
+    const TChipResult& m_lib;
+    std::string m_target, m_source;
+    TChipResult::TAppendTo* m_append;
+    std::unique_ptr<TBetFileWriter> m_out;
+    std::string m_block;  // single bets not yet handed to m_out
+    int32_t m_size = 0;   // of the records written so far; 0 while not known
+    int64_t m_before = 0;  // the appended-to records at the start of m_out
+    int64_t m_added = 0;
+    AtomicFile m_compounds;
+    std::string m_compoundBuf;
+    int64_t m_compoundCount = 0;
+    size_t m_widest = 0;
+};
+
+}  // namespace
+
+void TChipResult::CopyCheckedRecords(const std::string& from, TBetFileWriter& out) const {
+    TChipFileInfo info;
+    std::string why;
+    if (!ReadChipFileInfo(from, info, &why)) throw FileError(why);
+    if (info.CompleteRecords < info.Header.RecordCount) throw FileError(IncompleteChipFileText(from, info));
+    CopyRecordBlocks(this, from, 0, info.Header.RecordCount, out);
+}
+
+bool TChipResult::ImportTextBets(const std::string& source, const std::string& target, std::string* error,
+                                 TAppendTo* append) const {
     auto fail = [&](const std::string& text) {
         if (error) *error = text;
         return false;
@@ -572,6 +775,7 @@ bool TChipResult::ImportTextBets(const std::string& source, const std::string& t
     }
     std::string_view line;
     if (!in.Next(line, kMaxBetLine)) return fail("对不起，文件中没有投注：" + source);
+    TImportedBets out(*this, target, source, append);
     if (line.find("Quorva") != std::string_view::npos) {
         // A printed report: small, and read by its own rules.
         TStrArrayChip compounds, singles;
@@ -583,76 +787,52 @@ bool TChipResult::ImportTextBets(const std::string& source, const std::string& t
             const std::string why = CheckLotteryBet(bet);
             if (!why.empty()) return fail(ShownLine(bet) + why.substr(std::min(bet.size(), why.size())) + "\r\n" + source);
         }
-        return WriteRecords(target, bets, error);
-    }
-
-    // One reading: single bets go straight to the new bet file, compounds
-    // (longer lines) to a scratch list beside it; the compounds come first
-    // in the result, so when there are some the two are joined at the end.
-    constexpr int64_t kNoLimit = std::numeric_limits<int64_t>::max();
-    TBetFileWriter singles(target, nullptr, kNoLimit);
-    AtomicFile compounds(target + ".~compounds");
-    compounds.SetDurable(false);
-    std::string compoundBuf;
-    int64_t compoundCount = 0;
-    size_t widest = 0;
-    int length = 0;  // the single bet's length, from the first bet
-    do {
-        std::string_view t = TrimView(line);
-        if (t.empty()) continue;
-        std::string decoded;
-        if (!IsValidUtf8(t)) t = decoded = Gb18030ToUtf8(t);
-        if (length == 0) {
-            length = TextBetLength({std::string(t)});
-            singles.SetRecordSize(length);
-        }
-        if (static_cast<int>(t.size()) < length) {
-            // The lines after it would be lost without a word.
-            return fail("对不起，第 " + std::to_string(in.LineNo()) + " 行不是完整的投注：" + ShownLine(t));
-        }
-        if (!IsLotteryBet(t)) return fail(ForeignLineText(source, in.LineNo(), std::string(t)));
-        if (static_cast<int>(t.size()) == length) {
-            if (!singles.Add(t)) return fail("对不起，投注注数过多，超出了投注结果文件的容量（2GB）：" + source);
-            continue;
-        }
-        if (compoundCount == 0) compounds.Open();
-        ++compoundCount;
-        widest = std::max(widest, t.size());
-        compoundBuf.append(t);
-        compoundBuf += '\n';
-        if (compoundBuf.size() >= (size_t{1} << 20)) {
-            compounds.Write(compoundBuf);
-            compoundBuf.clear();
-        }
-    } while (in.Next(line, kMaxBetLine));
-    if (length == 0) return fail("对不起，文件中没有投注：" + source);
-    if (compoundCount == 0) {
-        singles.Commit();
+        if (std::any_of(bets.begin(), bets.end(),
+                        [](const std::string& b) { return b.size() > static_cast<size_t>(kMaxRecordSize); }))
+            return fail("对不起，投注文本过长，不是有效的投注！");
+        // In the report's order, all in one record size.
+        for (const std::string& bet : bets) out.Single(bet, -1);
+        out.Commit();
+        if (append) append->Added = out.Added();
         return true;
     }
-    if (widest > static_cast<size_t>(kMaxRecordSize)) return fail("对不起，投注文本过长，不是有效的投注！");
-    compounds.Write(compoundBuf);
-    compounds.Sync();
-    singles.Finish();
-    // Every bet in one file, as wide as the widest compound, compounds first.
-    TBetFileWriter all(target, nullptr, kNoLimit);
-    all.SetRecordSize(static_cast<int32_t>(widest));
-    const auto add = [&](std::string_view bet) {
-        if (!all.Add(bet)) throw FileError("对不起，投注注数过多，超出了投注结果文件的容量（2GB）：" + source);
-    };
-    {
-        TLineReader back(compounds.TempPath());
-        std::string_view bet;
-        while (back.Next(bet, kMaxRecordSize)) add(bet);
-    }
-    {
-        const TChipFileView written(singles.TempPath());
-        for (size_t i = 0; i < written.Count(); ++i) add(written.Raw(i));
-    }
-    all.Commit();
-    singles.Discard();
-    compounds.Discard();
+
+    // A line is a single bet when it is as long as a single bet of its own
+    // form (both zones, or the first zone alone), a compound when longer.
+    const int both = SingleBetLength();
+    const int firstZone = m_lottery.BCount > 0 ? m_lottery.ACount * 3 - 1 : both;
+    const std::function<bool(std::string_view)> isBet = LotteryBetCheck();
+    bool any = false;
+    do {
+        const std::string_view t = TrimView(line);
+        if (t.empty()) continue;
+        const bool twoZones = firstZone != both && std::memchr(t.data(), '+', t.size()) != nullptr;
+        const auto length = static_cast<size_t>(std::max(twoZones ? both : firstZone, 0));
+        if (t.size() < length || !isBet(t)) return fail(RefusedLineText(source, in.LineNo(), t));
+        any = true;
+        if (t.size() == length) {
+            out.Single(t, in.PositionOf(t.data()));
+        } else {
+            out.Compound(t, in.PositionOf(t.data()));
+        }
+    } while (in.Next(line, kMaxBetLine));
+    if (!any) return fail("对不起，文件中没有投注：" + source);
+    if (out.Widest() > static_cast<size_t>(kMaxRecordSize)) return fail("对不起，投注文本过长，不是有效的投注！");
+    out.Commit();
+    if (append) append->Added = out.Added();
     return true;
+}
+
+std::string TChipResult::RefusedLineText(const std::string& source, int64_t lineNo, std::string_view line) const {
+    // Bets are plain ASCII; a line of other bytes is shown as the text says
+    // it (GBK where it is no UTF-8).
+    const std::string t = IsValidUtf8(line) ? std::string(line) : Gb18030ToUtf8(line);
+    const bool twoZones = m_lottery.BCount > 0 && t.find('+') != std::string::npos;
+    const int length = twoZones || m_lottery.BCount <= 0 ? SingleBetLength() : m_lottery.ACount * 3 - 1;
+    // A line cut short would otherwise lose the lines after it without a word.
+    if (static_cast<int>(t.size()) < length)
+        return "对不起，第 " + std::to_string(lineNo) + " 行不是完整的投注：" + ShownLine(t);
+    return ForeignLineText(source, lineNo, t);
 }
 
 bool TChipResult::ExportResultFile(const std::string& target, const std::string& source, int kind,

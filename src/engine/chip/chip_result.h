@@ -19,6 +19,7 @@
 namespace vek {
 
 class IProgress;
+class TBetFileWriter;
 
 // Receives one record (or one bet) at a time.
 using TRecordSink = std::function<void(std::string_view)>;
@@ -72,10 +73,6 @@ public:
     // Length of a single bet's text: ACount × 3 − 1, plus BCount × 3 + 2
     // with a second zone.
     int SingleBetLength() const;
-    // The length of a single bet in a text file of bets: of the first zone
-    // alone when the lottery has a second zone but the file's first bet
-    // carries none (the program writes its first-zone bets so).
-    int TextBetLength(const std::vector<std::string>& lines) const;
 
     // ---- operations the lotto variant fills in or replaces
     // Appends every record's text ("n=" + text, n from 1, when numbered).
@@ -148,6 +145,9 @@ public:
     // CheckLotteryBet(text) is empty; what an import asks of every line, so
     // the lotto library answers it without allocating.
     virtual bool IsLotteryBet(std::string_view text) const;
+    // IsLotteryBet for many texts in a row (the lines of a bet text), with
+    // what the check needs of the lottery made once.
+    virtual std::function<bool(std::string_view)> LotteryBetCheck() const;
     // What every reader of a bet file does with the records it reads: throws
     // FileError naming the first record (firstNo is the 0-based number of
     // the first one in the file) that is no whole bet of the lottery. Base:
@@ -180,8 +180,39 @@ public:
     // A bet text made a bet file, read once line by line into the new file
     // (memory does not grow with the text). Every line must be a bet of the
     // lottery (IsLotteryBet), else the text is refused naming its line; a
-    // text too large for a bet file is refused before it is read.
-    bool ImportTextBets(const std::string& source, const std::string& target, std::string* error = nullptr) const;
+    // text too large for a bet file is refused before it is read. A line is
+    // a single bet or a compound by its own form: a bet of both zones (with
+    // " + ") and one of the first zone alone may follow each other in any
+    // order, as the program writes them. Compounds come first in the new
+    // file, the single bets after them in the text's order; the record size
+    // is the longest bet's.
+    // With `append` the records of its bet file come before the text's bets
+    // (the record size is then at least theirs, every record blank-padded to
+    // it), and only the bets its filter keeps are written.
+    struct TAppendTo;
+    bool ImportTextBets(const std::string& source, const std::string& target, std::string* error = nullptr,
+                        TAppendTo* append = nullptr) const;
+    struct TAppendTo {
+        // The bet file whose records come first: read block by block and
+        // checked as every reader checks them. Empty or missing: none.
+        std::string BetFile;
+        // Asked for every bet of the text, in the text's order, with the
+        // bet's byte position in the text file (-1 when the bet is no byte
+        // range of the file as it stands, as for a printed report); false
+        // leaves the bet out. None keeps every bet.
+        std::function<bool(std::string_view bet, int64_t position)> Keep;
+        IProgress* Progress = nullptr;  // the count of the text's bets read so far
+        int64_t Added = 0;              // afterwards: the text's bets written
+    };
+    // The records of the bet file `from` copied into `out` block by block
+    // (memory does not grow with the file), each blank-padded to the
+    // writer's record size, after the same check every reader makes. The
+    // file must be whole (its header's count of records all there). Throws
+    // FileError.
+    void CopyCheckedRecords(const std::string& from, TBetFileWriter& out) const;
+    // The refusal of line `lineNo` of a bet text, which is no bet of the
+    // lottery: cut short, or no bet of it (ForeignLineText).
+    std::string RefusedLineText(const std::string& source, int64_t lineNo, std::string_view line) const;
     // The refusal of a bet text whose line `line` holds `bet`, which is no
     // bet of the lottery: the file, the line, the bet and the reason.
     std::string ForeignLineText(const std::string& file, int64_t line, const std::string& bet) const;

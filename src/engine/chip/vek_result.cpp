@@ -324,7 +324,10 @@ bool TBetRecordCheck::IsBet(std::string_view raw) const noexcept {
 bool TBetRecordCheck::IsWrittenBet(std::string_view text) const noexcept {
     TChipView view;
     if (!ToView(text, view) || view.Text.size() != text.size()) return false;
-    if (view.BCount > 0 && (m_bCount <= 0 || text.find(" + ") == std::string_view::npos)) return false;
+    // Two-digit numbers one blank apart: the zone mark is " + " exactly when
+    // the text is two characters longer than with "+" alone.
+    if (view.BCount > 0 && (m_bCount <= 0 || text.size() != static_cast<size_t>(view.ACount + view.BCount) * 3 + 1))
+        return false;
     for (int i = 1; i < view.ACount; ++i)
         if (view.A[i] <= view.A[i - 1]) return false;
     for (int i = 1; i < view.BCount; ++i)
@@ -687,6 +690,12 @@ bool TVekResult::IsLotteryBet(std::string_view text) const {
     return TBetRecordCheck(Lottery()).IsWrittenBet(text) || CheckLotteryBet(std::string(text)).empty();
 }
 
+std::function<bool(std::string_view)> TVekResult::LotteryBetCheck() const {
+    return [this, check = TBetRecordCheck(Lottery())](std::string_view text) {
+        return check.IsWrittenBet(text) || CheckLotteryBet(std::string(text)).empty();
+    };
+}
+
 void TVekResult::CheckBetRecords(const char* records, size_t count, int32_t size, const std::string& file,
                                  int64_t firstNo) const {
     const size_t bad = TBetRecordCheck(Lottery()).FirstBad(records, count, size);
@@ -730,8 +739,24 @@ int TVekResult::ReadTextBets(const std::string& file, TStrArrayChip& compounds, 
     if (IsFolder(file)) throw FileError(FolderNotFileText(file));
     if (!FileExists(file)) return 0;
     const std::vector<std::string> lines = ReadBetTextLines(file);
-    if (lines.empty() || lines.front().find("Quorva") == std::string::npos)
-        return SplitLinesByLength(file, compounds, TextBetLength(lines), singles);
+    if (lines.empty() || lines.front().find("Quorva") == std::string::npos) {
+        // Each line against the single bet of its own form: bets of both
+        // zones and of the first zone alone may follow each other in any
+        // order. A line shorter than that ends the reading.
+        const int both = SingleBetLength();
+        const int firstZone = Lottery().BCount > 0 ? Lottery().ACount * 3 - 1 : both;
+        for (const std::string& line : lines) {
+            std::string_view t = line;
+            while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
+            while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+            if (t.empty()) continue;
+            const bool twoZones = firstZone != both && t.find('+') != std::string_view::npos;
+            const auto single = static_cast<size_t>(std::max(twoZones ? both : firstZone, 0));
+            if (t.size() < single) break;
+            (t.size() > single ? compounds : singles).emplace_back(t);
+        }
+        return 1;
+    }
     const int length = SingleBetLength();
 
     // The separator a listing may put between the numbers ("-" or ";")

@@ -141,6 +141,7 @@ public:
     std::string CheckBetText(const std::string& text) const override;
     std::string CheckLotteryBet(const std::string& text) const override;
     bool IsLotteryBet(std::string_view text) const override;
+    std::function<bool(std::string_view)> LotteryBetCheck() const override;
     // TBetRecordCheck of the lottery.
     void CheckBetRecords(const char* records, size_t count, int32_t size, const std::string& file,
                          int64_t firstNo = 0) const override;

@@ -94,6 +94,17 @@ int SweepDeadTemporaries(const std::string& folder) {
     return removed;
 }
 
+int SweepWorkFileScratch(const std::vector<std::string>& workFiles) {
+    int removed = 0;
+    for (const std::string& file : workFiles) {
+        if (file.empty()) continue;
+        const std::string scratch = file + ".~append.vek";
+        struct stat st {};
+        if (::lstat(scratch.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(scratch.c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
 std::string KeepOldFile(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};

@@ -86,6 +86,12 @@ std::string TemporaryNameBeside(const std::string& target, std::string_view tag)
 // `folder` (a look through one folder: cheap beside any write). Returns how
 // many files were removed.
 int SweepDeadTemporaries(const std::string& folder);
+// Removes what a killed run can leave beside a working file under a fixed
+// name, which no process id marks as dead: "<file>.~append.vek", where
+// 追加 of earlier builds staged the bets it appended. Only the run that holds
+// the program folder's working files calls it, at its start. Returns how
+// many files were removed.
+int SweepWorkFileScratch(const std::vector<std::string>& workFiles);
 
 // A second name (a hard link beside it, tagged "old") for the file at `path`,
 // so that renaming a new file over `path` does not free the old one's blocks

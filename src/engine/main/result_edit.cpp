@@ -1,11 +1,21 @@
 #include "engine/main/result_edit.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <deque>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/chip/chip_base.h"
 #include "engine/chip/chip_file.h"
@@ -13,6 +23,8 @@
 #include "engine/chip/patterns.h"
 #include "engine/chip/undo.h"
 #include "engine/chip/vek_chip.h"
+#include "engine/chip/vek_result.h"
+#include "engine/chip/chip_view.h"
 #include "engine/common/errors.h"
 #include "engine/common/file_util.h"
 #include "engine/common/progress.h"
@@ -68,6 +80,230 @@ public:
 private:
     TChipFileView m_view;
     TBetFileWriter m_out;
+};
+
+// A text file mapped read-only, so that bets found in it can be compared
+// where they lie.
+class TMappedText {
+public:
+    explicit TMappedText(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw FileError(CannotOpenFileText(path, errno));
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            m_size = static_cast<size_t>(st.st_size);
+            void* map = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (map == MAP_FAILED) m_size = 0;
+            else m_data = static_cast<const char*>(map);
+        }
+        ::close(fd);
+        if (!m_data && st.st_size > 0) throw FileError("对不起，读取文件失败：" + path);
+    }
+    ~TMappedText() {
+        if (m_data) ::munmap(const_cast<char*>(m_data), m_size);
+    }
+    TMappedText(const TMappedText&) = delete;
+    TMappedText& operator=(const TMappedText&) = delete;
+    std::string_view At(uint64_t position, size_t length) const {
+        if (position >= m_size) return {};
+        return std::string_view(m_data + position, std::min<size_t>(length, m_size - position));
+    }
+
+private:
+    const char* m_data = nullptr;
+    size_t m_size = 0;
+};
+
+// The bets 追加 without repeats has met: the list's and those appended.
+// A bet in the form the program writes (numbers ascending, one blank apart,
+// " + " between the zones) is its sets of numbers, which fit one 64-bit key
+// for the lotteries of up to 62 numbers in all: those keys go into a table
+// of their own, 8 bytes a slot. Any other bet is a reference to where it
+// lies (a record of the list or of the bet file appended, a stretch of the
+// text appended) in a second table, compared there; bets found nowhere (the
+// lines of a printed report) are kept as copies. Memory grows by some
+// bytes a bet instead of a copy of every text. The list's own repeats stay.
+class TSeenBets {
+public:
+    TSeenBets(const TLotteryInfo& lottery, const TChipFileView* list, const TChipFileView* records,
+              const TMappedText* text, int64_t expected)
+        : m_check(lottery), m_records(records), m_text(text) {
+        const int aMax = lottery.ZoneA.CodeMax > 0 ? std::min(lottery.ZoneA.CodeMax, 99) : 99;
+        const int bZone = lottery.BCount > 0 ? lottery.ZoneB.CodeMax : lottery.ZoneA.CodeMax;
+        const int bMax = bZone > 0 ? std::min(bZone, 99) : 99;
+        m_bShift = aMax + 1;
+        // A bet written as the program writes it has a second zone only
+        // where the lottery has one.
+        m_keyed = lottery.ACount > 0 && aMax + 1 + (lottery.BCount > 0 ? bMax : 0) < 64;
+        const size_t listed = list ? list->Count() : 0;
+        m_keys.Reserve(listed + static_cast<size_t>(std::max<int64_t>(expected, 0)));
+        m_refs.Reserve(1 << 12);
+        m_list = list;
+        for (size_t i = 0; i < listed; ++i) Add(list->Text(i), uint64_t{i} << 2);
+    }
+
+    // False when the bet was met before; else it is met from now on.
+    // `position`: the byte position of a text's bet, the record number of
+    // a bet file's, -1 for a bet found nowhere.
+    bool Insert(std::string_view bet, int64_t position) {
+        if (position < 0) {
+            const uint64_t ref = (uint64_t{m_owned.size()} << 2) | 3;
+            m_owned.emplace_back(bet);
+            if (Add(bet, ref)) return true;
+            m_owned.pop_back();
+            return false;
+        }
+        if (m_text) return Add(bet, (((static_cast<uint64_t>(position) << 12) | (bet.size() - 1)) << 2) | 1);
+        return Add(bet, (static_cast<uint64_t>(position) << 2) | 2);
+    }
+
+private:
+    // Zeroed 64-bit words of their own mapping, in huge pages where the
+    // system gives them: every look-up lands somewhere else in a table of
+    // tens of megabytes, and with small pages most of the time would go to
+    // finding the page.
+    class TSlots {
+    public:
+        TSlots() = default;
+        explicit TSlots(size_t n) : m_size(n) {
+            m_bytes = n * sizeof(uint64_t);
+            void* map = ::mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (map == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+            ::madvise(map, m_bytes, MADV_HUGEPAGE);
+#endif
+            m_data = static_cast<uint64_t*>(map);
+        }
+        ~TSlots() {
+            if (m_data) ::munmap(m_data, m_bytes);
+        }
+        TSlots(TSlots&& o) noexcept { swap(o); }
+        TSlots& operator=(TSlots&& o) noexcept {
+            swap(o);
+            return *this;
+        }
+        void swap(TSlots& o) noexcept {
+            std::swap(m_data, o.m_data);
+            std::swap(m_size, o.m_size);
+            std::swap(m_bytes, o.m_bytes);
+        }
+        size_t size() const { return m_size; }
+        uint64_t& operator[](size_t i) { return m_data[i]; }
+        uint64_t operator[](size_t i) const { return m_data[i]; }
+        const uint64_t* begin() const { return m_data; }
+        const uint64_t* end() const { return m_data + m_size; }
+
+    private:
+        uint64_t* m_data = nullptr;
+        size_t m_size = 0, m_bytes = 0;
+    };
+
+    // Open addressing, 0 marking an empty slot, at most 70 % full.
+    struct TTable {
+        TSlots Slots;
+        size_t Used = 0;
+        void Reserve(size_t count) {
+            size_t n = 1 << 10;
+            while (n * 7 < count * 10) n <<= 1;
+            if (n > Slots.size()) Slots = TSlots(n);
+        }
+        bool Full() const { return (Used + 1) * 10 > Slots.size() * 7; }
+    };
+
+    static uint64_t Mix(uint64_t h) {
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ULL;
+        return h ^ (h >> 33);
+    }
+    static uint64_t Hash(std::string_view bet) {
+        uint64_t h = 1469598103934665603ULL;  // FNV-1a, then mixed
+        for (unsigned char c : bet) h = (h ^ c) * 1099511628211ULL;
+        return Mix(h);
+    }
+
+    bool Add(std::string_view bet, uint64_t ref) {
+        if (m_keyed && m_check.IsWrittenBet(bet)) {
+            TChipView view;
+            m_check.ToView(bet, view);
+            return InsertKey(view.AMask | (view.BMask << m_bShift));
+        }
+        return InsertRef(bet, ref);
+    }
+
+    bool InsertKey(uint64_t key) {
+        if (m_keys.Full()) {
+            TSlots old(m_keys.Slots.size() * 2);
+            old.swap(m_keys.Slots);
+            for (uint64_t k : old)
+                if (k != 0) PlaceKey(k);
+        }
+        const size_t mask = m_keys.Slots.size() - 1;
+        for (size_t at = Mix(key) & mask;; at = (at + 1) & mask) {
+            if (m_keys.Slots[at] == key) return false;
+            if (m_keys.Slots[at] == 0) {
+                m_keys.Slots[at] = key;
+                ++m_keys.Used;
+                return true;
+            }
+        }
+    }
+    void PlaceKey(uint64_t key) {
+        const size_t mask = m_keys.Slots.size() - 1;
+        size_t at = Mix(key) & mask;
+        while (m_keys.Slots[at] != 0) at = (at + 1) & mask;
+        m_keys.Slots[at] = key;
+    }
+
+    static constexpr int kRefBits = 48;
+    static constexpr uint64_t kRefMask = (uint64_t{1} << kRefBits) - 1;
+
+    std::string_view TextOf(uint64_t ref) const {
+        switch (ref & 3) {
+            case 0: return m_list->Text(ref >> 2);
+            case 1: return m_text->At(ref >> 14, ((ref >> 2) & 0xFFF) + 1);
+            case 2: return m_records->Text(ref >> 2);
+            default: return m_owned[ref >> 2];
+        }
+    }
+
+    // A slot of the references: the hash's top bits above the reference + 1.
+    bool InsertRef(std::string_view bet, uint64_t ref) {
+        if (ref + 1 > kRefMask) throw FileError("对不起，文件太大，无法去除重复号码！");
+        if (m_refs.Full()) {
+            TSlots old(m_refs.Slots.size() * 2);
+            old.swap(m_refs.Slots);
+            for (uint64_t slot : old)
+                if (slot != 0) PlaceRef(Hash(TextOf((slot & kRefMask) - 1)), slot);
+        }
+        const uint64_t h = Hash(bet);
+        const size_t mask = m_refs.Slots.size() - 1;
+        const uint64_t tag = h >> kRefBits;
+        for (size_t at = h & mask;; at = (at + 1) & mask) {
+            const uint64_t slot = m_refs.Slots[at];
+            if (slot == 0) break;
+            if ((slot >> kRefBits) == tag && TextOf((slot & kRefMask) - 1) == bet) return false;
+        }
+        PlaceRef(h, (tag << kRefBits) | (ref + 1));
+        ++m_refs.Used;
+        return true;
+    }
+    void PlaceRef(uint64_t h, uint64_t slot) {
+        const size_t mask = m_refs.Slots.size() - 1;
+        size_t at = h & mask;
+        while (m_refs.Slots[at] != 0) at = (at + 1) & mask;
+        m_refs.Slots[at] = slot;
+    }
+
+    TBetRecordCheck m_check;
+    bool m_keyed = false;
+    int m_bShift = 0;
+    TTable m_keys, m_refs;
+    const TChipFileView* m_list = nullptr;
+    const TChipFileView* m_records;
+    const TMappedText* m_text;
+    std::deque<std::string> m_owned;
 };
 
 std::optional<int> ParseInt(std::string_view text) {
@@ -232,50 +468,77 @@ TResultOutcome TResultEdit::AppendResult(TChipResult& lib, const std::string& so
     if (undo) undo->SaveSnapshot();
     lib.SetResultUncombined(false);
     try {
-        TStrArrayChip added;
-        if (HasExtension(source, ".txt")) {
-            // A bet text is read as an import reads it: every line must be a
-            // bet of the lottery, or nothing is appended.
-            const std::string scratch = curTZFile + ".~append.vek";
-            struct Remove {
-                const std::string& path;
-                ~Remove() { std::remove(path.c_str()); }
-            } remove{scratch};
-            std::string error;
-            if (!lib.ImportTextBets(source, scratch, &error)) return Fail(error);
-            lib.LoadBets(scratch, added, false);
-        } else {
-            lib.LoadBets(source, added, false);
-        }
-        TStrArrayChip list;
-        if (FileExists(curTZFile)) lib.LoadBets(curTZFile, list, false);
-        const size_t before = list.size();
-        // The list must not move while the set points into its texts.
-        list.reserve(before + added.size());
-        std::unordered_set<std::string_view> seen;
-        if (!importRepeats) {
-            seen.reserve(before + added.size());
-            for (const auto& bet : list) seen.insert(bet);
-        }
-        for (size_t i = 0; i < added.size(); ++i) {
-            if (progress && i % 500 == 0) progress->SetPos(static_cast<int64_t>(i));
-            if (!importRepeats && seen.count(added[i]) != 0) continue;
-            list.push_back(std::move(added[i]));
-            if (!importRepeats) seen.insert(list.back());
+        const bool haveList = FileExists(curTZFile);
+        // Without repeats every bet is looked up among the list's and those
+        // appended before it; the set refers to them where they lie.
+        std::optional<TChipFileView> list;
+        if (!importRepeats && haveList) {
+            list.emplace(curTZFile);
+            lib.CheckBetRecords(list->Records(), list->Count(), list->RecordSize(), curTZFile);
         }
         TResultOutcome r;
-        r.Count = static_cast<int64_t>(list.size() - before);
-        if (list.empty()) {
-            // Nothing on either side: an empty bet file, as the generator makes one.
-            if (!FileExists(curTZFile)) {
-                TChipFileHeader h;
-                char raw[TChipFileHeader::kSize];
-                h.Encode(raw);
-                WriteFileAtomic(curTZFile, std::string_view(raw, sizeof raw));
+        if (HasExtension(source, ".txt")) {
+            // A bet text is read as an import reads it, line by line into
+            // the new bet file after the list's records: every line must be
+            // a bet of the lottery, or nothing is appended.
+            TChipResult::TAppendTo to;
+            to.BetFile = haveList ? curTZFile : std::string();
+            to.Progress = progress;
+            std::unique_ptr<TMappedText> text;
+            std::unique_ptr<TSeenBets> seen;
+            if (!importRepeats) {
+                text = std::make_unique<TMappedText>(source);
+                // As many bets as the text holds lines of single bets, at most.
+                const int64_t lines = static_cast<int64_t>(FileSize(source)) / std::max(lib.SingleBetLength() + 2, 3);
+                seen = std::make_unique<TSeenBets>(lib.Lottery(), list ? &*list : nullptr, nullptr, text.get(), lines);
+                to.Keep = [&](std::string_view bet, int64_t position) { return seen->Insert(bet, position); };
             }
-        } else {
             std::string error;
-            if (!lib.SaveBets(curTZFile, list, 2, &error)) return Fail(std::string(kOpenFailed) + "\r\n" + error);
+            if (!lib.ImportTextBets(source, curTZFile, &error, &to)) return Fail(error);
+            r.Count = to.Added;
+        } else {
+            // The bet file appended is read as the list is, block by block;
+            // it is mapped only to look its bets up without repeats.
+            TChipFileInfo in;
+            std::string why;
+            if (!ReadChipFileInfo(source, in, &why)) throw FileError(why);
+            if (in.CompleteRecords < in.Header.RecordCount) throw FileError(IncompleteChipFileText(source, in));
+            std::optional<TChipFileView> added;
+            if (!importRepeats) {
+                added.emplace(source);
+                lib.CheckBetRecords(added->Records(), added->Count(), added->RecordSize(), source);
+            }
+            const int64_t count = in.Header.RecordCount;
+            TChipFileInfo info;
+            if (haveList && !ReadChipFileInfo(curTZFile, info, &why)) throw FileError(why);
+            const int64_t before = info.Header.RecordCount;
+            if (count == 0 && before == 0) {
+                // Nothing on either side: an empty bet file, as the generator makes one.
+                if (!haveList) {
+                    TChipFileHeader h;
+                    char raw[TChipFileHeader::kSize];
+                    h.Encode(raw);
+                    WriteFileAtomic(curTZFile, std::string_view(raw, sizeof raw));
+                }
+            } else {
+                TBetFileWriter out(curTZFile, nullptr, kNoLimit);
+                out.SetRecordSize(std::max(before > 0 ? info.Header.RecordSize : 0,
+                                           count > 0 ? in.Header.RecordSize : 0));
+                if (before > 0) lib.CopyCheckedRecords(curTZFile, out);
+                if (!added) {
+                    lib.CopyCheckedRecords(source, out);
+                } else {
+                    TSeenBets seen(lib.Lottery(), list ? &*list : nullptr, &*added, nullptr, count);
+                    for (size_t i = 0; i < added->Count(); ++i) {
+                        if (progress && i % 65536 == 0) progress->SetPos(static_cast<int64_t>(i));
+                        const std::string_view bet = added->Text(i);
+                        if (bet.empty() || !seen.Insert(bet, static_cast<int64_t>(i))) continue;
+                        if (!out.Add(bet)) throw FileError("对不起，投注注数过多，超出了投注结果文件的容量（2GB）：" + source);
+                    }
+                }
+                r.Count = out.Count() - before;
+                if (r.Count > 0) out.Commit();
+            }
         }
         r.Ok = true;
         r.ShowPage = 1;

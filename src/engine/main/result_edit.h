@@ -121,7 +121,11 @@ public:
                                      TUnDoList* undo);
     // 追加: the file's bets appended to the bet file, after an undo snapshot.
     // With `importRepeats` false a bet the list already holds is skipped
-    // (repeats inside the file too). Count: the bets appended.
+    // (repeats inside the file too). Count: the bets appended. The list's
+    // records and the file's bets go block by block and line by line into
+    // the new bet file, which is renamed over the list: with repeats memory
+    // does not grow with either file. The record size is the larger of the
+    // list's and the widest new bet's, every record blank-padded to it.
     static TResultOutcome AppendResult(TChipResult& lib, const std::string& source, const std::string& curTZFile,
                                        bool importRepeats, TUnDoList* undo, IProgress* progress = nullptr);
     // 保存投注结果: a ".txt" target gets the text form, any other the record form.

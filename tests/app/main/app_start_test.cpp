@@ -92,15 +92,18 @@ private slots:
         const std::vector<std::string> leftovers = {
             m_folder + "/LastProj.tmp.save" + dead + "_0", m_folder + "/vek.ini.tmp" + dead + "_1",
             m_folder + "/TempFile.xlsx.part" + dead + "_2", m_folder + "/User/plan.chp.save" + dead + "_3",
-            m_folder + "/User/old.chp.saving" + dead + "_4"};
+            m_folder + "/User/old.chp.saving" + dead + "_4", m_folder + "/~CurTZ.vek.~append.vek"};
         for (const std::string& f : leftovers) WriteFileAtomic(f, "half");
         WriteFileAtomic(m_folder + "/User/mine.chp", "[投注]\r\n");
+        // A file of the user's that only looks like a scratch file stays.
+        WriteFileAtomic(m_folder + "/User/mine.vek.~append.vek", "x");
         {
             TProgramRun run;
             run.SetShowSplash(false);
             QVERIFY2(run.Start(m_folder), qPrintable(run.Error()));
             for (const std::string& f : leftovers) QVERIFY2(!FileExists(f), f.c_str());
             QVERIFY(FileExists(m_folder + "/User/mine.chp"));
+            QVERIFY(FileExists(m_folder + "/User/mine.vek.~append.vek"));
             QVERIFY(fs::exists(m_folder + "/.quorva-lotto.lock"));
             WriteFileAtomic(GetExePath("TempFile.txt"), "printed text");
             run.End();

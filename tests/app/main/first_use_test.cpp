@@ -276,6 +276,7 @@ private slots:
     void cancellingTheSaveWhileClosingKeepsTheWindow();
     void savedResultsTakeTheKindTheDialogShowed();
     void anotherLotterysBetsAreRefusedByLoadAndAppend();
+    void appendedBetsOfBothFormsGoOutAsTextAndComeBack();
     void toolbarLoadsTheFiltersAndTheFileMenuTheWholePlan();
     void newPlanAsksAndClearsWhatItShows();
     void helpShowsInFrontAndEndsWithTheProgram();
@@ -428,6 +429,50 @@ void FirstUseTest::anotherLotterysBetsAreRefusedByLoadAndAppend() {
         QCOMPARE(ReadAll(CurTZFile), before);
         QCOMPARE(w->lblResultCount->text(), QStringLiteral("7"));
     }
+}
+
+// 追加 of a text with a bet of both zones and one of the first zone alone,
+// after the first-zone bets of a generation; 保存投注结果 as text, and
+// 调出投注结果 reads that text back as the same list.
+void FirstUseTest::appendedBetsOfBothFormsGoOutAsTextAndComeBack() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    PickNumbers(w, 1, 7);
+    Click(w->btnChip);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("7"));
+    const QString mixed = m_dir->path() + QStringLiteral("/mixed.txt");
+    {
+        QFile f(mixed);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("01 02 03 04 05 06 + 07\r\n01 02 03 04 05 08\r\n");
+    }
+    FileAnswer pick;
+    pick.Answer(mixed);
+    m_answer = QMessageBox::Yes;  // 是否导入重复号码？
+    m_messages.clear();
+    w->Action(QStringLiteral("actAppendResult"))->trigger();
+    QVERIFY2(m_messages.isEmpty() || !m_messages.last().contains(QStringLiteral("对不起")),
+             qPrintable(m_messages.join(QLatin1Char('|'))));
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("9"));
+    const auto shown = [&](int row) { return w->lstResult->model()->index(row, 1).data().toString(); };
+    QCOMPARE(shown(7), QStringLiteral("01 02 03 04 05 06 + 07"));
+    QCOMPARE(shown(8), QStringLiteral("01 02 03 04 05 08"));
+    const std::string appended = ReadAll(CurTZFile);
+
+    const QString text = m_dir->path() + QStringLiteral("/both");
+    FileAnswer asText;
+    asText.Answer(text, 1);
+    w->Action(QStringLiteral("actSaveResult"))->trigger();
+    w->Action(QStringLiteral("actClearResult"))->trigger();
+    FileAnswer load;
+    load.Answer(text + QStringLiteral(".txt"));
+    m_messages.clear();
+    w->Action(QStringLiteral("actLoadResult"))->trigger();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("9"));
+    QCOMPARE(shown(7), QStringLiteral("01 02 03 04 05 06 + 07"));
+    QCOMPARE(ReadAll(CurTZFile), appended);
 }
 
 void FirstUseTest::toolbarLoadsTheFiltersAndTheFileMenuTheWholePlan() {

@@ -250,6 +250,9 @@ TEST_F(BetFileTest, ImportRefusesTextThatIsNotBets) {
         // A shorter line would end the reading and lose every bet after it.
         {"01 02 03 04 05 06\r\n01 02 03\r\n02 03 04 05 06 07\r\n", "第 2 行"},
         {"\r\n\r\n", "没有投注"},
+        // A zero byte is no text, wherever it stands in a line.
+        {std::string("01 02 03 04 05 06\r\n01 02 03 04 05 07 08\0\r\n", 42), "不是 GBK 或 UTF-8 编码的文本"},
+        {std::string("01 02 03 04 05 06\r\n0\0 02 03 04 05 07\r\n", 38), "不是 GBK 或 UTF-8 编码的文本"},
         // Quoted decoded and cut short, with the reason in full.
         {utf16, "不是 GBK 或 UTF-8 编码的文本"},
         {"01 02 03 04 05 06\r\n" + longBet + "\r\n", longBet.substr(0, 45) + "…: 包含大于33的号码！"},

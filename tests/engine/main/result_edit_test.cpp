@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <set>
 
 #include "engine/chip/undo.h"
 #include "engine/chip/vek_chip.h"
@@ -236,6 +240,250 @@ TEST(ResultEdit, FirstZoneBetsOfATwoZoneLotteryGoOutAsTextAndComeBack) {
     WriteText(dir.File("full.txt"), "01 02 03 04 05 06 + 01\r\n01 02 03 04 05 07 + 02\r\n");
     ASSERT_TRUE(TResultEdit::LoadResult(lib, dir.File("full.txt"), file, nullptr).Ok);
     EXPECT_EQ(ReadBets(file), (std::vector<std::string>{"01 02 03 04 05 06 + 01", "01 02 03 04 05 07 + 02"}));
+}
+
+// Bets of both zones and of the first zone alone, in either order, are read
+// as bets by 调出投注结果 and 追加; a compound of either form goes first.
+// What 保存投注结果 writes as text is read back as the same records.
+TEST(ResultEdit, BetsOfEitherFormLoadAndAppendInAnyOrderAndComeBackFromText) {
+    ProgramDir dir;
+    const std::string file = dir.File("~CurTZ.vek");
+    TVekResult lib(Ssq(true));
+    const std::string both = "01 02 03 04 05 06 + 07", front = "01 02 03 04 05 07";
+    const std::string frontCompound = "01 02 03 04 05 06 07", bothCompound = "01 02 03 04 05 06 + 07 08";
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<std::string> bets;  // the records, padded to the widest
+        bool compounds;
+    } cases[] = {
+        {{both, front}, {both, front}, false},
+        {{front, both}, {front, both}, false},
+        {{front, both, front + " 08"}, {front + " 08", front, both}, true},
+        {{both, frontCompound, front, bothCompound}, {frontCompound, bothCompound, both, front}, true},
+        {{bothCompound, front, both}, {bothCompound, front, both}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.front() + " / " + c.lines[1]);
+        std::string text;
+        for (const std::string& l : c.lines) text += l + "\r\n";
+        WriteText(dir.File("in.txt"), text);
+        size_t width = 0;
+        for (const std::string& b : c.bets) width = std::max(width, b.size());
+        std::string want = std::string(TChipFileHeader::kSize, '\0');
+        for (const std::string& b : c.bets) want += b + std::string(width - b.size(), ' ');
+
+        std::filesystem::remove(file);
+        auto r = TResultEdit::LoadResult(lib, dir.File("in.txt"), file, nullptr);
+        ASSERT_TRUE(r.Ok) << r.Message;
+        EXPECT_EQ(ReadBets(file), c.bets);
+        EXPECT_EQ(Bytes(file).substr(TChipFileHeader::kSize), want.substr(TChipFileHeader::kSize));
+        std::filesystem::remove(file);
+        r = TResultEdit::AppendResult(lib, dir.File("in.txt"), file, true, nullptr);
+        ASSERT_TRUE(r.Ok) << r.Message;
+        EXPECT_EQ(r.Count, static_cast<int64_t>(c.bets.size()));
+        EXPECT_EQ(ReadBets(file), c.bets);
+
+        // 追加 onto a list of the other form, out as text and in again.
+        WriteBets(file, {"10 11 12 13 14 15", "10 11 12 13 14 16 + 01"});
+        ASSERT_TRUE(TResultEdit::AppendResult(lib, dir.File("in.txt"), file, true, nullptr).Ok);
+        const std::string appended = Bytes(file);
+        const std::vector<std::string> appendedBets = ReadBets(file);
+        ASSERT_TRUE(TResultEdit::SaveResult(lib, dir.File("out.txt"), file).Ok);
+        r = TResultEdit::LoadResult(lib, dir.File("out.txt"), file, nullptr);
+        ASSERT_TRUE(r.Ok) << r.Message;
+        if (!c.compounds) {
+            EXPECT_EQ(Bytes(file), appended);
+        } else {
+            // The text lists the compounds after the list's bets; read
+            // back they come first.
+            std::vector<std::string> was = appendedBets, now = ReadBets(file);
+            std::sort(was.begin(), was.end());
+            std::sort(now.begin(), now.end());
+            EXPECT_EQ(now, was);
+            EXPECT_EQ(Bytes(file).size(), appended.size());
+        }
+        // The bet lists of the other readers of bet texts hold every line.
+        TStrArrayChip listed;
+        lib.LoadBets(dir.File("in.txt"), listed, false);
+        EXPECT_EQ(listed.size(), c.lines.size());
+    }
+}
+
+// 追加 streams both files into the new bet file: the result is the bytes the
+// whole list and the new bets written at once give, whatever the record
+// sizes of the two, with repeats or without, from a text or a bet file.
+TEST(ResultEdit, AppendGivesTheBytesOfTheWholeListWrittenAtOnce) {
+    ProgramDir dir;
+    const std::string file = dir.File("~CurTZ.vek");
+    const std::string expected = dir.File("expected.vek");
+    TVekResult lib(Ssq(true));
+    const std::vector<std::string> singles17 = FirstBets(3);
+    const std::vector<std::string> singles22 = {"01 02 03 04 05 06 + 07", "01 02 03 04 05 07 + 08"};
+    const std::vector<std::string> compounds = {"01 02 03 04 05 06 07 08", "02 03 04 05 06 07 08 09 10 + 01"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> list;
+        std::vector<std::string> added;  // in the order they land
+        std::string sourceName;
+        bool repeats;
+    } cases[] = {
+        {"17 onto 22", singles22, singles17, "in.txt", true},
+        {"22 onto 17", singles17, singles22, "in.txt", true},
+        {"singles onto compounds", {compounds[1], singles17[0]}, singles22, "in.txt", true},
+        {"compounds wider than the list", singles17, {compounds[0], compounds[1], singles17[2], singles17[0]},
+         "in.txt", true},
+        {"repeats left out", singles17, {singles17[0], singles22[0], singles22[0], singles17[1]}, "in.txt", false},
+        {"a bet file onto a wider one", singles22, singles17, "in.vek", true},
+        {"a wider bet file without repeats", singles17, {singles22[0], singles17[0], singles22[0]}, "in.vek", false},
+        {"onto nothing", {}, singles17, "in.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = dir.File(c.sourceName);
+        std::vector<std::string> whole = c.list;
+        if (HasExtension(source, ".txt")) {
+            std::string text;
+            for (const std::string& b : c.added) text += b + "\r\n";
+            WriteText(source, text);
+        } else {
+            WriteBets(source, c.added);
+        }
+        std::vector<std::string> kept;
+        for (const std::string& b : c.added) {
+            const bool known = std::find(whole.begin(), whole.end(), b) != whole.end();
+            if (c.repeats || !known) whole.push_back(b);
+        }
+        // What the list and the bets read make when written at once: the
+        // text's compounds first, the record size the widest bet's.
+        std::stable_partition(whole.begin() + static_cast<std::ptrdiff_t>(c.list.size()), whole.end(),
+                              [&](const std::string& b) {
+                                  return HasExtension(source, ".txt") &&
+                                         b.size() > (b.find('+') == std::string::npos ? 17u : 22u);
+                              });
+        ASSERT_TRUE(lib.SaveBets(expected, whole, 2));
+        if (c.list.empty()) {
+            std::filesystem::remove(file);
+        } else {
+            WriteBets(file, c.list);
+        }
+        const auto r = TResultEdit::AppendResult(lib, source, file, c.repeats, nullptr);
+        ASSERT_TRUE(r.Ok) << r.Message;
+        EXPECT_EQ(r.Count, static_cast<int64_t>(whole.size() - c.list.size()));
+        EXPECT_EQ(ReadBets(file), ReadBets(expected));
+        EXPECT_EQ(Bytes(file), Bytes(expected));
+    }
+    // Nothing but the two files is left in the folder.
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"expected.vek", "in.txt", "in.vek", "~CurTZ.vek"}));
+}
+
+// Without repeats a bet is appended once, whether it is looked up by its
+// numbers (the lotteries of up to 62 numbers in all) or by its text where it
+// lies (a lottery of more numbers), from a text or from a bet file.
+TEST(ResultEdit, WithoutRepeatsABetIsAppendedOnceForEveryKindOfLottery) {
+    ProgramDir dir;
+    const std::string file = dir.File("~CurTZ.vek");
+    TLotteryInfo wide = Ssq();
+    wide.LotteryName = "八十选六";
+    wide.ZoneA.CodeMax = 80;
+    const TLotteryInfo lotteries[] = {Ssq(true), wide};
+    const std::vector<std::string> list = {"01 02 03 04 05 06", "01 02 03 04 05 07"};
+    const std::vector<std::string> added = {"01 02 03 04 05 07", "01 02 03 04 05 08", "01 02 03 04 05 08",
+                                            "01 02 03 04 05 06 09", "01 02 03 04 05 06", "01 02 03 04 05 06 09",
+                                            "01 02 03 04 05 10"};
+    const std::vector<std::string> want = {"01 02 03 04 05 06", "01 02 03 04 05 07", "01 02 03 04 05 06 09",
+                                           "01 02 03 04 05 08", "01 02 03 04 05 10"};
+    for (const TLotteryInfo& lottery : lotteries) {
+        TVekResult lib(lottery);
+        for (const char* name : {"more.txt", "more.vek"}) {
+            SCOPED_TRACE(lottery.LotteryName + " " + name);
+            const std::string source = dir.File(name);
+            if (HasExtension(source, ".txt")) {
+                std::string text = "\xEF\xBB\xBF";  // a UTF-8 mark shifts every line
+                for (const std::string& b : added) text += b + "\r\n";
+                WriteText(source, text);
+            } else {
+                WriteBets(source, added);
+            }
+            WriteBets(file, list);
+            auto r = TResultEdit::AppendResult(lib, source, file, false, nullptr);
+            ASSERT_TRUE(r.Ok) << r.Message;
+            std::vector<std::string> got = ReadBets(file);
+            EXPECT_EQ(r.Count, 3);
+            if (HasExtension(source, ".txt")) {
+                EXPECT_EQ(got, want);
+            } else {
+                // A bet file's bets stay in their order.
+                EXPECT_EQ(got, (std::vector<std::string>{list[0], list[1], added[1], added[3], added[6]}));
+            }
+        }
+        // Repeats of bets read more than a block of the text before them.
+        SCOPED_TRACE(lottery.LotteryName + " long");
+        const std::vector<std::string> many = FirstBets(60000);
+        std::string text;
+        for (const std::string& b : many) text += b + "\r\n";
+        for (size_t i : {0, 2, 30000, 59999}) text += many[i] + "\r\n";
+        WriteText(dir.File("long.txt"), text);
+        ASSERT_GT(text.size(), size_t{1} << 20);
+        WriteBets(file, list);
+        const auto r = TResultEdit::AppendResult(lib, dir.File("long.txt"), file, false, nullptr);
+        ASSERT_TRUE(r.Ok) << r.Message;
+        EXPECT_EQ(r.Count, 60000 - 2);
+        EXPECT_EQ(ReadBets(file).size(), 60000u);
+    }
+}
+
+// A 追加 killed halfway leaves only files the next start sweeps (and the
+// list as it was); so does the fixed scratch name earlier builds used. A
+// start after that removes nothing else: not the list, not a user's file of
+// that name beside another file, not the files of a run still going.
+TEST(ResultEdit, AKilledAppendLeavesNothingTheStartKeeps) {
+    ProgramDir dir;
+    const std::string file = dir.File("~CurTZ.vek");
+    const std::string source = dir.File("big.txt");
+    TVekResult lib(Ssq(true));
+    WriteBets(file, FirstBets(5));
+    std::string text;
+    for (const std::string& b : FirstBets(70000)) text += b + " + 01\r\n";
+    WriteText(source, text);
+    const std::string list = Bytes(file);
+
+    struct KillAtFirstPos : NullProgress {
+        void SetPos(int64_t) override { ::_exit(0); }
+    };
+    for (bool repeats : {true, false}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KillAtFirstPos kill;
+            TResultEdit::AppendResult(lib, source, file, repeats, nullptr, &kill);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the append was not stopped halfway";
+    }
+    EXPECT_EQ(Bytes(file), list);
+    WriteText(file + ".~append.vek", "bets an earlier build staged");
+    const std::string others[] = {dir.File("bets.vek.~append.vek"), dir.File("bets.vek"),
+                                  file + ".tmp" + std::to_string(::getpid()) + "_77"};
+    for (const std::string& f : others) WriteText(f, "x");
+    std::set<std::string> before;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) before.insert(e.path().filename().string());
+    EXPECT_GT(before.size(), 6u) << "the killed appends left nothing";
+
+    const std::vector<std::string> work = {file, dir.File("~TempTZ.vek"), dir.File("~FltTZ.vek")};
+    for (int start = 1; start <= 2; ++start) {
+        SweepDeadTemporaries(dir.Path().string());
+        EXPECT_EQ(SweepWorkFileScratch(work), start == 1 ? 1 : 0);
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            names.insert(e.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"~CurTZ.vek", "big.txt", "bets.vek.~append.vek", "bets.vek",
+                                                std::filesystem::path(others[2]).filename().string()}));
+        EXPECT_EQ(Bytes(file), list);
+    }
 }
 
 TEST(ResultEdit, LoadAndSaveByExtension) {

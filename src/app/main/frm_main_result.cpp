@@ -35,6 +35,9 @@ namespace vek {
 
 namespace {
 
+// The lottery the bets on the list belong to: they are read as its bets,
+// also when another lottery has been chosen since and they were kept.
+const TLotteryInfo& ListLottery() { return ResultLottery.LotteryID != 0 ? ResultLottery : CurLottery; }
 
 using WaitCursor = TWaitCursor;
 
@@ -60,7 +63,7 @@ void TfrmMainBase::ShowResultPage(const std::string& file, int page, bool recoun
     try {
         if (!FileExists(name)) return;
         if (recount) ClearListStatus();
-        TResultPage p = TResultEdit::ReadPage(*m_resultLib, name, page);
+        TResultPage p = TResultEdit::ReadPage(*m_resultLib, name, page, ListLottery());
         p.Page = page;
         m_resultModel->SetPage(std::move(p));
         lstResult->setCurrentIndex(m_resultModel->index(0, 1));
@@ -134,7 +137,7 @@ void TfrmMainBase::ListAfterLotteryChange() {
         return;
     }
     try {
-        SetUndoEnabled(m_undo && m_undo->SaveSnapshot());
+        SetUndoEnabled(m_undo && m_undo->SaveSnapshot(ListLottery()));
         m_chip->SetCurTZFile(CurTZFile);
         m_chip->OutputFile = CurTZFile;
         m_chip->ClearResultFile();
@@ -216,14 +219,15 @@ void TfrmMainBase::UndoClick() {
     try {
         WaitCursor wait;
         more = m_undo->Undo();
-        ShowResultPage(std::string(), 1, true);
-        // The bets back may be another lottery's (cleared after a switch).
+        // The bets back may be another lottery's (cleared after a switch):
+        // they are read as that lottery's.
         const int32_t made = m_undo->RestoredTag();
         if (made != 0 && made != ResultLottery.LotteryID && m_dm) {
             TLotteryInfo info;
             m_dm->GetLotteryInfo(made, info);
             if (info.LotteryID == made) SetResultLottery(info);
         }
+        ShowResultPage(std::string(), 1, true);
         if (ResultLottery.LotteryID != 0 && ResultLottery.LotteryID != CurLottery.LotteryID)
             SetListStatus(Q(TResultEdit::ForeignListStatus(ResultLottery)));
         else
@@ -293,7 +297,7 @@ void TfrmMainBase::ChipDeleteClick() {
     const std::vector<int64_t> ordinals = SelectedOrdinals();
     if (ordinals.empty()) return;
     const int page = CurrentPage();
-    const TResultOutcome out = TResultEdit::DeleteRange(CurTZFile, ordinals.front(), ordinals.back(), m_undo.get());
+    const TResultOutcome out = TResultEdit::DeleteRange(ListLottery(), CurTZFile, ordinals.front(), ordinals.back(), m_undo.get());
     // Only a delete that happened can be undone; after a refused one, undo
     // would bring back an older file instead.
     if (out.Ok)
@@ -377,15 +381,26 @@ void TfrmMainBase::ShrinkClick(int tag) {
 
 void TfrmMainBase::SortClick() {
     if (!m_resultLib || !FileExists(CurTZFile)) return;
-    WaitCursor wait;
-    m_resultLib->SortResultFile(CurTZFile);
+    try {
+        WaitCursor wait;
+        m_resultLib->SortResultFile(CurTZFile);
+    } catch (const VekError& e) {
+        // A damaged file is refused and stays as it was.
+        TShareFuncUi::ShowWarning(Q(e.what()), this);
+        return;
+    }
     ShowResultPage(std::string(), 1, false);
 }
 
 void TfrmMainBase::ChaosClick() {
     if (!m_resultLib || !FileExists(CurTZFile)) return;
-    WaitCursor wait;
-    m_resultLib->ShuffleResultFile(CurTZFile);
+    try {
+        WaitCursor wait;
+        m_resultLib->ShuffleResultFile(CurTZFile);
+    } catch (const VekError& e) {
+        TShareFuncUi::ShowWarning(Q(e.what()), this);
+        return;
+    }
     ShowResultPage(std::string(), 1, false);
 }
 

@@ -210,8 +210,7 @@ int TChipResult::TextBetLength(const std::vector<std::string>& lines) const {
 
 void TChipResult::ReadRecords(const std::string& file, TStrArrayChip& list, bool numbered) const {
     if (IsFolder(file)) throw FileError(FolderNotFileText(file));
-    const TChipFileView records(file);
-    CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), file);
+    const TChipFileView records(file, m_lottery);
     list.reserve(list.size() + records.Count());
     for (size_t i = 0; i < records.Count(); ++i) {
         if (numbered) {
@@ -228,8 +227,7 @@ void TChipResult::SplitRecordsByForm(const std::string& file, TStrArrayChip& com
     // shorter than a bet of both zones; they are single bets all the same.
     const size_t both = static_cast<size_t>(std::max(0, SingleBetLength()));
     const size_t firstZone = static_cast<size_t>(std::max(0, m_lottery.ACount * 3 - 1));
-    const TChipFileView records(file);
-    CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), file);
+    const TChipFileView records(file, m_lottery);
     for (size_t i = 0; i < records.Count(); ++i) {
         const std::string_view bet = TrimView(records.Text(i));
         if (bet.empty()) continue;
@@ -268,8 +266,7 @@ int TChipResult::SplitRecordsByLength(const std::string& file, TStrArrayChip& lo
                                       TStrArrayChip& equal, int* stopAt) const {
     if (stopAt) *stopAt = 0;
     if (NoBetFile(file)) return 0;
-    const TChipFileView records(file);
-    CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), file);
+    const TChipFileView records(file, m_lottery);
     SplitByLength(records, records.Count(), [](const TChipFileView& r, size_t i) { return r.Text(i); }, longer,
                   length, equal, stopAt);
     return 1;
@@ -363,13 +360,16 @@ void TChipResult::ExpandTextFile(const std::string& file, IProgress* progress) {
 }
 
 void TChipResult::ReadPage(TStrArrayChip& list, const std::string& file, int page) const {
+    ReadPage(list, file, page, m_lottery);
+}
+
+void TChipResult::ReadPage(TStrArrayChip& list, const std::string& file, int page, const TLotteryInfo& lottery) const {
     const std::string& f = FileOrCurrent(file);
     if (!FileExists(f)) return;
     list.clear();
     if (page < 1) return;
     const int64_t first = static_cast<int64_t>(page - 1) * kChipPageSize;
-    const TChipRecords records = ReadChipRecordRange(f, first, kChipPageSize);
-    CheckBetRecords(records.Data().data(), records.Count(), records.RecordSize(), f, first);
+    const TChipRecords records = ReadChipRecordRange(f, lottery, first, kChipPageSize);
     list.reserve(records.Count());
     for (size_t i = 0; i < records.Count(); ++i) {
         list.push_back(" " + std::to_string(first + static_cast<int64_t>(i) + 1) + "=" +
@@ -397,15 +397,9 @@ std::string TChipResult::StoredBetText(std::string_view shown) {
 }
 
 std::string TChipResult::GetUsedCodes(const std::string& file, std::string* error) const {
-    const std::unique_ptr<TChipFileView> view = OpenResultFileView(FileOrCurrent(file), error);
+    const std::unique_ptr<TChipFileView> view = OpenResultFileView(FileOrCurrent(file), m_lottery, error);
     if (!view) return {};
     const TChipFileView& records = *view;
-    try {
-        CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), FileOrCurrent(file));
-    } catch (const FileError& e) {
-        if (error) *error = e.what();
-        return {};
-    }
     std::vector<std::string> positions;
     for (size_t i = 0; i < records.Count(); ++i) {
         const std::string_view t = records.Text(i);
@@ -525,22 +519,14 @@ bool TChipResult::ImportResultFile(const std::string& source, const std::string&
     try {
         if (IsFolder(source)) return fail(FolderNotFileText(source));
         if (ext == LowerExtension(target)) {
+            // A damaged record file would replace good bets with bad ones:
+            // the copy refuses it.
             if (ext != ".txt") {
-                // A damaged record file would replace good bets with bad ones.
-                TChipFileInfo info;
-                std::string why;
-                if (!ReadChipFileInfo(source, info, &why)) return fail(why);
-                if (info.CompleteRecords < info.Header.RecordCount) {
-                    return fail("对不起，投注结果文件不完整（文件头记录数为 " +
-                                std::to_string(info.Header.RecordCount) + "，只有 " +
-                                std::to_string(info.CompleteRecords) + " 条完整记录）：" + source);
-                }
-                const TChipFileView records(source);
-                CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), source);
-            } else if (!FileExists(source)) {
-                return fail("对不起，文件不存在：" + source);
+                CopyFileReplacing(source, target, m_lottery);
+                return true;
             }
-            CopyFileReplacing(source, target);
+            if (!FileExists(source)) return fail("对不起，文件不存在：" + source);
+            CopyFileDurably(source, target);
             return true;
         }
         if (ext != ".txt") return false;
@@ -646,7 +632,7 @@ bool TChipResult::ImportTextBets(const std::string& source, const std::string& t
         while (back.Next(bet, kMaxRecordSize)) add(bet);
     }
     {
-        const TChipFileView written(singles.TempPath());
+        const TChipFileView written(singles.TempPath(), m_lottery);
         for (size_t i = 0; i < written.Count(); ++i) add(written.Raw(i));
     }
     all.Commit();
@@ -658,8 +644,12 @@ bool TChipResult::ImportTextBets(const std::string& source, const std::string& t
 bool TChipResult::ExportResultFile(const std::string& target, const std::string& source, int kind,
                                    std::string* error) const {
     try {
+        if (LowerExtension(source) == LowerExtension(target) && !HasExtension(source, ".txt")) {
+            CopyFileReplacing(source, target, m_lottery);
+            return true;
+        }
         if (LowerExtension(source) == LowerExtension(target)) {
-            CopyFileReplacing(source, target);
+            CopyFileDurably(source, target);
             return true;
         }
         TStrArrayChip bets;
@@ -684,7 +674,7 @@ int64_t TChipResult::LoadBetsSplit(const std::string& file, TStrArrayChip& longe
 int TChipResult::ReadRecordCount(const std::string& file) {
     TChipFileInfo info;
     if (!ReadChipFileInfo(file, info)) return 0;
-    return static_cast<int>(info.CompleteRecords);
+    return info.Header.RecordCount;
 }
 
 int TChipResult::ReadTotalBets(const std::string& file) {
@@ -701,16 +691,17 @@ bool TChipResult::CheckResultExists(std::string* warning) const {
 
 void TChipResult::SortResultFile(const std::string& file) const {
     const std::string& f = FileOrCurrent(file);
-    if (FileExists(f)) SortChipFile(f);
+    // A folder in place of the file is said to be one.
+    if (FileExists(f) || IsFolder(f)) SortChipFile(f, m_lottery);
 }
 
 void TChipResult::ShuffleResultFile(const std::string& file, std::optional<uint64_t> seed) const {
     const std::string& f = FileOrCurrent(file);
-    if (!FileExists(f)) return;
+    if (!FileExists(f) && !IsFolder(f)) return;
     const uint64_t s =
         seed ? *seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                            static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    ShuffleChipFile(f, s);
+    ShuffleChipFile(f, m_lottery, s);
 }
 
 std::string TChipResult::FormatCompound(const std::string& text) { return FormatGroupCompound(text); }

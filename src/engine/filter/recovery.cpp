@@ -67,8 +67,7 @@ TRecoverResult TFltCallback::Recover(const std::string& curTZFile, const TLotter
         return res;
     }
     try {
-        const TChipFileView file(curTZFile);
-        TBetRecordCheck(lottery).CheckRecords(file.Records(), file.Count(), file.RecordSize(), curTZFile);
+        const TChipFileView file(curTZFile, lottery);
         std::unordered_set<std::string_view> present;
         present.reserve(file.Count() + n);
         for (size_t i = 0; i < file.Count(); ++i) present.insert(file.Text(i));
@@ -129,7 +128,7 @@ TRecoverResult TFltCallback::Recover(const std::string& curTZFile, const TLotter
         }
         for (const std::string& a : added) record(a);
         out.Write(buf);
-        if (undo) undo->SaveSnapshot();
+        if (undo) undo->SaveSnapshot(file, lottery);
         out.Commit();
         res.State = TRecoverResult::Outcome::Done;
         res.Recovered = static_cast<int64_t>(added.size());

@@ -199,7 +199,7 @@ void TolRecoveryTest::recoveryTakesTickedBetsBackOnceAndUndoReturns() {
     act->trigger();
     QCOMPARE(recovered, withOne);
     QCOMPARE(TotalBets(CurTZFile), kept + withOne);
-    QCOMPARE(TChipFileView(CurTZFile).Header().RecordCount, kept + withOne);
+    QCOMPARE(TChipFileView(CurTZFile, TLotteryInfo{}).Header().RecordCount, kept + withOne);
     QCOMPARE(w->lblResultCount->text(), QString::number(kept + withOne));
     // The kept bets first, then the ticked ones from the last to the first.
     std::vector<std::string> expected = keptBets;
@@ -471,16 +471,16 @@ void TolRecoveryTest::pairCheckKeepsWhatTheEngineKeeps() {
     w->ShowResultPage(std::string(), 1, true);
     QCOMPARE(w->lblResultCount->text(), QStringLiteral("20000"));
     const std::string copy = run.TempPath(QStringLiteral("copy.vek")).toStdString();
-    CopyFileReplacing(CurTZFile, copy);
+    CopyFileReplacing(CurTZFile, copy, TLotteryInfo{});
 
     // The engine alone: counts, hits of one draw, and the quick check 2-4.
     std::vector<std::string> statBets;
     std::vector<int32_t> statCounts;
     std::string error;
-    QVERIFY(TPairCheck::PairStatistics(copy, 5, nullptr, statBets, statCounts, error));
+    QVERIFY(TPairCheck::PairStatistics(TLotteryInfo{}, copy, 5, nullptr, statBets, statCounts, error));
     const std::string quick = run.TempPath(QStringLiteral("quick.vek")).toStdString();
-    CopyFileReplacing(copy, quick);
-    const TPairRunResult engine = TPairCheck::RunQuick(quick, 5, 2, 4, nullptr, nullptr);
+    CopyFileReplacing(copy, quick, TLotteryInfo{});
+    const TPairRunResult engine = TPairCheck::RunQuick(TLotteryInfo{}, quick, 5, 2, 4, nullptr, nullptr);
     QCOMPARE(engine.State, TPairRunResult::Outcome::Done);
     QVERIFY(engine.Kept > 0 && engine.Kept < 20000);
     const std::vector<std::string> expected = BetsOf(quick);
@@ -525,7 +525,7 @@ void TolRecoveryTest::pairCheckKeepsWhatTheEngineKeeps() {
         ClickWidget(dlg->btnHisStat);
         QCOMPARE(dlg->ZurListView1->topLevelItemCount(), 1);
         std::array<int64_t, 8> hits{};
-        QVERIFY(TPairCheck::HistoryHits(copy, dlg->lblKjResult->text().toStdString(), 5, nullptr, hits, error));
+        QVERIFY(TPairCheck::HistoryHits(TLotteryInfo{}, copy, dlg->lblKjResult->text().toStdString(), 5, nullptr, hits, error));
         int64_t sum = 0;
         for (int c = 0; c < 8; ++c) {
             QCOMPARE(dlg->ZurListView1->topLevelItem(0)->text(c).toLongLong(), hits[static_cast<size_t>(c)]);

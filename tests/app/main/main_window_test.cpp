@@ -640,7 +640,7 @@ void MainWindowTest::modeDialogsFillTheModeEdits() {
 }
 
 // A bet file left by a killed run whose header claims far more records than
-// it holds: the window says it is damaged and counts only what is there.
+// it holds: the window says it is damaged and counts none of it.
 void MainWindowTest::aDamagedBetFileIsReportedNotCounted() {
     {
         TProgramRun run;
@@ -662,8 +662,8 @@ void MainWindowTest::aDamagedBetFileIsReportedNotCounted() {
     QVERIFY(w);
     QTRY_VERIFY(!m_messages.isEmpty());
     QVERIFY2(m_messages.last().contains(QStringLiteral("已损坏")), qPrintable(m_messages.last()));
-    QCOMPARE(w->lblResultCount->text(), QStringLiteral("10"));
-    QCOMPARE(w->lblTotalPage->text(), QStringLiteral("1"));
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("0"));
+    QCOMPARE(w->lblTotalPage->text(), QStringLiteral("0"));
 }
 
 // Settings that cannot give a bet are refused before anything is written:

@@ -164,7 +164,7 @@ TEST(FilterPass, AnInputOverTwoGiBIsRefusedBeforeAnyBetIsJudged) {
     AddCountFilter(set);
     const auto r = TFilterPass::FilterPass(set, Context(), nullptr, o);
     EXPECT_EQ(r.State, TFilterPassResult::Outcome::Failed);
-    EXPECT_EQ(r.Message, std::string("FilterResult执行出错\r\n") + ChipFileTooLargeText(o.InputFile));
+    EXPECT_EQ(r.Message, ChipFileTooLargeText(o.InputFile));
     EXPECT_EQ(never.Polls(), 0);
     EXPECT_EQ(Bytes(f.cur), cur);
     EXPECT_EQ(Bytes(f.flt), flt);
@@ -529,8 +529,8 @@ TEST(FilterPass, RefusalsAndFailuresLeaveTheBetFileAlone) {
         AddCountFilter(set);
         const auto r = TFilterPass::RunFilter(set, Context(), nullptr, f.Options());
         EXPECT_EQ(r.State, TFilterPassResult::Outcome::Failed);
-        EXPECT_EQ(r.Message.rfind("FilterResult执行出错", 0), 0u) << r.Message;
-        EXPECT_NE(r.Message.find("第 701 注投注格式错误：01 0x 03 04 05 06"), std::string::npos) << r.Message;
+        // The file's refusal in plain words, no name from inside the program.
+        EXPECT_EQ(r.Message, "对不起，第 701 注投注格式错误：01 0x 03 04 05 06\r\n" + f.cur);
         EXPECT_EQ(Bytes(f.cur), cur);
         EXPECT_EQ(Bytes(f.flt), flt);
     }

@@ -365,7 +365,7 @@ void TChipResult::ReadPage(TStrArrayChip& list, const std::string& file, int pag
 
 void TChipResult::ReadPage(TStrArrayChip& list, const std::string& file, int page, const TLotteryInfo& lottery) const {
     const std::string& f = FileOrCurrent(file);
-    if (!FileExists(f)) return;
+    if (NoBetFile(f)) return;
     list.clear();
     if (page < 1) return;
     const int64_t first = static_cast<int64_t>(page - 1) * kChipPageSize;

@@ -889,7 +889,7 @@ bool TVekResult::WriteReport(const std::string& reportFile, const std::string& b
     try {
         const std::string& bets = FileOrCurrent(betFile);
         if (!FileExists(bets)) {
-            if (error) *error = kNoResultText;
+            if (error) *error = MissingFileText(bets, kNoResultText);
             return false;
         }
         TStrArrayChip compounds, singles;

@@ -146,7 +146,7 @@ bool TBatchFltFactory::IsThreadSafe() const {
 // ---------------------------------------------------------------- the run
 
 std::string TBatchFlt::CheckReady(const TArrFltProject& projects, const std::string& curTZFile) {
-    if (!FileExists(curTZFile)) return kNoBets;
+    if (!FileExists(curTZFile)) return MissingFileText(curTZFile, kNoBets);
     if (projects.empty()) return "对不起，请选择添加过滤方案文件后再进行批量过滤！";
     for (const TFltProjectSet& p : projects)
         if (!FileExists(MapFilePath(p.FileName))) return "过滤方案文件不存在，请检查或删除后重试！\r\n" + p.FileName;
@@ -274,7 +274,7 @@ TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& 
     NullProgress none;
     IProgress& prog = options.Progress ? *options.Progress : none;
     if (!FileExists(options.CurTZFile) || FileSize(options.CurTZFile) <= 4) {
-        res.Msg = kNoBets;
+        res.Msg = MissingFileText(options.CurTZFile, kNoBets);
         return res;
     }
     res.Msg = CheckReady(projects, options.CurTZFile);

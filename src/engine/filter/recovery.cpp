@@ -33,6 +33,7 @@ std::vector<std::string_view> Tokens(std::string_view text) {
 TStrArrayChip TFltCallback::LoadRemovedBets(const std::string& fltTZFile, const TLotteryInfo& lottery,
                                             const std::string& curTZFile) {
     TStrArrayChip list;
+    if (IsFolder(fltTZFile)) throw FileError(FolderNotFileText(fltTZFile));
     if (!FileExists(fltTZFile)) return list;
     if (!curTZFile.empty() && !RemovedBetsBelong(curTZFile, fltTZFile)) return list;
     TVekResult(lottery).LoadBets(fltTZFile, list, false);
@@ -59,6 +60,11 @@ TRecoverResult TFltCallback::Recover(const std::string& curTZFile, const TLotter
                                      const TStrArrayChip& entries,
                                      const std::vector<bool>& ticked, TUnDoList* undo) {
     TRecoverResult res;
+    if (IsFolder(curTZFile)) {
+        res.State = TRecoverResult::Outcome::Failed;
+        res.Msg = FolderNotFileText(curTZFile);
+        return res;
+    }
     if (!FileExists(curTZFile)) return res;
     const size_t n = std::min(entries.size(), ticked.size());
     if (std::count(ticked.begin(), ticked.begin() + static_cast<std::ptrdiff_t>(n), true) == 0) {

@@ -91,6 +91,7 @@ TResultPage TResultEdit::ReadPage(const TChipResult& lib, const std::string& fil
 TResultPage TResultEdit::ReadPage(const TChipResult& lib, const std::string& file, int page, const TLotteryInfo& lottery) {
     TResultPage out;
     out.Page = page;
+    if (IsFolder(file)) throw FileError(FolderNotFileText(file));
     if (!FileExists(file) || page < 1) return out;
     const int64_t first = static_cast<int64_t>(page - 1) * kPageSize;
     const TChipRecords records = ReadChipRecordRange(file, lottery, first, kPageSize);
@@ -135,7 +136,7 @@ std::string TResultEdit::CopyText(const std::vector<std::string>& topToBottom) {
 
 TResultOutcome TResultEdit::EditBet(const TChipResult& lib, const std::string& file, int64_t ordinal,
                                     const std::string& text, int betLength) {
-    if (!FileExists(file)) return Fail(kNoResult);
+    if (!FileExists(file)) return Fail(MissingFileText(file, kNoResult));
     try {
         const std::vector<std::string> bets = NewBets(lib, text, betLength);
         if (bets.empty()) return Fail(kNoWholeBet);
@@ -161,7 +162,7 @@ TResultOutcome TResultEdit::EditBet(const TChipResult& lib, const std::string& f
 
 TResultOutcome TResultEdit::AddBets(const TChipResult& lib, const std::string& file, const std::string& text,
                                     int betLength) {
-    if (!FileExists(file)) return Fail(kNoResult);
+    if (!FileExists(file)) return Fail(MissingFileText(file, kNoResult));
     try {
         const std::vector<std::string> bets = NewBets(lib, text, betLength);
         if (bets.empty()) return Fail(kNoWholeBet);
@@ -182,7 +183,7 @@ TResultOutcome TResultEdit::AddBets(const TChipResult& lib, const std::string& f
 
 TResultOutcome TResultEdit::DeleteRange(const TLotteryInfo& lottery, const std::string& file, int64_t first,
                                         int64_t last, TUnDoList* undo) {
-    if (!FileExists(file)) return Fail(kNoResult);
+    if (!FileExists(file)) return Fail(MissingFileText(file, kNoResult));
     try {
         TChipFileInfo info;
         std::string why;
@@ -286,7 +287,7 @@ TResultOutcome TResultEdit::AppendResult(TChipResult& lib, const std::string& so
 
 TResultOutcome TResultEdit::SaveResult(const TChipResult& lib, const std::string& target,
                                        const std::string& curTZFile) {
-    if (!FileExists(curTZFile)) return Fail(kNoResult);
+    if (!FileExists(curTZFile)) return Fail(MissingFileText(curTZFile, kNoResult));
     const int kind = HasExtension(target, ".txt") ? 1 : 2;
     std::string error;
     if (!lib.ExportResultFile(target, curTZFile, kind, &error))
@@ -299,7 +300,7 @@ TResultOutcome TResultEdit::SaveResult(const TChipResult& lib, const std::string
 
 TResultOutcome TResultEdit::ExtractTails(const TChipResult& lib, const std::string& curTZFile,
                                          const std::string& target, IProgress* progress) {
-    if (!FileExists(curTZFile)) return Fail(kNoResult);
+    if (!FileExists(curTZFile)) return Fail(MissingFileText(curTZFile, kNoResult));
     NullProgress none;
     IProgress& prog = progress ? *progress : none;
     try {
@@ -329,7 +330,7 @@ TResultOutcome TResultEdit::ExtractTails(const TChipResult& lib, const std::stri
 }
 
 TResultOutcome TResultEdit::ExpandCompounds(const TChipResult& lib, const std::string& curTZFile, int aCount) {
-    if (!FileExists(curTZFile)) return Fail(kNoResult);
+    if (!FileExists(curTZFile)) return Fail(MissingFileText(curTZFile, kNoResult));
     try {
         TStrArrayChip bets, singles;
         lib.LoadBets(curTZFile, bets, false);
@@ -362,7 +363,7 @@ TResultOutcome TResultEdit::RestoreCompound(const TChipResult& lib, const std::s
 
 TResultOutcome TResultEdit::RunFunctionPlugin(TChipResult& lib, const std::string& dllPath,
                                               const std::string& curTZFile, TUnDoList* undo, void* parentWindow) {
-    if (!FileExists(curTZFile)) return Fail(kNoResult);
+    if (!FileExists(curTZFile)) return Fail(MissingFileText(curTZFile, kNoResult));
     if (undo) undo->SaveSnapshot(lib.Lottery());
     try {
         lib.ExpandFile(curTZFile);
@@ -382,7 +383,7 @@ TResultOutcome TResultEdit::RunFunctionPlugin(TChipResult& lib, const std::strin
 
 TResultOutcome TResultEdit::Shrink(TChipBase& chip, int tag, const std::string& curTZFile, bool viewEmpty,
                                    const std::string& shownCount, TUnDoList* undo, IProgress* progress) {
-    if (!FileExists(curTZFile) || viewEmpty) return Fail("投注结果为空，请先进行投注操作！");
+    if (!FileExists(curTZFile) || viewEmpty) return Fail(MissingFileText(curTZFile, "投注结果为空，请先进行投注操作！"));
     if (undo) undo->SaveSnapshot(chip.Lottery());
     int kept = 0;
     try {

@@ -61,7 +61,8 @@ void TfrmMainBase::ShowResultPage(const std::string& file, int page, bool recoun
     if (!m_resultLib) return;
     const std::string name = file.empty() ? CurTZFile : file;
     try {
-        if (!FileExists(name)) return;
+        // A folder in place of the file is read, and refused as one.
+        if (!FileExists(name) && !IsFolder(name)) return;
         if (recount) ClearListStatus();
         TResultPage p = TResultEdit::ReadPage(*m_resultLib, name, page, ListLottery());
         p.Page = page;

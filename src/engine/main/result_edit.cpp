@@ -108,7 +108,7 @@ TResultCounts TResultEdit::ReadCounts(const TChipResult& lib, const std::string&
     TResultCounts c;
     TChipFileInfo info;
     std::string error;
-    if (FileExists(file) && !ReadChipFileInfo(file, info, &error)) {
+    if ((FileExists(file) || IsFolder(file)) && !ReadChipFileInfo(file, info, &error)) {
         c.Damaged = error;
         return c;
     }

@@ -103,6 +103,7 @@ private slots:
     void aDamagedBetFileIsReportedNotCounted();
     void settingsWithoutBetsKeepTheList();
     void switchingLotteryTellsWhoseBetsAreListed();
+    void keptBetsOfAnotherLotteryAreReadAsTheirOwn();
     void statusLineDescribesTheListShown();
     void entriesOutsideTheLotteryAreTold();
     void registeredPluginGetsItsRowAtOnce();
@@ -781,6 +782,59 @@ void MainWindowTest::switchingLotteryTellsWhoseBetsAreListed() {
     QCOMPARE(ReadAll(CurTZFile), ssqBets);
 }
 
+// Bets with a second-zone number kept across a switch to a lottery with two
+// second-zone numbers are 双色球 bets, not broken 大乐透 ones: the list reads
+// and shows them as they are, kept (否) or brought back by 过滤恢复 (是).
+void MainWindowTest::keptBetsOfAnotherLotteryAreReadAsTheirOwn() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QCOMPARE(w->lblLotteryName->text(), QStringLiteral("双色球"));
+    const QString text = m_dir->path() + QStringLiteral("/three.txt");
+    WriteFile(text.toStdString(), "01 02 03 04 05 06 + 07\r\n02 03 04 05 06 07 + 08\r\n03 04 05 06 07 08 + 09\r\n");
+    WhenModal<QFileDialog>([text](QFileDialog* d) {
+        d->selectFile(text);
+        static_cast<QDialog*>(d)->accept();
+    });
+    m_messages.clear();
+    w->Action(QStringLiteral("actLoadResult"))->trigger();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
+    const std::string bets = ReadAll(CurTZFile);
+    auto listed = [w] {
+        QStringList rows;
+        for (int r = 0; r < 3; ++r) rows << ResultText(w, r);
+        return rows;
+    };
+    const QStringList shown = {QStringLiteral("01 02 03 04 05 06 + 07"), QStringLiteral("02 03 04 05 06 07 + 08"),
+                               QStringLiteral("03 04 05 06 07 08 + 09")};
+    QCOMPARE(listed(), shown);
+
+    // 否, then the page read again: the same three bets, no damage said.
+    m_answer = QMessageBox::No;
+    ChooseLottery(w, QStringLiteral("大乐透"));
+    QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果属于双色球"));
+    m_messages.clear();
+    w->edtCurPage->setText(QStringLiteral("1"));
+    Click(w->btnJumpPage);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果属于双色球"));
+    QCOMPARE(listed(), shown);
+
+    // 是: an empty 大乐透 list; 过滤恢复 lists the 双色球 bets again.
+    ChooseLottery(w, QStringLiteral("双色球"));
+    m_answer = QMessageBox::Yes;
+    ChooseLottery(w, QStringLiteral("大乐透"));
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("0"));
+    m_messages.clear();
+    w->Action(QStringLiteral("actUnDo"))->trigger();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    QCOMPARE(ReadAll(CurTZFile), bets);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
+    QCOMPARE(listed(), shown);
+    QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果属于双色球"));
+}
+
 // The status line never keeps a text about a list that is no longer shown.
 void MainWindowTest::statusLineDescribesTheListShown() {
     TProgramRun run;
@@ -1211,6 +1265,14 @@ void MainWindowTest::aFolderInPlaceOfTheBetFileIsCalledAFolder() {
         w->Action(QString::fromUtf8(action))->trigger();
         QVERIFY2(m_messages == QStringList{folder}, qPrintable(action + QStringLiteral(": ") + m_messages.join('|')));
     }
+    // 中奖查询 says so as well, instead of asking for bets.
+    m_messages.clear();
+    WhenModal<TfrmShotQuery>([](TfrmShotQuery* dlg) {
+        dlg->btnQuery->click();
+        dlg->btnClose->click();
+    });
+    w->Action(QStringLiteral("actQueryWinResult"))->trigger();
+    QCOMPARE(m_messages, QStringList{folder});
     QVERIFY(fs::is_directory(CurTZFile));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <type_traits>
 
 #include "engine/chip/chip_base.h"
 #include "engine/chip/chip_file.h"
@@ -233,7 +234,14 @@ bool WriteBatchRecords(const Source& table, const std::vector<uint8_t>& removed,
     TBetFileWriter::FinishPassPair(flt, cur);
     // The last look at the cancel: until the renames nothing is replaced.
     if (progress && progress->Cancelled()) return false;
-    if (undo) undo->SaveSnapshot(lottery);
+    if (undo) {
+        // A file judged straight from its view has had every record checked:
+        // the snapshot copies it without reading it again.
+        if constexpr (std::is_same_v<Source, TChipFileView>)
+            undo->SaveSnapshot(table, lottery);
+        else
+            undo->SaveSnapshot(lottery);
+    }
     TBetFileWriter::CommitPassPair(flt, cur);
     kept = cur.Count();
     return true;

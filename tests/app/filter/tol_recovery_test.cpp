@@ -120,6 +120,7 @@ private slots:
     void totalTolAssistantReplaysTheWholeSet();
     void pairCheckKeepsWhatTheEngineKeeps();
     void pairCheckHistoryLeavesOutADamagedDraw();
+    void pairCheckRefusesADamagedBetFile();
 };
 
 void TolRecoveryTest::recoveryWithoutRemovedBetsListsNothing() {
@@ -638,6 +639,48 @@ void TolRecoveryTest::pairCheckHistoryLeavesOutADamagedDraw() {
     });
     w->Action(QStringLiteral("actValidate26"))->trigger();
     QVERIFY(seen);
+}
+
+
+// 二奖缩水校验 over a bet file whose bytes 64-127 a power cut zeroed: the
+// check names the broken record and leaves the file as it was, instead of
+// rewriting it as 210 bets with the zeros turned to blanks.
+void TolRecoveryTest::pairCheckRefusesADamagedBetFile() {
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY(w);
+    std::vector<std::string> bets;
+    for (int mask = 0; mask < (1 << 10); ++mask) {
+        if (__builtin_popcount(mask) != 6) continue;
+        std::string bet;
+        for (int n = 1; n <= 10; ++n)
+            if (mask & (1 << (n - 1))) bet += (bet.empty() ? "" : " ") + std::string(n < 10 ? "0" : "") + std::to_string(n);
+        bets.push_back(bet);
+    }
+    std::sort(bets.begin(), bets.end());
+    SaveChipRecords(CurTZFile, TChipRecords::FromLines(bets));
+    std::string bytes = ReadAll(CurTZFile);
+    std::fill(bytes.begin() + 64, bytes.begin() + 128, '\0');
+    WriteFileAtomic(CurTZFile, bytes);
+
+    bool seen = false;
+    WhenModal<TfrmValidate26>([&](TfrmValidate26* dlg) {
+        const TCloseOnExit closer{dlg};
+        seen = true;
+        dlg->pageFlt->setCurrentIndex(TfrmValidate26::kPageStat);
+        dlg->edtFastMin->setValue(0);
+        dlg->edtFastMax->setValue(48);
+        log.Texts.clear();
+        ClickWidget(dlg->btnOK);
+        QVERIFY2(log.Last().contains(QStringLiteral("第 2 注投注格式错误：01 02 03 04 05（记录含零字节，文件已损坏）")),
+                 qPrintable(log.Texts.join('|')));
+        QVERIFY(!log.Texts.join('|').contains(QStringLiteral("处理后总投注数为")));
+        ClickWidget(dlg->btnClose);
+    });
+    w->Action(QStringLiteral("actValidate26"))->trigger();
+    QVERIFY(seen);
+    QCOMPARE(ReadAll(CurTZFile), bytes);
 }
 
 QTEST_MAIN(TolRecoveryTest)

@@ -104,6 +104,7 @@ private slots:
     void settingsWithoutBetsKeepTheList();
     void switchingLotteryTellsWhoseBetsAreListed();
     void keptBetsOfAnotherLotteryAreReadAsTheirOwn();
+    void aDamagedListIsNeitherSavedNorReordered();
     void statusLineDescribesTheListShown();
     void entriesOutsideTheLotteryAreTold();
     void registeredPluginGetsItsRowAtOnce();
@@ -833,6 +834,41 @@ void MainWindowTest::keptBetsOfAnotherLotteryAreReadAsTheirOwn() {
     QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
     QCOMPARE(listed(), shown);
     QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果属于双色球"));
+}
+
+// A list whose bytes 64-127 a power cut zeroed: 保存投注结果 (either kind),
+// 投注结果排序 and 乱序重排 name the broken record, write no file and leave
+// the list's file as it was.
+void MainWindowTest::aDamagedListIsNeitherSavedNorReordered() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    PickNumbers(w, 1, 10);
+    Click(w->btnChip);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("210"));
+    std::string bytes = ReadAll(CurTZFile);
+    std::fill(bytes.begin() + 64, bytes.begin() + 128, '\0');
+    WriteFile(CurTZFile, bytes);
+    const QString named = QStringLiteral("第 2 注投注格式错误：01 02 03 04 05（记录含零字节，文件已损坏）");
+    for (const QString& kind : {QStringLiteral("vek"), QStringLiteral("txt")}) {
+        const QString target = m_dir->path() + QStringLiteral("/saved.") + kind;
+        WhenModal<QFileDialog>([target, kind](QFileDialog* d) {
+            if (kind == QStringLiteral("txt")) d->selectNameFilter(d->nameFilters().value(1));
+            d->selectFile(target);
+            static_cast<QDialog*>(d)->accept();
+        });
+        m_messages.clear();
+        w->Action(QStringLiteral("actSaveResult"))->trigger();
+        QVERIFY2(m_messages.size() == 1 && m_messages[0].contains(named), qPrintable(m_messages.join('|')));
+        QVERIFY(!QFile::exists(target));
+    }
+    for (const char* action : {"actResultSort", "actResultChaos"}) {
+        m_messages.clear();
+        w->Action(QString::fromUtf8(action))->trigger();
+        QVERIFY2(m_messages.size() == 1 && m_messages[0].contains(named),
+                 qPrintable(action + QStringLiteral(": ") + m_messages.join('|')));
+    }
+    QCOMPARE(ReadAll(CurTZFile), bytes);
 }
 
 // The status line never keeps a text about a list that is no longer shown.

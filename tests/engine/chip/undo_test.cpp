@@ -128,6 +128,25 @@ TEST_F(UndoTest, SnapshotWithoutABetFile) {
     EXPECT_EQ(Cur(), "<none>");
 }
 
+TEST_F(UndoTest, ADamagedBetFileIsNotTakenIntoASlot) {
+    // A snapshot is a copy of a bet file through the checked door: bytes a
+    // power cut zeroed are not copied, so an undo never brings them back.
+    undo.SetCapacity(2);
+    Command("S1", "x");
+    std::string bytes = test::ReadAllBytes(cur);
+    ASSERT_GT(bytes.size(), 33u);
+    bytes[33] = '\0';
+    test::WriteAllBytes(cur, bytes);
+    EXPECT_TRUE(undo.SaveSnapshot(TLotteryInfo{}));
+    EXPECT_FALSE(FileExists(dir.File("~undo2.int")));
+    WriteAllBytes(cur, "after");
+    // The damaged state restores nothing; the one before it is still there.
+    EXPECT_TRUE(undo.Undo());
+    EXPECT_EQ(Cur(), "after");
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_EQ(Cur(), "S1");
+}
+
 TEST_F(UndoTest, LoweringTheCapacityBelowTheNextSlot) {
     undo.SetCapacity(5);
     Command("S1", "x");

@@ -298,7 +298,8 @@ void TfrmMainBase::ChipDeleteClick() {
     const std::vector<int64_t> ordinals = SelectedOrdinals();
     if (ordinals.empty()) return;
     const int page = CurrentPage();
-    const TResultOutcome out = TResultEdit::DeleteRange(ListLottery(), CurTZFile, ordinals.front(), ordinals.back(), m_undo.get());
+    const TResultOutcome out =
+        TResultEdit::DeleteRange(ListLottery(), CurTZFile, ordinals.front(), ordinals.back(), m_undo.get());
     // Only a delete that happened can be undone; after a refused one, undo
     // would bring back an older file instead.
     if (out.Ok)

@@ -406,8 +406,8 @@ bool TfrmPrintBase::BuildReport(QTextDocument& doc) {
     std::string why;
     if (!FileExists(m_betFile) || !ReadChipFileInfo(m_betFile, info, &why)) {
         // A damaged file or a folder is named as such, not as no bets.
-        TShareFuncUi::ShowWarning(Q(FileExists(m_betFile) || IsFolder(m_betFile) ? MissingFileText(m_betFile, why) : kNoBets),
-                                  this);
+        TShareFuncUi::ShowWarning(
+            Q(FileExists(m_betFile) || IsFolder(m_betFile) ? MissingFileText(m_betFile, why) : kNoBets), this);
         return false;
     }
     if (info.Header.RecordCount > kMaxPrintBets) {

@@ -296,8 +296,8 @@ bool TPairCheck::PairStatistics(const TLotteryInfo& lottery, const std::string& 
     return true;
 }
 
-TPairRunResult TPairCheck::RunQuick(const TLotteryInfo& lottery, const std::string& curTZFile, int k, int32_t lo, int32_t hi, TUnDoList* undo,
-                                    IProgress* progress) {
+TPairRunResult TPairCheck::RunQuick(const TLotteryInfo& lottery, const std::string& curTZFile, int k, int32_t lo,
+                                    int32_t hi, TUnDoList* undo, IProgress* progress) {
     NullProgress none;
     IProgress& prog = progress ? *progress : none;
     TBetTable table;
@@ -318,8 +318,9 @@ TPairRunResult TPairCheck::RunQuick(const TLotteryInfo& lottery, const std::stri
     return Finish(curTZFile, lottery, table, keep, undo);
 }
 
-TPairRunResult TPairCheck::RunGroup162(const TLotteryInfo& lottery, const std::string& curTZFile, const std::vector<std::string>& conditions,
-                                       const TPairTolerance& tolerance, TUnDoList* undo, IProgress* progress) {
+TPairRunResult TPairCheck::RunGroup162(const TLotteryInfo& lottery, const std::string& curTZFile,
+                                       const std::vector<std::string>& conditions, const TPairTolerance& tolerance,
+                                       TUnDoList* undo, IProgress* progress) {
     NullProgress none;
     IProgress& prog = progress ? *progress : none;
     if (conditions.empty()) {
@@ -387,8 +388,9 @@ TPairRunResult TPairCheck::RunGroup162(const TLotteryInfo& lottery, const std::s
     return Finish(curTZFile, lottery, table, keep, undo);
 }
 
-TPairRunResult TPairCheck::RunStandard150(const TLotteryInfo& lottery, const std::string& curTZFile, const std::vector<TPairRule>& rules,
-                                          const TPairTolerance& tolerance, TUnDoList* undo, IProgress* progress) {
+TPairRunResult TPairCheck::RunStandard150(const TLotteryInfo& lottery, const std::string& curTZFile,
+                                          const std::vector<TPairRule>& rules, const TPairTolerance& tolerance,
+                                          TUnDoList* undo, IProgress* progress) {
     NullProgress none;
     IProgress& prog = progress ? *progress : none;
     TBetTable table;
@@ -423,8 +425,8 @@ TPairRunResult TPairCheck::RunStandard150(const TLotteryInfo& lottery, const std
     return Finish(curTZFile, lottery, table, keep, undo);
 }
 
-bool TPairCheck::HistoryHits(const TLotteryInfo& lottery, const std::string& curTZFile, std::string_view draw, int k, IProgress* progress,
-                             std::array<int64_t, 8>& counters, std::string& error) {
+bool TPairCheck::HistoryHits(const TLotteryInfo& lottery, const std::string& curTZFile, std::string_view draw, int k,
+                             IProgress* progress, std::array<int64_t, 8>& counters, std::string& error) {
     NullProgress none;
     IProgress& prog = progress ? *progress : none;
     counters.fill(0);

@@ -372,7 +372,8 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
             if (stop.Error) std::rethrow_exception(stop.Error);
             if (stop.Bad.load() < n) {
                 const size_t i = stop.Bad.load();
-                throw ConversionError(BetRecordRefusal(options.Lottery, static_cast<int64_t>(i) + 1, block.Raw(i), input));
+                throw ConversionError(
+                    BetRecordRefusal(options.Lottery, static_cast<int64_t>(i) + 1, block.Raw(i), input));
             }
             s.KeptAt.resize(parts);
             s.RemovedAt.resize(parts);

@@ -88,7 +88,8 @@ TResultPage TResultEdit::ReadPage(const TChipResult& lib, const std::string& fil
     return ReadPage(lib, file, page, lib.Lottery());
 }
 
-TResultPage TResultEdit::ReadPage(const TChipResult& lib, const std::string& file, int page, const TLotteryInfo& lottery) {
+TResultPage TResultEdit::ReadPage(const TChipResult& lib, const std::string& file, int page,
+                                  const TLotteryInfo& lottery) {
     TResultPage out;
     out.Page = page;
     if (IsFolder(file)) throw FileError(FolderNotFileText(file));

@@ -526,7 +526,8 @@ void TolRecoveryTest::pairCheckKeepsWhatTheEngineKeeps() {
         ClickWidget(dlg->btnHisStat);
         QCOMPARE(dlg->ZurListView1->topLevelItemCount(), 1);
         std::array<int64_t, 8> hits{};
-        QVERIFY(TPairCheck::HistoryHits(TLotteryInfo{}, copy, dlg->lblKjResult->text().toStdString(), 5, nullptr, hits, error));
+        QVERIFY(TPairCheck::HistoryHits(TLotteryInfo{}, copy, dlg->lblKjResult->text().toStdString(), 5, nullptr, hits,
+                                        error));
         int64_t sum = 0;
         for (int c = 0; c < 8; ++c) {
             QCOMPARE(dlg->ZurListView1->topLevelItem(0)->text(c).toLongLong(), hits[static_cast<size_t>(c)]);
@@ -641,7 +642,6 @@ void TolRecoveryTest::pairCheckHistoryLeavesOutADamagedDraw() {
     QVERIFY(seen);
 }
 
-
 // 二奖缩水校验 over a bet file whose bytes 64-127 a power cut zeroed: the
 // check names the broken record and leaves the file as it was, instead of
 // rewriting it as 210 bets with the zeros turned to blanks.
@@ -655,7 +655,8 @@ void TolRecoveryTest::pairCheckRefusesADamagedBetFile() {
         if (__builtin_popcount(mask) != 6) continue;
         std::string bet;
         for (int n = 1; n <= 10; ++n)
-            if (mask & (1 << (n - 1))) bet += (bet.empty() ? "" : " ") + std::string(n < 10 ? "0" : "") + std::to_string(n);
+            if (mask & (1 << (n - 1)))
+                bet += (bet.empty() ? "" : " ") + std::string(n < 10 ? "0" : "") + std::to_string(n);
         bets.push_back(bet);
     }
     std::sort(bets.begin(), bets.end());

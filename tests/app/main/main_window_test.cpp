@@ -101,6 +101,7 @@ private slots:
     void pluginRowsAndFunctionPlugins();
     void modeDialogsFillTheModeEdits();
     void aDamagedBetFileIsReportedNotCounted();
+    void startingOverAFolderSaysSo();
     void settingsWithoutBetsKeepTheList();
     void switchingLotteryTellsWhoseBetsAreListed();
     void keptBetsOfAnotherLotteryAreReadAsTheirOwn();
@@ -666,6 +667,27 @@ void MainWindowTest::aDamagedBetFileIsReportedNotCounted() {
     QVERIFY2(m_messages.last().contains(QStringLiteral("已损坏")), qPrintable(m_messages.last()));
     QCOMPARE(w->lblResultCount->text(), QStringLiteral("0"));
     QCOMPARE(w->lblTotalPage->text(), QStringLiteral("0"));
+}
+
+// A folder left where the bet file belongs: the window says so as it starts,
+// instead of starting with an empty list without a word.
+void MainWindowTest::startingOverAFolderSaysSo() {
+    {
+        TProgramRun run;
+        QVERIFY(StartRun(run));
+    }
+    const std::string file = m_folder + "/~CurTZ.vek";
+    fs::remove(file);
+    fs::create_directory(file);
+    m_messages.clear();
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QTRY_VERIFY(!m_messages.isEmpty());
+    QVERIFY2(m_messages.contains(QStringLiteral("对不起，这是一个文件夹，不是文件：\r\n") + QString::fromStdString(file)),
+             qPrintable(m_messages.join('|')));
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("0"));
+    QVERIFY(fs::is_directory(file));
 }
 
 // Settings that cannot give a bet are refused before anything is written:

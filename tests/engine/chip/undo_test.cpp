@@ -30,7 +30,8 @@ std::string ReadAllBytes(const std::string& path) {
     std::string label;
     for (size_t i = 0; i < records.Count(); ++i) {
         const std::string_view t = records.Text(i);
-        label += static_cast<char>((std::stoi(std::string(t.substr(0, 2))) - 1) * 50 + std::stoi(std::string(t.substr(3, 2))) - 10);
+        label += static_cast<char>((std::stoi(std::string(t.substr(0, 2))) - 1) * 50 +
+                                   std::stoi(std::string(t.substr(3, 2))) - 10);
     }
     return label;
 }

@@ -93,7 +93,9 @@ TEST(PairCheck, StricterChecksOnTheExample) {
     };
     const Case cases[] = {
         {"group 162, six Y: K' = 5",
-         [](const std::string& f) { return TPairCheck::RunGroup162(TLotteryInfo{}, f, {"yyyyyy:1~1"}, {}, nullptr, nullptr); },
+         [](const std::string& f) {
+             return TPairCheck::RunGroup162(TLotteryInfo{}, f, {"yyyyyy:1~1"}, {}, nullptr, nullptr);
+         },
          {kThree[0], kThree[1]}},
         {"group 162, two conditions, both must hold",
          [](const std::string& f) {
@@ -102,7 +104,8 @@ TEST(PairCheck, StricterChecksOnTheExample) {
          {kThree[0], kThree[1]}},
         {"group 162 with tolerance 1-1 keeps a bet with one violation",
          [](const std::string& f) {
-             return TPairCheck::RunGroup162(TLotteryInfo{}, f, {"YYYYYY:1~1", "YYYYYnn:3~3"}, {true, 1, 1}, nullptr, nullptr);
+             return TPairCheck::RunGroup162(TLotteryInfo{}, f, {"YYYYYY:1~1", "YYYYYnn:3~3"}, {true, 1, 1}, nullptr,
+                                            nullptr);
          },
          {kThree[0], kThree[1]}},
         {"standard 150: share 5 with one, share 4 with one",
@@ -112,12 +115,14 @@ TEST(PairCheck, StricterChecksOnTheExample) {
          {kThree[0], kThree[1]}},
         {"standard 150 with tolerance 0-1",
          [](const std::string& f) {
-             return TPairCheck::RunStandard150(TLotteryInfo{}, f, {{5, 1, 1}, {4, 2, 2}}, {true, 0, 1}, nullptr, nullptr);
+             return TPairCheck::RunStandard150(TLotteryInfo{}, f, {{5, 1, 1}, {4, 2, 2}}, {true, 0, 1}, nullptr,
+                                               nullptr);
          },
          {kThree[0], kThree[1], kThree[2]}},
         {"standard 150 with tolerance 2-2: too few violations remove",
          [](const std::string& f) {
-             return TPairCheck::RunStandard150(TLotteryInfo{}, f, {{5, 0, 0}, {4, 2, 2}}, {true, 2, 2}, nullptr, nullptr);
+             return TPairCheck::RunStandard150(TLotteryInfo{}, f, {{5, 0, 0}, {4, 2, 2}}, {true, 2, 2}, nullptr,
+                                               nullptr);
          },
          {kThree[0], kThree[1]}},
     };

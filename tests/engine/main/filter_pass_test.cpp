@@ -736,7 +736,8 @@ std::vector<std::string> TwoHundredTenBets() {
         if (__builtin_popcount(mask) != 6) continue;
         std::string bet;
         for (int n = 1; n <= 10; ++n)
-            if (mask & (1 << (n - 1))) bet += (bet.empty() ? "" : " ") + std::string(n < 10 ? "0" : "") + std::to_string(n);
+            if (mask & (1 << (n - 1)))
+                bet += (bet.empty() ? "" : " ") + std::string(n < 10 ? "0" : "") + std::to_string(n);
         bets.push_back(bet);
     }
     std::sort(bets.begin(), bets.end());
@@ -773,11 +774,14 @@ const std::vector<TDamage>& Damages() {
              return b;
          },
          {"第 2 注投注格式错误：01 02 03 04 05（记录含零字节，文件已损坏）"}},
-        {"header claims fewer records", [](std::string b) { return WithRecordCount(b, 100); },
+        {"header claims fewer records",
+         [](std::string b) { return WithRecordCount(b, 100); },
          {"文件头记录数为 100，文件却有 210 条记录"}},
-        {"header claims more records", [](std::string b) { return WithRecordCount(b, 300); },
+        {"header claims more records",
+         [](std::string b) { return WithRecordCount(b, 300); },
          {"文件头记录数为 300，文件只有 210 条记录"}},
-        {"cut in the middle of a record", [](std::string b) { return b.substr(0, 32 + 17 * 150 + 5); },
+        {"cut in the middle of a record",
+         [](std::string b) { return b.substr(0, 32 + 17 * 150 + 5); },
          {"文件头记录数为 210，第 151 条记录不完整"}},
         // A 大乐透 bet among them (records as wide as it).
         {"a bet of another lottery",
@@ -794,7 +798,8 @@ const std::vector<TDamage>& Damages() {
          },
          {"第 7 条记录的投注不是“双色球”的投注", "01 02 03 04 05 + 01 02"}},
         // >>> A number twice: refused once the record check knows it.
-        {"a number twice", [](std::string b) { return WithRecord(b, 7, "01 02 03 05 05 06"); },
+        {"a number twice",
+         [](std::string b) { return WithRecord(b, 7, "01 02 03 05 05 06"); },
          {"第 7 ", "01 02 03 05 05 06"}},
         {"a folder", nullptr, {}},
     };
@@ -934,8 +939,12 @@ const std::vector<TReader>& Readers() {
              TUnDoList undo(d.Path(), f.cur);
              return TPairCheck::RunQuick(lot, f.cur, 5, 0, 1000, &undo, nullptr).Msg;
          }},
-        {"分组162", [](auto&, auto& f) { return TPairCheck::RunGroup162(lot, f.cur, {"YYYYYY:0~9"}, {}, nullptr, nullptr).Msg; }},
-        {"标准150", [](auto&, auto& f) { return TPairCheck::RunStandard150(lot, f.cur, {{5, 0, 99}}, {}, nullptr, nullptr).Msg; }},
+        {"分组162",
+         [](auto&, auto& f) { return TPairCheck::RunGroup162(lot, f.cur, {"YYYYYY:0~9"}, {}, nullptr, nullptr).Msg; }},
+        {"标准150",
+         [](auto&, auto& f) {
+             return TPairCheck::RunStandard150(lot, f.cur, {{5, 0, 99}}, {}, nullptr, nullptr).Msg;
+         }},
         {"K码统计",
          [](auto&, auto& f) {
              std::vector<std::string> bets;

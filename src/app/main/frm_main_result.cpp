@@ -12,6 +12,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <memory>
 
 #include "app/chip/fra_chip_code.h"
 #include "app/chip/frm_chip_edit.h"
@@ -38,6 +39,14 @@ namespace {
 // The lottery the bets on the list belong to: they are read as its bets,
 // also when another lottery has been chosen since and they were kept.
 const TLotteryInfo& ListLottery() { return ResultLottery.LotteryID != 0 ? ResultLottery : CurLottery; }
+
+// The bet library of the list's own lottery when the list was kept across a
+// change of lottery (null otherwise): such bets are saved, sorted and
+// shuffled as the bets they are.
+std::unique_ptr<TVekResult> ForeignListLib(const TVekResult& lib) {
+    if (ListLottery().LotteryID == lib.Lottery().LotteryID) return nullptr;
+    return std::make_unique<TVekResult>(ListLottery(), lib.CurTZFile());
+}
 
 using WaitCursor = TWaitCursor;
 
@@ -385,7 +394,8 @@ void TfrmMainBase::SortClick() {
     if (!m_resultLib || !FileExists(CurTZFile)) return;
     try {
         WaitCursor wait;
-        m_resultLib->SortResultFile(CurTZFile);
+        const auto foreign = ForeignListLib(*m_resultLib);
+        (foreign ? *foreign : *m_resultLib).SortResultFile(CurTZFile);
     } catch (const VekError& e) {
         // A damaged file is refused and stays as it was.
         TShareFuncUi::ShowWarning(Q(e.what()), this);
@@ -398,7 +408,8 @@ void TfrmMainBase::ChaosClick() {
     if (!m_resultLib || !FileExists(CurTZFile)) return;
     try {
         WaitCursor wait;
-        m_resultLib->ShuffleResultFile(CurTZFile);
+        const auto foreign = ForeignListLib(*m_resultLib);
+        (foreign ? *foreign : *m_resultLib).ShuffleResultFile(CurTZFile);
     } catch (const VekError& e) {
         TShareFuncUi::ShowWarning(Q(e.what()), this);
         return;
@@ -464,7 +475,8 @@ void TfrmMainBase::SaveResultClick() {
                                                    Q(TResultEdit::ProposedResultName(CurLottery.LotteryName, CurIssue)),
                                                    QStringLiteral("vek"));
     if (file.isEmpty()) return;
-    const TResultOutcome out = TResultEdit::SaveResult(*m_resultLib, file.toStdString(), CurTZFile);
+    const auto foreign = ForeignListLib(*m_resultLib);
+    const TResultOutcome out = TResultEdit::SaveResult(foreign ? *foreign : *m_resultLib, file.toStdString(), CurTZFile);
     ShowOutcome(out.Ok, out.Message.empty() ? (out.Ok ? TResultEdit::kSaved : TResultEdit::kSaveFailed) : out.Message);
 }
 

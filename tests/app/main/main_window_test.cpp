@@ -843,6 +843,19 @@ void MainWindowTest::keptBetsOfAnotherLotteryAreReadAsTheirOwn() {
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
     QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果属于双色球"));
     QCOMPARE(listed(), shown);
+    // They are saved and sorted as the 双色球 bets they are.
+    const QString saved = m_dir->path() + QStringLiteral("/kept.vek");
+    WhenModal<QFileDialog>([saved](QFileDialog* d) {
+        d->selectFile(saved);
+        static_cast<QDialog*>(d)->accept();
+    });
+    w->Action(QStringLiteral("actSaveResult"))->trigger();
+    QCOMPARE(m_messages, QStringList{QStringLiteral("投注结果保存成功！")});
+    QCOMPARE(ReadAll(saved.toStdString()), bets);
+    m_messages.clear();
+    w->Action(QStringLiteral("actResultSort"))->trigger();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    QCOMPARE(listed(), shown);
 
     // 是: an empty 大乐透 list; 过滤恢复 lists the 双色球 bets again.
     ChooseLottery(w, QStringLiteral("双色球"));

@@ -82,11 +82,11 @@ void CheckHeader(const std::string& path, const char* raw, TChipFileInfo& info) 
 
 // `err` is the errno of the failed open: the user learns why (no permission,
 // no such file, a folder) and which file.
-// A folder opens for reading here, so it is named before the open.
 [[noreturn]] void ThrowOpenFailure(const std::string& path, int err) { throw FileError(CannotOpenFileText(path, err)); }
 
 // Opens the file and checks its header; the stream is left after the header.
 FilePtr OpenChecked(const std::string& path, TChipFileInfo& info) {
+    // A folder opens for reading here: it is named before the open.
     if (IsFolder(path)) ThrowOpenFailure(path, EISDIR);
     FilePtr f(std::fopen(path.c_str(), "rb"));
     if (!f) ThrowOpenFailure(path, errno);

@@ -85,7 +85,11 @@ void TfrmMainBase::ShowResultPage(const std::string& file, int page, bool recoun
         // A page holding a record that is no bet is not shown: its bets
         // would be taken for the file's. The damage is told once.
         m_resultModel->SetPage(TResultPage{});
+        // The counts read the header alone, which may be sound: the damage
+        // told already is still this damage, not to be told again.
+        const QString told = m_damagedWarned;
         if (recount) RefreshCounts();
+        if (m_damagedWarned.isEmpty()) m_damagedWarned = told;
         ReportDamagedFile(e.what());
     } catch (const std::exception&) {
         // A page that cannot be read leaves the view as it was; the counts

@@ -206,7 +206,7 @@ TBatchRunResult TimeBatchRuns(benchmark::State& state, const std::string& dir, c
     TBatchRunResult r;
     for (auto _ : state) {
         state.PauseTiming();
-        CopyFileReplacing(dir + "/all.vek", o.CurTZFile);
+        CopyFileReplacing(dir + "/all.vek", o.CurTZFile, TLotteryInfo{});
         state.ResumeTiming();
         r = TBatchFlt::Run(plans, env, o);
         if (r.State != TBatchRunResult::Outcome::Done) state.SkipWithError(r.Msg.c_str());
@@ -279,9 +279,9 @@ void BM_PairQuickCheck100k(benchmark::State& state) {
     TPairRunResult r;
     for (auto _ : state) {
         state.PauseTiming();
-        CopyFileReplacing(original, cur);
+        CopyFileReplacing(original, cur, TLotteryInfo{});
         state.ResumeTiming();
-        r = TPairCheck::RunQuick(cur, 5, 20, 48, nullptr, nullptr);
+        r = TPairCheck::RunQuick(TLotteryInfo{}, cur, 5, 20, 48, nullptr, nullptr);
         if (r.State != TPairRunResult::Outcome::Done) state.SkipWithError(r.Msg.c_str());
     }
     state.counters["bets"] = static_cast<double>(r.Before);

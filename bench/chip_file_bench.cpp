@@ -80,7 +80,7 @@ BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The block forms the bet library's own whole-file operations use.
 void BM_SaveChipRecords(benchmark::State& state) {
     Fixture& f = F();
-    const TChipRecords records = LoadChipRecords(f.file);
+    const TChipRecords records = LoadChipRecords(f.file, TLotteryInfo{});
     const std::string out = f.dir + "/saved.vek";
     for (auto _ : state) SaveChipRecords(out, records);
 }
@@ -89,7 +89,7 @@ BENCHMARK(BM_SaveChipRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_LoadChipRecords(benchmark::State& state) {
     Fixture& f = F();
     for (auto _ : state) {
-        const TChipRecords records = LoadChipRecords(f.file);
+        const TChipRecords records = LoadChipRecords(f.file, TLotteryInfo{});
         if (static_cast<int64_t>(records.Count()) != kAllBets) state.SkipWithError("wrong count");
     }
 }
@@ -100,7 +100,7 @@ BENCHMARK(BM_LoadChipRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_ReadBackAsViews(benchmark::State& state) {
     Fixture& f = F();
     for (auto _ : state) {
-        const TChipFileView view(f.file);
+        const TChipFileView view(f.file, TLotteryInfo{});
         TChipView bet;
         uint64_t sum = 0;
         for (size_t i = 0; i < view.Count(); ++i) {

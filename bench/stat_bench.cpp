@@ -126,7 +126,7 @@ void ResultSetStatistics(benchmark::State& state) {
     for (auto _ : state) {
         TResultDistribution d;
         TResultStat::Distribution(w.BetFile, "号码和值", "YYYYYYY", w.Lot, d);
-        const TChipRecords recs = LoadChipRecords(w.BetFile);
+        const TChipRecords recs = LoadChipRecords(w.BetFile, TLotteryInfo{});
         std::vector<std::string_view> entries;
         entries.reserve(recs.Count());
         for (size_t i = 0; i < recs.Count(); ++i) entries.push_back(recs.Text(i));

@@ -87,7 +87,8 @@ int RunBatch(const TArgs& args) {
                 throw std::runtime_error("cannot replace " + kept);
             }
         } else {
-            CopyScratchFile(input, kept);
+            const TChipFileView source(input, TLotteryInfo{});
+            CopyScratchFile(source, kept);
         }
     }
     TBatchRunOptions options;

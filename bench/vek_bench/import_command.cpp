@@ -100,7 +100,7 @@ int RunAppend(const TArgs& args) {
     TProgramFolderData folder(args.Require("db"));
     TVekResult lib(folder.Lottery(args.RequireInt("lottery")));
     const std::string in = args.Require("in"), list = args.Require("list"), out = args.Require("out");
-    CopyFileReplacing(list, out);
+    CopyFileReplacing(list, out, lib.Lottery());
     const double start = NowSeconds();
     const TResultOutcome r = TResultEdit::AppendResult(lib, in, out, args.Get("repeats", "1") != "0", nullptr);
     const double seconds = NowSeconds() - start;

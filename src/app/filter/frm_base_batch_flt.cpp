@@ -402,7 +402,7 @@ std::string TfrmBatchFlt::LastListFile() const { return LastBatFile; }
 
 void TfrmBatchFlt::RunBatch(std::string& Msg) {
     if (!FileExists(CurTZFile) || FileSize(CurTZFile) <= 4) {
-        Msg = TBatchFlt::kNoBets;
+        Msg = MissingFileText(CurTZFile, TBatchFlt::kNoBets);
         return;
     }
     CheckReady(Msg);

@@ -304,16 +304,16 @@ void TfrmValidate26::btnOKClick() {
         std::vector<TPairRule> rules;
         for (int i = 0; i < 4; ++i)
             if (chkShot[i]->isChecked()) rules.push_back({kRuleK[i], edtShotA[i]->value(), edtShotB[i]->value()});
-        RunLoop([&](IProgress& p) { r = TPairCheck::RunStandard150(file, rules, tolerance, UnDoList, &p); },
+        RunLoop([&](IProgress& p) { r = TPairCheck::RunStandard150(CurLottery, file, rules, tolerance, UnDoList, &p); },
                 QStringLiteral("正在进行150注校验处理，请稍等 ..."));
     } else if (page == kPageGroup162) {
         std::vector<std::string> lines;
         for (const QString& l : Lines()) lines.push_back(l.toStdString());
-        RunLoop([&](IProgress& p) { r = TPairCheck::RunGroup162(file, lines, tolerance, UnDoList, &p); },
+        RunLoop([&](IProgress& p) { r = TPairCheck::RunGroup162(CurLottery, file, lines, tolerance, UnDoList, &p); },
                 QStringLiteral("正在进行校验处理，请稍等 ..."));
     } else {
         const int32_t lo = edtFastMin->value(), hi = edtFastMax->value();
-        RunLoop([&](IProgress& p) { r = TPairCheck::RunQuick(file, k, lo, hi, UnDoList, &p); },
+        RunLoop([&](IProgress& p) { r = TPairCheck::RunQuick(CurLottery, file, k, lo, hi, UnDoList, &p); },
                 QStringLiteral("正在进行%1码校验处理，请稍等 ...").arg(k));
     }
     switch (r.State) {
@@ -354,7 +354,7 @@ void TfrmValidate26::btnStatClick() {
     bool ok = false;
     const std::string file = CurTZFile;
     const int k = m_matchCount;
-    RunLoop([&](IProgress& p) { ok = TPairCheck::PairStatistics(file, k, &p, bets, counts, error); },
+    RunLoop([&](IProgress& p) { ok = TPairCheck::PairStatistics(CurLottery, file, k, &p, bets, counts, error); },
             QStringLiteral("正在进行%1码统计处理，请稍等 ...").arg(k));
     if (!ok) {
         if (!error.empty()) TShareFuncUi::ShowWarning(Q(error), this);
@@ -381,7 +381,7 @@ void TfrmValidate26::btnHisStatClick() {
     bool ok = false;
     const std::string file = CurTZFile;
     const int k = m_matchCount;
-    RunLoop([&](IProgress& p) { ok = TPairCheck::HistoryHits(file, draw, k, &p, counters, error); },
+    RunLoop([&](IProgress& p) { ok = TPairCheck::HistoryHits(CurLottery, file, draw, k, &p, counters, error); },
             QStringLiteral("正在进行%1码统计处理，请稍等 ...").arg(k));
     if (!ok) {
         if (!error.empty()) TShareFuncUi::ShowWarning(Q(error), this);

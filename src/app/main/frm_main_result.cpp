@@ -12,6 +12,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <memory>
 
 #include "app/chip/fra_chip_code.h"
 #include "app/chip/frm_chip_edit.h"
@@ -35,6 +36,17 @@ namespace vek {
 
 namespace {
 
+// The lottery the bets on the list belong to: they are read as its bets,
+// also when another lottery has been chosen since and they were kept.
+const TLotteryInfo& ListLottery() { return ResultLottery.LotteryID != 0 ? ResultLottery : CurLottery; }
+
+// The bet library of the list's own lottery when the list was kept across a
+// change of lottery (null otherwise): such bets are saved, sorted and
+// shuffled as the bets they are.
+std::unique_ptr<TVekResult> ForeignListLib(const TVekResult& lib) {
+    if (ListLottery().LotteryID == lib.Lottery().LotteryID) return nullptr;
+    return std::make_unique<TVekResult>(ListLottery(), lib.CurTZFile());
+}
 
 using WaitCursor = TWaitCursor;
 
@@ -58,9 +70,10 @@ void TfrmMainBase::ShowResultPage(const std::string& file, int page, bool recoun
     if (!m_resultLib) return;
     const std::string name = file.empty() ? CurTZFile : file;
     try {
-        if (!FileExists(name)) return;
+        // A folder in place of the file is read, and refused as one.
+        if (!FileExists(name) && !IsFolder(name)) return;
         if (recount) ClearListStatus();
-        TResultPage p = TResultEdit::ReadPage(*m_resultLib, name, page);
+        TResultPage p = TResultEdit::ReadPage(*m_resultLib, name, page, ListLottery());
         p.Page = page;
         m_resultModel->SetPage(std::move(p));
         lstResult->setCurrentIndex(m_resultModel->index(0, 1));
@@ -72,7 +85,11 @@ void TfrmMainBase::ShowResultPage(const std::string& file, int page, bool recoun
         // A page holding a record that is no bet is not shown: its bets
         // would be taken for the file's. The damage is told once.
         m_resultModel->SetPage(TResultPage{});
+        // The counts read the header alone, which may be sound: the damage
+        // told already is still this damage, not to be told again.
+        const QString told = m_damagedWarned;
         if (recount) RefreshCounts();
+        if (m_damagedWarned.isEmpty()) m_damagedWarned = told;
         ReportDamagedFile(e.what());
     } catch (const std::exception&) {
         // A page that cannot be read leaves the view as it was; the counts
@@ -134,7 +151,7 @@ void TfrmMainBase::ListAfterLotteryChange() {
         return;
     }
     try {
-        SetUndoEnabled(m_undo && m_undo->SaveSnapshot());
+        SetUndoEnabled(m_undo && m_undo->SaveSnapshot(ListLottery()));
         m_chip->SetCurTZFile(CurTZFile);
         m_chip->OutputFile = CurTZFile;
         m_chip->ClearResultFile();
@@ -216,14 +233,15 @@ void TfrmMainBase::UndoClick() {
     try {
         WaitCursor wait;
         more = m_undo->Undo();
-        ShowResultPage(std::string(), 1, true);
-        // The bets back may be another lottery's (cleared after a switch).
+        // The bets back may be another lottery's (cleared after a switch):
+        // they are read as that lottery's.
         const int32_t made = m_undo->RestoredTag();
         if (made != 0 && made != ResultLottery.LotteryID && m_dm) {
             TLotteryInfo info;
             m_dm->GetLotteryInfo(made, info);
             if (info.LotteryID == made) SetResultLottery(info);
         }
+        ShowResultPage(std::string(), 1, true);
         if (ResultLottery.LotteryID != 0 && ResultLottery.LotteryID != CurLottery.LotteryID)
             SetListStatus(Q(TResultEdit::ForeignListStatus(ResultLottery)));
         else
@@ -293,7 +311,8 @@ void TfrmMainBase::ChipDeleteClick() {
     const std::vector<int64_t> ordinals = SelectedOrdinals();
     if (ordinals.empty()) return;
     const int page = CurrentPage();
-    const TResultOutcome out = TResultEdit::DeleteRange(CurTZFile, ordinals.front(), ordinals.back(), m_undo.get());
+    const TResultOutcome out =
+        TResultEdit::DeleteRange(ListLottery(), CurTZFile, ordinals.front(), ordinals.back(), m_undo.get());
     // Only a delete that happened can be undone; after a refused one, undo
     // would bring back an older file instead.
     if (out.Ok)
@@ -377,15 +396,28 @@ void TfrmMainBase::ShrinkClick(int tag) {
 
 void TfrmMainBase::SortClick() {
     if (!m_resultLib || !FileExists(CurTZFile)) return;
-    WaitCursor wait;
-    m_resultLib->SortResultFile(CurTZFile);
+    try {
+        WaitCursor wait;
+        const auto foreign = ForeignListLib(*m_resultLib);
+        (foreign ? *foreign : *m_resultLib).SortResultFile(CurTZFile);
+    } catch (const VekError& e) {
+        // A damaged file is refused and stays as it was.
+        TShareFuncUi::ShowWarning(Q(e.what()), this);
+        return;
+    }
     ShowResultPage(std::string(), 1, false);
 }
 
 void TfrmMainBase::ChaosClick() {
     if (!m_resultLib || !FileExists(CurTZFile)) return;
-    WaitCursor wait;
-    m_resultLib->ShuffleResultFile(CurTZFile);
+    try {
+        WaitCursor wait;
+        const auto foreign = ForeignListLib(*m_resultLib);
+        (foreign ? *foreign : *m_resultLib).ShuffleResultFile(CurTZFile);
+    } catch (const VekError& e) {
+        TShareFuncUi::ShowWarning(Q(e.what()), this);
+        return;
+    }
     ShowResultPage(std::string(), 1, false);
 }
 
@@ -447,7 +479,8 @@ void TfrmMainBase::SaveResultClick() {
                                                    Q(TResultEdit::ProposedResultName(CurLottery.LotteryName, CurIssue)),
                                                    QStringLiteral("vek"));
     if (file.isEmpty()) return;
-    const TResultOutcome out = TResultEdit::SaveResult(*m_resultLib, file.toStdString(), CurTZFile);
+    const auto foreign = ForeignListLib(*m_resultLib);
+    const TResultOutcome out = TResultEdit::SaveResult(foreign ? *foreign : *m_resultLib, file.toStdString(), CurTZFile);
     ShowOutcome(out.Ok, out.Message.empty() ? (out.Ok ? TResultEdit::kSaved : TResultEdit::kSaveFailed) : out.Message);
 }
 

@@ -360,7 +360,7 @@ QString TfrmPrintBase::SuggestedSheetName(const TPrintContext& context, const QD
 void TfrmPrintBase::ExcelClick() {
     const TPrintContext context = Context();
     if (!FileExists(m_betFile)) {
-        TShareFuncUi::ShowWarning(QString::fromUtf8(kNoBets), this);
+        TShareFuncUi::ShowWarning(Q(MissingFileText(m_betFile, kNoBets)), this);
         return;
     }
     TFileDialogs dialogs(this);
@@ -403,8 +403,11 @@ void TfrmPrintBase::FitToPage(QTextDocument& doc, QPrinter& printer) {
 
 bool TfrmPrintBase::BuildReport(QTextDocument& doc) {
     TChipFileInfo info;
-    if (!FileExists(m_betFile) || !ReadChipFileInfo(m_betFile, info)) {
-        TShareFuncUi::ShowWarning(QString::fromUtf8(kNoBets), this);
+    std::string why;
+    if (!FileExists(m_betFile) || !ReadChipFileInfo(m_betFile, info, &why)) {
+        // A damaged file or a folder is named as such, not as no bets.
+        TShareFuncUi::ShowWarning(
+            Q(FileExists(m_betFile) || IsFolder(m_betFile) ? MissingFileText(m_betFile, why) : kNoBets), this);
         return false;
     }
     if (info.Header.RecordCount > kMaxPrintBets) {

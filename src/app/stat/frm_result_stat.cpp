@@ -30,6 +30,7 @@
 #include "app/stat/stat_html_view.h"
 #include "engine/chip/chip_file.h"
 #include "engine/chip/chip_result.h"
+#include "engine/common/errors.h"
 #include "engine/common/file_util.h"
 #include "engine/common/paths.h"
 #include "engine/common/progress.h"
@@ -141,7 +142,7 @@ void TfrmResultStat2::Refresh() {
     if (TVekFunc::GetFeatureCode(name) <= 0) return;
     TWaitCursor wait;
     if (!FileExists(CurTZFile)) {
-        TShareFuncUi::ShowWarning(Q(kResultEmptyWarning), this);
+        TShareFuncUi::ShowWarning(Q(MissingFileText(CurTZFile, kResultEmptyWarning)), this);
         return;
     }
     const std::string mask = fraLocSelect->GetPosMask().toStdString();
@@ -181,9 +182,9 @@ struct TfrmResultStat::TEntries {
 
     // The bets of the file, when they are what is counted (on the worker
     // thread: a big file takes a moment).
-    void LoadFile(const std::string& betFile) {
+    void LoadFile(const std::string& betFile, const TLotteryInfo& lottery) {
         if (!FromFile) return;
-        Records = LoadChipRecords(betFile);
+        Records = LoadChipRecords(betFile, lottery);
         Views.reserve(Records.Count());
         for (size_t i = 0; i < Records.Count(); ++i) Views.push_back(Records.Text(i));
     }
@@ -394,7 +395,7 @@ bool TfrmResultStat::LoadEntries(TEntries& entries) {
         return true;
     }
     if (!FileExists(CurTZFile)) {
-        TShareFuncUi::ShowWarning(Q(kResultNoFileWarning), this);
+        TShareFuncUi::ShowWarning(Q(MissingFileText(CurTZFile, kResultNoFileWarning)), this);
         return false;
     }
     return true;
@@ -424,13 +425,20 @@ void TfrmResultStat::CountSingles() {
     TSingleCount counts;
     const std::string betFile = CurTZFile;
     TWaitCursor wait;
-    const bool finished = RunWindowLoop(
-        this,
-        [&](IProgress&) {
-            entries.LoadFile(betFile);
-            counts = TResultStat::CountSingles(entries.Views, start, end, lottery);
-        },
-        QStringLiteral("正在统计，请稍等 ..."));
+    bool finished = false;
+    try {
+        finished = RunWindowLoop(
+            this,
+            [&](IProgress&) {
+                entries.LoadFile(betFile, lottery);
+                counts = TResultStat::CountSingles(entries.Views, start, end, lottery);
+            },
+            QStringLiteral("正在统计，请稍等 ..."));
+    } catch (const VekError& e) {
+        // A damaged bet file is refused with what is wrong and where.
+        TShareFuncUi::ShowWarning(Q(e.what()), this);
+        return;
+    }
     if (!finished) return;
 
     std::vector<TChartPoint> bars;
@@ -452,13 +460,18 @@ void TfrmResultStat::CountCombinations() {
     const std::string betFile = CurTZFile;
     std::vector<TCombCountRow> rows;
     TWaitCursor wait;
-    RunWindowLoop(
-        this,
-        [&](IProgress& p) {
-            entries.LoadFile(betFile);
-            rows = TResultStat::CountCombinations(entries.Views, n, onlyShown, lottery, &p);
-        },
-        QStringLiteral("正在生成统计图表，请稍等 ..."));
+    try {
+        RunWindowLoop(
+            this,
+            [&](IProgress& p) {
+                entries.LoadFile(betFile, lottery);
+                rows = TResultStat::CountCombinations(entries.Views, n, onlyShown, lottery, &p);
+            },
+            QStringLiteral("正在生成统计图表，请稍等 ..."));
+    } catch (const VekError& e) {
+        TShareFuncUi::ShowWarning(Q(e.what()), this);
+        return;
+    }
     if (entries.Views.empty()) return;
 
     // A cancelled run shows the rows counted until then.

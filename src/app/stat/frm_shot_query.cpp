@@ -261,7 +261,7 @@ void TfrmBaseShotQuery::btnQueryClick() {
         return;
     }
     if (!FileExists(CurTZFile)) {
-        message = Q(std::string(kShotNoBetFile));
+        message = Q(MissingFileText(CurTZFile, kShotNoBetFile));
     } else {
         QString draw;
         GetDrawText(draw);

@@ -168,6 +168,11 @@ bool TChipBase::CheckSettings() {
     return ok;
 }
 
+const TLotteryInfo& TChipBase::Lottery() const {
+    static const TLotteryInfo none;
+    return none;
+}
+
 void TChipBase::ClearResultFile() {
     TChipFileInfo info;
     std::string error;

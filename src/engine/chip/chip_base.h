@@ -79,6 +79,9 @@ public:
     // touched. Base: every plan may give bets.
     virtual bool CheckYield() { return true; }
     virtual void Reset();
+    // The lottery of the bets written and read. Base: none (the form of a
+    // bet alone is checked).
+    virtual const TLotteryInfo& Lottery() const;
     // The 中N保N reduction of the current bet file; see TVekChip.
     virtual int ShrinkResult(int type, const std::string& options, IProgress* progress = nullptr) = 0;
 

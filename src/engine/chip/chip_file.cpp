@@ -21,6 +21,7 @@
 #include "engine/common/file_util.h"
 #include "engine/common/progress.h"
 #include "engine/common/work_pool.h"
+#include "engine/chip/vek_result.h"
 
 namespace vek {
 
@@ -54,6 +55,10 @@ std::string DamagedText(const std::string& path, const std::string& why) {
 bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 // Checks a header against the file size and fills info; throws FileError.
+// The header must account for every byte of the file: records missing at the
+// end (a file cut short, a header claiming more) and records the header does
+// not count (a header claiming fewer, which would lose the rest without a
+// word at the next pass) are both damage.
 void CheckHeader(const std::string& path, const char* raw, TChipFileInfo& info) {
     if (info.FileSize > kMaxChipFileSize) throw FileError(ChipFileTooLargeText(path));
     info.Header = TChipFileHeader::Decode(raw);
@@ -62,25 +67,27 @@ void CheckHeader(const std::string& path, const char* raw, TChipFileInfo& info) 
     if (h.RecordSize < 0 || h.RecordSize > kMaxRecordSize)
         throw FileError(DamagedText(path, "记录长度 " + std::to_string(h.RecordSize) + " 不正确"));
     if (h.RecordSize == 0 && h.RecordCount > 0) throw FileError(DamagedText(path, "记录长度为0却有记录"));
-    if (h.RecordSize == 0) {
-        info.CompleteRecords = 0;
-    } else {
-        const int64_t room = (info.FileSize - TChipFileHeader::kSize) / h.RecordSize;
-        info.CompleteRecords = room < h.RecordCount ? room : h.RecordCount;
-    }
+    const int64_t body = info.FileSize - TChipFileHeader::kSize;
+    const int64_t expected = int64_t{h.RecordCount} * h.RecordSize;
+    if (body == expected) return;
+    const std::string count = "文件头记录数为 " + std::to_string(h.RecordCount) + "，";
+    if (h.RecordSize == 0 || (body > expected && body % h.RecordSize != 0))
+        throw FileError(DamagedText(path, count + "文件末尾多出 " + std::to_string(body - expected) + " 字节"));
+    const int64_t whole = body / h.RecordSize;
+    if (body % h.RecordSize != 0)
+        throw FileError(DamagedText(path, count + "第 " + std::to_string(whole + 1) + " 条记录不完整"));
+    throw FileError(DamagedText(path, count + (body < expected ? "文件只有 " : "文件却有 ") + std::to_string(whole) +
+                                          " 条记录"));
 }
 
 // `err` is the errno of the failed open: the user learns why (no permission,
 // no such file, a folder) and which file.
 [[noreturn]] void ThrowOpenFailure(const std::string& path, int err) { throw FileError(CannotOpenFileText(path, err)); }
 
-std::string IncompleteText(const std::string& path, const TChipFileInfo& info) {
-    return DamagedText(path, "文件头记录数为 " + std::to_string(info.Header.RecordCount) + "，第 " +
-                                 std::to_string(info.CompleteRecords + 1) + " 条记录不完整");
-}
-
 // Opens the file and checks its header; the stream is left after the header.
 FilePtr OpenChecked(const std::string& path, TChipFileInfo& info) {
+    // A folder opens for reading here: it is named before the open.
+    if (IsFolder(path)) ThrowOpenFailure(path, EISDIR);
     FilePtr f(std::fopen(path.c_str(), "rb"));
     if (!f) ThrowOpenFailure(path, errno);
     struct stat st {};
@@ -218,33 +225,30 @@ bool ReadChipFileInfo(const std::string& path, TChipFileInfo& info, std::string*
     }
 }
 
-std::string IncompleteChipFileText(const std::string& path, const TChipFileInfo& info) {
-    return IncompleteText(path, info);
-}
-
-TChipRecords LoadChipRecords(const std::string& path, TChipFileHeader* header) {
+TChipRecords LoadChipRecords(const std::string& path, const TLotteryInfo& lottery, TChipFileHeader* header) {
     TChipFileInfo info;
     FilePtr f = OpenChecked(path, info);
     const TChipFileHeader& h = info.Header;
-    if (info.CompleteRecords < h.RecordCount) throw FileError(IncompleteText(path, info));
     TChipRecords out(h.RecordSize);
     ReadBlock(f.get(), out.Data(), static_cast<size_t>(h.RecordCount) * static_cast<size_t>(h.RecordSize), path);
+    CheckBetFileRecords(lottery, out.Data().data(), out.Count(), h.RecordSize, path);
     if (header) *header = h;
     return out;
 }
 
-TChipRecords ReadChipRecordRange(const std::string& path, int64_t first, int64_t count,
+TChipRecords ReadChipRecordRange(const std::string& path, const TLotteryInfo& lottery, int64_t first, int64_t count,
                                  TChipFileHeader* header) {
     TChipFileInfo info;
     FilePtr f = OpenChecked(path, info);
     const TChipFileHeader& h = info.Header;
     if (header) *header = h;
     TChipRecords out(h.RecordSize);
-    if (first < 0 || count <= 0 || first >= info.CompleteRecords) return out;
-    const int64_t n = std::min(count, info.CompleteRecords - first);
+    if (first < 0 || count <= 0 || first >= h.RecordCount) return out;
+    const int64_t n = std::min(count, h.RecordCount - first);
     if (::fseeko(f.get(), static_cast<off_t>(TChipFileHeader::kSize + first * h.RecordSize), SEEK_SET) != 0)
         throw FileError("对不起，读取文件失败：" + path);
     ReadBlock(f.get(), out.Data(), static_cast<size_t>(n * h.RecordSize), path);
+    CheckBetFileRecords(lottery, out.Data().data(), out.Count(), h.RecordSize, path, first);
     return out;
 }
 
@@ -269,14 +273,23 @@ void SaveChipRecords(const std::string& path, const TChipRecords& records) {
 }
 
 std::string_view TChipFileView::Text(size_t i) const {
+    // Checked records hold bet text and blanks only.
     std::string_view r = Raw(i);
     size_t b = 0, e = r.size();
-    while (b < e && IsBlankByte(r[b])) ++b;
-    while (e > b && IsBlankByte(r[e - 1])) --e;
+    while (b < e && r[b] == ' ') ++b;
+    while (e > b && r[e - 1] == ' ') --e;
     return r.substr(b, e - b);
 }
 
-TChipFileView::TChipFileView(const std::string& path) {
+TChipFileView::TChipFileView(const std::string& path, const TLotteryInfo& lottery)
+    : TChipFileView(path, lottery, true) {}
+
+std::unique_ptr<TChipFileView> TChipFileView::OpenParsedByReader(const std::string& path, const TLotteryInfo& lottery) {
+    return std::unique_ptr<TChipFileView>(new TChipFileView(path, lottery, false));
+}
+
+TChipFileView::TChipFileView(const std::string& path, const TLotteryInfo& lottery, bool checkRecords) : m_path(path) {
+    if (IsFolder(path)) ThrowOpenFailure(path, EISDIR);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) ThrowOpenFailure(path, errno);
     struct Closer {
@@ -291,7 +304,6 @@ TChipFileView::TChipFileView(const std::string& path) {
     if (info.FileSize < TChipFileHeader::kSize || ::pread(fd, raw, sizeof raw, 0) != sizeof raw)
         throw FileError(DamagedText(path, "文件不足32字节的文件头"));
     CheckHeader(path, raw, info);
-    if (info.CompleteRecords < info.Header.RecordCount) throw FileError(IncompleteText(path, info));
     m_header = info.Header;
     m_count = static_cast<size_t>(info.Header.RecordCount);
     if (m_count == 0) return;
@@ -301,6 +313,14 @@ TChipFileView::TChipFileView(const std::string& path) {
     ::madvise(map, m_mapSize, MADV_SEQUENTIAL);
     m_map = map;
     m_records = static_cast<const char*>(map) + TChipFileHeader::kSize;
+    if (checkRecords) {
+        try {
+            CheckBetFileRecords(lottery, m_records, m_count, m_header.RecordSize, path);
+        } catch (...) {
+            ::munmap(m_map, m_mapSize);
+            throw;
+        }
+    }
 }
 
 TChipFileView::~TChipFileView() {
@@ -414,15 +434,15 @@ void ShuffleChipRecords(TChipRecords& records, uint64_t seed) {
     Reorder(records, ShuffledOrder(records.Count(), seed));
 }
 
-void SortChipFile(const std::string& path) {
-    const TChipFileView view(path);
+void SortChipFile(const std::string& path, const TLotteryInfo& lottery) {
+    const TChipFileView view(path, lottery);
     if (view.Count() < 2) return;
     RewriteInOrder(path, view,
                    SortedOrder(view.Records(), static_cast<size_t>(view.RecordSize()), view.Count()));
 }
 
-void ShuffleChipFile(const std::string& path, uint64_t seed) {
-    const TChipFileView view(path);
+void ShuffleChipFile(const std::string& path, const TLotteryInfo& lottery, uint64_t seed) {
+    const TChipFileView view(path, lottery);
     if (view.Count() < 2) return;
     RewriteInOrder(path, view, ShuffledOrder(view.Count(), seed));
 }
@@ -463,9 +483,16 @@ void CopyOver(const std::string& source, const std::string& target, bool durable
 
 }  // namespace
 
-void CopyFileReplacing(const std::string& source, const std::string& target) { CopyOver(source, target, true); }
+void CopyFileReplacing(const std::string& source, const std::string& target, const TLotteryInfo& lottery) {
+    const TChipFileView checked(source, lottery);
+    CopyOver(source, target, true);
+}
 
-void CopyScratchFile(const std::string& source, const std::string& target) { CopyOver(source, target, false); }
+void CopyFileReplacing(const TChipFileView& source, const std::string& target) {
+    CopyOver(source.Path(), target, true);
+}
+
+void CopyScratchFile(const TChipFileView& source, const std::string& target) { CopyOver(source.Path(), target, false); }
 
 std::string LowerExtension(std::string_view path) {
     const size_t slash = path.find_last_of('/');

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -101,30 +102,30 @@ private:
 struct TChipFileInfo {
     TChipFileHeader Header;
     int64_t FileSize = 0;
-    // Records wholly present in the file: RecordCount, unless the file ends
-    // before them.
-    int64_t CompleteRecords = 0;
 };
 
-// Reads and checks the header of a bet file. False with a text for the user
-// in *error when the file is missing, shorter than a header, or its header
-// cannot be right (negative counts, record size 0 with records, a record size
-// beyond any bet). A file that ends before RecordCount records is not an
-// error here: CompleteRecords says how many are there.
+// Reads and checks the header of a bet file, without its records: for
+// readers of the counts alone. False with a text for the user in *error when
+// the file is missing or a folder, shorter than a header, its header cannot
+// be right (negative counts, record size 0 with records, a record size beyond
+// any bet), or the header disagrees with the file's size in either direction
+// (RecordCount × RecordSize + 32 bytes, no more and no less): a file cut
+// short and a header that counts fewer records than follow are both damage.
 bool ReadChipFileInfo(const std::string& path, TChipFileInfo& info, std::string* error = nullptr);
-// The text for the user about a file that ends before its RecordCount
-// records (it names the first incomplete record).
-std::string IncompleteChipFileText(const std::string& path, const TChipFileInfo& info);
 
-// Every record of the file in one read. Throws FileError (with a text for the
-// user) when the header is damaged or the file ends before its RecordCount
-// records; the text names the first incomplete record.
-TChipRecords LoadChipRecords(const std::string& path, TChipFileHeader* header = nullptr);
+// Every way to read the records of a bet file goes through the door below:
+// the header is checked as ReadChipFileInfo does, and every record read is
+// held to `lottery` (the lottery the file belongs to) by TBetRecordCheck. A
+// file that fails either is refused with FileError, its text for the user
+// naming the file and the first bad record, and nothing of it is used.
 
-// Up to `count` records from record `first` (0-based): one seek and one read,
-// stopping at the end of the file. Throws FileError for a missing file or a
-// damaged header.
-TChipRecords ReadChipRecordRange(const std::string& path, int64_t first, int64_t count,
+// Every record of the file in one read.
+TChipRecords LoadChipRecords(const std::string& path, const TLotteryInfo& lottery, TChipFileHeader* header = nullptr);
+
+// Up to `count` records from record `first` (0-based): the header and those
+// records are read and checked, nothing else, so a page costs one seek and
+// one read whatever the file's size.
+TChipRecords ReadChipRecordRange(const std::string& path, const TLotteryInfo& lottery, int64_t first, int64_t count,
                                  TChipFileHeader* header = nullptr);
 
 // Replaces `path` with a bet file of the records: TotalBets and RecordCount
@@ -134,16 +135,25 @@ TChipRecords ReadChipRecordRange(const std::string& path, int64_t first, int64_t
 void SaveChipRecords(const std::string& path, const TChipRecords& records);
 
 // A bet file mapped read-only: every record in place, without copying it
-// into fresh memory. Only a whole file is mapped: the constructor throws
-// FileError (with a text for the user) when the header is damaged or the file
-// ends before its RecordCount records, naming the first incomplete record.
+// into fresh memory. The constructor is the door for a whole file: it throws
+// FileError (with a text for the user) unless the header agrees with the
+// file's size and every record is a whole bet of `lottery`.
 class TChipFileView {
 public:
-    explicit TChipFileView(const std::string& path);
+    TChipFileView(const std::string& path, const TLotteryInfo& lottery);
     ~TChipFileView();
     TChipFileView(const TChipFileView&) = delete;
     TChipFileView& operator=(const TChipFileView&) = delete;
 
+    // For a reader that parses every record once anyway, through a
+    // TBetRecordCheck of the same lottery, before it uses the record, and
+    // refuses the file with BetRecordRefusal at the first one that is no bet
+    // (the filter pass, whose judging is that parse): the header is checked
+    // here, the records are left to that parse, so a pass reads its input
+    // once.
+    static std::unique_ptr<TChipFileView> OpenParsedByReader(const std::string& path, const TLotteryInfo& lottery);
+
+    const std::string& Path() const { return m_path; }
     const TChipFileHeader& Header() const { return m_header; }
     int32_t RecordSize() const { return m_header.RecordSize; }
     size_t Count() const { return m_count; }
@@ -152,10 +162,13 @@ public:
         return std::string_view(m_records + i * static_cast<size_t>(m_header.RecordSize),
                                 static_cast<size_t>(m_header.RecordSize));
     }
-    // The record's bet text, blanks and control bytes at either end dropped.
+    // The record's bet text, the padding blanks dropped.
     std::string_view Text(size_t i) const;
 
 private:
+    TChipFileView(const std::string& path, const TLotteryInfo& lottery, bool checkRecords);
+
+    std::string m_path;
     TChipFileHeader m_header;
     size_t m_count = 0;
     void* m_map = nullptr;
@@ -193,21 +206,26 @@ private:
 
 // Records in ascending text order.
 void SortChipRecords(TChipRecords& records);
-// A whole bet file sorted / shuffled and replaced through a temporary file;
-// a damaged file throws FileError and stays as it was.
-void SortChipFile(const std::string& path);
-void ShuffleChipFile(const std::string& path, uint64_t seed);
+// A whole bet file of `lottery` sorted / shuffled and replaced through a
+// temporary file; a damaged file throws FileError and stays as it was.
+void SortChipFile(const std::string& path, const TLotteryInfo& lottery);
+void ShuffleChipFile(const std::string& path, const TLotteryInfo& lottery, uint64_t seed);
 // Records in a random order, every order equally likely for a given source
 // of randomness (the seed).
 void ShuffleChipRecords(TChipRecords& records, uint64_t seed);
 
-// Copies `source` over `target` through a temporary file and a rename.
-// Throws FileError; the target stays as it was on failure.
-void CopyFileReplacing(const std::string& source, const std::string& target);
-// The same for a scratch copy the program never reads back: it is not made
-// durable (a crash may lose it without harm), and the file it replaces is
-// freed in the background, so the copy costs little beside a filter pass.
-void CopyScratchFile(const std::string& source, const std::string& target);
+// Copies the bet file `source` over `target` through a temporary file and a
+// rename, once `source` has passed the door as a bet file of `lottery`.
+// Throws FileError; a damaged source is refused with its text and the target
+// stays as it was, as it does on any other failure.
+void CopyFileReplacing(const std::string& source, const std::string& target, const TLotteryInfo& lottery);
+// The same for a file its reader has opened through the door already.
+void CopyFileReplacing(const TChipFileView& source, const std::string& target);
+// The same for a scratch copy the program never reads back, of a file its
+// reader has opened: it is not made durable (a crash may lose it without
+// harm), and the file it replaces is freed in the background, so the copy
+// costs little beside a filter pass.
+void CopyScratchFile(const TChipFileView& source, const std::string& target);
 
 // True when the file name ends in `ext` (".txt"), letters of either case.
 bool HasExtension(std::string_view path, std::string_view ext);

@@ -227,8 +227,7 @@ int TChipResult::SingleBetLength() const {
 
 void TChipResult::ReadRecords(const std::string& file, TStrArrayChip& list, bool numbered) const {
     if (IsFolder(file)) throw FileError(FolderNotFileText(file));
-    const TChipFileView records(file);
-    CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), file);
+    const TChipFileView records(file, m_lottery);
     list.reserve(list.size() + records.Count());
     for (size_t i = 0; i < records.Count(); ++i) {
         if (numbered) {
@@ -245,8 +244,7 @@ void TChipResult::SplitRecordsByForm(const std::string& file, TStrArrayChip& com
     // shorter than a bet of both zones; they are single bets all the same.
     const size_t both = static_cast<size_t>(std::max(0, SingleBetLength()));
     const size_t firstZone = static_cast<size_t>(std::max(0, m_lottery.ACount * 3 - 1));
-    const TChipFileView records(file);
-    CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), file);
+    const TChipFileView records(file, m_lottery);
     for (size_t i = 0; i < records.Count(); ++i) {
         const std::string_view bet = TrimView(records.Text(i));
         if (bet.empty()) continue;
@@ -285,8 +283,7 @@ int TChipResult::SplitRecordsByLength(const std::string& file, TStrArrayChip& lo
                                       TStrArrayChip& equal, int* stopAt) const {
     if (stopAt) *stopAt = 0;
     if (NoBetFile(file)) return 0;
-    const TChipFileView records(file);
-    CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), file);
+    const TChipFileView records(file, m_lottery);
     SplitByLength(records, records.Count(), [](const TChipFileView& r, size_t i) { return r.Text(i); }, longer,
                   length, equal, stopAt);
     return 1;
@@ -380,13 +377,16 @@ void TChipResult::ExpandTextFile(const std::string& file, IProgress* progress) {
 }
 
 void TChipResult::ReadPage(TStrArrayChip& list, const std::string& file, int page) const {
+    ReadPage(list, file, page, m_lottery);
+}
+
+void TChipResult::ReadPage(TStrArrayChip& list, const std::string& file, int page, const TLotteryInfo& lottery) const {
     const std::string& f = FileOrCurrent(file);
-    if (!FileExists(f)) return;
+    if (NoBetFile(f)) return;
     list.clear();
     if (page < 1) return;
     const int64_t first = static_cast<int64_t>(page - 1) * kChipPageSize;
-    const TChipRecords records = ReadChipRecordRange(f, first, kChipPageSize);
-    CheckBetRecords(records.Data().data(), records.Count(), records.RecordSize(), f, first);
+    const TChipRecords records = ReadChipRecordRange(f, lottery, first, kChipPageSize);
     list.reserve(records.Count());
     for (size_t i = 0; i < records.Count(); ++i) {
         list.push_back(" " + std::to_string(first + static_cast<int64_t>(i) + 1) + "=" +
@@ -414,15 +414,9 @@ std::string TChipResult::StoredBetText(std::string_view shown) {
 }
 
 std::string TChipResult::GetUsedCodes(const std::string& file, std::string* error) const {
-    const std::unique_ptr<TChipFileView> view = OpenResultFileView(FileOrCurrent(file), error);
+    const std::unique_ptr<TChipFileView> view = OpenResultFileView(FileOrCurrent(file), m_lottery, error);
     if (!view) return {};
     const TChipFileView& records = *view;
-    try {
-        CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), FileOrCurrent(file));
-    } catch (const FileError& e) {
-        if (error) *error = e.what();
-        return {};
-    }
     std::vector<std::string> positions;
     for (size_t i = 0; i < records.Count(); ++i) {
         const std::string_view t = records.Text(i);
@@ -546,22 +540,14 @@ bool TChipResult::ImportResultFile(const std::string& source, const std::string&
     try {
         if (IsFolder(source)) return fail(FolderNotFileText(source));
         if (ext == LowerExtension(target)) {
+            // A damaged record file would replace good bets with bad ones:
+            // the copy refuses it.
             if (ext != ".txt") {
-                // A damaged record file would replace good bets with bad ones.
-                TChipFileInfo info;
-                std::string why;
-                if (!ReadChipFileInfo(source, info, &why)) return fail(why);
-                if (info.CompleteRecords < info.Header.RecordCount) {
-                    return fail("对不起，投注结果文件不完整（文件头记录数为 " +
-                                std::to_string(info.Header.RecordCount) + "，只有 " +
-                                std::to_string(info.CompleteRecords) + " 条完整记录）：" + source);
-                }
-                const TChipFileView records(source);
-                CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), source);
-            } else if (!FileExists(source)) {
-                return fail("对不起，文件不存在：" + source);
+                CopyFileReplacing(source, target, m_lottery);
+                return true;
             }
-            CopyFileReplacing(source, target);
+            if (!FileExists(source)) return fail("对不起，文件不存在：" + source);
+            CopyFileDurably(source, target);
             return true;
         }
         if (ext != ".txt") return false;
@@ -587,10 +573,10 @@ FileError TooManyBets(const std::string& source) {
     return FileError("对不起，投注注数过多，超出了投注结果文件的容量（2GB）：" + source);
 }
 
-// Records [first, first + count) of a whole bet file into the writer, a
-// block at a time, each blank-padded to the writer's record size; checked
-// by `lib` first unless the file is one this import wrote itself.
-void CopyRecordBlocks(const TChipResult* lib, const std::string& from, int64_t first, int64_t count,
+// Records [first, first + count) of a whole bet file of `lottery` into the
+// writer, a block at a time through the checked page reader, each
+// blank-padded to the writer's record size.
+void CopyRecordBlocks(const TLotteryInfo& lottery, const std::string& from, int64_t first, int64_t count,
                       TBetFileWriter& out) {
     if (count <= 0) return;
     TChipFileInfo info;
@@ -600,10 +586,7 @@ void CopyRecordBlocks(const TChipResult* lib, const std::string& from, int64_t f
     const int64_t perBlock = std::max<int64_t>(1, (int64_t{1} << 20) / std::max(size, 1));
     for (int64_t at = first; at < first + count; at += perBlock) {
         const int64_t want = std::min(perBlock, first + count - at);
-        const TChipRecords block = ReadChipRecordRange(from, at, want);
-        if (static_cast<int64_t>(block.Count()) != want || block.RecordSize() != size)
-            throw FileError(IncompleteChipFileText(from, info));
-        if (lib) lib->CheckBetRecords(block.Data().data(), block.Count(), size, from, at);
+        const TChipRecords block = ReadChipRecordRange(from, lottery, at, want);
         bool ok = true;
         if (size == out.RecordSize()) {
             ok = out.AddRecords(block.Data().data(), block.Count());
@@ -675,14 +658,14 @@ public:
         m_out->Finish();
         TBetFileWriter all(m_target, nullptr, kNoRecordLimit);
         all.SetRecordSize(static_cast<int32_t>(Widest()));
-        CopyRecordBlocks(nullptr, m_out->TempPath(), 0, m_before, all);
+        CopyRecordBlocks(m_lib.Lottery(), m_out->TempPath(), 0, m_before, all);
         {
             TLineReader back(m_compounds.TempPath());
             std::string_view bet;
             while (back.Next(bet, kMaxRecordSize))
                 if (!all.Add(bet)) throw TooManyBets(m_source);
         }
-        CopyRecordBlocks(nullptr, m_out->TempPath(), m_before, m_out->Count() - m_before, all);
+        CopyRecordBlocks(m_lib.Lottery(), m_out->TempPath(), m_before, m_out->Count() - m_before, all);
         all.Commit();
         m_out->Discard();
         m_compounds.Discard();
@@ -699,12 +682,11 @@ public:
         TChipFileInfo info;
         std::string why;
         if (!ReadChipFileInfo(file, info, &why)) throw FileError(why);
-        if (info.CompleteRecords < info.Header.RecordCount) throw FileError(IncompleteChipFileText(file, info));
         m_before = info.Header.RecordCount;
         if (m_before == 0) return;
         m_size = info.Header.RecordSize;
         m_out->SetRecordSize(m_size);
-        CopyRecordBlocks(&m_lib, file, 0, m_before, *m_out);
+        CopyRecordBlocks(m_lib.Lottery(), file, 0, m_before, *m_out);
     }
 
 private:
@@ -730,7 +712,7 @@ private:
         m_out->Finish();
         auto wider = std::make_unique<TBetFileWriter>(m_target, nullptr, kNoRecordLimit);
         wider->SetRecordSize(size);
-        CopyRecordBlocks(nullptr, m_out->TempPath(), 0, m_out->Count(), *wider);
+        CopyRecordBlocks(m_lib.Lottery(), m_out->TempPath(), 0, m_out->Count(), *wider);
         m_out->Discard();
         m_out = std::move(wider);
         m_size = size;
@@ -756,8 +738,7 @@ void TChipResult::CopyCheckedRecords(const std::string& from, TBetFileWriter& ou
     TChipFileInfo info;
     std::string why;
     if (!ReadChipFileInfo(from, info, &why)) throw FileError(why);
-    if (info.CompleteRecords < info.Header.RecordCount) throw FileError(IncompleteChipFileText(from, info));
-    CopyRecordBlocks(this, from, 0, info.Header.RecordCount, out);
+    CopyRecordBlocks(m_lottery, from, 0, info.Header.RecordCount, out);
 }
 
 bool TChipResult::ImportTextBets(const std::string& source, const std::string& target, std::string* error,
@@ -838,8 +819,12 @@ std::string TChipResult::RefusedLineText(const std::string& source, int64_t line
 bool TChipResult::ExportResultFile(const std::string& target, const std::string& source, int kind,
                                    std::string* error) const {
     try {
+        if (LowerExtension(source) == LowerExtension(target) && !HasExtension(source, ".txt")) {
+            CopyFileReplacing(source, target, m_lottery);
+            return true;
+        }
         if (LowerExtension(source) == LowerExtension(target)) {
-            CopyFileReplacing(source, target);
+            CopyFileDurably(source, target);
             return true;
         }
         TStrArrayChip bets;
@@ -864,7 +849,7 @@ int64_t TChipResult::LoadBetsSplit(const std::string& file, TStrArrayChip& longe
 int TChipResult::ReadRecordCount(const std::string& file) {
     TChipFileInfo info;
     if (!ReadChipFileInfo(file, info)) return 0;
-    return static_cast<int>(info.CompleteRecords);
+    return info.Header.RecordCount;
 }
 
 int TChipResult::ReadTotalBets(const std::string& file) {
@@ -881,16 +866,17 @@ bool TChipResult::CheckResultExists(std::string* warning) const {
 
 void TChipResult::SortResultFile(const std::string& file) const {
     const std::string& f = FileOrCurrent(file);
-    if (FileExists(f)) SortChipFile(f);
+    // A folder in place of the file is said to be one.
+    if (FileExists(f) || IsFolder(f)) SortChipFile(f, m_lottery);
 }
 
 void TChipResult::ShuffleResultFile(const std::string& file, std::optional<uint64_t> seed) const {
     const std::string& f = FileOrCurrent(file);
-    if (!FileExists(f)) return;
+    if (!FileExists(f) && !IsFolder(f)) return;
     const uint64_t s =
         seed ? *seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                            static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    ShuffleChipFile(f, s);
+    ShuffleChipFile(f, m_lottery, s);
 }
 
 std::string TChipResult::FormatCompound(const std::string& text) { return FormatGroupCompound(text); }

@@ -122,8 +122,12 @@ public:
     // Page `page` (from 1) of the file as lines " n=text", n counting the
     // whole file from 1: one seek and at most 1,000 records, stopping at the
     // end of the file. A missing file leaves the list untouched. Throws
-    // FileError for a damaged header.
+    // FileError for a damaged header or a record on the page that is no bet
+    // of the lottery.
     void ReadPage(TStrArrayChip& list, const std::string& file, int page) const;
+    // The same for a list that belongs to `lottery`, which need not be this
+    // one's: bets kept across a change of lottery are held to their own.
+    void ReadPage(TStrArrayChip& list, const std::string& file, int page, const TLotteryInfo& lottery) const;
     // Base: per record position the distinct characters in order of first
     // appearance, positions joined by ",", an empty position "#". A missing
     // or unreadable file gives "" and the warning in *error.

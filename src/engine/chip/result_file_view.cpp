@@ -6,13 +6,14 @@
 
 namespace vek {
 
-std::unique_ptr<TChipFileView> OpenResultFileView(const std::string& file, std::string* error) {
+std::unique_ptr<TChipFileView> OpenResultFileView(const std::string& file, const TLotteryInfo& lottery,
+                                                  std::string* error) {
     if (!FileExists(file)) {
         if (error) *error = IsFolder(file) ? FolderNotFileText(file) : TChipResult::kNoResultText;
         return nullptr;
     }
     try {
-        return std::make_unique<TChipFileView>(file);
+        return std::make_unique<TChipFileView>(file, lottery);
     } catch (const FileError& e) {
         if (error) *error = e.what();
         return nullptr;

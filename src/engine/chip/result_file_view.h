@@ -9,9 +9,10 @@
 
 namespace vek {
 
-// A view of the records of `file`; null when the file is missing (the
-// no-result warning goes to `error`) or cannot be read (the reason goes to
-// `error`). `error` may be null.
-std::unique_ptr<TChipFileView> OpenResultFileView(const std::string& file, std::string* error);
+// A checked view of the records of `file`, a bet file of `lottery`; null when
+// the file is missing (the no-result warning goes to `error`), a folder, or
+// is refused by the door (its text goes to `error`). `error` may be null.
+std::unique_ptr<TChipFileView> OpenResultFileView(const std::string& file, const TLotteryInfo& lottery,
+                                                  std::string* error);
 
 }  // namespace vek

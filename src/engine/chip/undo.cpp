@@ -16,6 +16,7 @@ TUnDoList::TUnDoList(std::string folder, std::string curTZFile)
     : m_folder(std::move(folder)), m_curTZFile(std::move(curTZFile)) {
     m_slots.assign(1, Slot::Empty);
     m_tags.assign(1, 0);
+    m_lotteries.assign(1, TLotteryInfo{});
     BuildFileNames();
 }
 
@@ -61,11 +62,13 @@ void TUnDoList::SetCapacity(int n) {
     const int k = static_cast<int>(chain.size());
     std::vector<Slot> kept(static_cast<size_t>(k));
     std::vector<int32_t> keptTags(static_cast<size_t>(k));
+    std::vector<TLotteryInfo> keptLotteries(static_cast<size_t>(k));
     std::vector<std::string> moved(static_cast<size_t>(k));
     for (int j = 0; j < k; ++j) {
         const int from = chain[static_cast<size_t>(j)];
         kept[static_cast<size_t>(j)] = m_slots[static_cast<size_t>(from)];
         keptTags[static_cast<size_t>(j)] = m_tags[static_cast<size_t>(from)];
+        keptLotteries[static_cast<size_t>(j)] = m_lotteries[static_cast<size_t>(from)];
         if (kept[static_cast<size_t>(j)] != Slot::Bets) continue;
         moved[static_cast<size_t>(j)] = JoinPath(m_folder, "~undo.move" + std::to_string(j) + ".int");
         if (std::rename(SlotFile(from).c_str(), moved[static_cast<size_t>(j)].c_str()) != 0)
@@ -76,9 +79,11 @@ void TUnDoList::SetCapacity(int n) {
     m_capacity = n;
     m_slots.assign(static_cast<size_t>(n), Slot::Empty);
     m_tags.assign(static_cast<size_t>(n), 0);
+    m_lotteries.assign(static_cast<size_t>(n), TLotteryInfo{});
     for (int j = 0; j < k; ++j) {
         const int to = k - 1 - j;  // newest in the highest used slot
         m_tags[static_cast<size_t>(to)] = keptTags[static_cast<size_t>(j)];
+        m_lotteries[static_cast<size_t>(to)] = keptLotteries[static_cast<size_t>(j)];
         Slot state = kept[static_cast<size_t>(j)];
         if (state == Slot::Bets && std::rename(moved[static_cast<size_t>(j)].c_str(), SlotFile(to).c_str()) != 0) {
             ::unlink(moved[static_cast<size_t>(j)].c_str());
@@ -94,13 +99,22 @@ void TUnDoList::SetCapacity(int n) {
     BuildFileNames();
 }
 
-bool TUnDoList::SaveSnapshot() {
+bool TUnDoList::SaveSnapshot(const TLotteryInfo& lottery) {
+    return TakeSnapshot(lottery, [&](const std::string& target) { CopyFileReplacing(m_curTZFile, target, lottery); });
+}
+
+bool TUnDoList::SaveSnapshot(const TChipFileView& current, const TLotteryInfo& lottery) {
+    if (current.Path() != m_curTZFile) return SaveSnapshot(lottery);
+    return TakeSnapshot(lottery, [&](const std::string& target) { CopyFileReplacing(current, target); });
+}
+
+bool TUnDoList::TakeSnapshot(const TLotteryInfo& lottery, const std::function<void(const std::string&)>& copy) {
     const bool exists = FileExists(m_curTZFile);
     const std::string target = SlotFile(m_nextSlot);
     Slot state = Slot::NoBets;
     if (exists) {
         try {
-            CopyFileReplacing(m_curTZFile, target);
+            copy(target);
             state = Slot::Bets;
         } catch (const FileError&) {
             state = Slot::Empty;  // never restore what the slot held before
@@ -109,6 +123,7 @@ bool TUnDoList::SaveSnapshot() {
     if (state != Slot::Bets) ::unlink(target.c_str());
     m_slots[static_cast<size_t>(m_nextSlot)] = state;
     m_tags[static_cast<size_t>(m_nextSlot)] = m_tag;
+    m_lotteries[static_cast<size_t>(m_nextSlot)] = lottery;
     m_lastSlot = m_nextSlot;
     if (++m_nextSlot >= m_capacity) {
         m_nextSlot = 0;
@@ -127,7 +142,7 @@ bool TUnDoList::Undo() {
     const std::string source = SlotFile(m_lastSlot);
     if (state == Slot::Bets && FileExists(source)) {
         try {
-            CopyFileReplacing(source, m_curTZFile);
+            CopyFileReplacing(source, m_curTZFile, m_lotteries[static_cast<size_t>(m_lastSlot)]);
         } catch (const FileError&) {
             // Left to the caller: reading the bet file afterwards tells.
         }

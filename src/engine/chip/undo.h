@@ -6,8 +6,15 @@
 // files when the program ends.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/common/lottery_types.h"
+
+namespace vek {
+class TChipFileView;
+}
 
 namespace vek {
 
@@ -25,9 +32,14 @@ public:
     // capacity; the same value only rebuilds the file names.
     void SetCapacity(int n);
     void BuildFileNames();
-    // Copies the bet file into the next slot. True when the bet file existed.
-    // A snapshot taken without a bet file restores to "no bet file".
-    bool SaveSnapshot();
+    // Copies the bet file, a bet file of `lottery`, into the next slot. True
+    // when the bet file existed. A snapshot taken without a bet file restores
+    // to "no bet file"; a damaged bet file is not copied (the slot then
+    // restores nothing).
+    bool SaveSnapshot(const TLotteryInfo& lottery);
+    // The same when the bet file is open in `current` (every record of it
+    // checked by its reader), which is copied without a second check.
+    bool SaveSnapshot(const TChipFileView& current, const TLotteryInfo& lottery);
     // Copies the newest snapshot not yet restored back over the bet file.
     // True while a further undo step is available; with none left (or no
     // snapshot at all) nothing is restored and the answer is false.
@@ -52,6 +64,7 @@ private:
     enum class Slot : uint8_t { Empty, Bets, NoBets };
 
     std::string SlotFile(int slot) const;
+    bool TakeSnapshot(const TLotteryInfo& lottery, const std::function<void(const std::string&)>& copy);
     // The slots the next undos would restore, newest first.
     std::vector<int> Chain() const;
 
@@ -60,6 +73,7 @@ private:
     std::vector<std::string> m_files;
     std::vector<Slot> m_slots;
     std::vector<int32_t> m_tags;  // per slot, as taken
+    std::vector<TLotteryInfo> m_lotteries;  // per slot: the bets' lottery
     int32_t m_tag = 0;
     int32_t m_restoredTag = 0;
     int m_capacity = 1;

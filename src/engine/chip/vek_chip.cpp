@@ -539,37 +539,17 @@ int64_t TVekChip::ApplyPositionFilter(int64_t count) {
     const std::string staged = StagedOutput();
     const std::string source = staged.empty() ? OutputFile : staged;
 
-    TChipFileInfo info;
-    std::string error;
-    if (!ReadChipFileInfo(source, info, &error)) throw FileError(error);
+    // The generation's own output, read back through the door like any
+    // bet file: a record that is no bet of the lottery refuses it.
+    const TChipFileView input(source, m_lottery);
     auto out = std::make_unique<TBetFileWriter>(OutputFile, Progress(), kMaxBets);
-    out->SetHeaderTemplate(info.Header);
+    out->SetHeaderTemplate(input.Header());
 
-    const int64_t size = info.Header.RecordSize;
-    if (info.CompleteRecords > 0 && size > 0) {
-        std::FILE* in = std::fopen(source.c_str(), "rb");
-        if (!in) throw FileError(CannotOpenFileText(source, errno));
-        std::string block;
-        constexpr int64_t kChunk = 1 << 16;
-        bool ok = std::fseek(in, TChipFileHeader::kSize, SEEK_SET) == 0;
-        TChipView view;
-        for (int64_t done = 0; ok && done < info.CompleteRecords;) {
-            const int64_t n = std::min(kChunk, info.CompleteRecords - done);
-            block.resize(static_cast<size_t>(n * size));
-            if (std::fread(block.data(), 1, block.size(), in) != block.size()) {
-                ok = false;
-                break;
-            }
-            for (int64_t r = 0; r < n; ++r) {
-                const std::string_view rec(block.data() + r * size, static_cast<size_t>(size));
-                if (TVekResult::TextToView(TrimBlanks(rec), view) && TVekFunc::InPositionSets(view, sets))
-                    if (!out->AddRecords(rec.data(), 1)) break;
-            }
-            if (out->Stopped() != TBetFileWriter::Stop::None) break;
-            done += n;
-        }
-        std::fclose(in);
-        if (!ok) throw FileError("对不起，读取投注结果失败：" + source);
+    TChipView view;
+    for (size_t r = 0; r < input.Count(); ++r) {
+        const std::string_view rec = input.Raw(r);
+        if (TVekResult::TextToView(TrimBlanks(rec), view) && TVekFunc::InPositionSets(view, sets))
+            if (!out->AddRecords(rec.data(), 1)) break;
     }
     const int64_t kept = out->Count();
     const bool cancelled = out->Stopped() == TBetFileWriter::Stop::Cancelled;

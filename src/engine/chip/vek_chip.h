@@ -47,7 +47,7 @@ public:
     explicit TVekChip(const TLotteryInfo& lottery = {}, std::string curTZFile = {});
     ~TVekChip() override;
 
-    const TLotteryInfo& Lottery() const { return m_lottery; }
+    const TLotteryInfo& Lottery() const override { return m_lottery; }
     void SetLottery(const TLotteryInfo& lottery) { m_lottery = lottery; }
     // Where the wheel modes read their tables; without one every table is
     // missing.

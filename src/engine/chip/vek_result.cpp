@@ -698,20 +698,32 @@ std::function<bool(std::string_view)> TVekResult::LotteryBetCheck() const {
 
 void TVekResult::CheckBetRecords(const char* records, size_t count, int32_t size, const std::string& file,
                                  int64_t firstNo) const {
-    const size_t bad = TBetRecordCheck(Lottery()).FirstBad(records, count, size);
-    if (bad == count) return;
-    const std::string_view raw(records + bad * static_cast<size_t>(size), static_cast<size_t>(size));
-    const int64_t recordNo = firstNo + static_cast<int64_t>(bad) + 1;
+    CheckBetFileRecords(Lottery(), records, count, size, file, firstNo);
+}
+
+std::string BetRecordRefusal(const TLotteryInfo& lottery, int64_t recordNo, std::string_view raw,
+                             const std::string& file) {
     // Bet text of another lottery is said to be that.
     const std::string text(TrimView(raw));
-    if (raw.find('\0') == std::string_view::npos && !text.empty() && CheckBetText(text).empty()) {
-        const std::string why = CheckLotteryBet(text);
-        if (!why.empty())
-            throw FileError("对不起，文件第 " + std::to_string(recordNo) + " 条记录的投注不是“" + Lottery().LotteryName +
-                            "”的投注：\r\n" + ShownLine(text) + why.substr(std::min(text.size(), why.size())) +
-                            "\r\n" + file);
+    if (lottery.ACount > 0 && raw.find('\0') == std::string_view::npos && !text.empty()) {
+        const TVekResult lib(lottery);
+        if (lib.CheckBetText(text).empty()) {
+            const std::string why = lib.CheckLotteryBet(text);
+            if (!why.empty())
+                return "对不起，文件第 " + std::to_string(recordNo) + " 条记录的投注不是“" + lottery.LotteryName +
+                       "”的投注：\r\n" + ShownLine(text) + why.substr(std::min(text.size(), why.size())) + "\r\n" +
+                       file;
+        }
     }
-    throw FileError(TBetRecordCheck::RefusalText(recordNo, raw, file));
+    return TBetRecordCheck::RefusalText(recordNo, raw, file);
+}
+
+void CheckBetFileRecords(const TLotteryInfo& lottery, const char* records, size_t count, int32_t size,
+                         const std::string& file, int64_t firstNo) {
+    const size_t bad = TBetRecordCheck(lottery).FirstBad(records, count, size);
+    if (bad == count) return;
+    const std::string_view raw(records + bad * static_cast<size_t>(size), static_cast<size_t>(size));
+    throw FileError(BetRecordRefusal(lottery, firstNo + static_cast<int64_t>(bad) + 1, raw, file));
 }
 
 int64_t TVekResult::DoGetBetCount(const std::string& compound) const {
@@ -848,15 +860,9 @@ int64_t TVekResult::ExpandToStream(const TRecordSink& sink, const std::string& c
 }
 
 std::string TVekResult::GetUsedCodes(const std::string& file, std::string* error) const {
-    const std::unique_ptr<TChipFileView> view = OpenResultFileView(FileOrCurrent(file), error);
+    const std::unique_ptr<TChipFileView> view = OpenResultFileView(FileOrCurrent(file), Lottery(), error);
     if (!view) return {};
     const TChipFileView& records = *view;
-    try {
-        CheckBetRecords(records.Records(), records.Count(), records.RecordSize(), FileOrCurrent(file));
-    } catch (const FileError& e) {
-        if (error) *error = e.what();
-        return {};
-    }
     TCodeFlags front {}, back {};
     bool anyBack = false;
     for (size_t i = 0; i < records.Count(); ++i) {
@@ -908,7 +914,7 @@ bool TVekResult::WriteReport(const std::string& reportFile, const std::string& b
     try {
         const std::string& bets = FileOrCurrent(betFile);
         if (!FileExists(bets)) {
-            if (error) *error = kNoResultText;
+            if (error) *error = MissingFileText(bets, kNoResultText);
             return false;
         }
         TStrArrayChip compounds, singles;

@@ -68,6 +68,18 @@ private:
     int m_bMax = 99;
 };
 
+// The refusal of a bet file of `lottery` at its record `recordNo` (1-based)
+// that is no whole bet of it: bet text of another lottery is said to be that,
+// anything else is named as it is (TBetRecordCheck::RefusalText).
+std::string BetRecordRefusal(const TLotteryInfo& lottery, int64_t recordNo, std::string_view raw,
+                             const std::string& file);
+// Throws FileError with BetRecordRefusal when one of `count` records of
+// `size` bytes is no whole bet of `lottery`; `firstNo` is the 0-based number
+// of the first one in the file. One pass over the records, nothing allocated
+// unless one is refused.
+void CheckBetFileRecords(const TLotteryInfo& lottery, const char* records, size_t count, int32_t size,
+                         const std::string& file, int64_t firstNo = 0);
+
 class TVekResult : public TChipResult {
 public:
     using TChipResult::TChipResult;

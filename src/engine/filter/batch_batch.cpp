@@ -71,7 +71,7 @@ TBatchRunResult TBatBatFlt::Run(const TArrFltProject& batches, const TBatchEnv& 
         prog.SetInfo("正在进行批量过滤准备，请稍等 ...");
         prog.SetPos(0);
         TBetTable table;
-        table.LoadFile(options.CurTZFile);
+        table.LoadFile(options.CurTZFile, options.Lottery);
         const size_t n = table.Count();
         prog.SetMax(static_cast<int64_t>(n));
         prog.SetPos(0);

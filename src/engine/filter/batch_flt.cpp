@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <type_traits>
 
 #include "engine/chip/chip_base.h"
 #include "engine/chip/chip_file.h"
@@ -146,7 +147,7 @@ bool TBatchFltFactory::IsThreadSafe() const {
 // ---------------------------------------------------------------- the run
 
 std::string TBatchFlt::CheckReady(const TArrFltProject& projects, const std::string& curTZFile) {
-    if (!FileExists(curTZFile)) return kNoBets;
+    if (!FileExists(curTZFile)) return MissingFileText(curTZFile, kNoBets);
     if (projects.empty()) return "对不起，请选择添加过滤方案文件后再进行批量过滤！";
     for (const TFltProjectSet& p : projects)
         if (!FileExists(MapFilePath(p.FileName))) return "过滤方案文件不存在，请检查或删除后重试！\r\n" + p.FileName;
@@ -217,7 +218,8 @@ void PlaceBatchResult(const Source& table, const std::vector<uint8_t>& removed, 
 // WriteBatchResult over a bet table or straight over a bet file's records.
 template <class Source>
 bool WriteBatchRecords(const Source& table, const std::vector<uint8_t>& removed, const std::string& curTZFile,
-                       const std::string& fltTZFile, TUnDoList* undo, int64_t& kept, const IProgress* progress) {
+                       const std::string& fltTZFile, const TLotteryInfo& lottery, TUnDoList* undo, int64_t& kept,
+                       const IProgress* progress) {
     constexpr int64_t kNoLimit = std::numeric_limits<int64_t>::max();
     TBetFileWriter cur(curTZFile, nullptr, kNoLimit);
     TBetFileWriter flt(fltTZFile, nullptr, kNoLimit);
@@ -232,7 +234,14 @@ bool WriteBatchRecords(const Source& table, const std::vector<uint8_t>& removed,
     TBetFileWriter::FinishPassPair(flt, cur);
     // The last look at the cancel: until the renames nothing is replaced.
     if (progress && progress->Cancelled()) return false;
-    if (undo) undo->SaveSnapshot();
+    if (undo) {
+        // A file judged straight from its view has had every record checked:
+        // the snapshot copies it without reading it again.
+        if constexpr (std::is_same_v<Source, TChipFileView>)
+            undo->SaveSnapshot(table, lottery);
+        else
+            undo->SaveSnapshot(lottery);
+    }
     TBetFileWriter::CommitPassPair(flt, cur);
     kept = cur.Count();
     return true;
@@ -242,7 +251,7 @@ template <class Source>
 void FinishBatchRecords(const Source& table, const std::vector<uint8_t>& removed, const TBatchRunOptions& options,
                         TBatchRunResult& res) {
     int64_t kept = 0;
-    if (!WriteBatchRecords(table, removed, options.CurTZFile, options.FltTZFile, options.Undo, kept,
+    if (!WriteBatchRecords(table, removed, options.CurTZFile, options.FltTZFile, options.Lottery, options.Undo, kept,
                            options.Progress)) {
         res.State = TBatchRunResult::Outcome::Cancelled;
         res.Msg = TBatchFlt::kCancelled;
@@ -257,8 +266,9 @@ void FinishBatchRecords(const Source& table, const std::vector<uint8_t>& removed
 }  // namespace
 
 bool WriteBatchResult(const TBetTable& table, const std::vector<uint8_t>& removed, const std::string& curTZFile,
-                      const std::string& fltTZFile, TUnDoList* undo, int64_t& kept, const IProgress* progress) {
-    return WriteBatchRecords(table, removed, curTZFile, fltTZFile, undo, kept, progress);
+                      const std::string& fltTZFile, const TLotteryInfo& lottery, TUnDoList* undo, int64_t& kept,
+                      const IProgress* progress) {
+    return WriteBatchRecords(table, removed, curTZFile, fltTZFile, lottery, undo, kept, progress);
 }
 
 void FinishBatchRun(const TBetTable& table, const std::vector<uint8_t>& removed, const TBatchRunOptions& options,
@@ -272,7 +282,7 @@ TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& 
     NullProgress none;
     IProgress& prog = options.Progress ? *options.Progress : none;
     if (!FileExists(options.CurTZFile) || FileSize(options.CurTZFile) <= 4) {
-        res.Msg = kNoBets;
+        res.Msg = MissingFileText(options.CurTZFile, kNoBets);
         return res;
     }
     res.Msg = CheckReady(projects, options.CurTZFile);
@@ -306,15 +316,12 @@ TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& 
         std::unique_ptr<TChipFileView> file;
         const TBetRecordCheck check(options.Lottery);
         if (options.UncombineBeforeFlt) {
-            {
-                const TChipFileView source(options.CurTZFile);
-                check.CheckRecords(source.Records(), source.Count(), source.RecordSize(), options.CurTZFile);
-            }
             table = std::make_unique<TBetTable>();
-            table->LoadFile(options.CurTZFile, true, options.Lottery.ACount,
-                            options.Lottery.HasZoneB ? options.Lottery.BCount : 0);
+            table->LoadFile(options.CurTZFile, options.Lottery, true);
         } else {
-            file = std::make_unique<TChipFileView>(options.CurTZFile);
+            // The judging below parses every record once through the check
+            // and refuses the file at the first that is no bet.
+            file = TChipFileView::OpenParsedByReader(options.CurTZFile, options.Lottery);
         }
         const size_t n = table ? table->Count() : file->Count();
         std::vector<uint8_t> removed(n, 0);
@@ -372,8 +379,8 @@ TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& 
             // The first record that is not bet text stops the run, as it
             // would have had the whole file been read before judging.
             if (const size_t j = bad.load(); j < n)
-                throw ConversionError("对不起，第 " + std::to_string(j + 1) + " 条投注记录不是有效的投注号码：" +
-                                      ShownLine(file->Text(j)));
+                throw ConversionError(BetRecordRefusal(options.Lottery, static_cast<int64_t>(j) + 1, file->Raw(j),
+                                                       options.CurTZFile));
         }
 
         if (table)

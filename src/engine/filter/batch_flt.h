@@ -199,11 +199,12 @@ bool StartValidateReport(const TStrArrayChip& chips, bool curTZExists, bool canE
                          std::string& result);
 
 // Writes the kept and removed bets of `table` to temporary files beside the
-// two targets, takes the undo snapshot and replaces both; nothing is replaced
+// two targets, takes the undo snapshot (of a bet file of `lottery`) and
+// replaces both; nothing is replaced
 // when writing fails (FileError), nor when `progress` says cancelled once
 // both are written (false). `removed[i]` marks bet i.
 bool WriteBatchResult(const TBetTable& table, const std::vector<uint8_t>& removed, const std::string& curTZFile,
-                      const std::string& fltTZFile, TUnDoList* undo, int64_t& kept,
+                      const std::string& fltTZFile, const TLotteryInfo& lottery, TUnDoList* undo, int64_t& kept,
                       const IProgress* progress = nullptr);
 
 // Ends a run that judged every bet of `table`: writes the result to the files

@@ -37,12 +37,14 @@ void TBetTable::Add(std::string_view text, bool mustParse, size_t recordNo) {
     m_bets.push_back(b);
 }
 
-void TBetTable::LoadFile(const std::string& path, bool expand, int aCount, int bCount) {
+void TBetTable::LoadFile(const std::string& path, const TLotteryInfo& lottery, bool expand) {
+    const int aCount = lottery.ACount;
+    const int bCount = lottery.HasZoneB ? lottery.BCount : 0;
     m_bets.clear();
     m_pool.clear();
     m_ownTexts.clear();
     m_expanded = false;
-    m_file = std::make_unique<TChipFileView>(path);
+    m_file = std::make_unique<TChipFileView>(path, lottery);
     m_header = m_file->Header();
     const size_t n = m_file->Count();
     m_source = Source::File;

@@ -26,12 +26,11 @@ public:
     TBetTable(const TBetTable&) = delete;
     TBetTable& operator=(const TBetTable&) = delete;
 
-    // Every record of a bet file. With `expand`, compounds are replaced by
-    // their single bets (aCount numbers of the first zone, bCount of the
-    // second) in memory; the file itself is never changed. Throws FileError
-    // for a missing or damaged file and ConversionError naming the first
-    // record that is not bet text.
-    void LoadFile(const std::string& path, bool expand = false, int aCount = 0, int bCount = 0);
+    // Every record of a bet file of `lottery`, through the door (chip_file.h).
+    // With `expand`, compounds are replaced by their single bets in memory;
+    // the file itself is never changed. Throws FileError for a missing,
+    // damaged or refused file, naming the first record that is no bet.
+    void LoadFile(const std::string& path, const TLotteryInfo& lottery, bool expand = false);
     // Bet texts held by the caller (validation sources). Texts that are not
     // bet text are kept and reported by Parsed(i) false.
     void AssignTexts(const std::vector<std::string>& texts);

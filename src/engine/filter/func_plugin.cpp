@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/chip/chip_file.h"
+#include "engine/common/errors.h"
 #include "engine/common/file_util.h"
 #include "engine/common/paths.h"
 #include "engine/filter/plugin_host.h"
@@ -19,23 +20,22 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-// A file the plug-in left: the header must be sound and the records it
-// announces exactly what follows it.
-bool CheckBetFile(const std::string& path, std::string& why) {
-    TChipFileInfo info;
-    if (!ReadChipFileInfo(path, info, &why)) return false;
-    const int64_t expected = TChipFileHeader::kSize +
-                             static_cast<int64_t>(info.Header.RecordCount) * info.Header.RecordSize;
-    if (info.FileSize != expected) {
-        why = "文件头记录了 " + std::to_string(info.Header.RecordCount) + " 注，与文件长度不符。";
+// A file the plug-in left: it must pass the door as a bet file of the
+// lottery, as the bets it replaces did.
+bool CheckBetFile(const std::string& path, const TLotteryInfo& lottery, std::string& why) {
+    try {
+        const TChipFileView checked(path, lottery);
+        return true;
+    } catch (const VekError& e) {
+        why = e.what();
         return false;
     }
-    return true;
 }
 
 }  // namespace
 
-bool RunFuncPlugin(const std::string& dllPath, const std::string& betFile, void* parentWindow, std::string& error) {
+bool RunFuncPlugin(const std::string& dllPath, const std::string& betFile, const TLotteryInfo& lottery,
+                   void* parentWindow, std::string& error) {
     error.clear();
     const std::string loadFailed = "过滤模块没有成功装入，文件被破坏或丢失!\r\n" + dllPath;
     std::unique_ptr<TPluginLibrary> lib;
@@ -51,14 +51,14 @@ bool RunFuncPlugin(const std::string& dllPath, const std::string& betFile, void*
         return false;
     }
     if (!FileExists(betFile)) {
-        error = "对不起，请先进行投注操作！";
+        error = MissingFileText(betFile, "对不起，请先进行投注操作！");
         return false;
     }
 
     const std::string work =
         JoinPath(FolderOf(betFile), "~FuncTZ" + std::to_string(::getpid()) + ".vek");
     try {
-        CopyFileReplacing(betFile, work);
+        CopyFileReplacing(betFile, work, lottery);
     } catch (const VekError& e) {
         error = e.what();
         return false;
@@ -73,7 +73,7 @@ bool RunFuncPlugin(const std::string& dllPath, const std::string& betFile, void*
     std::string why;
     if (threw || status != 0) {
         error = "对不起，功能插件执行失败，投注结果未改变！";
-    } else if (!CheckBetFile(work, why)) {
+    } else if (!CheckBetFile(work, lottery, why)) {
         error = "对不起，功能插件处理后的投注结果文件已损坏，投注结果未改变！\r\n" + why;
     } else {
         // The plug-in wrote the file its own way: it is made durable here

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/common/lottery_types.h"
+
 namespace vek {
 
 // Runs the function plug-in at `dllPath` (absolute) on the bet result file
@@ -15,7 +17,10 @@ namespace vek {
 // "过滤模块没有成功装入，文件被破坏或丢失!" and the path when the library
 // cannot be loaded or has no run_app, otherwise a sentence saying what
 // failed. `parentWindow` is handed to the plug-in (the program's main
-// window, or null).
-bool RunFuncPlugin(const std::string& dllPath, const std::string& betFile, void* parentWindow, std::string& error);
+// window, or null). The bet file, and the file the plug-in leaves, are held
+// to `lottery`: a damaged bet file is refused with its text and the plug-in
+// is not run; a file the plug-in damaged does not replace the bets.
+bool RunFuncPlugin(const std::string& dllPath, const std::string& betFile, const TLotteryInfo& lottery,
+                   void* parentWindow, std::string& error);
 
 }  // namespace vek

@@ -100,10 +100,14 @@ int Bits(uint64_t mask, uint64_t* out) {
 }
 
 // The bets of the file; an absent file holds none.
-bool LoadTable(const std::string& file, TBetTable& table, std::string& error) {
+bool LoadTable(const std::string& file, const TLotteryInfo& lottery, TBetTable& table, std::string& error) {
+    if (IsFolder(file)) {
+        error = FolderNotFileText(file);
+        return false;
+    }
     if (!FileExists(file)) return true;
     try {
-        table.LoadFile(file);
+        table.LoadFile(file, lottery);
     } catch (const VekError& e) {
         error = e.what();
         return false;
@@ -134,8 +138,8 @@ void StartProgress(IProgress& prog, int64_t bets, const std::string& info) {
 
 // Replaces the bet file by the kept bets: header words of the old file (no
 // compounds), counts of the kept bets; snapshot first, then the rename.
-int64_t RewriteKept(const std::string& file, const TBetTable& table, const std::vector<uint8_t>& keep,
-                    TUnDoList* undo) {
+int64_t RewriteKept(const std::string& file, const TLotteryInfo& lottery, const TBetTable& table,
+                    const std::vector<uint8_t>& keep, TUnDoList* undo) {
     TBetFileWriter out(file, nullptr, std::numeric_limits<int64_t>::max());
     TChipFileHeader h = table.Header();
     h.CompoundCount = 0;
@@ -143,17 +147,17 @@ int64_t RewriteKept(const std::string& file, const TBetTable& table, const std::
     for (size_t i = 0; i < table.Count(); ++i)
         if (keep[i] && !out.Add(table.Text(i))) throw FileError("对不起，写入投注结果失败：" + file);
     out.Finish();
-    if (undo) undo->SaveSnapshot();
+    if (undo) undo->SaveSnapshot(lottery);
     out.Commit();
     return out.Count();
 }
 
-TPairRunResult Finish(const std::string& file, const TBetTable& table, const std::vector<uint8_t>& keep,
-                      TUnDoList* undo) {
+TPairRunResult Finish(const std::string& file, const TLotteryInfo& lottery, const TBetTable& table,
+                      const std::vector<uint8_t>& keep, TUnDoList* undo) {
     TPairRunResult r;
     r.Before = static_cast<int64_t>(table.Count());
     try {
-        r.Kept = RewriteKept(file, table, keep, undo);
+        r.Kept = RewriteKept(file, lottery, table, keep, undo);
         r.State = TPairRunResult::Outcome::Done;
         r.Msg = TPairCheck::DoneText(r.Kept);
     } catch (const VekError& e) {
@@ -276,14 +280,14 @@ bool TPairCheck::CountOverlapsBySubsets(const std::vector<uint64_t>& masks, int 
 
 // ---------------------------------------------------------------- checks
 
-bool TPairCheck::PairStatistics(const std::string& curTZFile, int k, IProgress* progress,
+bool TPairCheck::PairStatistics(const TLotteryInfo& lottery, const std::string& curTZFile, int k, IProgress* progress,
                                 std::vector<std::string>& bets, std::vector<int32_t>& counts, std::string& error) {
     NullProgress none;
     IProgress& prog = progress ? *progress : none;
     bets.clear();
     counts.clear();
     TBetTable table;
-    if (!LoadTable(curTZFile, table, error)) return false;
+    if (!LoadTable(curTZFile, lottery, table, error)) return false;
     const auto n = static_cast<int64_t>(table.Count());
     StartProgress(prog, n, "正在进行" + std::to_string(k) + "码统计处理，请稍等 ...");
     CountOverlaps(MasksOf(table), k, k, counts, MakePoll(prog, n, false));
@@ -292,13 +296,13 @@ bool TPairCheck::PairStatistics(const std::string& curTZFile, int k, IProgress* 
     return true;
 }
 
-TPairRunResult TPairCheck::RunQuick(const std::string& curTZFile, int k, int32_t lo, int32_t hi, TUnDoList* undo,
-                                    IProgress* progress) {
+TPairRunResult TPairCheck::RunQuick(const TLotteryInfo& lottery, const std::string& curTZFile, int k, int32_t lo,
+                                    int32_t hi, TUnDoList* undo, IProgress* progress) {
     NullProgress none;
     IProgress& prog = progress ? *progress : none;
     TBetTable table;
     std::string error;
-    if (!LoadTable(curTZFile, table, error)) return FailedLoad(error);
+    if (!LoadTable(curTZFile, lottery, table, error)) return FailedLoad(error);
     const auto n = static_cast<int64_t>(table.Count());
     StartProgress(prog, n, "正在进行" + std::to_string(k) + "码校验处理，请稍等 ...");
     std::vector<int32_t> counts;
@@ -311,11 +315,12 @@ TPairRunResult TPairCheck::RunQuick(const std::string& curTZFile, int k, int32_t
     }
     std::vector<uint8_t> keep(table.Count());
     for (size_t i = 0; i < keep.size(); ++i) keep[i] = counts[i] >= lo && counts[i] <= hi;
-    return Finish(curTZFile, table, keep, undo);
+    return Finish(curTZFile, lottery, table, keep, undo);
 }
 
-TPairRunResult TPairCheck::RunGroup162(const std::string& curTZFile, const std::vector<std::string>& conditions,
-                                       const TPairTolerance& tolerance, TUnDoList* undo, IProgress* progress) {
+TPairRunResult TPairCheck::RunGroup162(const TLotteryInfo& lottery, const std::string& curTZFile,
+                                       const std::vector<std::string>& conditions, const TPairTolerance& tolerance,
+                                       TUnDoList* undo, IProgress* progress) {
     NullProgress none;
     IProgress& prog = progress ? *progress : none;
     if (conditions.empty()) {
@@ -348,7 +353,7 @@ TPairRunResult TPairCheck::RunGroup162(const std::string& curTZFile, const std::
 
     TBetTable table;
     std::string error;
-    if (!LoadTable(curTZFile, table, error)) return FailedLoad(error);
+    if (!LoadTable(curTZFile, lottery, table, error)) return FailedLoad(error);
     const auto n = static_cast<int64_t>(table.Count());
     const auto total = n * static_cast<int64_t>(conds.size());
     StartProgress(prog, total, "正在进行150注校验处理，请稍等 ...");
@@ -380,16 +385,17 @@ TPairRunResult TPairCheck::RunGroup162(const std::string& curTZFile, const std::
         r.Msg = DoneText(0);
         return r;
     }
-    return Finish(curTZFile, table, keep, undo);
+    return Finish(curTZFile, lottery, table, keep, undo);
 }
 
-TPairRunResult TPairCheck::RunStandard150(const std::string& curTZFile, const std::vector<TPairRule>& rules,
-                                          const TPairTolerance& tolerance, TUnDoList* undo, IProgress* progress) {
+TPairRunResult TPairCheck::RunStandard150(const TLotteryInfo& lottery, const std::string& curTZFile,
+                                          const std::vector<TPairRule>& rules, const TPairTolerance& tolerance,
+                                          TUnDoList* undo, IProgress* progress) {
     NullProgress none;
     IProgress& prog = progress ? *progress : none;
     TBetTable table;
     std::string error;
-    if (!LoadTable(curTZFile, table, error)) return FailedLoad(error);
+    if (!LoadTable(curTZFile, lottery, table, error)) return FailedLoad(error);
     const auto n = static_cast<int64_t>(table.Count());
     StartProgress(prog, n, "正在进行150注校验处理，请稍等 ...");
     int lo = 64, hi = -1;
@@ -416,16 +422,16 @@ TPairRunResult TPairCheck::RunStandard150(const std::string& curTZFile, const st
         r.Msg = DoneText(0);
         return r;
     }
-    return Finish(curTZFile, table, keep, undo);
+    return Finish(curTZFile, lottery, table, keep, undo);
 }
 
-bool TPairCheck::HistoryHits(const std::string& curTZFile, std::string_view draw, int k, IProgress* progress,
-                             std::array<int64_t, 8>& counters, std::string& error) {
+bool TPairCheck::HistoryHits(const TLotteryInfo& lottery, const std::string& curTZFile, std::string_view draw, int k,
+                             IProgress* progress, std::array<int64_t, 8>& counters, std::string& error) {
     NullProgress none;
     IProgress& prog = progress ? *progress : none;
     counters.fill(0);
     TBetTable table;
-    if (!LoadTable(curTZFile, table, error)) return false;
+    if (!LoadTable(curTZFile, lottery, table, error)) return false;
     TChipView d;
     BetTextToView(draw, d);
     const auto n = static_cast<int64_t>(table.Count());

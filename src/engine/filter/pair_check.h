@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/common/lottery_types.h"
+
 namespace vek {
 
 class IProgress;
@@ -74,28 +76,32 @@ public:
                                       std::vector<int32_t>& out, const TPoll& poll = {}, int every = 200);
 
     // --- the checks on the bet file -------------------------------------------
+    // Each reads the bet file as a bet file of `lottery`: a damaged one is
+    // refused with its text and left as it was.
     // "开始统计": the bets' texts and their counts of K-sharing bets. No
     // cancel. False with `error` for a damaged bet file.
-    static bool PairStatistics(const std::string& curTZFile, int k, IProgress* progress,
+    static bool PairStatistics(const TLotteryInfo& lottery, const std::string& curTZFile, int k, IProgress* progress,
                                std::vector<std::string>& bets, std::vector<int32_t>& counts, std::string& error);
     // The quick second-prize check: keeps the bets whose count lies in lo..hi.
-    static TPairRunResult RunQuick(const std::string& curTZFile, int k, int32_t lo, int32_t hi, TUnDoList* undo,
-                                   IProgress* progress);
+    static TPairRunResult RunQuick(const TLotteryInfo& lottery, const std::string& curTZFile, int k, int32_t lo,
+                                   int32_t hi, TUnDoList* undo, IProgress* progress);
     // "分组162": each line MASK:min~max counts the bets sharing (Ys among the
     // mask's first seven characters) − 1 numbers; a count outside the range
     // is one violation. An empty list is refused.
-    static TPairRunResult RunGroup162(const std::string& curTZFile, const std::vector<std::string>& conditions,
-                                      const TPairTolerance& tolerance, TUnDoList* undo, IProgress* progress);
+    static TPairRunResult RunGroup162(const TLotteryInfo& lottery, const std::string& curTZFile,
+                                      const std::vector<std::string>& conditions, const TPairTolerance& tolerance,
+                                      TUnDoList* undo, IProgress* progress);
     // "标准150": for each rule, the bets sharing rule.K numbers must number
     // rule.Min..rule.Max; a bet outside is one violation per rule.
-    static TPairRunResult RunStandard150(const std::string& curTZFile, const std::vector<TPairRule>& rules,
-                                         const TPairTolerance& tolerance, TUnDoList* undo, IProgress* progress);
+    static TPairRunResult RunStandard150(const TLotteryInfo& lottery, const std::string& curTZFile,
+                                         const std::vector<TPairRule>& rules, const TPairTolerance& tolerance,
+                                         TUnDoList* undo, IProgress* progress);
 
     // "历史命中统计": how many bets hit 0..7 of the draw's numbers (more hits
     // are not counted); `k` only words the progress line. False with `error`
     // for a damaged bet file.
-    static bool HistoryHits(const std::string& curTZFile, std::string_view draw, int k, IProgress* progress,
-                            std::array<int64_t, 8>& counters, std::string& error);
+    static bool HistoryHits(const TLotteryInfo& lottery, const std::string& curTZFile, std::string_view draw, int k,
+                            IProgress* progress, std::array<int64_t, 8>& counters, std::string& error);
     // The first-zone draw of an issue; empty (the warning
     // "该期数据不存在请选择正确的历史数据!") when it has none.
     static std::string DrawOfIssue(const TStatHistory& history, std::string_view issue);

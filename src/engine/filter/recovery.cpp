@@ -33,6 +33,7 @@ std::vector<std::string_view> Tokens(std::string_view text) {
 TStrArrayChip TFltCallback::LoadRemovedBets(const std::string& fltTZFile, const TLotteryInfo& lottery,
                                             const std::string& curTZFile) {
     TStrArrayChip list;
+    if (IsFolder(fltTZFile)) throw FileError(FolderNotFileText(fltTZFile));
     if (!FileExists(fltTZFile)) return list;
     if (!curTZFile.empty() && !RemovedBetsBelong(curTZFile, fltTZFile)) return list;
     TVekResult(lottery).LoadBets(fltTZFile, list, false);
@@ -59,6 +60,11 @@ TRecoverResult TFltCallback::Recover(const std::string& curTZFile, const TLotter
                                      const TStrArrayChip& entries,
                                      const std::vector<bool>& ticked, TUnDoList* undo) {
     TRecoverResult res;
+    if (IsFolder(curTZFile)) {
+        res.State = TRecoverResult::Outcome::Failed;
+        res.Msg = FolderNotFileText(curTZFile);
+        return res;
+    }
     if (!FileExists(curTZFile)) return res;
     const size_t n = std::min(entries.size(), ticked.size());
     if (std::count(ticked.begin(), ticked.begin() + static_cast<std::ptrdiff_t>(n), true) == 0) {
@@ -67,8 +73,7 @@ TRecoverResult TFltCallback::Recover(const std::string& curTZFile, const TLotter
         return res;
     }
     try {
-        const TChipFileView file(curTZFile);
-        TBetRecordCheck(lottery).CheckRecords(file.Records(), file.Count(), file.RecordSize(), curTZFile);
+        const TChipFileView file(curTZFile, lottery);
         std::unordered_set<std::string_view> present;
         present.reserve(file.Count() + n);
         for (size_t i = 0; i < file.Count(); ++i) present.insert(file.Text(i));
@@ -129,7 +134,7 @@ TRecoverResult TFltCallback::Recover(const std::string& curTZFile, const TLotter
         }
         for (const std::string& a : added) record(a);
         out.Write(buf);
-        if (undo) undo->SaveSnapshot();
+        if (undo) undo->SaveSnapshot(file, lottery);
         out.Commit();
         res.State = TRecoverResult::Outcome::Done;
         res.Recovered = static_cast<int64_t>(added.size());

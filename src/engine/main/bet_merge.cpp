@@ -128,7 +128,7 @@ int64_t TBetMerger::ReturnBets(const TChipResult& lib, const std::string& curTZF
     for (const auto& g : m_groups)
         if (g.Count >= min && g.Count <= max) bets.push_back(g.Text);
     if (bets.empty()) return 0;
-    if (undo) undo->SaveSnapshot();
+    if (undo) undo->SaveSnapshot(lib.Lottery());
     std::string error;
     if (!lib.SaveBets(curTZFile, bets, 2, &error)) throw FileError(error);
     return static_cast<int64_t>(bets.size());

@@ -199,9 +199,9 @@ void WriteEmptyRemoved(const std::string& path, TChipFileHeader header) {
 // thread is always joined, also when the pass ends early.
 class TBackgroundCopy {
 public:
-    TBackgroundCopy(const std::string& source, const std::string& target) {
+    TBackgroundCopy(const TChipFileView& source, const std::string& target) {
         if (target.empty()) return;
-        m_thread = std::thread([this, source, target] {
+        m_thread = std::thread([this, &source, target] {
             try {
                 CopyScratchFile(source, target);
             } catch (...) {
@@ -282,7 +282,9 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
             return res;
         }
 
-        auto view = std::make_unique<TChipFileView>(input);
+        // The judging below parses every record once through the check of
+        // the lottery and refuses the file at the first that is no bet.
+        auto view = TChipFileView::OpenParsedByReader(input, options.Lottery);
         TChipFileHeader header = view->Header();
         const std::string shown = options.ShownCount ? *options.ShownCount : std::to_string(header.TotalBets);
 
@@ -292,7 +294,7 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
         TChipRecords expanded;
         TRecordBlock block{view->Records(), view->Count(), header.RecordSize};
         if (options.UncombineBeforeFlt && HoldsCompounds(*view, options.Lottery)) {
-            check.CheckRecords(view->Records(), view->Count(), header.RecordSize, input);
+            CheckBetFileRecords(options.Lottery, view->Records(), view->Count(), header.RecordSize, input);
             expanded = ExpandRecords(*view, options.Lottery);
             block = TRecordBlock{expanded.Data().data(), expanded.Count(), expanded.RecordSize()};
             header.RecordSize = expanded.RecordSize();
@@ -301,7 +303,7 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
         if (block.Count == 0) block.Size = header.RecordSize;
 
         // The scratch copy is written while the bets are judged.
-        TBackgroundCopy scratch(input, options.TempTZFile);
+        TBackgroundCopy scratch(*view, options.TempTZFile);
 
         constexpr int64_t kNoLimit = std::numeric_limits<int64_t>::max();
         TBetFileWriter kept(options.CurTZFile, nullptr, kNoLimit);
@@ -371,7 +373,8 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
             if (stop.Error) std::rethrow_exception(stop.Error);
             if (stop.Bad.load() < n) {
                 const size_t i = stop.Bad.load();
-                throw ConversionError(TBetRecordCheck::RefusalText(static_cast<int64_t>(i) + 1, block.Raw(i), input));
+                throw ConversionError(
+                    BetRecordRefusal(options.Lottery, static_cast<int64_t>(i) + 1, block.Raw(i), input));
             }
             s.KeptAt.resize(parts);
             s.RemovedAt.resize(parts);
@@ -404,7 +407,7 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
         if (prog.Cancelled()) return cancelled();
         if (options.Undo) {
             options.Undo->SetCapacity(options.UndoDepth);
-            options.Undo->SaveSnapshot();
+            options.Undo->SaveSnapshot(*view, options.Lottery);
         }
         TBetFileWriter::CommitPassPair(removed, kept);
         view.reset();
@@ -413,6 +416,10 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
         res.Removed = removed.Count();
         res.State = TFilterPassResult::Outcome::Done;
         res.Message = SummaryText(shown, res.Kept);
+    } catch (const VekError& e) {
+        // A refused file or a failed write: its text says what and where.
+        res.State = TFilterPassResult::Outcome::Failed;
+        res.Message = e.what();
     } catch (const std::exception& e) {
         res.State = TFilterPassResult::Outcome::Failed;
         res.Message = std::string(kFailed) + "\r\n" + e.what();

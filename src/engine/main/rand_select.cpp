@@ -159,7 +159,7 @@ TRandSelectResult TRandSelect::Run(const TChipResult& lib, const std::string& cu
             res.Cancelled = true;
             return res;
         }
-        if (undo) undo->SaveSnapshot();
+        if (undo) undo->SaveSnapshot(lib.Lottery());
         if (chosen.empty()) {
             WriteEmptyBetFile(curTZFile);
         } else {

@@ -60,7 +60,8 @@ std::vector<std::string> NewBets(const TChipResult& lib, const std::string& text
 // the old one; the header words besides the counts are kept.
 class TRewrite {
 public:
-    explicit TRewrite(const std::string& file) : m_view(file), m_out(file, nullptr, kNoLimit) {
+    TRewrite(const std::string& file, const TLotteryInfo& lottery)
+        : m_view(file, lottery), m_out(file, nullptr, kNoLimit) {
         m_out.SetHeaderTemplate(m_view.Header());
     }
     const TChipFileView& Old() const { return m_view; }
@@ -320,12 +321,17 @@ std::optional<int> ParseInt(std::string_view text) {
 // ---------------------------------------------------------------- the view
 
 TResultPage TResultEdit::ReadPage(const TChipResult& lib, const std::string& file, int page) {
+    return ReadPage(lib, file, page, lib.Lottery());
+}
+
+TResultPage TResultEdit::ReadPage(const TChipResult& lib, const std::string& file, int page,
+                                  const TLotteryInfo& lottery) {
     TResultPage out;
     out.Page = page;
+    if (IsFolder(file)) throw FileError(FolderNotFileText(file));
     if (!FileExists(file) || page < 1) return out;
     const int64_t first = static_cast<int64_t>(page - 1) * kPageSize;
-    const TChipRecords records = ReadChipRecordRange(file, first, kPageSize);
-    lib.CheckBetRecords(records.Data().data(), records.Count(), records.RecordSize(), file, first);
+    const TChipRecords records = ReadChipRecordRange(file, lottery, first, kPageSize);
     size_t count = records.Count();
     // Records of blanks at the end are no bets.
     while (count > 0 && records.Text(count - 1).empty()) --count;
@@ -339,15 +345,8 @@ TResultCounts TResultEdit::ReadCounts(const TChipResult& lib, const std::string&
     TResultCounts c;
     TChipFileInfo info;
     std::string error;
-    if (FileExists(file) && !ReadChipFileInfo(file, info, &error)) {
+    if ((FileExists(file) || IsFolder(file)) && !ReadChipFileInfo(file, info, &error)) {
         c.Damaged = error;
-        return c;
-    }
-    if (info.CompleteRecords < info.Header.RecordCount) {
-        // The header's count would promise bets that are not there.
-        c.Damaged = IncompleteChipFileText(file, info);
-        c.TotalBets = info.CompleteRecords;
-        c.PageCount = static_cast<int>((info.CompleteRecords + kChipPageSize - 1) / kChipPageSize);
         return c;
     }
     c.TotalBets = TChipResult::ReadTotalBets(file);
@@ -374,11 +373,11 @@ std::string TResultEdit::CopyText(const std::vector<std::string>& topToBottom) {
 
 TResultOutcome TResultEdit::EditBet(const TChipResult& lib, const std::string& file, int64_t ordinal,
                                     const std::string& text, int betLength) {
-    if (!FileExists(file)) return Fail(kNoResult);
+    if (!FileExists(file)) return Fail(MissingFileText(file, kNoResult));
     try {
         const std::vector<std::string> bets = NewBets(lib, text, betLength);
         if (bets.empty()) return Fail(kNoWholeBet);
-        TRewrite rw(file);
+        TRewrite rw(file, lib.Lottery());
         const size_t total = rw.Old().Count();
         if (ordinal < 1 || static_cast<size_t>(ordinal) > total) return Fail("对不起，要编辑的投注不存在！");
         const size_t at = static_cast<size_t>(ordinal) - 1;
@@ -400,11 +399,11 @@ TResultOutcome TResultEdit::EditBet(const TChipResult& lib, const std::string& f
 
 TResultOutcome TResultEdit::AddBets(const TChipResult& lib, const std::string& file, const std::string& text,
                                     int betLength) {
-    if (!FileExists(file)) return Fail(kNoResult);
+    if (!FileExists(file)) return Fail(MissingFileText(file, kNoResult));
     try {
         const std::vector<std::string> bets = NewBets(lib, text, betLength);
         if (bets.empty()) return Fail(kNoWholeBet);
-        TRewrite rw(file);
+        TRewrite rw(file, lib.Lottery());
         rw.Keep(0, rw.Old().Count());
         for (const auto& bet : bets) rw.Add(bet);
         const int64_t total = rw.Commit();
@@ -419,16 +418,17 @@ TResultOutcome TResultEdit::AddBets(const TChipResult& lib, const std::string& f
     }
 }
 
-TResultOutcome TResultEdit::DeleteRange(const std::string& file, int64_t first, int64_t last, TUnDoList* undo) {
-    if (!FileExists(file)) return Fail(kNoResult);
+TResultOutcome TResultEdit::DeleteRange(const TLotteryInfo& lottery, const std::string& file, int64_t first,
+                                        int64_t last, TUnDoList* undo) {
+    if (!FileExists(file)) return Fail(MissingFileText(file, kNoResult));
     try {
         TChipFileInfo info;
         std::string why;
         if (!ReadChipFileInfo(file, info, &why)) return Fail(why);
         if (first < 1 || last < first || last > info.Header.RecordCount)
             return Fail("对不起，要删除的投注不存在！");
-        if (undo) undo->SaveSnapshot();
-        TRewrite rw(file);
+        if (undo) undo->SaveSnapshot(lottery);
+        TRewrite rw(file, lottery);
         const size_t total = rw.Old().Count();
         rw.Keep(0, static_cast<size_t>(first - 1));
         rw.Keep(static_cast<size_t>(last), total - static_cast<size_t>(last));
@@ -448,7 +448,7 @@ TResultOutcome TResultEdit::LoadResult(TChipResult& lib, const std::string& sour
                                        TUnDoList* undo) {
     if (IsFolder(source)) return Fail(FolderNotFileText(source));
     if (!FileExists(source)) return Fail(kOpenFailed);
-    if (undo) undo->SaveSnapshot();
+    if (undo) undo->SaveSnapshot(lib.Lottery());
     lib.SetResultUncombined(false);
     std::string error;
     if (!lib.ImportResultFile(source, curTZFile, &error))
@@ -465,7 +465,7 @@ TResultOutcome TResultEdit::AppendResult(TChipResult& lib, const std::string& so
                                          bool importRepeats, TUnDoList* undo, IProgress* progress) {
     if (IsFolder(source)) return Fail(FolderNotFileText(source));
     if (!FileExists(source)) return Fail(kOpenFailed);
-    if (undo) undo->SaveSnapshot();
+    if (undo) undo->SaveSnapshot(lib.Lottery());
     lib.SetResultUncombined(false);
     try {
         const bool haveList = FileExists(curTZFile);
@@ -473,8 +473,7 @@ TResultOutcome TResultEdit::AppendResult(TChipResult& lib, const std::string& so
         // appended before it; the set refers to them where they lie.
         std::optional<TChipFileView> list;
         if (!importRepeats && haveList) {
-            list.emplace(curTZFile);
-            lib.CheckBetRecords(list->Records(), list->Count(), list->RecordSize(), curTZFile);
+            list.emplace(curTZFile, lib.Lottery());
         }
         TResultOutcome r;
         if (HasExtension(source, ".txt")) {
@@ -502,11 +501,9 @@ TResultOutcome TResultEdit::AppendResult(TChipResult& lib, const std::string& so
             TChipFileInfo in;
             std::string why;
             if (!ReadChipFileInfo(source, in, &why)) throw FileError(why);
-            if (in.CompleteRecords < in.Header.RecordCount) throw FileError(IncompleteChipFileText(source, in));
             std::optional<TChipFileView> added;
             if (!importRepeats) {
-                added.emplace(source);
-                lib.CheckBetRecords(added->Records(), added->Count(), added->RecordSize(), source);
+                added.emplace(source, lib.Lottery());
             }
             const int64_t count = in.Header.RecordCount;
             TChipFileInfo info;
@@ -551,7 +548,7 @@ TResultOutcome TResultEdit::AppendResult(TChipResult& lib, const std::string& so
 
 TResultOutcome TResultEdit::SaveResult(const TChipResult& lib, const std::string& target,
                                        const std::string& curTZFile) {
-    if (!FileExists(curTZFile)) return Fail(kNoResult);
+    if (!FileExists(curTZFile)) return Fail(MissingFileText(curTZFile, kNoResult));
     const int kind = HasExtension(target, ".txt") ? 1 : 2;
     std::string error;
     if (!lib.ExportResultFile(target, curTZFile, kind, &error))
@@ -564,7 +561,7 @@ TResultOutcome TResultEdit::SaveResult(const TChipResult& lib, const std::string
 
 TResultOutcome TResultEdit::ExtractTails(const TChipResult& lib, const std::string& curTZFile,
                                          const std::string& target, IProgress* progress) {
-    if (!FileExists(curTZFile)) return Fail(kNoResult);
+    if (!FileExists(curTZFile)) return Fail(MissingFileText(curTZFile, kNoResult));
     NullProgress none;
     IProgress& prog = progress ? *progress : none;
     try {
@@ -594,7 +591,7 @@ TResultOutcome TResultEdit::ExtractTails(const TChipResult& lib, const std::stri
 }
 
 TResultOutcome TResultEdit::ExpandCompounds(const TChipResult& lib, const std::string& curTZFile, int aCount) {
-    if (!FileExists(curTZFile)) return Fail(kNoResult);
+    if (!FileExists(curTZFile)) return Fail(MissingFileText(curTZFile, kNoResult));
     try {
         TStrArrayChip bets, singles;
         lib.LoadBets(curTZFile, bets, false);
@@ -627,15 +624,15 @@ TResultOutcome TResultEdit::RestoreCompound(const TChipResult& lib, const std::s
 
 TResultOutcome TResultEdit::RunFunctionPlugin(TChipResult& lib, const std::string& dllPath,
                                               const std::string& curTZFile, TUnDoList* undo, void* parentWindow) {
-    if (!FileExists(curTZFile)) return Fail(kNoResult);
-    if (undo) undo->SaveSnapshot();
+    if (!FileExists(curTZFile)) return Fail(MissingFileText(curTZFile, kNoResult));
+    if (undo) undo->SaveSnapshot(lib.Lottery());
     try {
         lib.ExpandFile(curTZFile);
     } catch (const VekError& e) {
         return Fail(e.what());
     }
     std::string error;
-    if (!RunFuncPlugin(dllPath, curTZFile, parentWindow, error)) return Fail(error);
+    if (!RunFuncPlugin(dllPath, curTZFile, lib.Lottery(), parentWindow, error)) return Fail(error);
     TResultOutcome r;
     r.Ok = true;
     r.Count = TChipResult::ReadTotalBets(curTZFile);
@@ -647,8 +644,8 @@ TResultOutcome TResultEdit::RunFunctionPlugin(TChipResult& lib, const std::strin
 
 TResultOutcome TResultEdit::Shrink(TChipBase& chip, int tag, const std::string& curTZFile, bool viewEmpty,
                                    const std::string& shownCount, TUnDoList* undo, IProgress* progress) {
-    if (!FileExists(curTZFile) || viewEmpty) return Fail("投注结果为空，请先进行投注操作！");
-    if (undo) undo->SaveSnapshot();
+    if (!FileExists(curTZFile) || viewEmpty) return Fail(MissingFileText(curTZFile, "投注结果为空，请先进行投注操作！"));
+    if (undo) undo->SaveSnapshot(chip.Lottery());
     int kept = 0;
     try {
         // The window's shrink options are empty; the reduction takes none.
@@ -711,7 +708,7 @@ TResultEdit::TGenerateOutcome TResultEdit::Generate(const TChipPanel& panel, TCh
         progress->SetInfo("正在进行投注操作，请稍等...");
         progress->SetPos(0);
     }
-    out.UndoEnabled = undo ? undo->SaveSnapshot() : false;
+    out.UndoEnabled = undo ? undo->SaveSnapshot(lib.Lottery()) : false;
     const int64_t count = chip.Execute(progress);
     out.ShowPage = count > 0;
     const std::string info = lib.GetBetInfo(panel.Codes);

@@ -86,6 +86,9 @@ public:
     // Page `page` (from 1) of a bet file: one seek and at most 1,000 records.
     // A missing file gives no rows. Throws FileError for a damaged header.
     static TResultPage ReadPage(const TChipResult& lib, const std::string& file, int page);
+    // The same for a list that belongs to `lottery` (bets kept across a
+    // change of lottery are held to their own).
+    static TResultPage ReadPage(const TChipResult& lib, const std::string& file, int page, const TLotteryInfo& lottery);
     // TotalBets and the page count of the file; zeros for a missing one.
     static TResultCounts ReadCounts(const TChipResult& lib, const std::string& file);
     // The paging buttons (Tag −1 上页, 1 下页, 0 跳到): the number typed plus
@@ -112,7 +115,8 @@ public:
     static TResultOutcome AddBets(const TChipResult& lib, const std::string& file, const std::string& text,
                                   int betLength);
     // 删除选中注: bets first..last removed, after an undo snapshot.
-    static TResultOutcome DeleteRange(const std::string& file, int64_t first, int64_t last, TUnDoList* undo);
+    static TResultOutcome DeleteRange(const TLotteryInfo& lottery, const std::string& file, int64_t first,
+                                      int64_t last, TUnDoList* undo);
 
     // --- whole files --------------------------------------------------------------
     // 调出投注结果 (覆盖): the file becomes the bet file (a ".txt" file is

@@ -92,12 +92,14 @@ bool TResultStat::Distribution(const std::string& betFile, std::string_view name
         return false;
     }
     if (!FileExists(betFile)) {
-        if (error) *error = std::string(kResultEmptyWarning);
+        if (error) *error = MissingFileText(betFile, kResultEmptyWarning);
         return false;
     }
+    // The count below parses every record through the check of the lottery
+    // and refuses the file at the first that is no bet.
     std::unique_ptr<TChipFileView> records;
     try {
-        records = std::make_unique<TChipFileView>(betFile);
+        records = TChipFileView::OpenParsedByReader(betFile, lottery);
     } catch (const VekError& e) {
         if (error) *error = e.what();
         return false;
@@ -158,7 +160,7 @@ bool TResultStat::Distribution(const std::string& betFile, std::string_view name
             }
         }
         if (bad != SIZE_MAX) {
-            if (error) *error = TBetRecordCheck::RefusalText(static_cast<int64_t>(bad) + 1, records->Raw(bad), betFile);
+            if (error) *error = BetRecordRefusal(lottery, static_cast<int64_t>(bad) + 1, records->Raw(bad), betFile);
             return false;
         }
         for (const Part& part : parts) counter.Merge(part.counter);

@@ -238,30 +238,16 @@ bool NextCombination(int* idx, int k, int n) {
 // Reads runs of records of a bet file from any thread.
 class RecordReader {
 public:
-    RecordReader(const std::string& path, int32_t recordSize)
-        : m_path(path), m_size(recordSize), m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (m_fd < 0) throw FileError("对不起，读取文件失败：" + path);
-    }
-    ~RecordReader() { ::close(m_fd); }
-    RecordReader(const RecordReader&) = delete;
-    RecordReader& operator=(const RecordReader&) = delete;
+    explicit RecordReader(const TChipFileView& view) : m_view(view) {}
 
-    // Records [first, first + count), which the file holds whole.
+    // Records [first, first + count) of the view.
     void Read(int64_t first, int64_t count, std::string& buffer) const {
-        const size_t bytes = static_cast<size_t>(count) * static_cast<size_t>(m_size);
-        buffer.resize(bytes);
-        const off_t at = static_cast<off_t>(TChipFileHeader::kSize + first * m_size);
-        for (size_t done = 0; done < bytes;) {
-            const ssize_t n = ::pread(m_fd, buffer.data() + done, bytes - done, at + static_cast<off_t>(done));
-            if (n <= 0) throw FileError("对不起，读取文件失败：" + m_path);
-            done += static_cast<size_t>(n);
-        }
+        const auto size = static_cast<size_t>(m_view.RecordSize());
+        buffer.assign(m_view.Records() + static_cast<size_t>(first) * size, static_cast<size_t>(count) * size);
     }
 
 private:
-    std::string m_path;
-    int64_t m_size;
-    int m_fd;
+    const TChipFileView& m_view;
 };
 
 // Matches records one by one into a part.
@@ -527,13 +513,14 @@ void TShotQueryResult::AddBlock(Block block) {
 TShotQueryResult TShotQuery::MatchBetFile(const std::string& betFile, std::string_view draw, const TArrWinMod& grades,
                                           const TLotteryInfo& lottery, IProgress* progress) {
     const DrawSpec d = ParseDraw(draw);
-    TChipFileInfo info;
-    std::string why;
-    if (!ReadChipFileInfo(betFile, info, &why)) throw FileError(why);
+    // The matching below parses every record through the check of the
+    // lottery and refuses the file at the first that is no bet.
+    const std::unique_ptr<TChipFileView> view = TChipFileView::OpenParsedByReader(betFile, lottery);
+    const TChipFileHeader& header = view->Header();
 
     TShotQueryResult result;
     result.Grades = grades;
-    const int64_t records = info.CompleteRecords;
+    const auto records = static_cast<int64_t>(view->Count());
     // The bar counts records: a compound's single bets are not known before
     // it is read.
     if (progress) {
@@ -557,8 +544,8 @@ TShotQueryResult TShotQuery::MatchBetFile(const std::string& betFile, std::strin
     const int threads = PassThreadCount(true, 0, static_cast<size_t>(records));
     const int64_t partsPerChunk = int64_t{8} * std::max(threads, 1);
     // A part's records are read in one piece of at most 1 MiB.
-    const int64_t maxPartRecords = std::max<int64_t>(1, (int64_t{1} << 20) / std::max(info.Header.RecordSize, 1));
-    const RecordReader reader(betFile, info.Header.RecordSize);
+    const int64_t maxPartRecords = std::max<int64_t>(1, (int64_t{1} << 20) / std::max(header.RecordSize, 1));
+    const RecordReader reader(*view);
     struct Chunk {
         std::vector<Part> Parts;
         std::mutex Lock;
@@ -584,7 +571,7 @@ TShotQueryResult TShotQuery::MatchBetFile(const std::string& betFile, std::strin
                 thread_local std::string buffer;
                 reader.Read(part.Begin, part.End - part.Begin, buffer);
                 RecordMatcher matcher(d, grades, lottery, stop);
-                const size_t size = static_cast<size_t>(info.Header.RecordSize);
+                const size_t size = static_cast<size_t>(header.RecordSize);
                 for (int64_t r = part.Begin; r < part.End && !stop.load(std::memory_order_relaxed); ++r) {
                     const std::string_view raw =
                         std::string_view(buffer).substr(static_cast<size_t>(r - part.Begin) * size, size);
@@ -700,7 +687,7 @@ TShotQueryResult TShotQuery::MatchBetFile(const std::string& betFile, std::strin
             recordsDone += part.End - part.Begin;
             if (progress) progress->SetPos(recordsDone);
             if (part.Bad >= 0)
-                throw FileError(TBetRecordCheck::RefusalText(part.Bad + 1, part.BadText, betFile));
+                throw FileError(BetRecordRefusal(lottery, part.Bad + 1, part.BadText, betFile));
             launchAhead();
         }
         current->Matched.wait();

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -84,6 +86,7 @@ private slots:
     void batchReportShowsEachPlansVerdict();
     void batchOfBatchesAndRecovery();
     void cancelLeavesTheBetFile();
+    void aDamagedBetFileOrAFolderIsNamedByBothRuns();
     void missingPlanIsNamedAndRemovable();
     void preparationQuestionsAreAskedOnce();
 
@@ -373,6 +376,63 @@ void BatchWindowsTest::cancelLeavesTheBetFile() {
     QCOMPARE(ReadAll(CurTZFile), cur);
     QCOMPARE(ReadAll(FltTZFile), flt);
     QCOMPARE(w->lblResultCount->text(), QStringLiteral("1716"));
+}
+
+// 批量方案过滤 and 批量批量方案过滤 over a bet file whose bytes 64-127 a
+// power cut zeroed, then over a folder in its place: each run names what is
+// wrong instead of judging what it read, and the files stay as they were.
+void BatchWindowsTest::aDamagedBetFileOrAFolderIsNamedByBothRuns() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    Generate(w);
+    std::string bytes = ReadAll(CurTZFile);
+    std::fill(bytes.begin() + 64, bytes.begin() + 128, '\0');
+    WriteFile(CurTZFile, bytes);
+    WriteFile(FltTZFile, ReadAll(CurTZFile));
+    const std::string flt = ReadAll(FltTZFile);
+    const std::vector<std::string> s = ThreeSchemes();
+    const std::string b1 = m_folder + "/User/b1.xwb";
+    WriteFile(b1, "@1 0 --- --- " + s[0] + "\r\n");
+    const QString damaged = QStringLiteral("第 2 注投注格式错误：");
+    const QString folder = QStringLiteral("对不起，这是一个文件夹，不是文件：\r\n") + QString::fromStdString(CurTZFile);
+    for (const bool inFolder : {false, true}) {
+        if (inFolder) {
+            std::filesystem::remove(CurTZFile);
+            std::filesystem::create_directory(CurTZFile);
+        }
+        // The list says it first, as it does when the program starts.
+        w->ShowResultPage(std::string(), 1, true);
+        const auto said = [&](const QStringList& messages) {
+            return messages.size() == 1 && (inFolder ? messages[0] == folder
+                                                     : messages[0].contains(damaged) &&
+                                                           messages[0].contains(QStringLiteral("记录含零字节")));
+        };
+        QStringList batch, batchOfBatches;
+        WhenModal<TfrmBatchFlt>([&](TfrmBatchFlt* dlg) {
+            dlg->AddFiles(Paths(s));
+            m_messages.clear();
+            Click(dlg->btnBatchFilter);
+            batch = m_messages;
+            Click(dlg->btnClose);
+        });
+        w->Action(QStringLiteral("actBatchFilter"))->trigger();
+        QVERIFY2(said(batch), qPrintable(batch.join('|')));
+        WhenModal<TfrmBatBatFlt>([&](TfrmBatBatFlt* dlg) {
+            dlg->AddFiles(Paths({b1}));
+            m_messages.clear();
+            Click(dlg->btnBatchFilter);
+            batchOfBatches = m_messages;
+            Click(dlg->btnClose);
+        });
+        w->Action(QStringLiteral("actBatchBatchFilter"))->trigger();
+        QVERIFY2(said(batchOfBatches), qPrintable(batchOfBatches.join('|')));
+        if (inFolder)
+            QVERIFY(std::filesystem::is_directory(CurTZFile));
+        else
+            QCOMPARE(ReadAll(CurTZFile), bytes);
+        QCOMPARE(ReadAll(FltTZFile), flt);
+    }
 }
 
 void BatchWindowsTest::missingPlanIsNamedAndRemovable() {

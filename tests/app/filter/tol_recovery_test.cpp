@@ -120,6 +120,7 @@ private slots:
     void totalTolAssistantReplaysTheWholeSet();
     void pairCheckKeepsWhatTheEngineKeeps();
     void pairCheckHistoryLeavesOutADamagedDraw();
+    void pairCheckRefusesADamagedBetFile();
 };
 
 void TolRecoveryTest::recoveryWithoutRemovedBetsListsNothing() {
@@ -199,7 +200,7 @@ void TolRecoveryTest::recoveryTakesTickedBetsBackOnceAndUndoReturns() {
     act->trigger();
     QCOMPARE(recovered, withOne);
     QCOMPARE(TotalBets(CurTZFile), kept + withOne);
-    QCOMPARE(TChipFileView(CurTZFile).Header().RecordCount, kept + withOne);
+    QCOMPARE(TChipFileView(CurTZFile, TLotteryInfo{}).Header().RecordCount, kept + withOne);
     QCOMPARE(w->lblResultCount->text(), QString::number(kept + withOne));
     // The kept bets first, then the ticked ones from the last to the first.
     std::vector<std::string> expected = keptBets;
@@ -471,16 +472,16 @@ void TolRecoveryTest::pairCheckKeepsWhatTheEngineKeeps() {
     w->ShowResultPage(std::string(), 1, true);
     QCOMPARE(w->lblResultCount->text(), QStringLiteral("20000"));
     const std::string copy = run.TempPath(QStringLiteral("copy.vek")).toStdString();
-    CopyFileReplacing(CurTZFile, copy);
+    CopyFileReplacing(CurTZFile, copy, TLotteryInfo{});
 
     // The engine alone: counts, hits of one draw, and the quick check 2-4.
     std::vector<std::string> statBets;
     std::vector<int32_t> statCounts;
     std::string error;
-    QVERIFY(TPairCheck::PairStatistics(copy, 5, nullptr, statBets, statCounts, error));
+    QVERIFY(TPairCheck::PairStatistics(TLotteryInfo{}, copy, 5, nullptr, statBets, statCounts, error));
     const std::string quick = run.TempPath(QStringLiteral("quick.vek")).toStdString();
-    CopyFileReplacing(copy, quick);
-    const TPairRunResult engine = TPairCheck::RunQuick(quick, 5, 2, 4, nullptr, nullptr);
+    CopyFileReplacing(copy, quick, TLotteryInfo{});
+    const TPairRunResult engine = TPairCheck::RunQuick(TLotteryInfo{}, quick, 5, 2, 4, nullptr, nullptr);
     QCOMPARE(engine.State, TPairRunResult::Outcome::Done);
     QVERIFY(engine.Kept > 0 && engine.Kept < 20000);
     const std::vector<std::string> expected = BetsOf(quick);
@@ -525,7 +526,8 @@ void TolRecoveryTest::pairCheckKeepsWhatTheEngineKeeps() {
         ClickWidget(dlg->btnHisStat);
         QCOMPARE(dlg->ZurListView1->topLevelItemCount(), 1);
         std::array<int64_t, 8> hits{};
-        QVERIFY(TPairCheck::HistoryHits(copy, dlg->lblKjResult->text().toStdString(), 5, nullptr, hits, error));
+        QVERIFY(TPairCheck::HistoryHits(TLotteryInfo{}, copy, dlg->lblKjResult->text().toStdString(), 5, nullptr, hits,
+                                        error));
         int64_t sum = 0;
         for (int c = 0; c < 8; ++c) {
             QCOMPARE(dlg->ZurListView1->topLevelItem(0)->text(c).toLongLong(), hits[static_cast<size_t>(c)]);
@@ -638,6 +640,48 @@ void TolRecoveryTest::pairCheckHistoryLeavesOutADamagedDraw() {
     });
     w->Action(QStringLiteral("actValidate26"))->trigger();
     QVERIFY(seen);
+}
+
+// 二奖缩水校验 over a bet file whose bytes 64-127 a power cut zeroed: the
+// check names the broken record and leaves the file as it was, instead of
+// rewriting it as 210 bets with the zeros turned to blanks.
+void TolRecoveryTest::pairCheckRefusesADamagedBetFile() {
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY(w);
+    std::vector<std::string> bets;
+    for (int mask = 0; mask < (1 << 10); ++mask) {
+        if (__builtin_popcount(mask) != 6) continue;
+        std::string bet;
+        for (int n = 1; n <= 10; ++n)
+            if (mask & (1 << (n - 1)))
+                bet += (bet.empty() ? "" : " ") + std::string(n < 10 ? "0" : "") + std::to_string(n);
+        bets.push_back(bet);
+    }
+    std::sort(bets.begin(), bets.end());
+    SaveChipRecords(CurTZFile, TChipRecords::FromLines(bets));
+    std::string bytes = ReadAll(CurTZFile);
+    std::fill(bytes.begin() + 64, bytes.begin() + 128, '\0');
+    WriteFileAtomic(CurTZFile, bytes);
+
+    bool seen = false;
+    WhenModal<TfrmValidate26>([&](TfrmValidate26* dlg) {
+        const TCloseOnExit closer{dlg};
+        seen = true;
+        dlg->pageFlt->setCurrentIndex(TfrmValidate26::kPageStat);
+        dlg->edtFastMin->setValue(0);
+        dlg->edtFastMax->setValue(48);
+        log.Texts.clear();
+        ClickWidget(dlg->btnOK);
+        QVERIFY2(log.Last().contains(QStringLiteral("第 2 注投注格式错误：01 02 03 04 05（记录含零字节，文件已损坏）")),
+                 qPrintable(log.Texts.join('|')));
+        QVERIFY(!log.Texts.join('|').contains(QStringLiteral("处理后总投注数为")));
+        ClickWidget(dlg->btnClose);
+    });
+    w->Action(QStringLiteral("actValidate26"))->trigger();
+    QVERIFY(seen);
+    QCOMPARE(ReadAll(CurTZFile), bytes);
 }
 
 QTEST_MAIN(TolRecoveryTest)

@@ -101,8 +101,11 @@ private slots:
     void pluginRowsAndFunctionPlugins();
     void modeDialogsFillTheModeEdits();
     void aDamagedBetFileIsReportedNotCounted();
+    void startingOverAFolderSaysSo();
     void settingsWithoutBetsKeepTheList();
     void switchingLotteryTellsWhoseBetsAreListed();
+    void keptBetsOfAnotherLotteryAreReadAsTheirOwn();
+    void aDamagedListIsNeitherSavedNorReordered();
     void statusLineDescribesTheListShown();
     void entriesOutsideTheLotteryAreTold();
     void registeredPluginGetsItsRowAtOnce();
@@ -649,7 +652,7 @@ void MainWindowTest::modeDialogsFillTheModeEdits() {
 }
 
 // A bet file left by a killed run whose header claims far more records than
-// it holds: the window says it is damaged and counts only what is there.
+// it holds: the window says it is damaged and counts none of it.
 void MainWindowTest::aDamagedBetFileIsReportedNotCounted() {
     {
         TProgramRun run;
@@ -671,8 +674,29 @@ void MainWindowTest::aDamagedBetFileIsReportedNotCounted() {
     QVERIFY(w);
     QTRY_VERIFY(!m_messages.isEmpty());
     QVERIFY2(m_messages.last().contains(QStringLiteral("已损坏")), qPrintable(m_messages.last()));
-    QCOMPARE(w->lblResultCount->text(), QStringLiteral("10"));
-    QCOMPARE(w->lblTotalPage->text(), QStringLiteral("1"));
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("0"));
+    QCOMPARE(w->lblTotalPage->text(), QStringLiteral("0"));
+}
+
+// A folder left where the bet file belongs: the window says so as it starts,
+// instead of starting with an empty list without a word.
+void MainWindowTest::startingOverAFolderSaysSo() {
+    {
+        TProgramRun run;
+        QVERIFY(StartRun(run));
+    }
+    const std::string file = m_folder + "/~CurTZ.vek";
+    fs::remove(file);
+    fs::create_directory(file);
+    m_messages.clear();
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QTRY_VERIFY(!m_messages.isEmpty());
+    QVERIFY2(m_messages.contains(QStringLiteral("对不起，这是一个文件夹，不是文件：\r\n") + QString::fromStdString(file)),
+             qPrintable(m_messages.join('|')));
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("0"));
+    QVERIFY(fs::is_directory(file));
 }
 
 // Settings that cannot give a bet are refused before anything is written:
@@ -788,6 +812,107 @@ void MainWindowTest::switchingLotteryTellsWhoseBetsAreListed() {
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].startsWith(refusal.arg(QStringLiteral("过滤"))), qPrintable(m_messages[0]));
     QCOMPARE(ReadAll(CurTZFile), ssqBets);
+}
+
+// Bets with a second-zone number kept across a switch to a lottery with two
+// second-zone numbers are 双色球 bets, not broken 大乐透 ones: the list reads
+// and shows them as they are, kept (否) or brought back by 过滤恢复 (是).
+void MainWindowTest::keptBetsOfAnotherLotteryAreReadAsTheirOwn() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QCOMPARE(w->lblLotteryName->text(), QStringLiteral("双色球"));
+    const QString text = m_dir->path() + QStringLiteral("/three.txt");
+    WriteFile(text.toStdString(), "01 02 03 04 05 06 + 07\r\n02 03 04 05 06 07 + 08\r\n03 04 05 06 07 08 + 09\r\n");
+    WhenModal<QFileDialog>([text](QFileDialog* d) {
+        d->selectFile(text);
+        static_cast<QDialog*>(d)->accept();
+    });
+    m_messages.clear();
+    w->Action(QStringLiteral("actLoadResult"))->trigger();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
+    const std::string bets = ReadAll(CurTZFile);
+    auto listed = [w] {
+        QStringList rows;
+        for (int r = 0; r < 3; ++r) rows << ResultText(w, r);
+        return rows;
+    };
+    const QStringList shown = {QStringLiteral("01 02 03 04 05 06 + 07"), QStringLiteral("02 03 04 05 06 07 + 08"),
+                               QStringLiteral("03 04 05 06 07 08 + 09")};
+    QCOMPARE(listed(), shown);
+
+    // 否, then the page read again: the same three bets, no damage said.
+    m_answer = QMessageBox::No;
+    ChooseLottery(w, QStringLiteral("大乐透"));
+    QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果属于双色球"));
+    m_messages.clear();
+    w->edtCurPage->setText(QStringLiteral("1"));
+    Click(w->btnJumpPage);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果属于双色球"));
+    QCOMPARE(listed(), shown);
+    // They are saved and sorted as the 双色球 bets they are.
+    const QString saved = m_dir->path() + QStringLiteral("/kept.vek");
+    WhenModal<QFileDialog>([saved](QFileDialog* d) {
+        d->selectFile(saved);
+        static_cast<QDialog*>(d)->accept();
+    });
+    w->Action(QStringLiteral("actSaveResult"))->trigger();
+    QCOMPARE(m_messages, QStringList{QStringLiteral("投注结果保存成功！")});
+    QCOMPARE(ReadAll(saved.toStdString()), bets);
+    m_messages.clear();
+    w->Action(QStringLiteral("actResultSort"))->trigger();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    QCOMPARE(listed(), shown);
+
+    // 是: an empty 大乐透 list; 过滤恢复 lists the 双色球 bets again.
+    ChooseLottery(w, QStringLiteral("双色球"));
+    m_answer = QMessageBox::Yes;
+    ChooseLottery(w, QStringLiteral("大乐透"));
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("0"));
+    m_messages.clear();
+    w->Action(QStringLiteral("actUnDo"))->trigger();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    QCOMPARE(ReadAll(CurTZFile), bets);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
+    QCOMPARE(listed(), shown);
+    QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果属于双色球"));
+}
+
+// A list whose bytes 64-127 a power cut zeroed: 保存投注结果 (either kind),
+// 投注结果排序 and 乱序重排 name the broken record, write no file and leave
+// the list's file as it was.
+void MainWindowTest::aDamagedListIsNeitherSavedNorReordered() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    PickNumbers(w, 1, 10);
+    Click(w->btnChip);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("210"));
+    std::string bytes = ReadAll(CurTZFile);
+    std::fill(bytes.begin() + 64, bytes.begin() + 128, '\0');
+    WriteFile(CurTZFile, bytes);
+    const QString named = QStringLiteral("第 2 注投注格式错误：01 02 03 04 05（记录含零字节，文件已损坏）");
+    for (const QString& kind : {QStringLiteral("vek"), QStringLiteral("txt")}) {
+        const QString target = m_dir->path() + QStringLiteral("/saved.") + kind;
+        WhenModal<QFileDialog>([target, kind](QFileDialog* d) {
+            if (kind == QStringLiteral("txt")) d->selectNameFilter(d->nameFilters().value(1));
+            d->selectFile(target);
+            static_cast<QDialog*>(d)->accept();
+        });
+        m_messages.clear();
+        w->Action(QStringLiteral("actSaveResult"))->trigger();
+        QVERIFY2(m_messages.size() == 1 && m_messages[0].contains(named), qPrintable(m_messages.join('|')));
+        QVERIFY(!QFile::exists(target));
+    }
+    for (const char* action : {"actResultSort", "actResultChaos"}) {
+        m_messages.clear();
+        w->Action(QString::fromUtf8(action))->trigger();
+        QVERIFY2(m_messages.size() == 1 && m_messages[0].contains(named),
+                 qPrintable(action + QStringLiteral(": ") + m_messages.join('|')));
+    }
+    QCOMPARE(ReadAll(CurTZFile), bytes);
 }
 
 // The status line never keeps a text about a list that is no longer shown.
@@ -1329,6 +1454,14 @@ void MainWindowTest::aFolderInPlaceOfTheBetFileIsCalledAFolder() {
         w->Action(QString::fromUtf8(action))->trigger();
         QVERIFY2(m_messages == QStringList{folder}, qPrintable(action + QStringLiteral(": ") + m_messages.join('|')));
     }
+    // 中奖查询 says so as well, instead of asking for bets.
+    m_messages.clear();
+    WhenModal<TfrmShotQuery>([](TfrmShotQuery* dlg) {
+        dlg->btnQuery->click();
+        dlg->btnClose->click();
+    });
+    w->Action(QStringLiteral("actQueryWinResult"))->trigger();
+    QCOMPARE(m_messages, QStringList{folder});
     QVERIFY(fs::is_directory(CurTZFile));
 }
 

@@ -54,7 +54,7 @@ inline int32_t TotalBets(const std::string& path) {
 // The bet texts of a bet file, in file order.
 inline std::vector<std::string> BetsOf(const std::string& path) {
     std::vector<std::string> out;
-    const TChipRecords records = LoadChipRecords(path);
+    const TChipRecords records = LoadChipRecords(path, TLotteryInfo{});
     for (size_t i = 0; i < records.Count(); ++i) out.emplace_back(records.Text(i));
     return out;
 }

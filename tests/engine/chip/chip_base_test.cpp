@@ -117,7 +117,7 @@ TEST(ChipBase, ExecuteWritesTheHeaderAndTheRecords) {
     EXPECT_EQ(f.chip.Execute(), 3);
     EXPECT_EQ(f.chip.FilteredCount, 3);
     TChipFileHeader h;
-    const TChipRecords recs = LoadChipRecords(f.out, &h);
+    const TChipRecords recs = LoadChipRecords(f.out, TLotteryInfo{}, &h);
     EXPECT_EQ(h.TotalBets, 3);
     EXPECT_EQ(h.RecordCount, 3);
     EXPECT_EQ(h.RecordSize, 17);
@@ -257,7 +257,7 @@ TEST(BetFileWriter, StopsAtTheLimitAndRefusesLongerRecords) {
         EXPECT_EQ(w.Count(), 3);
         w.Commit();
     }
-    const TChipRecords r = LoadChipRecords(target);
+    const TChipRecords r = LoadChipRecords(target, TLotteryInfo{});
     ASSERT_EQ(r.Count(), 3u);
     EXPECT_EQ(r.Raw(1), "01   ");
     {
@@ -266,7 +266,7 @@ TEST(BetFileWriter, StopsAtTheLimitAndRefusesLongerRecords) {
         EXPECT_FALSE(w.Add("01 02 03"));
         EXPECT_EQ(w.Stopped(), TBetFileWriter::Stop::TooLong);
     }
-    EXPECT_EQ(LoadChipRecords(target).Count(), 3u);  // the uncommitted writer left it alone
+    EXPECT_EQ(LoadChipRecords(target, TLotteryInfo{}).Count(), 3u);  // the uncommitted writer left it alone
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"out.vek"});
 }
 

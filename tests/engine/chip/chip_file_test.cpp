@@ -328,8 +328,9 @@ TEST_F(BetFileTest, DamagedFilesAreReportedAndLeftAlone) {
         int validRecords;  // what ReadRecordCount answers
     };
     const Case cases[] = {
-        // The header claims 10 records; five and a half are there.
-        {"truncated", HeaderBytes(10, 10, 17) + r + r + r + r + r + "01 02", 5},
+        // The header claims 10 records; five and a half are there: no count
+        // is believed.
+        {"truncated", HeaderBytes(10, 10, 17) + r + r + r + r + r + "01 02", 0},
         {"size0 with records", HeaderBytes(5, 5, 0) + r, 0},
         {"absurd size", HeaderBytes(1, 1, 1000000000) + r, 0},
         {"negative count", HeaderBytes(-1, -1, 17) + r, 0},
@@ -352,11 +353,12 @@ TEST_F(BetFileTest, DamagedFilesAreReportedAndLeftAlone) {
         EXPECT_TRUE(lib.GetUsedCodes(bad, &error).empty());
         EXPECT_FALSE(error.empty());
     }
-    // The page reader shows what a truncated file holds and stops there.
+    // The page reader shows nothing of a truncated file: its page would be
+    // taken for the whole file.
     WriteAllBytes(bad, cases[0].bytes);
     TStrArrayChip page;
-    lib.ReadPage(page, bad, 1);
-    EXPECT_EQ(page.size(), 5u);
+    EXPECT_THROW(lib.ReadPage(page, bad, 1), FileError);
+    EXPECT_TRUE(page.empty());
     try {
         TStrArrayChip list;
         lib.ReadRecords(bad, list, false);
@@ -373,8 +375,8 @@ TEST_F(BetFileTest, AFileOverTwoGiBIsRefusedByEveryReader) {
     TChipFileInfo info;
     std::string error;
     EXPECT_TRUE(ReadChipFileInfo(big, info, &error)) << error;
-    EXPECT_EQ(info.CompleteRecords, fits);
-    EXPECT_NO_THROW(TChipFileView view(big));
+    EXPECT_EQ(info.Header.RecordCount, fits);
+    EXPECT_NO_THROW(TChipFileView::OpenParsedByReader(big, TLotteryInfo{}));
 
     WriteSparseBetFile(big, fits + 1, 17);
     const std::string said = ChipFileTooLargeText(big);
@@ -382,9 +384,10 @@ TEST_F(BetFileTest, AFileOverTwoGiBIsRefusedByEveryReader) {
     EXPECT_FALSE(ReadChipFileInfo(big, info, &error));
     EXPECT_EQ(error, said);
     const std::function<void()> readers[] = {
-        [&] { TChipFileView view(big); },
-        [&] { LoadChipRecords(big); },
-        [&] { ReadChipRecordRange(big, 0, 10); },
+        [&] { TChipFileView view(big, TLotteryInfo{}); },
+        [&] { TChipFileView::OpenParsedByReader(big, TLotteryInfo{}); },
+        [&] { LoadChipRecords(big, TLotteryInfo{}); },
+        [&] { ReadChipRecordRange(big, TLotteryInfo{}, 0, 10); },
         [&] { TChipStreamBase stream(big); },
     };
     for (size_t i = 0; i < std::size(readers); ++i) {
@@ -569,11 +572,13 @@ TEST_F(BetFileTest, SplitStopsAtTheFirstShorterRecord) {
 TEST_F(BetFileTest, ScratchCopyReplacesTheTargetAndLeavesNothingElse) {
     const std::string source = dir.File("source.vek"), scratch = dir.File("~TempTZ.vek");
     test::WriteAllBytes(scratch, "an older scratch copy");
-    const std::string bytes(300000, 'x');  // larger than one read/write buffer
-    test::WriteAllBytes(source, bytes);
-    CopyScratchFile(source, scratch);
-    EXPECT_EQ(ReadFileBytes(scratch), bytes);
-    EXPECT_THROW(CopyScratchFile(dir.File("missing.vek"), scratch), FileError);
+    SaveChipRecords(source, TChipRecords::FromLines(MakeBets(20000)));  // larger than one read/write buffer
+    const std::string bytes = ReadFileBytes(source);
+    ASSERT_GT(bytes.size(), 300000u);
+    {
+        const TChipFileView view(source, test::Lotto6of33());
+        CopyScratchFile(view, scratch);
+    }
     EXPECT_EQ(ReadFileBytes(scratch), bytes);
     FinishRemovals();
     std::set<std::string> names;

@@ -294,7 +294,7 @@ TEST(Combination, CollectingRefusesHugeSets) {
 
 std::vector<std::string> ReadBets(const std::string& file) {
     std::vector<std::string> out;
-    const TChipRecords r = LoadChipRecords(file);
+    const TChipRecords r = LoadChipRecords(file, TLotteryInfo{});
     for (size_t i = 0; i < r.Count(); ++i) out.emplace_back(r.Text(i));
     return out;
 }
@@ -365,7 +365,7 @@ TEST(ShrinkResultFile, DuplicatesAndNearBetsGo) {
     EXPECT_EQ(TCombination::ShrinkResultFile(lib, f, 1), 2);
     EXPECT_EQ(ReadBets(f), (std::vector<std::string>{"01 02 03 04 05 06", "20 21 22 23 24 25"}));
     TChipFileHeader h;
-    LoadChipRecords(f, &h);
+    LoadChipRecords(f, TLotteryInfo{}, &h);
     EXPECT_EQ(h.TotalBets, 2);
     EXPECT_EQ(h.RecordCount, 2);
     EXPECT_EQ(h.RecordSize, 17);

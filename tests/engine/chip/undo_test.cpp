@@ -5,14 +5,36 @@
 #include <gtest/gtest.h>
 
 #include "bet_file_test_util.h"
+#include "engine/chip/chip_file.h"
 #include "engine/common/file_util.h"
 
 namespace vek {
 namespace {
 
-using test::ReadAllBytes;
 using test::ScratchDir;
-using test::WriteAllBytes;
+
+// The snapshots copy bet files only (a damaged one is refused), so each
+// label a test names stands for a bet file of its own: one record "NN MM"
+// per character.
+void WriteAllBytes(const std::string& path, const std::string& label) {
+    TStrArrayChip lines;
+    for (const unsigned char c : label) {
+        const int a = c / 50 + 1, b = c % 50 + 10;
+        lines.push_back((a < 10 ? "0" : "") + std::to_string(a) + " " + std::to_string(b));
+    }
+    SaveChipRecords(path, TChipRecords::FromLines(lines));
+}
+
+std::string ReadAllBytes(const std::string& path) {
+    const TChipRecords records = LoadChipRecords(path, TLotteryInfo{});
+    std::string label;
+    for (size_t i = 0; i < records.Count(); ++i) {
+        const std::string_view t = records.Text(i);
+        label += static_cast<char>((std::stoi(std::string(t.substr(0, 2))) - 1) * 50 +
+                                   std::stoi(std::string(t.substr(3, 2))) - 10);
+    }
+    return label;
+}
 
 class UndoTest : public ::testing::Test {
 protected:
@@ -23,7 +45,7 @@ protected:
     // A command that replaces the bet file, after its snapshot.
     bool Command(const std::string& before, const std::string& after) {
         WriteAllBytes(cur, before);
-        const bool taken = undo.SaveSnapshot();
+        const bool taken = undo.SaveSnapshot(TLotteryInfo{});
         WriteAllBytes(cur, after);
         return taken;
     }
@@ -99,12 +121,31 @@ TEST_F(UndoTest, NoSnapshotRestoresNothing) {
 TEST_F(UndoTest, SnapshotWithoutABetFile) {
     undo.SetCapacity(2);
     WriteAllBytes(dir.File("~undo1.int"), "stale");
-    EXPECT_FALSE(undo.SaveSnapshot());  // no bet file yet
+    EXPECT_FALSE(undo.SaveSnapshot(TLotteryInfo{}));  // no bet file yet
     EXPECT_FALSE(FileExists(dir.File("~undo1.int")));
     WriteAllBytes(cur, "generated");
     // Undoing the generation gives back "no bet file", not the stale slot.
     EXPECT_FALSE(undo.Undo());
     EXPECT_EQ(Cur(), "<none>");
+}
+
+TEST_F(UndoTest, ADamagedBetFileIsNotTakenIntoASlot) {
+    // A snapshot is a copy of a bet file through the checked door: bytes a
+    // power cut zeroed are not copied, so an undo never brings them back.
+    undo.SetCapacity(2);
+    Command("S1", "x");
+    std::string bytes = test::ReadAllBytes(cur);
+    ASSERT_GT(bytes.size(), 33u);
+    bytes[33] = '\0';
+    test::WriteAllBytes(cur, bytes);
+    EXPECT_TRUE(undo.SaveSnapshot(TLotteryInfo{}));
+    EXPECT_FALSE(FileExists(dir.File("~undo2.int")));
+    WriteAllBytes(cur, "after");
+    // The damaged state restores nothing; the one before it is still there.
+    EXPECT_TRUE(undo.Undo());
+    EXPECT_EQ(Cur(), "after");
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_EQ(Cur(), "S1");
 }
 
 TEST_F(UndoTest, LoweringTheCapacityBelowTheNextSlot) {

@@ -54,7 +54,7 @@ struct Generation {
     int64_t Execute(IProgress* progress = nullptr) { return count = chip.Execute(progress); }
     std::vector<std::string> Bets() const {
         std::vector<std::string> bets;
-        const TChipRecords r = LoadChipRecords(out);
+        const TChipRecords r = LoadChipRecords(out, TLotteryInfo{});
         for (size_t i = 0; i < r.Count(); ++i) bets.emplace_back(r.Text(i));
         return bets;
     }
@@ -236,7 +236,7 @@ TEST(VekChip, FullCombinationOfSevenNumbers) {
     Generation r(test::Lotto6of33(), "全排列", Codes(1, 7), "");
     ASSERT_EQ(r.Execute(), 7);
     TChipFileHeader h;
-    LoadChipRecords(r.out, &h);
+    LoadChipRecords(r.out, TLotteryInfo{}, &h);
     EXPECT_EQ(h.TotalBets, 7);
     EXPECT_EQ(h.RecordCount, 7);
     EXPECT_EQ(h.RecordSize, 17);
@@ -610,7 +610,7 @@ TEST(VekChip, PositionFilterKeepsBetsWithEveryNumberInItsPosition) {
                                               "01 02 03 04 06 08", "01 02 03 04 07 08", "01 02 03 05 06 07",
                                               "01 02 03 05 06 08", "01 02 03 05 07 08"}));
     TChipFileHeader h;
-    LoadChipRecords(r.out, &h);
+    LoadChipRecords(r.out, TLotteryInfo{}, &h);
     EXPECT_EQ(h.TotalBets, 8);
     EXPECT_EQ(r.dir.Names(), std::vector<std::string>{"~CurTZ.vek"});
 
@@ -641,7 +641,7 @@ TEST(VekChip, PositionFilterRewritesAFileOnItsOwn) {
     chip.PositionCodes = "01,02,03,04,05,06 07";
     EXPECT_EQ(chip.ApplyPositionFilter(3), 2);
     TChipFileHeader h;
-    const TChipRecords r = LoadChipRecords(f, &h);
+    const TChipRecords r = LoadChipRecords(f, TLotteryInfo{}, &h);
     EXPECT_EQ(h.TotalBets, 2);
     EXPECT_EQ(r.Text(1), "01 02 03 04 05 07");
 }
@@ -657,7 +657,7 @@ TEST(VekChip, ShrinkResultByType) {
     EXPECT_EQ(chip.ShrinkResult(7, ""), 0);
     EXPECT_EQ(ReadAllBytes(f), before);
     EXPECT_EQ(chip.ShrinkResult(1, ""), 2);
-    EXPECT_EQ(LoadChipRecords(f).Count(), 2u);
+    EXPECT_EQ(LoadChipRecords(f, TLotteryInfo{}).Count(), 2u);
     EXPECT_EQ(chip.ShrinkResult(2, ""), 1);
 }
 

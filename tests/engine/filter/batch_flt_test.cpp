@@ -463,7 +463,7 @@ TEST(BatchFlt, TheFirstRecordThatIsNotABetFailsTheRunOnAnyThreads) {
         o.Threads = threads;
         const TBatchRunResult r = TBatchFlt::Run(s.schemes, Env(), o);
         EXPECT_EQ(r.State, TBatchRunResult::Outcome::Failed);
-        EXPECT_EQ(r.Msg, "对不起，第 3001 条投注记录不是有效的投注号码：01 02 03 04 05 6x");
+        EXPECT_EQ(r.Msg, "对不起，第 3001 注投注格式错误：01 02 03 04 05 6x\r\n" + s.cur);
         EXPECT_EQ(Bytes(s.cur), cur);
         EXPECT_EQ(Bytes(s.flt), flt);
     }
@@ -493,7 +493,7 @@ TEST(BatchFlt, TheFirstRecordThatIsNotABetFailsTheRunOnAnyThreads) {
     WriteBets(s.cur, bets);
     s.schemes.push_back({Scheme(s.dir, "sum.flt", "号码和值:100-150"), true});
     const TBatchRunResult r = TBatchFlt::Run(s.schemes, Env(), s.Options(true, 0, 1));
-    EXPECT_EQ(r.Msg, "对不起，第 3001 条投注记录不是有效的投注号码：01 02 03 号 05 06");
+    EXPECT_EQ(r.Msg, "对不起，第 3001 注投注格式错误：01 02 03 号 05 06\r\n" + s.cur);
 }
 
 // Every plan judging the bets by itself, with no features shared, then the

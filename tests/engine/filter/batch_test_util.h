@@ -26,15 +26,16 @@ inline void WriteBets(const std::string& path, const std::vector<std::string>& b
 
 inline std::vector<std::string> ReadBets(const std::string& path) {
     std::vector<std::string> out;
-    const TChipRecords r = LoadChipRecords(path);
+    const TChipRecords r = LoadChipRecords(path, TLotteryInfo{});
     for (size_t i = 0; i < r.Count(); ++i) out.emplace_back(r.Text(i));
     return out;
 }
 
+// The header as written, whatever follows it.
 inline TChipFileHeader HeaderOf(const std::string& path) {
-    TChipFileHeader h;
-    LoadChipRecords(path, &h);
-    return h;
+    std::string raw = ReadFileBytes(path);
+    raw.resize(TChipFileHeader::kSize, '\0');
+    return TChipFileHeader::Decode(raw.data());
 }
 
 inline std::string Bytes(const std::string& path) {

@@ -28,7 +28,7 @@ std::string WriteBets(const ProgramDir& dir, const std::vector<std::string>& bet
 
 std::vector<std::string> ReadBets(const std::string& path) {
     TChipFileHeader header;
-    const TChipRecords records = LoadChipRecords(path, &header);
+    const TChipRecords records = LoadChipRecords(path, TLotteryInfo{}, &header);
     EXPECT_EQ(header.TotalBets, header.RecordCount);
     std::vector<std::string> out;
     for (size_t i = 0; i < records.Count(); ++i) out.emplace_back(records.Text(i));
@@ -47,7 +47,7 @@ TEST(FuncPlugin, RunsOnTheBetFile) {
     const std::string bets = WriteBets(dir, {"07 08 09 10 11 12", "01 02 03 04 05 06", "07 08 09 10 11 12",
                                              "01 02 03 04 05 07"});
     std::string error;
-    ASSERT_TRUE(RunFuncPlugin(Plugin("bet_sorter"), bets, nullptr, error)) << error;
+    ASSERT_TRUE(RunFuncPlugin(Plugin("bet_sorter"), bets, TLotteryInfo{}, nullptr, error)) << error;
     EXPECT_EQ(ReadBets(bets),
               (std::vector<std::string>{"01 02 03 04 05 06", "01 02 03 04 05 07", "07 08 09 10 11 12"}));
     EXPECT_EQ(FilesIn(dir), 1u);
@@ -74,7 +74,7 @@ TEST(FuncPlugin, FailuresLeaveTheBetFileAsItWas) {
         const std::string before = ReadFileBytes(bets);
         const size_t files = FilesIn(dir);
         std::string error;
-        EXPECT_FALSE(RunFuncPlugin(c.plugin, bets, nullptr, error)) << c.plugin;
+        EXPECT_FALSE(RunFuncPlugin(c.plugin, bets, TLotteryInfo{}, nullptr, error)) << c.plugin;
         EXPECT_EQ(error.rfind(c.start, 0), 0u) << error;
         EXPECT_EQ(ReadFileBytes(bets), before) << c.plugin;
         EXPECT_EQ(FilesIn(dir), files) << c.plugin;
@@ -84,7 +84,7 @@ TEST(FuncPlugin, FailuresLeaveTheBetFileAsItWas) {
 TEST(FuncPlugin, NeedsABetFile) {
     ProgramDir dir;
     std::string error;
-    EXPECT_FALSE(RunFuncPlugin(Plugin("bet_sorter"), dir.File("~CurTZ.vek"), nullptr, error));
+    EXPECT_FALSE(RunFuncPlugin(Plugin("bet_sorter"), dir.File("~CurTZ.vek"), TLotteryInfo{}, nullptr, error));
     EXPECT_EQ(error, "对不起，请先进行投注操作！");
     EXPECT_FALSE(FileExists(dir.File("~CurTZ.vek")));
 }

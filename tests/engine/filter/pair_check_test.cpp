@@ -32,7 +32,7 @@ TEST(PairCheck, ThreeBetExample) {
     std::vector<std::string> bets;
     std::vector<int32_t> counts;
     std::string error;
-    ASSERT_TRUE(TPairCheck::PairStatistics(cur, 5, nullptr, bets, counts, error)) << error;
+    ASSERT_TRUE(TPairCheck::PairStatistics(TLotteryInfo{}, cur, 5, nullptr, bets, counts, error)) << error;
     EXPECT_EQ(bets, kThree);
     EXPECT_EQ(counts, (std::vector<int32_t>{1, 1, 0}));
 
@@ -50,7 +50,7 @@ TEST(PairCheck, QuickCheckKeepsTheBetsInRange) {
     WriteBets(cur, kThree);
     TUnDoList undo(dir.Path().string(), cur);
     const std::string before = Bytes(cur);
-    const TPairRunResult r = TPairCheck::RunQuick(cur, 5, 1, 1, &undo, nullptr);
+    const TPairRunResult r = TPairCheck::RunQuick(TLotteryInfo{}, cur, 5, 1, 1, &undo, nullptr);
     ASSERT_EQ(r.State, TPairRunResult::Outcome::Done) << r.Msg;
     EXPECT_EQ(r.Kept, 2);
     EXPECT_EQ(r.Msg, "处理后总投注数为：2注");
@@ -71,9 +71,9 @@ TEST(PairCheck, CancelAtTheFirstPollLeavesTheBetFile) {
     const std::string before = Bytes(cur);
     using Run = std::function<TPairRunResult(IProgress*)>;
     const Run runs[] = {
-        [&](IProgress* p) { return TPairCheck::RunQuick(cur, 5, 1, 1, &undo, p); },
-        [&](IProgress* p) { return TPairCheck::RunGroup162(cur, {"YYYYYY:1~1"}, {}, &undo, p); },
-        [&](IProgress* p) { return TPairCheck::RunStandard150(cur, {{5, 1, 1}}, {}, &undo, p); },
+        [&](IProgress* p) { return TPairCheck::RunQuick(TLotteryInfo{}, cur, 5, 1, 1, &undo, p); },
+        [&](IProgress* p) { return TPairCheck::RunGroup162(TLotteryInfo{}, cur, {"YYYYYY:1~1"}, {}, &undo, p); },
+        [&](IProgress* p) { return TPairCheck::RunStandard150(TLotteryInfo{}, cur, {{5, 1, 1}}, {}, &undo, p); },
     };
     for (const Run& run : runs) {
         CancelAtPollProgress cancel(1);
@@ -93,31 +93,36 @@ TEST(PairCheck, StricterChecksOnTheExample) {
     };
     const Case cases[] = {
         {"group 162, six Y: K' = 5",
-         [](const std::string& f) { return TPairCheck::RunGroup162(f, {"yyyyyy:1~1"}, {}, nullptr, nullptr); },
+         [](const std::string& f) {
+             return TPairCheck::RunGroup162(TLotteryInfo{}, f, {"yyyyyy:1~1"}, {}, nullptr, nullptr);
+         },
          {kThree[0], kThree[1]}},
         {"group 162, two conditions, both must hold",
          [](const std::string& f) {
-             return TPairCheck::RunGroup162(f, {"YYYYYY:1~1", "YYYYYnn:1~2"}, {}, nullptr, nullptr);
+             return TPairCheck::RunGroup162(TLotteryInfo{}, f, {"YYYYYY:1~1", "YYYYYnn:1~2"}, {}, nullptr, nullptr);
          },
          {kThree[0], kThree[1]}},
         {"group 162 with tolerance 1-1 keeps a bet with one violation",
          [](const std::string& f) {
-             return TPairCheck::RunGroup162(f, {"YYYYYY:1~1", "YYYYYnn:3~3"}, {true, 1, 1}, nullptr, nullptr);
+             return TPairCheck::RunGroup162(TLotteryInfo{}, f, {"YYYYYY:1~1", "YYYYYnn:3~3"}, {true, 1, 1}, nullptr,
+                                            nullptr);
          },
          {kThree[0], kThree[1]}},
         {"standard 150: share 5 with one, share 4 with one",
          [](const std::string& f) {
-             return TPairCheck::RunStandard150(f, {{5, 1, 1}, {4, 1, 1}}, {}, nullptr, nullptr);
+             return TPairCheck::RunStandard150(TLotteryInfo{}, f, {{5, 1, 1}, {4, 1, 1}}, {}, nullptr, nullptr);
          },
          {kThree[0], kThree[1]}},
         {"standard 150 with tolerance 0-1",
          [](const std::string& f) {
-             return TPairCheck::RunStandard150(f, {{5, 1, 1}, {4, 2, 2}}, {true, 0, 1}, nullptr, nullptr);
+             return TPairCheck::RunStandard150(TLotteryInfo{}, f, {{5, 1, 1}, {4, 2, 2}}, {true, 0, 1}, nullptr,
+                                               nullptr);
          },
          {kThree[0], kThree[1], kThree[2]}},
         {"standard 150 with tolerance 2-2: too few violations remove",
          [](const std::string& f) {
-             return TPairCheck::RunStandard150(f, {{5, 0, 0}, {4, 2, 2}}, {true, 2, 2}, nullptr, nullptr);
+             return TPairCheck::RunStandard150(TLotteryInfo{}, f, {{5, 0, 0}, {4, 2, 2}}, {true, 2, 2}, nullptr,
+                                               nullptr);
          },
          {kThree[0], kThree[1]}},
     };
@@ -136,8 +141,8 @@ TEST(PairCheck, GroupConditionsRefused) {
     const std::string cur = dir.File("~CurTZ.vek");
     WriteBets(cur, kThree);
     const std::string before = Bytes(cur);
-    EXPECT_EQ(TPairCheck::RunGroup162(cur, {}, {}, nullptr, nullptr).Msg, "校验条件为空，请先设置校验条件！");
-    const TPairRunResult bad = TPairCheck::RunGroup162(cur, {"YYYYYY:1-1"}, {}, nullptr, nullptr);
+    EXPECT_EQ(TPairCheck::RunGroup162(TLotteryInfo{}, cur, {}, {}, nullptr, nullptr).Msg, "校验条件为空，请先设置校验条件！");
+    const TPairRunResult bad = TPairCheck::RunGroup162(TLotteryInfo{}, cur, {"YYYYYY:1-1"}, {}, nullptr, nullptr);
     EXPECT_EQ(bad.State, TPairRunResult::Outcome::Refused);
     EXPECT_EQ(Bytes(cur), before);
 }
@@ -150,7 +155,7 @@ TEST(PairCheck, OnlyTheFirstZoneIsCompared) {
     std::vector<std::string> bets;
     std::vector<int32_t> counts;
     std::string error;
-    ASSERT_TRUE(TPairCheck::PairStatistics(cur, 5, nullptr, bets, counts, error));
+    ASSERT_TRUE(TPairCheck::PairStatistics(TLotteryInfo{}, cur, 5, nullptr, bets, counts, error));
     EXPECT_EQ(counts, (std::vector<int32_t>{1, 1, 0}));
 }
 
@@ -187,7 +192,7 @@ TEST(PairCheck, HistoryHits) {
     WriteBets(cur, {"01 02 03 04 05 06", "01 02 03 10 11 12", "20 21 22 23 24 25", "01 02 03 04 05 07"});
     std::array<int64_t, 8> hits{};
     std::string error;
-    ASSERT_TRUE(TPairCheck::HistoryHits(cur, "01 02 03 04 05 06", 5, nullptr, hits, error));
+    ASSERT_TRUE(TPairCheck::HistoryHits(TLotteryInfo{}, cur, "01 02 03 04 05 06", 5, nullptr, hits, error));
     EXPECT_EQ(hits, (std::array<int64_t, 8>{1, 0, 0, 1, 0, 1, 1, 0}));
 
     TStatHistory h;

@@ -293,7 +293,8 @@ TEST(FileRoundTrip, BetFilesAndBetTextsReadBackWhateverTheirWritersMake) {
         TChipFileInfo info;
         std::string why;
         EXPECT_TRUE(ReadChipFileInfo(dir.File("最大.vek"), info, &why)) << why;
-        EXPECT_EQ(info.CompleteRecords, header.RecordCount);
+        EXPECT_EQ(info.Header.RecordCount, header.RecordCount);
+        EXPECT_EQ(info.FileSize, size);
     }
     // The largest bet text is the largest bet file written out as lines:
     // each record's text (at most the record) and CR LF. The shortest bet

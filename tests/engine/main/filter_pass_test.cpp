@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -15,14 +17,19 @@
 #include "../common/durable_log.h"
 #include "engine/chip/chip_base.h"
 #include "engine/chip/undo.h"
+#include "engine/chip/result_file_view.h"
 #include "engine/chip/vek_result.h"
 #include "engine/common/errors.h"
 #include "engine/common/file_util.h"
 #include "engine/common/progress.h"
 #include "engine/common/text_codec.h"
+#include "engine/filter/batch_batch.h"
+#include "engine/filter/batch_flt.h"
+#include "engine/filter/bet_table.h"
 #include "engine/filter/comm_filter.h"
 #include "engine/filter/code_count_filter.h"
 #include "engine/filter/filter_kinds.h"
+#include "engine/filter/pair_check.h"
 #include "engine/filter/recovery.h"
 #include "engine/chip/chip_stream.h"
 #include "engine/main/result_edit.h"
@@ -169,7 +176,7 @@ TEST(FilterPass, AnInputOverTwoGiBIsRefusedBeforeAnyBetIsJudged) {
     AddCountFilter(set);
     const auto r = TFilterPass::FilterPass(set, Context(), nullptr, o);
     EXPECT_EQ(r.State, TFilterPassResult::Outcome::Failed);
-    EXPECT_EQ(r.Message, std::string("FilterResult执行出错\r\n") + ChipFileTooLargeText(o.InputFile));
+    EXPECT_EQ(r.Message, ChipFileTooLargeText(o.InputFile));
     EXPECT_EQ(never.Polls(), 0);
     EXPECT_EQ(Bytes(f.cur), cur);
     EXPECT_EQ(Bytes(f.flt), flt);
@@ -534,8 +541,8 @@ TEST(FilterPass, RefusalsAndFailuresLeaveTheBetFileAlone) {
         AddCountFilter(set);
         const auto r = TFilterPass::RunFilter(set, Context(), nullptr, f.Options());
         EXPECT_EQ(r.State, TFilterPassResult::Outcome::Failed);
-        EXPECT_EQ(r.Message.rfind("FilterResult执行出错", 0), 0u) << r.Message;
-        EXPECT_NE(r.Message.find("第 701 注投注格式错误：01 0x 03 04 05 06"), std::string::npos) << r.Message;
+        // The file's refusal in plain words, no name from inside the program.
+        EXPECT_EQ(r.Message, "对不起，第 701 注投注格式错误：01 0x 03 04 05 06\r\n" + f.cur);
         EXPECT_EQ(Bytes(f.cur), cur);
         EXPECT_EQ(Bytes(f.flt), flt);
     }
@@ -700,6 +707,350 @@ TEST(BetFileReaders, ARecordMustBeAWholeBetOfTheLotteryPaddedWithBlanks) {
         EXPECT_EQ(ssq.IsBet(c.raw), c.ssqBet);
         EXPECT_EQ(any.IsBet(c.raw), c.formBet);
     }
+}
+
+// A batch run (批量方案过滤), or a run of batch lists (批量批量方案过滤),
+// of one scheme over the bet file; what it said.
+std::string BatchRun(const ProgramDir& dir, const Files& f, bool expand, bool ofLists) {
+    const std::string scheme = dir.File("sum.flt"), batch = dir.File("b.xwb");
+    TBatchEnv env;
+    env.Context = Context(Ssq(true));
+    env.Ask = [](const std::string&) { return false; };
+    TBatchRunOptions o;
+    o.CurTZFile = f.cur;
+    o.FltTZFile = f.flt;
+    o.Lottery = Ssq(true);
+    o.UncombineBeforeFlt = expand;
+    TUnDoList undo(dir.Path(), f.cur);
+    o.Undo = &undo;
+    if (!ofLists) return TBatchFlt::Run({{scheme, true}}, env, o).Msg;
+    return TBatBatFlt::Run({{batch, true}}, env, o).Msg;
+}
+
+// ---------------------------------------------------------------------------
+// Every reader of a bet file against every kind of damage. The readers are
+// one list, so a reader added to the program is added here once and meets
+// every damaged file; each must refuse it with the text that names the
+// damage and leave every file as it was.
+
+// The 210 bets of six numbers of 01-10, as the window generates them.
+std::vector<std::string> TwoHundredTenBets() {
+    std::vector<std::string> bets;
+    for (int mask = 0; mask < (1 << 10); ++mask) {
+        if (__builtin_popcount(mask) != 6) continue;
+        std::string bet;
+        for (int n = 1; n <= 10; ++n)
+            if (mask & (1 << (n - 1)))
+                bet += (bet.empty() ? "" : " ") + std::string(n < 10 ? "0" : "") + std::to_string(n);
+        bets.push_back(bet);
+    }
+    std::sort(bets.begin(), bets.end());
+    return bets;
+}
+
+struct TDamage {
+    const char* name;
+    // The damaged bytes made of the whole file's; empty: a folder instead.
+    std::function<std::string(std::string)> make;
+    // What the refusal must say (all of them); the folder's is added.
+    std::vector<std::string> said;
+};
+
+std::string WithRecordCount(std::string bytes, int32_t count) {
+    TChipFileHeader h = TChipFileHeader::Decode(bytes.data());
+    h.TotalBets = h.RecordCount = count;
+    h.Encode(bytes.data());
+    return bytes;
+}
+
+std::string WithRecord(std::string bytes, int no, const std::string& text) {
+    std::string record = text;
+    record.resize(17, ' ');
+    std::copy(record.begin(), record.end(), bytes.begin() + 32 + 17 * (no - 1));
+    return bytes;
+}
+
+const std::vector<TDamage>& Damages() {
+    static const std::vector<TDamage> damages = {
+        {"bytes 64-127 zeroed",
+         [](std::string b) {
+             std::fill(b.begin() + 64, b.begin() + 128, '\0');
+             return b;
+         },
+         {"第 2 注投注格式错误：01 02 03 04 05（记录含零字节，文件已损坏）"}},
+        {"header claims fewer records",
+         [](std::string b) { return WithRecordCount(b, 100); },
+         {"文件头记录数为 100，文件却有 210 条记录"}},
+        {"header claims more records",
+         [](std::string b) { return WithRecordCount(b, 300); },
+         {"文件头记录数为 300，文件只有 210 条记录"}},
+        {"cut in the middle of a record",
+         [](std::string b) { return b.substr(0, 32 + 17 * 150 + 5); },
+         {"文件头记录数为 210，第 151 条记录不完整"}},
+        // A 大乐透 bet among them (records as wide as it).
+        {"a bet of another lottery",
+         [](std::string) {
+             std::vector<std::string> bets = TwoHundredTenBets();
+             bets[6] = "01 02 03 04 05 + 01 02";
+             const TChipRecords records = TChipRecords::FromLines(bets);
+             TChipFileHeader h;
+             h.TotalBets = h.RecordCount = static_cast<int32_t>(records.Count());
+             h.RecordSize = records.RecordSize();
+             std::string bytes(TChipFileHeader::kSize, '\0');
+             h.Encode(bytes.data());
+             return bytes + records.Data();
+         },
+         {"第 7 条记录的投注不是“双色球”的投注", "01 02 03 04 05 + 01 02"}},
+        // >>> A number twice: refused once the record check knows it.
+        {"a number twice",
+         [](std::string b) { return WithRecord(b, 7, "01 02 03 05 05 06"); },
+         {"第 7 ", "01 02 03 05 05 06"}},
+        {"a folder", nullptr, {}},
+    };
+    return damages;
+}
+
+constexpr const char* kNumberTwice = "a number twice";
+
+// Every file under the folder with its bytes; the pass's scratch copy, which
+// nothing reads back, is left out.
+std::map<std::string, std::string> FolderBytes(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name == "~TempTZ.vek") continue;
+        out[e.path().string()] = e.is_directory() ? "<folder>" : Bytes(e.path().string());
+    }
+    return out;
+}
+
+struct TReader {
+    const char* name;
+    // Runs the reader over the bet file `cur` (of 双色球) in `dir`; returns
+    // what it said.
+    std::function<std::string(const ProgramDir& dir, const Files& f)> run;
+};
+
+std::string Refusal(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const VekError& e) {
+        return e.what();
+    }
+    return "read without a word";
+}
+
+const std::vector<TReader>& Readers() {
+    static const TLotteryInfo lot = Ssq(true);
+    static const std::vector<TReader> readers = {
+        {"mapped view", [](auto&, auto& f) { return Refusal([&] { TChipFileView view(f.cur, lot); }); }},
+        {"whole file", [](auto&, auto& f) { return Refusal([&] { LoadChipRecords(f.cur, lot); }); }},
+        {"one page", [](auto&, auto& f) { return Refusal([&] { ReadChipRecordRange(f.cur, lot, 0, 1000); }); }},
+        {"result view",
+         [](auto&, auto& f) {
+             std::string error;
+             EXPECT_EQ(OpenResultFileView(f.cur, lot, &error), nullptr);
+             return error;
+         }},
+        {"sort", [](auto&, auto& f) { return Refusal([&] { SortChipFile(f.cur, lot); }); }},
+        {"shuffle", [](auto&, auto& f) { return Refusal([&] { ShuffleChipFile(f.cur, lot, 7); }); }},
+        {"copy", [](auto& d, auto& f) { return Refusal([&] { CopyFileReplacing(f.cur, d.File("saved.vek"), lot); }); }},
+        {"the list's page",
+         [](auto&, auto& f) { return Refusal([&] { TResultEdit::ReadPage(TVekResult(lot, f.cur), f.cur, 1); }); }},
+        {"the library's page",
+         [](auto&, auto& f) {
+             return Refusal([&] {
+                 TStrArrayChip page;
+                 TVekResult(lot, f.cur).ReadPage(page, f.cur, 1);
+             });
+         }},
+        {"every bet",
+         [](auto&, auto& f) {
+             return Refusal([&] {
+                 TStrArrayChip all;
+                 TVekResult(lot, f.cur).LoadBets(f.cur, all, false);
+             });
+         }},
+        {"bets by length",
+         [](auto&, auto& f) {
+             return Refusal([&] {
+                 TStrArrayChip longer, equal;
+                 TVekResult(lot, f.cur).LoadBetsSplit(f.cur, longer, 17, equal);
+             });
+         }},
+        {"调出投注结果 of the file",
+         [](auto& d, auto& f) {
+             TVekResult lib(lot, d.File("list.vek"));
+             return TResultEdit::LoadResult(lib, f.cur, d.File("list.vek"), nullptr).Message;
+         }},
+        {"import of the .vek",
+         [](auto& d, auto& f) {
+             std::string error;
+             EXPECT_FALSE(TVekResult(lot, f.cur).ImportResultFile(f.cur, d.File("saved.vek"), &error));
+             return error;
+         }},
+        {"保存投注结果 as .vek",
+         [](auto& d, auto& f) {
+             return TResultEdit::SaveResult(TVekResult(lot, f.cur), d.File("saved.vek"), f.cur).Message;
+         }},
+        {"保存投注结果 as .txt",
+         [](auto& d, auto& f) {
+             return TResultEdit::SaveResult(TVekResult(lot, f.cur), d.File("saved.txt"), f.cur).Message;
+         }},
+        {"排序", [](auto&, auto& f) { return Refusal([&] { TVekResult(lot, f.cur).SortResultFile(); }); }},
+        {"乱序", [](auto&, auto& f) { return Refusal([&] { TVekResult(lot, f.cur).ShuffleResultFile({}, 7); }); }},
+        {"the numbers used",
+         [](auto&, auto& f) {
+             std::string error;
+             EXPECT_EQ(TVekResult(lot, f.cur).GetUsedCodes(f.cur, &error), "");
+             return error;
+         }},
+        {"report",
+         [](auto& d, auto& f) {
+             std::string error;
+             EXPECT_FALSE(TVekResult(lot, f.cur).WriteReport(d.File("report.txt"), f.cur, 5, 1, 0, "", {}, &error));
+             return error;
+         }},
+        {"pass",
+         [](auto&, auto& f) {
+             TFilterFactory set;
+             AddCountFilter(set);
+             TFilterPassOptions o = f.Options();
+             o.Lottery = lot;
+             return TFilterPass::RunFilter(set, Context(lot), nullptr, o).Message;
+         }},
+        {"pass, compounds expanded first",
+         [](auto&, auto& f) {
+             TFilterFactory set;
+             AddCountFilter(set);
+             TFilterPassOptions o = f.Options();
+             o.Lottery = lot;
+             o.UncombineBeforeFlt = true;
+             return TFilterPass::RunFilter(set, Context(lot), nullptr, o).Message;
+         }},
+        {"批量方案过滤", [](auto& d, auto& f) { return BatchRun(d, f, false, false); }},
+        {"批量方案过滤, compounds expanded first", [](auto& d, auto& f) { return BatchRun(d, f, true, false); }},
+        {"批量批量方案过滤", [](auto& d, auto& f) { return BatchRun(d, f, false, true); }},
+        {"bet table",
+         [](auto&, auto& f) {
+             return Refusal([&] {
+                 TBetTable table;
+                 table.LoadFile(f.cur, lot);
+             });
+         }},
+        {"二奖缩水校验",
+         [](auto& d, auto& f) {
+             TUnDoList undo(d.Path(), f.cur);
+             return TPairCheck::RunQuick(lot, f.cur, 5, 0, 1000, &undo, nullptr).Msg;
+         }},
+        {"分组162",
+         [](auto&, auto& f) { return TPairCheck::RunGroup162(lot, f.cur, {"YYYYYY:0~9"}, {}, nullptr, nullptr).Msg; }},
+        {"标准150",
+         [](auto&, auto& f) {
+             return TPairCheck::RunStandard150(lot, f.cur, {{5, 0, 99}}, {}, nullptr, nullptr).Msg;
+         }},
+        {"K码统计",
+         [](auto&, auto& f) {
+             std::vector<std::string> bets;
+             std::vector<int32_t> counts;
+             std::string error;
+             EXPECT_FALSE(TPairCheck::PairStatistics(lot, f.cur, 5, nullptr, bets, counts, error));
+             return error;
+         }},
+        {"历史命中统计",
+         [](auto&, auto& f) {
+             std::array<int64_t, 8> hits{};
+             std::string error;
+             EXPECT_FALSE(TPairCheck::HistoryHits(lot, f.cur, "01 02 03 04 05 06", 5, nullptr, hits, error));
+             return error;
+         }},
+        {"过滤回收",
+         [](auto& d, auto& f) {
+             TUnDoList undo(d.Path(), f.cur);
+             return TFltCallback::Recover(f.cur, lot, {"01 02 03 04 05 33"}, {true}, &undo).Msg;
+         }},
+        {"the removed bets' list",
+         [](auto&, auto& f) { return Refusal([&] { TFltCallback::LoadRemovedBets(f.cur, lot); }); }},
+        {"中奖查询",
+         [](auto&, auto& f) {
+             return Refusal([&] {
+                 TShotQuery::MatchBetFile(f.cur, "01 02 03 04 05 06 + 07", {{"一等奖", 1, "6+1", "", 0, true}}, lot,
+                                          nullptr);
+             });
+         }},
+        {"投注结果统计",
+         [](auto&, auto& f) {
+             TResultDistribution dist;
+             std::string error;
+             EXPECT_FALSE(TResultStat::Distribution(f.cur, "号码和值", "YYYYYY", lot, dist, &error));
+             return error;
+         }},
+        {"删除选中注",
+         [](auto& d, auto& f) {
+             TUnDoList undo(d.Path(), f.cur);
+             return TResultEdit::DeleteRange(lot, f.cur, 1, 1, &undo).Message;
+         }},
+        {"投注编辑",
+         [](auto&, auto& f) {
+             return TResultEdit::EditBet(TVekResult(lot, f.cur), f.cur, 1, "01 02 03 04 05 09", 17).Message;
+         }},
+        {"添加投注",
+         [](auto&, auto& f) {
+             return TResultEdit::AddBets(TVekResult(lot, f.cur), f.cur, "01 02 03 04 05 09", 17).Message;
+         }},
+        {"复式分解",
+         [](auto&, auto& f) { return TResultEdit::ExpandCompounds(TVekResult(lot, f.cur), f.cur, 6).Message; }},
+        {"提取尾数",
+         [](auto& d, auto& f) {
+             return TResultEdit::ExtractTails(TVekResult(lot, f.cur), f.cur, d.File("tails.txt")).Message;
+         }},
+        {"复式还原",
+         [](auto&, auto& f) {
+             std::string codes;
+             return TResultEdit::RestoreCompound(TVekResult(lot, f.cur), f.cur, codes).Message;
+         }},
+    };
+    return readers;
+}
+
+void RunReadersOver(const TDamage& damage) {
+    for (const TReader& reader : Readers()) {
+        SCOPED_TRACE(std::string(damage.name) + " / " + reader.name);
+        ProgramDir dir;
+        Files f(dir);
+        WriteBets(f.cur, TwoHundredTenBets());
+        WriteBets(f.flt, {"01 02 03 04 05 33"});
+        WriteBets(dir.File("saved.vek"), {"01 02 03 04 05 32"});
+        WriteBets(dir.File("list.vek"), {"01 02 03 04 05 31"});
+        test::WriteAllBytes(dir.File("sum.flt"), "[过滤]\r\n常用过滤=号码和值:100-150;\r\n");
+        test::WriteAllBytes(dir.File("b.xwb"), "@1 0 --- --- " + dir.File("sum.flt") + "\r\n");
+        std::vector<std::string> said = damage.said;
+        if (damage.make) {
+            test::WriteAllBytes(f.cur, damage.make(Bytes(f.cur)));
+        } else {
+            ::unlink(f.cur.c_str());
+            std::filesystem::create_directory(f.cur);
+            said.push_back(FolderNotFileText(f.cur));
+        }
+        const auto before = FolderBytes(dir.Path());
+        const std::string why = reader.run(dir, f);
+        for (const std::string& s : said) EXPECT_NE(why.find(s), std::string::npos) << why;
+        EXPECT_EQ(FolderBytes(dir.Path()), before);
+    }
+}
+
+TEST(BetFileReaders, EveryReaderRefusesEveryDamagedFileAndChangesNothing) {
+    for (const TDamage& damage : Damages())
+        if (std::string(damage.name) != kNumberTwice) RunReadersOver(damage);
+}
+
+TEST(BetFileReaders, EveryReaderRefusesABetWithANumberTwice) {
+    // The same table's row of a number given twice; it runs once the record
+    // check refuses such a record.
+    if (TBetRecordCheck(Ssq(true)).IsBet("01 02 03 05 05 06"))
+        GTEST_SKIP() << "the record check does not yet refuse a number given twice";
+    for (const TDamage& damage : Damages())
+        if (std::string(damage.name) == kNumberTwice) RunReadersOver(damage);
 }
 
 TEST(FilterPass, AFolderInPlaceOfTheBetFileIsCalledAFolder) {

@@ -73,8 +73,8 @@ TEST(ResultEdit, PagesAreReadByOrdinal) {
         EXPECT_EQ(rc.Damaged, "");
     }
 
-    // A header that claims a million records of a file that holds ten: the
-    // counts are those of the records there, and the damage is named.
+    // A header that claims a million records of a file that holds ten: no
+    // count is believed, and the damage is named.
     WriteBets(file, FirstBets(10));
     std::string bytes = ReadFileBytes(file);
     bytes[0] = bytes[4] = '\x40';
@@ -82,9 +82,9 @@ TEST(ResultEdit, PagesAreReadByOrdinal) {
     bytes[2] = bytes[6] = '\x0f';  // 1,000,000
     WriteText(file, bytes);
     const TResultCounts damaged = TResultEdit::ReadCounts(lib, file);
-    EXPECT_EQ(damaged.TotalBets, 10);
-    EXPECT_EQ(damaged.PageCount, 1);
-    EXPECT_NE(damaged.Damaged.find("第 11 条记录不完整"), std::string::npos) << damaged.Damaged;
+    EXPECT_EQ(damaged.TotalBets, 0);
+    EXPECT_EQ(damaged.PageCount, 0);
+    EXPECT_NE(damaged.Damaged.find("文件头记录数为 1000000，文件只有 10 条记录"), std::string::npos) << damaged.Damaged;
     WriteText(file, "short");
     EXPECT_NE(TResultEdit::ReadCounts(lib, file).Damaged, "");
 }
@@ -177,7 +177,7 @@ TEST(ResultEdit, DeletingARangeAndItsUndo) {
         WriteBets(file, bets);
         const std::string before = Bytes(file);
         TUnDoList undo(dir.Path().string(), file);
-        const auto r = TResultEdit::DeleteRange(file, c.first, c.last, &undo);
+        const auto r = TResultEdit::DeleteRange(TLotteryInfo{}, file, c.first, c.last, &undo);
         ASSERT_TRUE(r.Ok) << r.Message;
         std::vector<std::string> want;
         for (size_t i : c.left) want.push_back(bets[i]);
@@ -187,7 +187,7 @@ TEST(ResultEdit, DeletingARangeAndItsUndo) {
         undo.Undo();
         EXPECT_EQ(Bytes(file), before);
     }
-    EXPECT_FALSE(TResultEdit::DeleteRange(file, 5, 11, nullptr).Ok);
+    EXPECT_FALSE(TResultEdit::DeleteRange(TLotteryInfo{}, file, 5, 11, nullptr).Ok);
 }
 
 TEST(ResultEdit, CopyPutsTheBottomRowFirst) {

@@ -173,7 +173,7 @@ TEST(ResultStat, RangeUsesTheRecordsTheFileHolds) {
         h.Encode(bytes.data());
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     }
-    const int64_t records = TChipRecords(LoadChipRecords(file)).Count();
+    const int64_t records = TChipRecords(LoadChipRecords(file, TLotteryInfo{})).Count();
     int64_t start = 0, end = 0;
     ASSERT_TRUE(TResultStat::ParseRange(false, "1", "100", records, start, end));
     EXPECT_EQ(end, 2);

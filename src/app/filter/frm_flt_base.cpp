@@ -449,7 +449,7 @@ void TfrmFltBase::LoadClick() {
 QString TfrmFltBase::ReadFltFile(const QString& key) {
     const QString file = SelectOpenFile(QStringLiteral("过滤设置文件(*.flt)|*.flt"), QString());
     if (file.isEmpty() || !FileExists(file.toStdString())) return {};
-    const TExtIniFile ini(file.toStdString());
+    const TExtIniFile ini(file.toStdString(), kMaxPlanFileBytes);
     return QString::fromStdString(ini.ReadString(kFilterSection, key.toStdString(), ""));
 }
 
@@ -457,7 +457,7 @@ bool TfrmFltBase::WriteFltFile(const QString& key, const QString& text) {
     const QString file =
         SelectSaveFile(QStringLiteral("过滤设置文件(*.flt)|*.flt"), QString(), key, QStringLiteral("flt"));
     if (file.isEmpty()) return false;
-    TExtIniFile ini(file.toStdString());
+    TExtIniFile ini(file.toStdString(), kMaxPlanFileBytes);
     if (ini.LoadFailed()) return false;
     return ini.WriteString(kFilterSection, key.toStdString(), text.toStdString());
 }

@@ -23,10 +23,11 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 
 }  // namespace
 
-TExtIniFile::TExtIniFile(std::string fileName) : m_fileName(std::move(fileName)) {
+TExtIniFile::TExtIniFile(std::string fileName, int64_t maxBytes)
+    : m_fileName(std::move(fileName)), m_maxBytes(maxBytes) {
     if (m_fileName.empty() || !FileExists(m_fileName)) return;
-    if (FileSize(m_fileName) > kMaxSettingsFileBytes) {
-        m_lastError = TooLargeSettingsFileText(m_fileName);
+    if (FileSize(m_fileName) > m_maxBytes) {
+        m_lastError = TooLargeFileText(m_fileName, m_maxBytes);
         m_loadFailed = true;
         return;
     }
@@ -193,7 +194,7 @@ bool TExtIniFile::Save() {
     }
     try {
         const std::string text = JoinLines(m_lines, "\r\n");
-        CheckWriteSize(static_cast<int64_t>(text.size()), kMaxSettingsFileBytes);
+        CheckWriteSize(static_cast<int64_t>(text.size()), m_maxBytes);
         WriteFileAtomic(m_fileName, text);
         m_lastError.clear();
         return true;

@@ -13,22 +13,27 @@
 //   the first such line counts;
 // - lines end in CR LF when written.
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/common/file_util.h"
+
 namespace vek {
 
 class TExtIniFile {
 public:
     // Loads the file when it exists (UTF-8, else GB18030; any line ends).
-    // A file that exists but cannot be read, or is larger than any settings
-    // file, plan or filter set can be (4 MB), leaves the store empty
-    // and is never overwritten by it (LoadFailed()). An empty file name gives a store
-    // that lives in memory only: reads work, writes report failure.
-    explicit TExtIniFile(std::string fileName);
+    // A file that exists but cannot be read, or is larger than `maxBytes`
+    // (settings files kMaxSettingsFileBytes, plans and filter sets
+    // kMaxPlanFileBytes), leaves the store empty and is never overwritten by
+    // it (LoadFailed()); a save that would pass `maxBytes` is refused, so
+    // every file the store writes it reads back. An empty file name gives a
+    // store that lives in memory only: reads work, writes report failure.
+    explicit TExtIniFile(std::string fileName, int64_t maxBytes = kMaxSettingsFileBytes);
     TExtIniFile(const TExtIniFile&) = delete;
     TExtIniFile& operator=(const TExtIniFile&) = delete;
 
@@ -80,6 +85,7 @@ private:
     bool Save();
 
     std::string m_fileName;
+    int64_t m_maxBytes;
     std::vector<std::string> m_lines;
     mutable std::mutex m_lock;
     std::string m_lastError;

@@ -12,6 +12,20 @@
 
 namespace vek {
 
+static_assert(kMaxPlanFileBytes >= kMaxMediaFileBytes + kMaxSettingsFileBytes,
+              "a plan holds the largest media condition beside the other conditions");
+
+bool MediaConditionTooLarge(std::string_view condition) {
+    return static_cast<int64_t>(condition.size()) > kMaxMediaFileBytes;
+}
+
+std::string MediaConditionTooLargeText() {
+    return "对不起，媒体推荐数据太多（超过 " + std::to_string(kMaxMediaFileBytes >> 20) +
+           " MB），这样的过滤条件无法保存到投注方案中，请删减媒体推荐数据后再确定！";
+}
+
+
+
 namespace {
 
 constexpr std::string_view kTemplateSep = "@_@";
@@ -188,7 +202,7 @@ std::vector<std::string> MediaFileBets(const std::string& path) {
 }
 
 std::vector<std::string> LoadBatchMediaList(const std::string& fltFile) {
-    TExtIniFile ini(fltFile);
+    TExtIniFile ini(fltFile, kMaxPlanFileBytes);
     if (ini.LoadFailed()) throw FileError(ini.LastError());
     std::vector<std::string> paths;
     for (const std::string& item : MediaConditionLines(ini.ReadString(kBatchMediaSection, kBatchMediaKey, ""))) {
@@ -207,7 +221,7 @@ bool SaveBatchMediaList(const std::string& fltFile, const std::vector<std::strin
         }
         value += p + ";";
     }
-    TExtIniFile ini(fltFile);
+    TExtIniFile ini(fltFile, kMaxPlanFileBytes);
     if (ini.LoadFailed() || !ini.WriteString(kBatchMediaSection, kBatchMediaKey, value)) {
         if (error) *error = ini.LastError();
         return false;

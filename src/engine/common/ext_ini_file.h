@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/common/file_util.h"
@@ -61,6 +62,14 @@ public:
     bool WriteInteger(std::string_view section, std::string_view ident, int value);
     // True is written as "1 " (a one and a blank), false as "0".
     bool WriteBool(std::string_view section, std::string_view ident, bool value);
+    // Replaces the section by one holding `entries` ("key=value" lines in
+    // order; a key given twice keeps its first place and takes the later
+    // value, as WriteString one key at a time would leave it): the old
+    // section is removed as EraseSection removes it and the new one goes at
+    // the end, in one save and in time linear in the entries. No entries:
+    // the section is only removed. An entry holding a line break (or a key
+    // holding "=") is refused (false, nothing changed).
+    bool WriteSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& entries);
     // Removes the first line of the key within the section's body.
     bool DeleteKey(std::string_view section, std::string_view ident);
     // Removes the header and every following line up to the next non-empty

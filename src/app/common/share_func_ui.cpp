@@ -63,12 +63,9 @@ QPointer<QWidget>& Topmost() {
 }
 
 TShareFuncUi::Button ShowBox(TShareFuncUi::MessageRequest r) {
-    // Hidden, not lowered: a window that stays on top is raised again by
-    // the window system, and the box must not belong to it.
-    if (QWidget* top = Topmost()) {
-        if (top->isVisible()) top->hide();
-        if (r.owner == top) r.owner = nullptr;
-    }
+    // Hidden, not lowered: the window system keeps a window that stays on
+    // top above the box whatever its stacking; nor may the box belong to it.
+    if (QWidget* top = Topmost(); top && top->isVisible()) top->hide();
     if (!r.owner) r.owner = QApplication::activeWindow();
     if (r.owner && r.owner == Topmost()) r.owner = nullptr;
     if (Hook()) return Hook()(r);

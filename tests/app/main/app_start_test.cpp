@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -197,6 +198,21 @@ private slots:
         QVERIFY(!covered);
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!(qobject_cast<TfrmSplash*>(w) && w->isVisible()));
+        run.End();
+
+        // Any other modal window shown while the picture is up (a file or
+        // progress dialog) makes it step aside as well.
+        TfrmSplash splash;
+        splash.ShowNow();
+        QVERIFY(splash.isVisible());
+        QDialog other;
+        bool stillUp = true;
+        QTimer::singleShot(0, &other, [&] {
+            stillUp = splash.isVisible();
+            other.reject();
+        });
+        other.exec();
+        QVERIFY(!stillUp);
     }
 
     // The plan of the run is kept for the next start at the close; when it

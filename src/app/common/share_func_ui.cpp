@@ -57,8 +57,17 @@ private:
 
 namespace {
 
+QPointer<QWidget>& Topmost() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
 TShareFuncUi::Button ShowBox(TShareFuncUi::MessageRequest r) {
+    // Hidden, not lowered: the window system keeps a window that stays on
+    // top above the box whatever its stacking; nor may the box belong to it.
+    if (QWidget* top = Topmost(); top && top->isVisible()) top->hide();
     if (!r.owner) r.owner = QApplication::activeWindow();
+    if (r.owner && r.owner == Topmost()) r.owner = nullptr;
     if (Hook()) return Hook()(r);
     QMessageBox box(r.icon, r.caption, r.text, r.buttons, r.owner);
     if (r.defaultButton != QMessageBox::NoButton) box.setDefaultButton(r.defaultButton);
@@ -77,6 +86,8 @@ TShareFuncUi::Button ShowBox(TShareFuncUi::MessageRequest r) {
 }
 
 }  // namespace
+
+void TShareFuncUi::SetTopmostWindow(QWidget* window) { Topmost() = window; }
 
 TShareFuncUi::Button TShareFuncUi::MessageBox(QMessageBox::Icon icon, const QString& text, Buttons buttons,
                                               Button defaultButton, QWidget* owner) {

@@ -27,6 +27,12 @@ public:
     static Button MessageBox(QMessageBox::Icon icon, const QString& text, Buttons buttons,
                              Button defaultButton = QMessageBox::NoButton, QWidget* owner = nullptr);
 
+    // A window that stays above every other while it is up (the start-up
+    // picture) would hide a box shown meanwhile, and the program would look
+    // hung: every box hides that window first. Null: none. The window is
+    // watched, so one that is destroyed needs no call.
+    static void SetTopmostWindow(QWidget* window);
+
     // Information icon, OK: success notices.
     static void ShowInfo(const QString& msg, QWidget* owner = nullptr);
     // Warning icon, OK: the standard refusal and error message.

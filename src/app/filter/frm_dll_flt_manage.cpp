@@ -194,6 +194,10 @@ bool TfrmDllFltManage::AddFile(const QString& fileName) {
     TDllFltInfo info;
     const QString entry = m_kind == TPluginKind::Function ? QStringLiteral("GetFuncName") : QStringLiteral("GetFilterName");
     if (!ReadPluginInfo(fileName, entry, info)) return false;
+    if (const std::string why = TPluginRegistry::ListedProblem(Rows(), info, m_kind); !why.empty()) {
+        TShareFuncUi::ShowWarning(Q(why), this);
+        return false;
+    }
     AppendRow(info);
     SelectRow(sgrdDllFlt->rowCount() - 1);
     edtDllFilename->setText(fileName);

@@ -48,7 +48,8 @@ public:
     // take them.
     bool SaveList();
     // "添加" after the file was chosen: reads the plug-in and appends its row
-    // when it can be registered.
+    // when it can be registered and no listed row has its name (a warning
+    // naming it otherwise).
     bool AddFile(const QString& fileName);
     void DeleteSelectedRow();
     void MoveSelectedRow(int delta);

@@ -449,7 +449,7 @@ void TfrmFltBase::LoadClick() {
 QString TfrmFltBase::ReadFltFile(const QString& key) {
     const QString file = SelectOpenFile(QStringLiteral("过滤设置文件(*.flt)|*.flt"), QString());
     if (file.isEmpty() || !FileExists(file.toStdString())) return {};
-    const TExtIniFile ini(file.toStdString());
+    const TExtIniFile ini(file.toStdString(), kMaxPlanFileBytes);
     return QString::fromStdString(ini.ReadString(kFilterSection, key.toStdString(), ""));
 }
 
@@ -457,9 +457,13 @@ bool TfrmFltBase::WriteFltFile(const QString& key, const QString& text) {
     const QString file =
         SelectSaveFile(QStringLiteral("过滤设置文件(*.flt)|*.flt"), QString(), key, QStringLiteral("flt"));
     if (file.isEmpty()) return false;
-    TExtIniFile ini(file.toStdString());
-    if (ini.LoadFailed()) return false;
-    return ini.WriteString(kFilterSection, key.toStdString(), text.toStdString());
+    TExtIniFile ini(file.toStdString(), kMaxPlanFileBytes);
+    if (!ini.LoadFailed() && ini.WriteString(kFilterSection, key.toStdString(), text.toStdString())) return true;
+    // The file the user chose is no filter set, cannot be written, or would
+    // grow past what it may hold: the reason tells which.
+    TShareFuncUi::ShowWarning(QStringLiteral("对不起，过滤设置文件保存失败！\r\n") + QString::fromStdString(ini.LastError()),
+                              this);
+    return false;
 }
 
 void TfrmFltBase::PickDrawClick() {

@@ -94,6 +94,7 @@ TfrmFltErrAssistant::TfrmFltErrAssistant(QWidget* parent, TdmLottery* dm) : Tfrm
     InfoLayout()->addLayout(bottom);
     SetCancelButton(btnClose);
 
+    SetHasRange(false);
     connect(btnReturn, &QPushButton::clicked, this, [this] { accept(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
     connect(btnHelp, &QPushButton::clicked, this,
@@ -134,6 +135,9 @@ void TfrmFltErrAssistant::Run() {
     std::vector<const TStatDraw*> draws;
     if (from <= to) draws = History().WindowDraws(from, to);
     FillDrawGrid(draws);
+    // Until this window's draws are replayed the labels hold no range of
+    // it: 返回设置 must not hand a stale or empty one back.
+    SetHasRange(false);
     if (draws.empty()) {
         m_assistant.Compute({});
         Chart1->ClearSeries();
@@ -178,6 +182,12 @@ void TfrmFltErrAssistant::Run() {
     }
     lblFltMin->setText(QString::number(m_assistant.ValueMin()));
     lblFltMax->setText(QString::number(m_assistant.ValueMax()));
+    SetHasRange(!m_assistant.IssueVals().empty());
+}
+
+void TfrmFltErrAssistant::SetHasRange(bool has) {
+    btnReturn->setEnabled(has);
+    btnReturn->setToolTip(has ? QString() : QStringLiteral("统计范围内没有可返回的数值"));
 }
 
 void TfrmFltErrAssistant::FillDrawGrid(const std::vector<const TStatDraw*>& draws) {

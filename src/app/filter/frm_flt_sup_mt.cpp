@@ -657,6 +657,10 @@ void TfrmFltSupMt::btnOK1Click() {
     // Reversed tolerances are refused as in every condition dialog, before
     // the rows are checked.
     if (BatchRan || !CheckSettings() || !ValidateRows()) return;
+    if (MediaConditionTooLarge(GetCondition().toStdString())) {
+        TShareFuncUi::ShowWarning(Q(MediaConditionTooLargeText()), this);
+        return;
+    }
     Cancelled = false;
     accept();
 }

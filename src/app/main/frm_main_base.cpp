@@ -776,7 +776,11 @@ void TfrmMainBase::closeEvent(QCloseEvent* event) {
         TPlanTarget target = PlanTarget();
         StorePanel(m_panel);
         ReadFilterArea();
-        TPlanFile::SaveLastPlan(*AppIni, LastProjFile, target);
+        std::string why;
+        if (!TPlanFile::SaveLastPlan(*AppIni, LastProjFile, target, &why) && !why.empty())
+            TShareFuncUi::ShowWarning(QString::fromUtf8(TPlanFile::kLastPlanSaveFailed) + QStringLiteral("\r\n") +
+                                          QString::fromStdString(why),
+                                      this);
     });
     // The engine objects of the run end with the window's life.
     m_chip.reset();

@@ -98,7 +98,9 @@ public:
     const TFilterArea& FilterAreaState();
 
     // ---- plans ---------------------------------------------------------------
-    bool SavePlan(const std::string& fileName);
+    // *error says why a save failed (the generator's refusal, a plan too
+    // large to read back, a file that cannot be written).
+    bool SavePlan(const std::string& fileName, std::string* error = nullptr);
     // A load that fails changes nothing; *error says why (a file that cannot
     // be read, a folder, a file that is no plan).
     bool LoadPlan(const std::string& fileName, std::string* error = nullptr);

@@ -51,12 +51,12 @@ void ShowLoaded(const std::vector<std::string>& bad, const std::string& planIssu
 
 }  // namespace
 
-bool TfrmMainBase::SavePlan(const std::string& fileName) {
+bool TfrmMainBase::SavePlan(const std::string& fileName, std::string* error) {
     if (!m_chip || !m_filterFactory) return false;
     StorePanel(m_panel);
     ReadFilterArea();
     TPlanTarget target = PlanTarget();
-    return TPlanFile::SavePlan(fileName, target);
+    return TPlanFile::SavePlan(fileName, target, error);
 }
 
 bool TfrmMainBase::LoadPlan(const std::string& fileName, std::string* error) {
@@ -139,12 +139,17 @@ bool TfrmMainBase::SavePlanClick() {
     const QString file = m_dialogs->SelectSaveFile(
         Filter(), Q(DefaultChipDir), Q(TPlanFile::ProposedName(CurIssue, CurLottery.LotteryName, false)), Ext());
     if (file.isEmpty()) return false;
-    if (SavePlan(file.toStdString())) {
+    std::string why;
+    if (SavePlan(file.toStdString(), &why)) {
         TShareFuncUi::ShowInfo(QString::fromUtf8(TPlanFile::kSaved), this);
         ProjModified = false;
         return true;
     }
-    TShareFuncUi::ShowWarning(QString::fromUtf8(TPlanFile::kSaveFailed), this);
+    // The reason tells a plan too large apart from settings the generator
+    // refuses.
+    QString text = QString::fromUtf8(TPlanFile::kSaveFailed);
+    if (!why.empty()) text += QStringLiteral("\r\n") + Q(why);
+    TShareFuncUi::ShowWarning(text, this);
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "app/common/share_func_ui.h"
 #include "app/data/picture_store.h"
 #include "engine/data/product_services.h"
 #include "engine/data/qv_db.h"
@@ -44,10 +45,22 @@ TfrmSplash::TfrmSplash(QWidget* parent)
 
 bool TfrmSplash::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Image1 && event->type() == QEvent::Paint) m_painted = true;
+    // A modal window shown while the picture is up (a message box, a file
+    // or progress dialog of the start) would open behind it, and the start
+    // would look hung: the picture steps aside for good.
+    if (event->type() == QEvent::Show && watched != this && isVisible()) {
+        const auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->isWindow() && w->isModal()) hide();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void TfrmSplash::ShowNow(int timeoutMs) {
+    // Message boxes go through the one helper, which hides the picture
+    // before it shows (or, in tests, answers) the box; any other modal
+    // window is seen here.
+    TShareFuncUi::SetTopmostWindow(this);
+    QCoreApplication::instance()->installEventFilter(this);
     show();
     raise();
     // The window system maps the window and asks for its picture some time

@@ -186,7 +186,7 @@ void TChipBase::ClearResultFile() {
 }
 
 void TChipBase::LoadPlan(const std::string& planFile) {
-    TExtIniFile ini(planFile);
+    TExtIniFile ini(planFile, kMaxPlanFileBytes);
     Issue = ini.ReadString(kPlanSection, "彩票期号", "");
     Compound = ini.ReadString(kPlanSection, "投注复式", "");
     Mode = ini.ReadString(kPlanSection, "投注方式", "");
@@ -197,7 +197,7 @@ void TChipBase::LoadPlan(const std::string& planFile) {
 }
 
 bool TChipBase::SavePlan(const std::string& planFile) {
-    TExtIniFile ini(planFile);
+    TExtIniFile ini(planFile, kMaxPlanFileBytes);
     bool ok = ini.WriteString(kPlanSection, "彩票期号", Issue);
     ok = ini.WriteString(kPlanSection, "投注复式", Compound) && ok;
     ok = ini.WriteString(kPlanSection, "投注方式", Mode) && ok;

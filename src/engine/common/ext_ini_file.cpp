@@ -1,5 +1,7 @@
 #include "engine/common/ext_ini_file.h"
 
+#include <unordered_map>
+
 #include <strings.h>
 
 #include <charconv>
@@ -23,10 +25,11 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 
 }  // namespace
 
-TExtIniFile::TExtIniFile(std::string fileName) : m_fileName(std::move(fileName)) {
+TExtIniFile::TExtIniFile(std::string fileName, int64_t maxBytes)
+    : m_fileName(std::move(fileName)), m_maxBytes(maxBytes) {
     if (m_fileName.empty() || !FileExists(m_fileName)) return;
-    if (FileSize(m_fileName) > kMaxSettingsFileBytes) {
-        m_lastError = TooLargeSettingsFileText(m_fileName);
+    if (FileSize(m_fileName) > m_maxBytes) {
+        m_lastError = TooLargeFileText(m_fileName, m_maxBytes);
         m_loadFailed = true;
         return;
     }
@@ -127,6 +130,43 @@ bool TExtIniFile::WriteBool(std::string_view section, std::string_view ident, bo
     return WriteString(section, ident, value ? "1 " : "0");
 }
 
+bool TExtIniFile::WriteSection(std::string_view section,
+                               const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::lock_guard guard(m_lock);
+    if (HasLineBreak(section)) {
+        m_lastError = "line break in an ini section, key or value";
+        return false;
+    }
+    std::vector<std::string> body;
+    body.reserve(entries.size());
+    std::unordered_map<std::string_view, size_t> place;
+    place.reserve(entries.size());
+    for (const auto& [key, value] : entries) {
+        if (HasLineBreak(key) || HasLineBreak(value) || key.find('=') != std::string::npos) {
+            m_lastError = "line break in an ini section, key or value";
+            return false;
+        }
+        std::string line = key + "=" + value;
+        const auto [it, added] = place.emplace(std::string_view(key), body.size());
+        if (added)
+            body.push_back(std::move(line));
+        else
+            body[it->second] = std::move(line);
+    }
+    const int h = FindSection(section);
+    if (h >= 0) {
+        size_t e = h + 1;
+        while (e < m_lines.size() && !(!m_lines[e].empty() && m_lines[e][0] == '[')) ++e;
+        m_lines.erase(m_lines.begin() + h, m_lines.begin() + static_cast<std::ptrdiff_t>(e));
+    }
+    if (!body.empty()) {
+        m_lines.reserve(m_lines.size() + body.size() + 1);
+        m_lines.push_back("[" + std::string(section) + "]");
+        for (std::string& line : body) m_lines.push_back(std::move(line));
+    }
+    return Save();
+}
+
 bool TExtIniFile::DeleteKey(std::string_view section, std::string_view ident) {
     std::lock_guard guard(m_lock);
     const int h = FindSection(section);
@@ -193,7 +233,7 @@ bool TExtIniFile::Save() {
     }
     try {
         const std::string text = JoinLines(m_lines, "\r\n");
-        CheckWriteSize(static_cast<int64_t>(text.size()), kMaxSettingsFileBytes);
+        CheckWriteSize(static_cast<int64_t>(text.size()), m_maxBytes);
         WriteFileAtomic(m_fileName, text);
         m_lastError.clear();
         return true;

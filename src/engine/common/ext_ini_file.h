@@ -13,22 +13,28 @@
 //   the first such line counts;
 // - lines end in CR LF when written.
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "engine/common/file_util.h"
 
 namespace vek {
 
 class TExtIniFile {
 public:
     // Loads the file when it exists (UTF-8, else GB18030; any line ends).
-    // A file that exists but cannot be read, or is larger than any settings
-    // file, plan or filter set can be (4 MB), leaves the store empty
-    // and is never overwritten by it (LoadFailed()). An empty file name gives a store
-    // that lives in memory only: reads work, writes report failure.
-    explicit TExtIniFile(std::string fileName);
+    // A file that exists but cannot be read, or is larger than `maxBytes`
+    // (settings files kMaxSettingsFileBytes, plans and filter sets
+    // kMaxPlanFileBytes), leaves the store empty and is never overwritten by
+    // it (LoadFailed()); a save that would pass `maxBytes` is refused, so
+    // every file the store writes it reads back. An empty file name gives a
+    // store that lives in memory only: reads work, writes report failure.
+    explicit TExtIniFile(std::string fileName, int64_t maxBytes = kMaxSettingsFileBytes);
     TExtIniFile(const TExtIniFile&) = delete;
     TExtIniFile& operator=(const TExtIniFile&) = delete;
 
@@ -56,6 +62,14 @@ public:
     bool WriteInteger(std::string_view section, std::string_view ident, int value);
     // True is written as "1 " (a one and a blank), false as "0".
     bool WriteBool(std::string_view section, std::string_view ident, bool value);
+    // Replaces the section by one holding `entries` ("key=value" lines in
+    // order; a key given twice keeps its first place and takes the later
+    // value, as WriteString one key at a time would leave it): the old
+    // section is removed as EraseSection removes it and the new one goes at
+    // the end, in one save and in time linear in the entries. No entries:
+    // the section is only removed. An entry holding a line break (or a key
+    // holding "=") is refused (false, nothing changed).
+    bool WriteSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& entries);
     // Removes the first line of the key within the section's body.
     bool DeleteKey(std::string_view section, std::string_view ident);
     // Removes the header and every following line up to the next non-empty
@@ -80,6 +94,7 @@ private:
     bool Save();
 
     std::string m_fileName;
+    int64_t m_maxBytes;
     std::vector<std::string> m_lines;
     mutable std::mutex m_lock;
     std::string m_lastError;

@@ -57,11 +57,17 @@ std::string CannotReadFileText(const std::string& path, int err);
 // Size in bytes; 0 for a missing file or one that is not a regular file.
 int64_t FileSize(const std::string& path);
 
-// Settings, plans, filter sets, batch lists and templates stay far below
-// this; a larger file is another kind of file, and reading it whole would take
-// minutes and gigabytes.
+// Settings, batch lists and templates stay far below this; a larger file is
+// another kind of file, and reading it whole would take minutes and
+// gigabytes.
 inline constexpr int64_t kMaxSettingsFileBytes = 4 << 20;
-// The refusal of a file over that size.
+// Plans and filter sets (and a condition dialog's own filter-set files) hold
+// the media filter's rows beside every other condition: as many rows as the
+// largest media file holds (16 MB, see kMaxMediaFileBytes), with the room of
+// a settings file for the rest. Whatever the media dialog hands over must
+// save into a plan and load again.
+inline constexpr int64_t kMaxPlanFileBytes = (int64_t{16} << 20) + kMaxSettingsFileBytes;
+// The refusal of a file over kMaxSettingsFileBytes.
 std::string TooLargeSettingsFileText(const std::string& path);
 // The refusal of a file over `maxBytes`, the limit given in MB or GB.
 std::string TooLargeFileText(const std::string& path, int64_t maxBytes);

@@ -78,7 +78,7 @@ std::string NormaliseLineEnds(std::string_view text) {
 
 void WriteOrThrow(TExtIniFile& ini, std::string_view section, std::string_view key, std::string_view value) {
     if (!ini.WriteString(section, key, value))
-        throw FileError("对不起，过滤设置文件保存失败！" + ini.LastError());
+        throw FileError("对不起，过滤设置文件保存失败！\r\n" + ini.LastError());
 }
 
 
@@ -299,9 +299,12 @@ void TFilterFactoryBase::SaveToFile(const std::string& fileName) const {
     try {
         if (FileExists(fileName)) WriteFileAtomic(temp, ReadFileBytes(fileName));
         {
-            TExtIniFile ini(temp);
-            if (ini.LoadFailed()) throw FileError("对不起，过滤设置文件保存失败！" + ini.LastError());
-            SaveToIni(ini);
+            TExtIniFile ini(temp, kMaxPlanFileBytes);
+            if (ini.LoadFailed()) throw FileError("对不起，过滤设置文件保存失败！\r\n" + ini.LastError());
+            // One save at the end: a key at a time would write a set that
+            // holds tens of megabytes of media rows once per filter.
+            if (!ini.WriteTogether([&] { SaveToIni(ini); }))
+                throw FileError("对不起，过滤设置文件保存失败！\r\n" + ini.LastError());
         }
         try {
             ReplaceDurably(temp, fileName);
@@ -362,7 +365,7 @@ void TFilterFactoryBase::CheckSetFile(const TExtIniFile& ini, const std::string&
 }
 
 void TFilterFactoryBase::LoadFromFile(const std::string& fileName) {
-    TExtIniFile ini(fileName);
+    TExtIniFile ini(fileName, kMaxPlanFileBytes);
     CheckSetFile(ini, fileName);
     LoadFromIni(ini);
 }

@@ -10,7 +10,22 @@
 #include "engine/filter/sup_filter.h"
 #include "engine/stat/xw_media.h"
 
+#include <unordered_map>
+
 namespace vek {
+
+static_assert(kMaxPlanFileBytes >= kMaxMediaFileBytes + kMaxSettingsFileBytes,
+              "a plan holds the largest media condition beside the other conditions");
+
+bool MediaConditionTooLarge(std::string_view condition) {
+    return static_cast<int64_t>(condition.size()) > kMaxMediaFileBytes;
+}
+
+std::string MediaConditionTooLargeText() {
+    return "对不起，媒体推荐数据太多（超过 " + std::to_string(kMaxMediaFileBytes >> 20) +
+           " MB），这样的过滤条件无法保存到投注方案中，请删减媒体推荐数据后再确定！";
+}
+
 
 namespace {
 
@@ -188,7 +203,7 @@ std::vector<std::string> MediaFileBets(const std::string& path) {
 }
 
 std::vector<std::string> LoadBatchMediaList(const std::string& fltFile) {
-    TExtIniFile ini(fltFile);
+    TExtIniFile ini(fltFile, kMaxPlanFileBytes);
     if (ini.LoadFailed()) throw FileError(ini.LastError());
     std::vector<std::string> paths;
     for (const std::string& item : MediaConditionLines(ini.ReadString(kBatchMediaSection, kBatchMediaKey, ""))) {
@@ -207,7 +222,7 @@ bool SaveBatchMediaList(const std::string& fltFile, const std::vector<std::strin
         }
         value += p + ";";
     }
-    TExtIniFile ini(fltFile);
+    TExtIniFile ini(fltFile, kMaxPlanFileBytes);
     if (ini.LoadFailed() || !ini.WriteString(kBatchMediaSection, kBatchMediaKey, value)) {
         if (error) *error = ini.LastError();
         return false;
@@ -294,27 +309,44 @@ bool ExportMediaTemplate(const std::string& file, std::string_view name, const s
         if (error) *error = "对不起，模板名称无效！";
         return false;
     }
+    // The entries first, in one pass: a list of hundreds of thousands of
+    // rows (a whole bet file taken in) must neither take minutes nor be read
+    // into the file's store before it is known to fit.
+    std::vector<std::pair<std::string, std::string>> entries;
+    entries.reserve(rows.size());
+    int64_t bytes = static_cast<int64_t>(name.size()) + 4;
+    for (const TMediaRow& r : rows) {
+        if (Trim(r.Medium).empty() || !UsableIniName(r.Medium, true)) continue;
+        std::string value = r.MatchRange + std::string(kTemplateSep) + r.TolRange;
+        if (value.find_first_of("\r\n") != std::string::npos) continue;
+        bytes += static_cast<int64_t>(r.Medium.size() + value.size()) + 3;
+        entries.emplace_back(r.Medium, std::move(value));
+    }
+    // A repeated medium is one line (its last value) in the end: only when
+    // the lines without repeats pass the bound is the template refused here.
+    // The store checks the whole file again when it saves.
+    if (bytes > kMaxSettingsFileBytes) {
+        std::unordered_map<std::string_view, int64_t> lines;
+        lines.reserve(entries.size());
+        for (const auto& [medium, value] : entries)
+            lines[medium] = static_cast<int64_t>(medium.size() + value.size()) + 3;
+        int64_t unique = static_cast<int64_t>(name.size()) + 4;
+        for (const auto& [medium, line] : lines) unique += line;
+        if (unique > kMaxSettingsFileBytes) {
+            if (error) *error = TooLargeToWriteText(kMaxSettingsFileBytes);
+            return false;
+        }
+    }
     TExtIniFile ini(file);
-    auto fail = [&] {
-        if (error) *error = ini.LastError();
-        return false;
-    };
     if (const std::string why = TXwMedia::TemplateFileProblem(file, ini); !why.empty()) {
         if (error) *error = why;
         return false;
     }
     // One save at the end: a template the file cannot take (too large, a
     // disk that fails) leaves the old one as it was, not half replaced.
-    const bool saved = ini.WriteTogether([&] {
-        if (ini.SectionExists(name)) ini.EraseSection(name);
-        for (const TMediaRow& r : rows) {
-            if (Trim(r.Medium).empty() || !UsableIniName(r.Medium, true)) continue;
-            const std::string value = r.MatchRange + std::string(kTemplateSep) + r.TolRange;
-            if (value.find_first_of("\r\n") != std::string::npos) continue;
-            ini.WriteString(name, r.Medium, value);
-        }
-    });
-    return saved || fail();
+    if (ini.WriteSection(name, entries)) return true;
+    if (error) *error = ini.LastError();
+    return false;
 }
 
 }  // namespace vek

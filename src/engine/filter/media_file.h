@@ -75,6 +75,12 @@ std::vector<std::string> MediaConditionLines(std::string_view text);
 // of file, refused before it is read, and the writer refuses to make one, so
 // every media file the program writes reads back.
 inline constexpr int64_t kMaxMediaFileBytes = int64_t{16} << 20;
+// The media dialog takes no condition larger than that (its text as handed
+// over): plans and filter sets are bounded to hold one such condition beside
+// every other, so whatever the dialog takes saves and loads again.
+bool MediaConditionTooLarge(std::string_view condition);
+// The dialog's refusal of such a condition.
+std::string MediaConditionTooLargeText();
 
 // The whole media file as condition text (UTF-8 or GBK; lines as in the
 // file). Throws FileError, also for a folder, a file over kMaxMediaFileBytes

@@ -103,6 +103,18 @@ std::string TPluginRegistry::CheckInfo(const TDllFltInfo& info, TPluginKind kind
     return {};
 }
 
+std::string TPluginRegistry::ListedProblem(const std::vector<TDllFltInfo>& listed, const TDllFltInfo& info,
+                                           TPluginKind kind) {
+    const std::string name = Trim(info.Name);
+    const std::string key = filtertext::LowerAscii(name);
+    for (const TDllFltInfo& row : listed) {
+        if (filtertext::LowerAscii(Trim(row.Name)) != key) continue;
+        return std::string("对不起，") + (kind == TPluginKind::Function ? "功能插件" : "过滤插件") + "“" + name +
+               "”已经在列表中（" + DisplayFileName(row.FileName) + "），不能重复添加！";
+    }
+    return {};
+}
+
 bool TPluginRegistry::Save(TExtIniFile& ini, TPluginKind kind, const std::vector<TDllFltInfo>& rows,
                            std::string& error) {
     error.clear();

@@ -86,6 +86,12 @@ public:
     // take the name of a built-in condition (the factory would make the
     // built-in one instead).
     static std::string CheckInfo(const TDllFltInfo& info, TPluginKind kind);
+    // Empty when no row of `listed` has the plug-in's name (compared as
+    // keys are); otherwise the refusal naming the plug-in and the listed
+    // file. A second row of one name would be one key: 确定 would keep only
+    // the later row.
+    static std::string ListedProblem(const std::vector<TDllFltInfo>& listed, const TDllFltInfo& info,
+                                     TPluginKind kind);
 };
 
 }  // namespace vek

@@ -179,7 +179,7 @@ bool TFilterArea::BuildFilterSet(TFilterFactoryBase& set) const {
 }
 
 void TFilterArea::LoadFilterSet(const std::string& fileName, TFilterFactoryBase& set, bool wholeFile) {
-    TExtIniFile ini(fileName);
+    TExtIniFile ini(fileName, kMaxPlanFileBytes);
     // The reader's refusal already names the file and why it was not read.
     if (ini.LoadFailed()) throw FileError(ini.LastError());
     if (wholeFile) TFilterFactoryBase::CheckSetFile(ini, fileName);

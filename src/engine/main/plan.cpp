@@ -106,7 +106,7 @@ bool Readable(const std::string& fileName, bool withChip, bool withFilter, std::
         SetError(error, "对不起，文件不存在：" + fileName);
         return false;
     }
-    TExtIniFile probe(fileName);
+    TExtIniFile probe(fileName, kMaxPlanFileBytes);
     if (probe.LoadFailed()) {
         // The reader's refusal already names the file and why it was not read.
         SetError(error, probe.LastError());
@@ -299,9 +299,13 @@ bool TPlanFile::LoadLastPlan(const TExtIniFile& ini, const std::string& lastProj
     return LoadPlan(lastProjFile, target);
 }
 
-bool TPlanFile::SaveLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target) {
+bool TPlanFile::SaveLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target,
+                             std::string* error) {
     if (!TSystemSettings::ReadAutoLoadProj(ini)) return false;
-    return SavePlan(lastProjFile, target);
+    std::string why;
+    if (SavePlan(lastProjFile, target, &why)) return true;
+    SetError(error, why.empty() ? "对不起，文件保存失败：" + lastProjFile : why);
+    return false;
 }
 
 std::string TPlanFile::IssueNote(const std::string& planIssue, const std::string& setIssue,

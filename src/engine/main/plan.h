@@ -80,9 +80,14 @@ public:
     // The automatic last plan ("LastProj.tmp"): read at first show and
     // written at close only while SYSTEM/AutoLoadProj (default on) is set in
     // `ini`. False when the key is off, the file is missing or unreadable
-    // (which the window skips silently), or the save failed.
+    // (which the window skips silently), or the save failed; only a failed
+    // save sets *error, which the window shows: the next start would
+    // otherwise bring back an older plan without a word.
     static bool LoadLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target);
-    static bool SaveLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target);
+    static bool SaveLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target,
+                             std::string* error = nullptr);
+    static constexpr const char* kLastPlanSaveFailed =
+        "对不起，当前投注方案未能自动保存，下次启动时不会调出这个方案！";
 
     // What a loaded plan did to the issue, for the message after the load:
     // empty when the issue it set (`setIssue`, empty when the plan's issue

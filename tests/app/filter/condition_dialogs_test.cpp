@@ -3,6 +3,7 @@
 // 和值奇偶 and 尾数类型 dialogs, the registry behind the rows' "…", and
 // plug-in rows with their own dialogs.
 
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -211,6 +212,16 @@ void ConditionDialogsTest::sumParityDialogFromItsRow() {
         dlg->pgcFilter->setCurrentIndex(0);
 
         // 保存 writes the key in the stored form; 调出 brings it back.
+        // A file that cannot be written is said, with the reason.
+        const QString nowhere = QFileInfo(flt).absolutePath() + QStringLiteral("/missing/和值奇偶.flt");
+        AnswerFileDialog(nowhere);
+        log.Texts.clear();
+        dlg->SaveClick(true);
+        QCOMPARE(log.Texts.size(), 1);
+        QVERIFY2(log.Last().startsWith(QStringLiteral("对不起，过滤设置文件保存失败！\r\n")) &&
+                     log.Last().size() > 20,
+                 qPrintable(log.Last()));
+
         AnswerFileDialog(flt);
         dlg->SaveClick(true);
         QCOMPARE(log.Last(), QStringLiteral("用户定义过滤条件保存成功!"));

@@ -294,14 +294,50 @@ private slots:
         QCOMPARE(IniBytes(), before);
     }
 
+    // A plug-in already listed, by its file or under its name in another
+    // case, is refused with a message naming it: two rows of one name are
+    // one key, and 确定 would keep only the later one.
+    void aListedPluginIsNotAddedAgain() {
+        QDir().mkpath(File("Com"));
+        QFile::remove(File("Com/sum_range.so"));
+        QVERIFY(QFile::copy(Plugin("sum_range"), File("Com/sum_range.so")));
+        WriteIni("[过滤插件]\r\nsumrange和值范围=0.5&_&旧&_&Com/sum_range.so\r\n");
+        Messages messages;
+        Manager dlg;
+        dlg.SetIni(m_ini.get());
+        dlg.show();
+        QCOMPARE(dlg.sgrdDllFlt->rowCount(), 1);
+        for (const QString& file : {Plugin("sum_range"), File("Com/sum_range.so"), Plugin("sum_range")}) {
+            dlg.chosen = file;
+            QTest::mouseClick(dlg.btnAdd, Qt::LeftButton);
+        }
+        QCOMPARE(dlg.sgrdDllFlt->rowCount(), 1);
+        const QString said = QStringLiteral("对不起，过滤插件“SumRange和值范围”已经在列表中（") +
+                             File("Com/sum_range.so") + QStringLiteral("），不能重复添加！");
+        QCOMPARE(messages.texts, QStringList({said, said, said}));
+        QCOMPARE(messages.icons[0], QMessageBox::Warning);
+        // Another plug-in is still taken, and 确定 keeps both.
+        dlg.chosen = Plugin("host_probe");
+        QTest::mouseClick(dlg.btnAdd, Qt::LeftButton);
+        QCOMPARE(dlg.sgrdDllFlt->rowCount(), 2);
+        QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+        TExtIniFile reread(File("vek.ini").toStdString());
+        const auto regs = TPluginRegistry::Read(reread, TPluginKind::Filter);
+        QCOMPARE(regs.size(), size_t(2));
+        QCOMPARE(QString::fromStdString(regs[0].Version), QStringLiteral("0.5"));
+        QCOMPARE(QString::fromStdString(regs[1].Name), QStringLiteral("HostProbe"));
+    }
+
     void namesDifferingInCaseAreSavedAsOneKey() {
         Manager dlg;
         dlg.SetIni(m_ini.get());
         dlg.show();
         dlg.chosen = Plugin("sum_range");
         QTest::mouseClick(dlg.btnAdd, Qt::LeftButton);
-        QTest::mouseClick(dlg.btnAdd, Qt::LeftButton);  // nothing stops a second listing
+        dlg.chosen = Plugin("host_probe");
+        QTest::mouseClick(dlg.btnAdd, Qt::LeftButton);
         QCOMPARE(dlg.sgrdDllFlt->rowCount(), 2);
+        // A row renamed in the grid to the other's name in another case.
         dlg.sgrdDllFlt->item(1, TfrmDllFltManage::colName)->setText(QStringLiteral("SUMRANGE和值范围"));
         dlg.sgrdDllFlt->item(1, TfrmDllFltManage::colVersion)->setText(QStringLiteral("2.0"));
         QVERIFY(dlg.SaveList());

@@ -19,6 +19,7 @@
 #include <random>
 
 #include "app/chip/frm_chip_edit.h"
+#include "app/common/bet_set_service.h"
 #include "app/common/frm_input.h"
 #include "app/filter/condition_dialogs.h"
 #include "app/filter/frm_flt_sup_mt.h"
@@ -503,8 +504,39 @@ void MediaFilterTest::aWholeBetFileSavedAsMediaOpensAgain() {
         QVERIFY2(log.Texts.isEmpty(), qPrintable(log.Texts.join(QLatin1Char('\n'))));
         QCOMPARE(dlg->RowCount(), kBets);
         QCOMPARE(dlg->GetCondition(), condition);
+        dlg->btnOK->click();
+    });
+    // The rows taken are the plan's: 保存投注方案 and 调出 keep every one.
+    const std::string plan = run.TempPath(QStringLiteral("media.chp")).toStdString();
+    const auto rowLines = [&] {
+        return MediaConditionLines(FilterFactory->ExpandCondition(row.RowEdit->text().toStdString()));
+    };
+    const std::vector<std::string> taken = rowLines();
+    QVERIFY(taken.size() >= size_t{kBets});
+    QVERIFY2(w->SavePlan(plan, &why), why.c_str());
+    QVERIFY(w->LoadPlan(plan, &why));
+    QVERIFY(rowLines() == taken);
+
+    // More than the largest media file holds is refused at 确 定, saying
+    // why, and the row keeps what it had.
+    OpenRowDialog<TfrmFltSupMt>(row, [&](TfrmFltSupMt* dlg) {
+        TCloseOnExit closer{dlg};
+        std::vector<TMediaRow> rows(4600);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            rows[i].Medium = std::string(3900, 'M') + std::to_string(i);
+            rows[i].Prediction = bets.front();
+            rows[i].MatchRange = "3-5";
+            rows[i].TolRange = "1-6";
+            rows[i].Action = "保留";
+        }
+        dlg->SetRows(rows);
+        log.Texts.clear();
+        dlg->btnOK->click();
+        QCOMPARE(log.Texts, QStringList{QString::fromStdString(MediaConditionTooLargeText())});
+        QVERIFY(dlg->isVisible());
         dlg->btnClose->click();
     });
+    QVERIFY(rowLines() == taken);
     // The batch page's filter of the file prepares.
     TFilterFactory set;
     FillBatchMediaFilters(set, {lsm.toStdString()}, false, 0, 0);

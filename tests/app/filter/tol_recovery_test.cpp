@@ -362,7 +362,10 @@ void TolRecoveryTest::tolAssistantFromTheSumParityDialog() {
             QVERIFY(a->lblFltMin->text().isEmpty());
             QVERIFY(a->lblFltMax->text().isEmpty());
             QCOMPARE(a->grdIssue->rowCount(), 0);
-            ClickWidget(a->btnReturn);
+            // 返回设置 is not even offered.
+            const bool offered = a->btnReturn->isEnabled();
+            ClickWidget(a->btnClose);
+            QVERIFY(!offered);
         });
         ClickWidget(dlg->ErrAssistantButton());
         QCOMPARE(dlg->edtCanErr1->value(), 0);

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -14,11 +15,13 @@
 #include "app/main/app_start.h"
 #include "app/main/frm_main.h"
 #include "app/main/frm_splash.h"
+#include "engine/chip/chip_file.h"
 #include "engine/common/ext_ini_file.h"
 #include "engine/common/file_util.h"
 #include "engine/common/paths.h"
 #include "engine/data/dm_lottery.h"
 #include "engine/data/product_services.h"
+#include "engine/main/plan.h"
 #include "program_test_util.h"
 
 using namespace vek;
@@ -145,6 +148,103 @@ private slots:
         QVERIFY(AppIni != nullptr);
         QCOMPARE(AppIni->ReadInteger("SYSTEM", "DefaultIssues", 30), 30);
         QVERIFY(run.MainWindow()->isVisible());
+    }
+
+    // A start over a bet file a killed run left damaged: the warning about
+    // it must not open behind the picture, which stays above every other
+    // window, and the start goes on to the main window.
+    void aStartUpMessageIsNotCoveredByTheSplash() {
+        {
+            TProgramRun seed;
+            seed.SetShowSplash(false);
+            QVERIFY(seed.Start(m_folder));
+        }
+        std::vector<std::string> bets;
+        for (int a = 1; a <= 10; ++a)
+            for (int b = a + 1; b <= 10; ++b)
+                for (int c = b + 1; c <= 10; ++c)
+                    for (int d = c + 1; d <= 10; ++d)
+                        for (int e = d + 1; e <= 10; ++e)
+                            for (int f = e + 1; f <= 10; ++f) {
+                                char text[32];
+                                std::snprintf(text, sizeof text, "%02d %02d %02d %02d %02d %02d", a, b, c, d, e, f);
+                                bets.emplace_back(text);
+                            }
+        QCOMPARE(bets.size(), size_t{210});
+        const std::string file = m_folder + "/~CurTZ.vek";
+        SaveChipRecords(file, TChipRecords::FromLines(bets));
+        std::string bytes = test::ReadAll(file);
+        std::fill(bytes.begin() + 64, bytes.begin() + 128, '\0');
+        WriteFileAtomic(file, bytes);
+
+        // Real boxes on the screen: each is answered as soon as it is the
+        // modal window, noting whether the picture was still showing then.
+        TShareFuncUi::SetMessageHook({});
+        QStringList texts;
+        bool covered = false;
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<TfrmSplash*>(w) && w->isVisible()) covered = true;
+            texts << box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        answer.start();
+        TProgramRun run;
+        QVERIFY2(run.Start(m_folder), qPrintable(run.Error()));
+        QVERIFY(run.MainWindow()->isVisible());
+        QTRY_VERIFY(!texts.isEmpty());
+        QVERIFY2(texts.first().contains(QStringLiteral("损坏")), qPrintable(texts.join('|')));
+        QVERIFY(!covered);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!(qobject_cast<TfrmSplash*>(w) && w->isVisible()));
+        run.End();
+
+        // Any other modal window shown while the picture is up (a file or
+        // progress dialog) makes it step aside as well.
+        TfrmSplash splash;
+        splash.ShowNow();
+        QVERIFY(splash.isVisible());
+        QDialog other;
+        bool stillUp = true;
+        QTimer::singleShot(0, &other, [&] {
+            stillUp = splash.isVisible();
+            other.reject();
+        });
+        other.exec();
+        QVERIFY(!stillUp);
+    }
+
+    // The plan of the run is kept for the next start at the close; when it
+    // cannot be, the user hears of it, or the next start would bring back
+    // an older plan without a word.
+    void aLastPlanThatCannotBeSavedAtTheCloseIsSaid() {
+        TProgramRun run;
+        run.SetShowSplash(false);
+        QVERIFY2(run.Start(m_folder), qPrintable(run.Error()));
+        const std::string last = m_folder + "/LastProj.tmp";
+        fs::create_directories(last + "/in-the-way");
+        m_messages.clear();
+        run.MainWindow()->close();
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].startsWith(QString::fromUtf8(TPlanFile::kLastPlanSaveFailed) + QStringLiteral("\r\n")) &&
+                     m_messages[0].contains(QStringLiteral("LastProj.tmp")),
+                 qPrintable(m_messages[0]));
+        QVERIFY(fs::is_directory(last));
+        // With AutoLoadProj off no plan is kept, and nothing is said.
+        run.End();
+        fs::remove_all(last);
+        TProgramRun again;
+        again.SetShowSplash(false);
+        QVERIFY(again.Start(m_folder));
+        AppIni->WriteBool("SYSTEM", "AutoLoadProj", false);
+        fs::create_directories(last + "/in-the-way");
+        m_messages.clear();
+        again.MainWindow()->close();
+        QVERIFY(m_messages.isEmpty());
     }
 
     void folderThatCannotBeMade() {

@@ -349,6 +349,19 @@ void FirstUseTest::cancellingTheSaveWhileClosingKeepsTheWindow() {
     QVERIFY(ProjModified);
     QVERIFY(!cancel.filters.isEmpty());
 
+    // 是 with a file that cannot be written: the refusal says why, and the
+    // window stays with the changes.
+    FileAnswer broken;
+    broken.Answer(m_dir->path() + QStringLiteral("/missing/closing.chp"));
+    m_messages.clear();
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    QVERIFY(ProjModified);
+    const QString refused = m_messages.value(m_messages.size() - 1);
+    QVERIFY2(refused.startsWith(QStringLiteral("保存投注方案失败，请检查设置条件是否正确！\r\n")) &&
+                 refused.contains(QStringLiteral("/missing/")),
+             qPrintable(m_messages.join(QLatin1Char('|'))));
+
     // 是 with a file name saves and closes.
     const QString plan = m_dir->path() + QStringLiteral("/closing.chp");
     FileAnswer save;

@@ -1208,7 +1208,8 @@ void MainWindowTest::aFileThatIsNoPlanLeavesTheWindowAsItWas() {
         {"random", random, notAPlan},
         {"empty", "", notAPlan},
         {"utf-16", utf16, notAPlan},
-        {"larger than any plan", "[投注]\r\n投注复式=" + std::string(5 << 20, '1') + "\r\n", TooLargeSettingsFileText(file)},
+        {"larger than any plan", "[投注]\r\n投注复式=" + std::string(kMaxPlanFileBytes, '1') + "\r\n",
+         TooLargeFileText(file, kMaxPlanFileBytes)},
     };
     for (const auto& c : cases) {
         WriteFile(file, c.bytes);

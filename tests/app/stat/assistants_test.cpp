@@ -778,6 +778,8 @@ void AssistantsTest::lotteryWithoutDrawsSaysSoInEveryWindow() {
         saysWhy(a, "统计容错");
         QVERIFY(a->lblFltMin->text().isEmpty() && a->lblFltMax->text().isEmpty());
         QCOMPARE(a->grdIssue->rowCount(), 0);
+        // No range of no draw to hand back.
+        QVERIFY(!a->btnReturn->isEnabled());
         Click(a->btnClose);
     });
     w->Action(QStringLiteral("actTotalTolAssistant"))->trigger();
@@ -866,6 +868,28 @@ void AssistantsTest::lotteryWithoutDrawsSaysSoInEveryWindow() {
     });
     QVERIFY(opened);
     QVERIFY2(seen, qPrintable(log.Texts.join(QLatin1Char('|'))));
+
+    // 容错助手 of one filter's dialog: no range of no draw to hand back.
+    TFilterRow& parity = RowOf(w, QStringLiteral("和值奇偶过滤"));
+    TickRow(parity);
+    bool tolSeen = false;
+    opened = false;
+    OpenRowDialog<TfrmFltHzJo>(parity, [&](TfrmFltHzJo* dlg) {
+        TCloseOnExit closer{dlg};
+        opened = true;
+        dlg->SetConditionText(QStringLiteral("K|YYYYYYn:号码和值:偶数"));
+        WhenModal<TfrmFltErrAssistant>([&](TfrmFltErrAssistant* a) {
+            TCloseOnExit closer{a};
+            tolSeen = true;
+            saysWhy(a, "统计容错");
+            QVERIFY(!a->btnReturn->isEnabled());
+            Click(a->btnClose);
+        });
+        Click(dlg->ErrAssistantButton());
+        Click(dlg->btnClose);
+    });
+    QVERIFY(opened);
+    QVERIFY(tolSeen);
 
     // 历史排除过滤 excludes by a draw before the issue bet on: with none it
     // says why instead of adding a line that names no draw.

@@ -290,3 +290,37 @@ TEST_F(IniTest, WritesMadeTogetherReachTheFileTogetherOrNotAtAll) {
     EXPECT_TRUE(ini.WriteString("A", "x", "6"));
     EXPECT_EQ(TExtIniFile(path).ReadString("A", "x", ""), "6");
 }
+
+TEST_F(IniTest, AWholeSectionIsWrittenAsKeyByKeyWritesWouldLeaveIt) {
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        const char* name;
+        std::string before;
+        Entries entries;
+        std::string after;
+    } cases[] = {
+        // The old section goes (its empty lines too); the new one is last.
+        {"replaced", "[T]\r\nold=1\r\n\r\n[U]\r\nu=1\r\n", {{"a", "1"}, {"b", "2"}},
+         "[U]\r\nu=1\r\n[T]\r\na=1\r\nb=2\r\n"},
+        // A key given twice keeps its first place and the later value.
+        {"repeated key", "", {{"a", "1"}, {"b", "2"}, {"a", "3"}}, "[T]\r\na=3\r\nb=2\r\n"},
+        // The header is found in any case; nothing to write removes it.
+        {"no entries", "[t]\r\nold=1\r\n[U]\r\nu=1\r\n", {}, "[U]\r\nu=1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRaw(c.before);
+        TExtIniFile ini(path);
+        EXPECT_TRUE(ini.WriteSection("T", c.entries));
+        EXPECT_EQ(Raw(), c.after);
+    }
+    // A line break or a key holding "=" would add or split lines: refused,
+    // file and store as they were.
+    for (const Entries& bad : {Entries{{"a", "1"}, {"b", "x\r\ny"}}, Entries{{"a=b", "1"}}}) {
+        WriteRaw("[T]\r\nold=1\r\n");
+        TExtIniFile ini(path);
+        EXPECT_FALSE(ini.WriteSection("T", bad));
+        EXPECT_EQ(ini.ReadString("T", "old", ""), "1");
+        EXPECT_EQ(Raw(), "[T]\r\nold=1\r\n");
+    }
+}

@@ -426,7 +426,7 @@ TEST(FilterSetFile, AFileThatIsNoSetIsRefused) {
         {"random", random},
         {"cut inside the first header", "[过"},
         {"a bet part only", "[投注]\r\n投注复式=01 02 03 04 05 06 07\r\n"},
-        {"larger than any set", "[过滤]\r\n号码和值过滤=K|" + std::string(5 << 20, '1') + "\r\n"},
+        {"larger than any set", "[过滤]\r\n号码和值过滤=K|" + std::string(kMaxPlanFileBytes, '1') + "\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -223,6 +223,43 @@ TEST(MediaFile, TemplatesWrittenByTheStatisticsWindowApply) {
     EXPECT_FALSE(ExportMediaTemplate(file, " ", rows, &error));
 }
 
+// A template of a whole bet file taken in as media rows: written in one
+// pass (the writer once took minutes for 200,000 rows), and one that would
+// pass the size the reader takes refused before the file is touched.
+TEST(MediaFile, ATemplateOfHundredsOfThousandsOfMediaIsWrittenOrRefusedAtOnce) {
+    ProgramDir dir;
+    const std::string file = dir.File("XWMTSet.mtm");
+    ASSERT_TRUE(ExportMediaTemplate(file, "常用", {MediaRow(true, "足彩310", "", "4-4", "3-5", "保留")}));
+    const auto rowsOf = [](int count) {
+        std::vector<TMediaRow> rows;
+        rows.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            rows.push_back(MediaRow(true, "媒体" + std::to_string(1000000 + i), "", "3-5", "1-6", "保留"));
+        return rows;
+    };
+    // 150,000 lines of 25 bytes: 3.6 MB, under the 4 MB a template file may hold.
+    const std::vector<TMediaRow> fits = rowsOf(150000);
+    ASSERT_TRUE(ExportMediaTemplate(file, "大模板", fits));
+    const auto back = ReadMediaTemplate(file, "大模板");
+    ASSERT_EQ(back.size(), fits.size());
+    EXPECT_EQ(back.front().Medium, "媒体1000000");
+    EXPECT_EQ(back.back().Medium, "媒体1149999");
+    EXPECT_EQ(back.back().MatchRange, "3-5");
+    EXPECT_EQ(ReadMediaTemplate(file, "常用").size(), 1u);
+
+    // 200,000: 4.8 MB, refused with the reason; the file as it was.
+    const std::string before = ReadFileBytes(file);
+    std::string error;
+    EXPECT_FALSE(ExportMediaTemplate(file, "更大", rowsOf(200000), &error));
+    EXPECT_EQ(error, TooLargeToWriteText(kMaxSettingsFileBytes));
+    EXPECT_EQ(ReadFileBytes(file), before);
+    // Repeats of one medium are one line: 200,000 rows of three media fit.
+    std::vector<TMediaRow> repeated = rowsOf(200000);
+    for (size_t i = 0; i < repeated.size(); ++i) repeated[i].Medium = "媒体" + std::to_string(i % 3);
+    ASSERT_TRUE(ExportMediaTemplate(file, "更大", repeated, &error)) << error;
+    EXPECT_EQ(ReadMediaTemplate(file, "更大").size(), 3u);
+}
+
 // A template file that cannot be read is not a file without templates: the
 // window would say "no template yet" and a later export would lose them.
 TEST(MediaFile, AnUnreadableTemplateFileIsReportedNotEmpty) {

@@ -160,8 +160,8 @@ TEST(FileRoundTrip, EveryKindReadsBackAtTheLargestSizeItsWriterAllows) {
     };
 
     std::vector<TKind> kinds = {
-        {"plan", kMaxSettingsFileBytes, planWrite, planRead, "方案.chp"},
-        {"filter set", kMaxSettingsFileBytes, setWrite, setRead, "过滤.flt"},
+        {"plan", kMaxPlanFileBytes, planWrite, planRead, "方案.chp"},
+        {"filter set", kMaxPlanFileBytes, setWrite, setRead, "过滤.flt"},
         {"batch list", kMaxSettingsFileBytes,
          [&](const ProgramDir& d, int64_t size, std::string& why) {
              TBatchList list;
@@ -274,6 +274,51 @@ TEST(FileRoundTrip, AMediaFileOfAWholeBetFileReadsBack) {
     // The filter's and the bet source's readers take it too.
     EXPECT_EQ(MediaConditionText(LoadMediaCondition(file)), cond);
     EXPECT_EQ(MediaFileBets(file).size(), static_cast<size_t>(kManyBets));
+}
+
+TEST(FileRoundTrip, APlanHoldsTheRowsOfTheLargestMediaFile) {
+    const TNoSync noSync;
+    ProgramDir dir;
+    // The largest media file the program writes, opened in the media dialog
+    // and handed over as the media row of the plan.
+    const std::string lsm = dir.File("最大.lsm");
+    ASSERT_TRUE(WriteMediaFile(lsm, MediaConditionOfFileSize(kMaxMediaFileBytes)));
+    EXPECT_EQ(FileSize(lsm), kMaxMediaFileBytes);
+    TMediaCondition opened;
+    ASSERT_TRUE(LoadMediaFileStrict(lsm, opened));
+    opened.HasTol = true;
+    opened.TolMin = 0;
+    opened.TolMax = 1;
+    const std::string cond = MediaConditionText(opened);
+    EXPECT_FALSE(MediaConditionTooLarge(cond));
+    // One byte more is refused by the dialog, before any plan is written.
+    EXPECT_TRUE(MediaConditionTooLarge(cond + std::string(kMaxMediaFileBytes - cond.size() + 1, 'x')));
+
+    Window w(dir, Ssq(true));
+    w.panel.Issue = "2024085";
+    w.panel.Codes = "01 02 03 04 05 06 07 08 09 10";
+    *w.area.SupRow(kMediaRow) = {true, cond, false};
+    *w.area.SupRow(3) = {true, "E|0-1;K|60-120;", false};
+    // A plan saved by 保存投注方案 and the last plan saved at the close both
+    // load again with every row.
+    const TExtIniFile ini(dir.File("vek.ini"));
+    for (const std::string& name : {std::string("方案.chp"), std::string("LastProj.tmp")}) {
+        SCOPED_TRACE(name);
+        std::string why;
+        if (name == "LastProj.tmp")
+            ASSERT_TRUE(TPlanFile::SaveLastPlan(ini, dir.File(name), w.target, &why)) << why;
+        else
+            ASSERT_TRUE(TPlanFile::SavePlan(dir.File(name), w.target, &why)) << why;
+        Window back(dir, Ssq(true));
+        if (name == "LastProj.tmp")
+            ASSERT_TRUE(TPlanFile::LoadLastPlan(ini, dir.File(name), back.target));
+        else
+            ASSERT_TRUE(TPlanFile::LoadPlan(dir.File(name), back.target, &why)) << why;
+        EXPECT_TRUE(back.area.SupRow(kMediaRow)->Checked);
+        EXPECT_TRUE(SameRows(back.set.ExpandCondition(back.area.SupRow(kMediaRow)->Condition), cond));
+        EXPECT_TRUE(back.area.SupRow(3)->Checked);
+        EXPECT_EQ(back.panel.Codes, w.panel.Codes);
+    }
 }
 
 TEST(FileRoundTrip, BetFilesAndBetTextsReadBackWhateverTheirWritersMake) {

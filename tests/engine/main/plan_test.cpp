@@ -278,7 +278,7 @@ TEST(Plan, AFileThatIsNoPlanIsRefusedAndChangesNothing) {
         x = x * 1103515245u + 12345u;
         c = static_cast<char>(x >> 23);
     }
-    std::string huge = "[投注]\r\n投注复式=" + std::string(5 << 20, '1') + "\r\n";
+    std::string huge = "[投注]\r\n投注复式=" + std::string(kMaxPlanFileBytes, '1') + "\r\n";
     const std::string whole = "[投注]\r\n彩票期号=2024001\r\n投注复式=01 02 03 04 05 06 07\r\n[过滤]\r\n号码和值过滤=K|80-110\r\n";
     struct Case {
         const char* name;

@@ -449,13 +449,11 @@ void ShuffleChipFile(const std::string& path, const TLotteryInfo& lottery, uint6
 
 namespace {
 
-void CopyOver(const std::string& source, const std::string& target, bool durable) {
+// The copy's bytes into the temporary file of `out`.
+void WriteCopy(const std::string& source, AtomicFile& out) {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) ThrowOpenFailure(source, errno);
-    std::string old;
     try {
-        AtomicFile out(target);
-        out.SetDurable(durable);
         const int fd = ::fileno(out.Open());
         // The kernel copies page cache to page cache; read/write where it cannot.
         ssize_t n;
@@ -468,31 +466,56 @@ void CopyOver(const std::string& source, const std::string& target, bool durable
             while ((n = ::read(in, buf, sizeof buf)) > 0) out.Write(std::string_view(buf, static_cast<size_t>(n)));
             if (n < 0) throw FileError(CannotReadFileText(source, errno));
         }
-        // A scratch copy replaces one as large as itself: its blocks are freed
-        // after the rename, not inside it.
-        if (!durable) old = KeepOldFile(out.Target());
-        out.Commit();
     } catch (const FileError& e) {
         ::close(in);
-        if (!old.empty()) ::unlink(old.c_str());
-        throw FileError("对不起，复制文件失败：" + target + "（" + e.what() + "）");
+        throw FileError("对不起，复制文件失败：" + out.Target() + "（" + e.what() + "）");
     }
     ::close(in);
-    if (!old.empty()) RemoveInBackground({old});
+}
+
+void CopyOver(const std::string& source, const std::string& target) {
+    AtomicFile out(target);
+    WriteCopy(source, out);
+    try {
+        out.Commit();
+    } catch (const FileError& e) {
+        throw FileError("对不起，复制文件失败：" + target + "（" + e.what() + "）");
+    }
 }
 
 }  // namespace
 
 void CopyFileReplacing(const std::string& source, const std::string& target, const TLotteryInfo& lottery) {
     const TChipFileView checked(source, lottery);
-    CopyOver(source, target, true);
+    CopyOver(source, target);
 }
 
 void CopyFileReplacing(const TChipFileView& source, const std::string& target) {
-    CopyOver(source.Path(), target, true);
+    CopyOver(source.Path(), target);
 }
 
-void CopyScratchFile(const TChipFileView& source, const std::string& target) { CopyOver(source.Path(), target, false); }
+TScratchCopy::TScratchCopy(const TChipFileView& source, const std::string& target)
+    : m_out(std::make_unique<AtomicFile>(target)) {
+    m_out->SetDurable(false);
+    WriteCopy(source.Path(), *m_out);
+}
+
+TScratchCopy::~TScratchCopy() = default;
+
+void TScratchCopy::Commit() {
+    // A scratch copy replaces one as large as itself: its blocks are freed
+    // after the rename, not inside it.
+    const std::string old = KeepOldFile(m_out->Target());
+    try {
+        m_out->Commit();
+    } catch (const FileError& e) {
+        if (!old.empty()) ::unlink(old.c_str());
+        throw FileError("对不起，复制文件失败：" + m_out->Target() + "（" + e.what() + "）");
+    }
+    if (!old.empty()) RemoveInBackground({old});
+}
+
+void CopyScratchFile(const TChipFileView& source, const std::string& target) { TScratchCopy(source, target).Commit(); }
 
 std::string LowerExtension(std::string_view path) {
     const size_t slash = path.find_last_of('/');

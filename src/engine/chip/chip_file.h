@@ -226,6 +226,23 @@ void CopyFileReplacing(const TChipFileView& source, const std::string& target);
 // harm), and the file it replaces is freed in the background, so the copy
 // costs little beside a filter pass.
 void CopyScratchFile(const TChipFileView& source, const std::string& target);
+// The same in two steps, for a reader that finds out only later whether the
+// file holds bets alone (the filter pass, whose judging checks the records):
+// the copy is written beside the target at once, and replaces it only at
+// Commit. Dropped without Commit, it leaves the target as it was.
+class TScratchCopy {
+public:
+    // Throws FileError.
+    TScratchCopy(const TChipFileView& source, const std::string& target);
+    ~TScratchCopy();
+    TScratchCopy(const TScratchCopy&) = delete;
+    TScratchCopy& operator=(const TScratchCopy&) = delete;
+    // Throws FileError; the target then stays as it was.
+    void Commit();
+
+private:
+    std::unique_ptr<AtomicFile> m_out;
+};
 
 // True when the file name ends in `ext` (".txt"), letters of either case.
 bool HasExtension(std::string_view path, std::string_view ext);

@@ -195,15 +195,18 @@ void WriteEmptyRemoved(const std::string& path, TChipFileHeader header) {
     WriteFileAtomic(path, std::string_view(raw, sizeof raw));
 }
 
-// Copies a file on a thread of its own; Wait() rethrows its failure. The
-// thread is always joined, also when the pass ends early.
+// Writes the scratch copy of the input on a thread of its own while the
+// bets are judged; Wait() rethrows its failure. The copy replaces the old
+// one only at Commit, once judging has found every record a bet: a refused
+// file leaves the old copy as it was. The thread is always joined, also when
+// the pass ends early.
 class TBackgroundCopy {
 public:
     TBackgroundCopy(const TChipFileView& source, const std::string& target) {
         if (target.empty()) return;
         m_thread = std::thread([this, &source, target] {
             try {
-                CopyScratchFile(source, target);
+                m_copy = std::make_unique<TScratchCopy>(source, target);
             } catch (...) {
                 m_error = std::current_exception();
             }
@@ -219,9 +222,14 @@ public:
         if (m_thread.joinable()) m_thread.join();
         if (m_error) std::rethrow_exception(m_error);
     }
+    void Commit() {
+        Wait();
+        if (m_copy) m_copy->Commit();
+    }
 
 private:
     std::thread m_thread;
+    std::unique_ptr<TScratchCopy> m_copy;
     std::exception_ptr m_error;
 };
 
@@ -405,6 +413,7 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
         // A cancel given after the last poll (or while a short file was
         // judged without one) still keeps the bet file as it was.
         if (prog.Cancelled()) return cancelled();
+        scratch.Commit();
         if (options.Undo) {
             options.Undo->SetCapacity(options.UndoDepth);
             options.Undo->SaveSnapshot(*view, options.Lottery);

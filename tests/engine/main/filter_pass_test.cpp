@@ -812,13 +812,10 @@ const std::vector<TDamage>& Damages() {
 
 constexpr const char* kNumberTwice = "a number twice";
 
-// Every file under the folder with its bytes; the pass's scratch copy, which
-// nothing reads back, is left out.
+// Every file under the folder with its bytes, the pass's scratch copy too.
 std::map<std::string, std::string> FolderBytes(const std::string& folder) {
     std::map<std::string, std::string> out;
     for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-        const std::string name = e.path().filename().string();
-        if (name == "~TempTZ.vek") continue;
         out[e.path().string()] = e.is_directory() ? "<folder>" : Bytes(e.path().string());
     }
     return out;

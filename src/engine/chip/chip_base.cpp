@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 #include "engine/chip/chip_file.h"
 #include "engine/common/errors.h"
@@ -174,10 +175,23 @@ const TLotteryInfo& TChipBase::Lottery() const {
 }
 
 void TChipBase::ClearResultFile() {
+    if (IsFolder(OutputFile)) throw FileError(FolderNotFileText(OutputFile));
+    if (!FileExists(OutputFile)) throw FileError("对不起，打开文件失败：" + OutputFile);
+    // Clearing is how a damaged list is got rid of, so the records are not
+    // read: the header words are kept when they can be a bet file's, and a
+    // header that cannot be is replaced by an empty one.
+    TChipFileHeader h;
     TChipFileInfo info;
-    std::string error;
-    if (!ReadChipFileInfo(OutputFile, info, &error)) throw FileError(error.empty() ? "对不起，打开文件失败：" + OutputFile : error);
-    TChipFileHeader h = info.Header;
+    if (ReadChipFileInfo(OutputFile, info)) {
+        h = info.Header;
+    } else {
+        std::ifstream in(OutputFile, std::ios::binary);
+        char raw[TChipFileHeader::kSize];
+        if (in.read(raw, sizeof raw)) {
+            const TChipFileHeader old = TChipFileHeader::Decode(raw);
+            if (old.RecordSize > 0 && old.RecordSize <= kMaxRecordSize) h.RecordSize = old.RecordSize;
+        }
+    }
     h.TotalBets = 0;
     h.RecordCount = 0;
     char raw[TChipFileHeader::kSize];

@@ -203,6 +203,32 @@ TEST(ChipBase, ClearResultFileKeepsTheRecordSize) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"~CurTZ.vek"});
 }
 
+// Clearing is the way out of a damaged list: a file cut short, one whose
+// header counts other records than follow, or one whose header is garbage
+// is emptied all the same, keeping a record size that can be one.
+TEST(ChipBase, ClearResultFileEmptiesADamagedList) {
+    ScratchDir dir;
+    const std::string f = dir.File("~CurTZ.vek");
+    const std::string two = test::HeaderBytes(2, 2, 17) + "01 02 03 04 05 06" + "01 02 03 04 05 07";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string cleared;
+    } cases[] = {
+        {"cut mid-record", two.substr(0, two.size() - 5), test::HeaderBytes(0, 0, 17)},
+        {"header counts fewer", test::HeaderBytes(1, 1, 17) + two.substr(32), test::HeaderBytes(0, 0, 17)},
+        {"zeroed records", test::HeaderBytes(2, 2, 17) + std::string(34, '\0'), test::HeaderBytes(0, 0, 17)},
+        {"record size beyond any bet", test::HeaderBytes(2, 2, 1 << 20) + two.substr(32), test::HeaderBytes(0, 0, 0)},
+        {"shorter than a header", "01 02", test::HeaderBytes(0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        test::WriteAllBytes(f, c.bytes);
+        TScriptedChip chip(f);
+        EXPECT_NO_THROW(chip.ClearResultFile()) << c.name;
+        EXPECT_EQ(ReadAllBytes(f), c.cleared) << c.name;
+    }
+}
+
 TEST(ChipBase, PlanSectionRoundTrip) {
     ScratchDir dir;
     const std::string plan = dir.File("plan.vpj");

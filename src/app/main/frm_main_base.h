@@ -227,6 +227,10 @@ protected:
     QToolBar* MainToolBar() const { return m_toolBar; }
     // The result view shows no bet (a single empty row).
     bool ViewEmpty() const;
+    // True, after saying so, when the list holds another lottery's bets
+    // (kept across a change of lottery) whose rules differ from the current
+    // one's: `action` would judge or add bets by the current rules.
+    bool RefusedForeignList(std::string_view action);
     QString ShownCount() const;
     void SetUndoEnabled(bool enabled);
     // After the lottery changed with bets of another lottery listed: says so

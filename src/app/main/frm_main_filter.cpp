@@ -478,11 +478,7 @@ void TfrmMainBase::RunFilter(std::string& message) {
     }
     // Bets of another lottery would be judged by rules they were not made
     // for: refused aloud, whatever ShowFltInfo says.
-    if (const std::string refusal = TResultEdit::ForeignListRefusal(ResultLottery, CurLottery, "过滤");
-        !refusal.empty()) {
-        TShareFuncUi::ShowWarning(QString::fromStdString(refusal), this);
-        return;
-    }
+    if (RefusedForeignList("过滤")) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct CursorBack {
         ~CursorBack() { QApplication::restoreOverrideCursor(); }

@@ -59,6 +59,14 @@ bool TfrmMainBase::ViewEmpty() const {
 
 QString TfrmMainBase::ShownCount() const { return lblResultCount->text(); }
 
+bool TfrmMainBase::RefusedForeignList(std::string_view action) {
+    if (ViewEmpty() || !FileExists(CurTZFile)) return false;
+    const std::string refusal = TResultEdit::ForeignListRefusal(ListLottery(), CurLottery, action);
+    if (refusal.empty()) return false;
+    TShareFuncUi::ShowWarning(Q(refusal), this);
+    return true;
+}
+
 int TfrmMainBase::CurrentPage() const {
     const int page = m_resultModel->Page().Page;
     return page > 0 ? page : 1;
@@ -287,6 +295,7 @@ void TfrmMainBase::ChipEditClick() {
     const QModelIndex cur = lstResult->currentIndex();
     const TResultRow* r = cur.isValid() ? m_resultModel->Row(cur.row()) : nullptr;
     if (!r || r->Text.size() <= 3 || !m_resultLib) return;
+    if (RefusedForeignList("投注编辑")) return;
     const TResultRow row = *r;
     const std::string stored = StripPlus(row.Text);
     TfrmChipEdit dlg(this);
@@ -325,6 +334,7 @@ void TfrmMainBase::ChipDeleteClick() {
 
 void TfrmMainBase::ChipAddClick() {
     if (!m_resultLib) return;
+    if (RefusedForeignList("添加投注")) return;
     if (!FileExists(CurTZFile)) {
         TShareFuncUi::ShowWarning(Q(MissingFileText(CurTZFile, TResultEdit::kNoResult)), this);
         return;
@@ -380,6 +390,7 @@ void TfrmMainBase::ShrinkClick(int tag) {
     TResultOutcome out;
     const std::string shown = ShownCount().toStdString();
     const bool empty = ViewEmpty() || !FileExists(CurTZFile);
+    if (!empty && RefusedForeignList("投注结果缩水")) return;
     if (empty) {
         out = TResultEdit::Shrink(*m_chip, tag, CurTZFile, true, shown, m_undo.get());
     } else {
@@ -423,6 +434,7 @@ void TfrmMainBase::ChaosClick() {
 
 void TfrmMainBase::UnCombineClick() {
     if (!m_resultLib) return;
+    if (RefusedForeignList("分解复式")) return;
     TResultOutcome out;
     {
         WaitCursor wait;
@@ -434,6 +446,7 @@ void TfrmMainBase::UnCombineClick() {
 
 void TfrmMainBase::LoadResultClick(bool append) {
     if (!m_resultLib) return;
+    if (append && RefusedForeignList("追加")) return;
     const QString file = m_dialogs->SelectOpenFile(QString::fromUtf8(TResultEdit::kResultOpenFilter), Q(DefaultChipDir));
     if (file.isEmpty() || !FileExists(file.toStdString())) return;
     TResultOutcome out;
@@ -503,6 +516,7 @@ void TfrmMainBase::ExtractTailsClick() {
 
 void TfrmMainBase::ResultToFsClick() {
     if (!m_resultLib) return;
+    if (RefusedForeignList("投注结果还原")) return;
     std::string codes;
     const TResultOutcome out = TResultEdit::RestoreCompound(*m_resultLib, CurTZFile, codes);
     if (codes.empty()) {

@@ -785,6 +785,27 @@ void MainWindowTest::switchingLotteryTellsWhoseBetsAreListed() {
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].startsWith(refusal.arg(QStringLiteral("中奖查询"))), qPrintable(m_messages[0]));
 
+    // Every other action that would judge the bets by 大乐透's rules, or add
+    // 大乐透 bets among them, refuses before it opens a dialog or a file.
+    w->lstResult->setCurrentIndex(w->lstResult->model()->index(0, 1));
+    const struct {
+        const char* action;
+        const char* name;
+    } judging[] = {
+        {"actChipEdit", "投注编辑"},         {"actChipAdd", "添加投注"},
+        {"actAppendResult", "追加"},         {"actResultShrink1", "投注结果缩水"},
+        {"actResultUnCombine", "分解复式"}, {"actChipResultToFs", "投注结果还原"},
+    };
+    for (const auto& j : judging) {
+        m_messages.clear();
+        w->Action(QString::fromUtf8(j.action))->setEnabled(true);
+        w->Action(QString::fromUtf8(j.action))->trigger();
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].startsWith(refusal.arg(QString::fromUtf8(j.name))), qPrintable(m_messages[0]));
+        QCOMPARE(ReadAll(CurTZFile), ssqBets);
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("28"));
+    }
+
     // Back to 双色球: its own bets, nothing to ask, nothing to refuse.
     m_messages.clear();
     ChooseLottery(w, QStringLiteral("双色球"));

@@ -1,11 +1,17 @@
 #include "engine/chip/vek_result.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/chip/chip_file.h"
 #include "engine/chip/result_file_view.h"
@@ -261,17 +267,235 @@ void AppendListing(std::vector<std::string>& out, const TStrArrayChip& bets, int
 // ---------------------------------------------------------------- records
 
 TBetRecordCheck::TBetRecordCheck(const TLotteryInfo& lottery) {
-    if (lottery.ACount <= 0) return;  // no lottery: the form alone
-    m_aCount = lottery.ACount;
-    m_aMax = lottery.ZoneA.CodeMax > 0 ? std::min(lottery.ZoneA.CodeMax, 99) : 99;
-    m_bCount = std::max(lottery.BCount, 0);
-    // Without a second zone a "+" part holds special numbers of the first
-    // zone's range (a draw written as a bet).
-    const int bMax = lottery.BCount > 0 ? lottery.ZoneB.CodeMax : lottery.ZoneA.CodeMax;
-    m_bMax = bMax > 0 ? std::min(bMax, 99) : 99;
+    if (lottery.ACount > 0) {
+        m_aCount = lottery.ACount;
+        m_aMax = lottery.ZoneA.CodeMax > 0 ? std::min(lottery.ZoneA.CodeMax, 99) : 99;
+        m_bCount = std::max(lottery.BCount, 0);
+        // Without a second zone a "+" part holds special numbers of the first
+        // zone's range (a draw written as a bet).
+        const int bMax = lottery.BCount > 0 ? lottery.ZoneB.CodeMax : lottery.ZoneA.CodeMax;
+        m_bMax = bMax > 0 ? std::min(bMax, 99) : 99;
+    }  // no lottery: the form alone
+    const int max[2] = {m_aMax, m_bMax};
+    for (int zone = 0; zone < 2; ++zone)
+        for (int n = 1; n <= max[zone]; ++n) m_valid[zone][n >> 6] |= uint64_t{1} << (n & 63);
+    if (m_aCount <= 0 || m_aMax >= 64 || m_bMax >= 64) return;
+    for (int withB = 0; withB < 2 && withB <= (m_bCount > 0 ? 1 : 0); ++withB) {
+        std::string text;
+        for (int i = 0; i < m_aCount; ++i) text += i ? " 11" : "11";
+        if (withB) {
+            text += " +";
+            for (int i = 0; i < m_bCount; ++i) text += " 11";
+        }
+        const int length = static_cast<int>(text.size());
+        if (length < 8 || length > 24) continue;
+        TSingleShape& shape = m_single[withB];
+        shape.Length = length;
+        shape.BCount = withB ? m_bCount : 0;
+        const int at[3] = {0, std::min(8, length - 8), length - 8};
+        for (int w = 0; w < 3; ++w) {
+            shape.At[w] = at[w];
+            for (int i = 0; i < 8; ++i) {
+                const char ch = text[static_cast<size_t>(at[w] + i)];
+                const uint64_t byte = uint64_t{0xFF} << (8 * i);
+                if (ch == '1') {
+                    shape.Digit[w] |= byte;
+                } else {
+                    shape.Exact[w] |= byte;
+                    shape.Value[w] |= static_cast<uint64_t>(static_cast<unsigned char>(ch)) << (8 * i);
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// Bit i set for each of the bytes 0..k-1 (k below 64).
+inline uint64_t LowBits(int k) { return (uint64_t{1} << k) - 1; }
+
+// The bytes of a record of fewer than 64 as three sets, bit i for byte i:
+// digits, blanks and plus signs. Bytes past the record count as blanks.
+struct TByteClasses {
+    uint64_t Digit = 0;
+    uint64_t Blank = 0;
+    uint64_t Plus = 0;
+};
+
+#if defined(__SSE2__)
+inline void ClassifyBlock(const char* p, int at, TByteClasses& c) noexcept {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+    const auto bits = [](__m128i m) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))); };
+    c.Digit |= bits(digit) << at;
+    c.Blank |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))) << at;
+    c.Plus |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('+'))) << at;
+}
+
+inline TByteClasses Classify(const char* p, int n) noexcept {
+    TByteClasses c;
+    if (n >= 16) {
+        // Blocks of sixteen, the last one ending at the record's end (it
+        // may cover bytes of the one before: their classes are the same).
+        int at = 0;
+        for (; at + 16 <= n; at += 16) ClassifyBlock(p + at, at, c);
+        if (at < n) ClassifyBlock(p + n - 16, n - 16, c);
+    } else {
+        char block[16];
+        std::memset(block, ' ', sizeof block);
+        std::memcpy(block, p, static_cast<size_t>(n));
+        ClassifyBlock(block, 0, c);
+    }
+    c.Blank |= ~LowBits(n);
+    return c;
+}
+#else
+inline TByteClasses Classify(const char* p, int n) noexcept {
+    TByteClasses c;
+    for (int i = 0; i < n; ++i) {
+        const uint64_t bit = uint64_t{1} << i;
+        if (IsDigit(p[i])) c.Digit |= bit;
+        else if (p[i] == ' ') c.Blank |= bit;
+        else if (p[i] == '+') c.Plus |= bit;
+    }
+    c.Blank |= ~LowBits(n);
+    return c;
+}
+#endif
+
+// Adds number n (0..99) to a zone's 128-bit set; true when it was there.
+inline bool AddNumber(uint64_t (&set)[2], int n) noexcept {
+    const uint64_t bit = uint64_t{1} << (n & 63);
+    uint64_t& word = set[n >> 6];
+    const bool twice = (word & bit) != 0;
+    word |= bit;
+    return twice;
+}
+
+}  // namespace
+
+namespace {
+
+inline uint64_t LoadWord(const char* p) noexcept {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+}  // namespace
+
+int TBetRecordCheck::SingleToView(const TSingleShape& shape, const char* p, TChipView& view) const noexcept {
+    constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL, kDigitHigh = 0x3030303030303030ULL,
+                       kSix = 0x0606060606060606ULL;
+    uint64_t bad = 0;
+    for (int w = 0; w < 3; ++w) {
+        const uint64_t x = LoadWord(p + shape.At[w]);
+        // A digit's byte is 0x30..0x39: its high half is 3, also with 6 added.
+        const uint64_t d = x & shape.Digit[w];
+        bad |= ((x & shape.Exact[w]) ^ shape.Value[w]) | ((d & kHigh) ^ (kDigitHigh & shape.Digit[w])) |
+               (((d + (kSix & shape.Digit[w])) & kHigh) ^ (kDigitHigh & shape.Digit[w]));
+    }
+    if (bad != 0) return -1;
+    // The counts are read once: every store into the view could otherwise
+    // be taken to change them.
+    const int aCount = m_aCount, bCount = shape.BCount;
+    uint64_t set = 0, twice = 0;
+    int any = 0;
+    for (int i = 0; i < aCount; ++i) {
+        const int v = p[3 * i] * 10 + p[3 * i + 1] - ('0' * 11);
+        view.A[i] = static_cast<uint8_t>(v);
+        any |= v;
+        const uint64_t bit = uint64_t{1} << (v & 63);
+        twice |= set & bit;
+        set |= bit;
+    }
+    view.ACount = aCount;
+    view.AMask = set;
+    uint64_t outside = set & ~m_valid[0][0];
+    set = 0;
+    const char* const b = p + 3 * aCount + 2;
+    for (int i = 0; i < bCount; ++i) {
+        const int v = b[3 * i] * 10 + b[3 * i + 1] - ('0' * 11);
+        view.B[i] = static_cast<uint8_t>(v);
+        any |= v;
+        const uint64_t bit = uint64_t{1} << (v & 63);
+        twice |= set & bit;
+        set |= bit;
+    }
+    view.BCount = bCount;
+    view.BMask = set;
+    outside |= set & ~m_valid[1][0];
+    view.Text = std::string_view(p, static_cast<size_t>(shape.Length));
+    return (twice | outside) == 0 && any < 64;
 }
 
 bool TBetRecordCheck::ToView(std::string_view raw, TChipView& view) const noexcept {
+    const int n = static_cast<int>(raw.size());
+    // A record of a single bet's length that is laid out otherwise (a
+    // compound of one number more, padded) goes the general road.
+    for (const TSingleShape& shape : m_single)
+        if (n == shape.Length)
+            if (const int verdict = SingleToView(shape, raw.data(), view); verdict >= 0) return verdict != 0;
+    if (raw.size() >= 64 || n == 0) return WalkToView(raw, view);
+    const char* const p = raw.data();
+    view.ACount = view.BCount = 0;
+    view.AMask = view.BMask = 0;
+    const TByteClasses c = Classify(p, n);
+    // Digits, blanks and at most one plus sign; nothing else.
+    if ((c.Digit | c.Blank | c.Plus) != ~uint64_t{0}) return false;
+    const uint64_t marks = c.Digit | c.Plus;
+    if (marks == 0) {
+        view.Text = {};
+        return false;
+    }
+    const int first = std::countr_zero(marks);
+    const int last = 63 - std::countl_zero(marks);
+    view.Text = std::string_view(p + first, static_cast<size_t>(last - first + 1));
+    const uint64_t inside = LowBits(last + 1) & ~LowBits(first);
+    // The text begins and ends with a digit, holds no two blanks together,
+    // and its digits come in pairs.
+    const uint64_t starts = c.Digit & ~(c.Digit << 1);
+    if (((c.Digit >> first) & (c.Digit >> last) & 1) == 0 || (c.Blank & (c.Blank >> 1) & inside) != 0 ||
+        (starts | (starts << 1)) != c.Digit)
+        return false;
+    uint64_t aStarts = starts;
+    if (c.Plus != 0) {
+        // One zone mark, " + " or "+" between two numbers.
+        if ((c.Plus & (c.Plus - 1)) != 0) return false;
+        const uint64_t around = (c.Plus >> 1) | (c.Plus << 1);
+        if ((c.Blank & around) != around && (c.Digit & around) != around) return false;
+        aStarts &= c.Plus - 1;
+    }
+    // Each zone's numbers as a set in a register; a number met twice sets
+    // `twice`. A number above 63 (the form alone, lotteries of up to 80)
+    // has no bit there: such records are walked.
+    uint64_t twice = 0;
+    int any = 0;
+    const auto readZone = [&](uint64_t zoneStarts, uint8_t* out, uint64_t& set) {
+        int k = 0;
+        uint64_t s = 0;
+        for (uint64_t m = zoneStarts; m != 0; m &= m - 1) {
+            const int at = std::countr_zero(m);
+            const int v = p[at] * 10 + p[at + 1] - ('0' * 11);
+            out[k++] = static_cast<uint8_t>(v);
+            any |= v;
+            const uint64_t bit = uint64_t{1} << (v & 63);
+            twice |= s & bit;
+            s |= bit;
+        }
+        set = s;
+        return k;
+    };
+    view.ACount = readZone(aStarts, view.A, view.AMask);
+    view.BCount = readZone(starts & ~aStarts, view.B, view.BMask);
+    if (any >= 64) return WalkToView(raw, view);
+    const uint64_t outside = (view.AMask & ~m_valid[0][0]) | (view.BMask & ~m_valid[1][0]);
+    return (twice | outside) == 0 && view.ACount >= std::max(m_aCount, 1) &&
+           (c.Plus == 0 || view.BCount >= std::max(m_bCount, 1));
+}
+
+bool TBetRecordCheck::WalkToView(std::string_view raw, TChipView& view) const noexcept {
     size_t b = 0, e = raw.size();
     while (b < e && raw[b] == ' ') ++b;
     while (e > b && raw[e - 1] == ' ') --e;
@@ -280,30 +504,27 @@ bool TBetRecordCheck::ToView(std::string_view raw, TChipView& view) const noexce
     view.ACount = view.BCount = 0;
     view.AMask = view.BMask = 0;
     view.Text = std::string_view(p, e - b);
-    bool back = false;
-    int max = m_aMax;
+    uint64_t set[2][2] = {};
+    int zone = 0;
     for (;;) {
         if (end - p < 2 || !IsDigit(p[0]) || !IsDigit(p[1])) return false;
         const int n = (p[0] - '0') * 10 + (p[1] - '0');
-        if (n < 1 || n > max) return false;
+        if (((m_valid[zone][n >> 6] >> (n & 63)) & 1) == 0 || AddNumber(set[zone], n)) return false;
         const auto v = static_cast<uint8_t>(n);
-        if (back) {
+        if (zone == 1) {
             if (view.BCount >= kMaxCodes) return false;
             view.B[view.BCount++] = v;
-            view.BMask |= uint64_t{1} << n;
         } else {
             if (view.ACount >= kMaxCodes) return false;
             view.A[view.ACount++] = v;
-            view.AMask |= uint64_t{1} << n;
         }
         p += 2;
         if (p == end) break;
         // One blank between numbers; the zone mark " + " (or "+") once.
         const bool blank = *p == ' ';
         if (blank) ++p;
-        if (!back && p < end && *p == '+') {
-            back = true;
-            max = m_bMax;
+        if (zone == 0 && p < end && *p == '+') {
+            zone = 1;
             ++p;
             if (blank) {
                 if (p == end || *p != ' ') return false;
@@ -313,7 +534,10 @@ bool TBetRecordCheck::ToView(std::string_view raw, TChipView& view) const noexce
             return false;
         }
     }
-    return view.ACount >= std::max(m_aCount, 1) && (!back || view.BCount >= std::max(m_bCount, 1));
+    // Numbers above 63 have no place in the masks.
+    view.AMask = set[0][0];
+    view.BMask = set[1][0];
+    return view.ACount >= std::max(m_aCount, 1) && (zone == 0 || view.BCount >= std::max(m_bCount, 1));
 }
 
 bool TBetRecordCheck::IsBet(std::string_view raw) const noexcept {

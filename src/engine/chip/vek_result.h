@@ -34,8 +34,13 @@ struct TCompoundShape {
 // blanks to the record size.
 // A zero byte is never padding: a power cut leaves zero-filled blocks in a
 // file on some file systems, and reading them as the end of a bet (or as an
-// empty one) would keep broken bets without a word. A lottery without a
-// first-zone count checks the form alone.
+// empty one) would keep broken bets without a word. A number twice in one
+// zone is no bet either. A lottery without a first-zone count checks the
+// form alone (numbers 01..99).
+//
+// Every pass checks every record, so the check of a record of up to 63 bytes
+// (every single bet and most compounds) classifies its bytes sixteen at a
+// time and reads the numbers from those classes; longer records are walked.
 class TBetRecordCheck {
 public:
     explicit TBetRecordCheck(const TLotteryInfo& lottery);
@@ -62,10 +67,31 @@ public:
     static std::string RefusalText(int64_t recordNo, std::string_view raw, const std::string& file = {});
 
 private:
+    // The records too long for the classes.
+    bool WalkToView(std::string_view raw, TChipView& view) const noexcept;
+
     int m_aCount = 0;
     int m_bCount = 0;
     int m_aMax = 99;
     int m_bMax = 99;
+    // The numbers each zone takes as a 128-bit set: [zone][n >> 6], bit n & 63.
+    uint64_t m_valid[2][2] = {};
+    // The records a bet file of single bets holds: one bet of the lottery,
+    // unpadded, first zone alone and with its second zone, when that is
+    // 8 to 24 bytes. Checked as three 8-byte words against what each byte
+    // must be (a digit, a blank, the plus sign), the numbers read at their
+    // fixed places.
+    struct TSingleShape {
+        int Length = 0;  // 0: none
+        int BCount = 0;
+        int At[3] = {};  // the words' places; the last one ends at Length
+        uint64_t Digit[3] = {};  // 0xFF at each digit's byte
+        uint64_t Exact[3] = {};  // 0xFF at each blank's and plus sign's byte
+        uint64_t Value[3] = {};  // those bytes' values
+    };
+    // 1: a whole bet, 0: none, -1: the record is not of that shape.
+    int SingleToView(const TSingleShape& shape, const char* p, TChipView& view) const noexcept;
+    TSingleShape m_single[2];
 };
 
 class TVekResult : public TChipResult {

@@ -438,6 +438,20 @@ TEST(BatchFlt, TheFirstRecordThatIsNotABetFailsTheRunOnAnyThreads) {
         EXPECT_EQ(Bytes(s.cur), cur);
         EXPECT_EQ(Bytes(s.flt), flt);
     }
+    // A number twice is no bet either, first zone alone or with a second.
+    for (const char* twice : {"05 05 09 20 31 32", "05 09 09 20 31 32 33 + 07"}) {
+        SCOPED_TRACE(twice);
+        std::vector<std::string> some(bets.begin(), bets.begin() + 2500);
+        some[2000] = twice;
+        RunSetup s;
+        WriteBets(s.cur, some);
+        s.schemes.push_back({Scheme(s.dir, "sum.flt", "号码和值:100-150"), true});
+        const std::string cur = Bytes(s.cur);
+        const TBatchRunResult r = TBatchFlt::Run(s.schemes, Env(), s.Options(true, 0, 1));
+        EXPECT_EQ(r.State, TBatchRunResult::Outcome::Failed);
+        EXPECT_EQ(r.Msg, std::string("对不起，第 2001 条投注记录不是有效的投注号码：") + twice);
+        EXPECT_EQ(Bytes(s.cur), cur);
+    }
     // Zero bytes a power cut left in a block end no bet: the record that
     // holds them stops the run, with or without compounds expanded first.
     for (bool expand : {false, true}) {
@@ -545,7 +559,6 @@ struct MixedPlans {
 TEST(BatchFlt, SharedFeaturesKeepWhatEachPlanAloneKeeps) {
     std::vector<std::string> bets = FourOf22Bets();
     bets.push_back("03 01 02 20 31 32");  // out of order
-    bets.push_back("05 05 09 20 31 32");  // a number twice
     MixedPlans m;
     struct Case {
         const char* what;

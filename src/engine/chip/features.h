@@ -164,6 +164,13 @@ public:
     static int GetMaskedFeatureValue(int code, const TChipView& bet, TPositionMask mask, int bigCodeMin);
     // GetMaskedFeatureValue always computed, never read from a TBetFeatures.
     static int ComputeFeatureValue(int code, const TChipView& bet, TPositionMask mask, int bigCodeMin);
+    // Whether the view's first-zone numbers are strictly ascending and below
+    // 64: the bets whose runs, AC value and extremes the number set gives.
+    static bool IsPlainView(const TChipView& bet);
+    // GetFeatureValue computed, `plain` being IsPlainView of the bet: what
+    // one caller that asks for each feature of a bet once uses instead of a
+    // TBetFeatures.
+    static int PlainFeatureValue(int code, const TChipView& bet, bool plain, int bigCodeMin);
     // Forms of callers that hold the numbers as an array and the mask as text.
     static int GetFeatureValue(int code, const TByteArrayChip& bet, int bigCodeMin);
     static int GetMaskedFeatureValue(int code, const TByteArrayChip& bet, std::string_view mask, int bigCodeMin);

@@ -89,6 +89,25 @@ void TRowBatch::BuildTables() {
         }
     }
     m_words = words;
+
+    if (words != 1) return;
+    uint32_t first = 0;
+    for (const TScheme& scheme : m_schemes) {
+        if (scheme.EndFilter != first + 1 || m_filters[first].AnyTolerant) {
+            m_oneFilter.clear();
+            return;
+        }
+        // TFilterFactoryBase::IsChipRejected of a set of one filter whose
+        // count is HardReject when a row fails and its count of no failed
+        // tolerant row otherwise.
+        const TRowFilter& f = m_filters[first];
+        const auto rejects = [&](int32_t counted) {
+            return counted > scheme.TotalMax || (counted > 0 && !f.TotalTolerant) || counted < scheme.TotalMin;
+        };
+        const int32_t none = f.UseTolerance && f.HasTolerance ? (0 < f.TolMin || 0 > f.TolMax) : 0;
+        m_oneFilter.push_back({m_filterRows[first * 2], rejects(HardReject), rejects(none), scheme.CanErr});
+        ++first;
+    }
 }
 
 // Every scheme is asked, and every filter and row of it. The general road
@@ -110,6 +129,18 @@ bool TRowBatch::Judge(const int32_t* values) const {
             const uint64_t* entry =
                 m_table.data() + (feature.TableAt + (v < feature.TableSize ? v : feature.TableSize - 1)) * W;
             for (size_t w = 0; w < W; ++w) outside[w] |= entry[w];
+        }
+    }
+    if constexpr (W == 1) {
+        if (!m_oneFilter.empty()) {
+            int32_t count = 0;
+            bool untickedRejects = false;
+            for (const TOneFilterScheme& scheme : m_oneFilter) {
+                const bool rejects = (outside[0] & scheme.Rows) != 0 ? scheme.RejectsOnFail : scheme.RejectsOtherwise;
+                count += rejects;
+                untickedRejects |= rejects & !scheme.CanErr;
+            }
+            return untickedRejects | (count > m_max) | (count < m_min);
         }
     }
     const TRowFilter* const filters = m_filters.data();

@@ -79,6 +79,16 @@ private:
     size_t m_words = 0;
     std::vector<uint64_t> m_table;
     std::vector<uint64_t> m_filterRows;
+    // When every scheme is one filter of hard rows alone (the usual plan)
+    // and all rows fit one word, a scheme's verdict is one of two, by
+    // whether any of its rows fails.
+    struct TOneFilterScheme {
+        uint64_t Rows;
+        bool RejectsOnFail;
+        bool RejectsOtherwise;
+        bool CanErr;
+    };
+    std::vector<TOneFilterScheme> m_oneFilter;
     std::vector<TRow> m_rows;
     std::vector<TRowFilter> m_filters;
     std::vector<TScheme> m_schemes;

@@ -12,10 +12,30 @@ namespace vek {
 
 bool TRowBatch::Build(const std::vector<std::unique_ptr<TFilterFactory>>& sets,
                       const std::vector<TFltProjectSet>& projects, int32_t min, int32_t max) {
+    std::vector<const TFilterFactoryBase*> all;
+    std::vector<bool> ticked;
+    for (size_t i = 0; i < sets.size() && i < projects.size(); ++i) {
+        all.push_back(sets[i].get());
+        ticked.push_back(projects[i].CanErr);
+    }
+    if (sets.size() != projects.size()) {
+        *this = TRowBatch();
+        return false;
+    }
+    return BuildFrom(all, ticked, min, max);
+}
+
+bool TRowBatch::Build(const TFilterFactoryBase& set) {
+    // An unticked entry and a tolerance of none: the list rejects what the
+    // set rejects.
+    return BuildFrom({&set}, {false}, 0, 0);
+}
+
+bool TRowBatch::BuildFrom(const std::vector<const TFilterFactoryBase*>& sets, const std::vector<bool>& ticked,
+                          int32_t min, int32_t max) {
     *this = TRowBatch();
-    if (sets.size() != projects.size()) return false;
     for (size_t i = 0; i < sets.size(); ++i) {
-        const TFilterFactory& set = *sets[i];
+        const TFilterFactoryBase& set = *sets[i];
         for (int f = 0; f < set.GetCount(); ++f) {
             const TFilter* filter = set.GetFilter(f);
             // Only the common filter itself: a kind derived from it judges
@@ -44,7 +64,7 @@ bool TRowBatch::Build(const std::vector<std::unique_ptr<TFilterFactory>>& sets,
                                  filter->TotalTolerant, filter->TolMin, filter->TolMax, false});
         }
         m_schemes.push_back(
-            {static_cast<uint32_t>(m_filters.size()), set.TotalMin(), set.TotalMax(), projects[i].CanErr});
+            {static_cast<uint32_t>(m_filters.size()), set.TotalMin(), set.TotalMax(), ticked[i]});
     }
     m_min = min;
     m_max = max;

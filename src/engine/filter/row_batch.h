@@ -28,6 +28,9 @@ public:
     // table holds: such a list goes the general road.
     bool Build(const std::vector<std::unique_ptr<TFilterFactory>>& sets, const std::vector<TFltProjectSet>& projects,
                int32_t min, int32_t max);
+    // One filter set, as a pass judges it: Rejects is then
+    // TFilterFactoryBase::IsChipRejected of the set.
+    bool Build(const TFilterFactoryBase& set);
     // TBatchFlt::Rejects of the schemes Build was given. The view may carry
     // the bet's features (TBetFeatures); the values are the same either way.
     bool Rejects(const TChipView& bet) const;
@@ -65,6 +68,9 @@ private:
         int32_t TotalMax;
         bool CanErr;  // the list entry is ticked: a rejection counts toward the tolerance
     };
+    // The schemes with their entries' ticks; the list's tolerance min..max.
+    bool BuildFrom(const std::vector<const TFilterFactoryBase*>& sets, const std::vector<bool>& ticked, int32_t min,
+                   int32_t max);
     void BuildTables();
     // The verdict from the bet's values, with row bits of W words.
     template <size_t W>

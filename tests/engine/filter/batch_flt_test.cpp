@@ -848,6 +848,13 @@ TEST(RowBatch, JudgesEveryBetAsTheSchemesOneAfterAnotherDo) {
         // Each list keeps some bets and removes others.
         EXPECT_GT(removed, bets.size() / 20) << c.what;
         EXPECT_LT(removed, bets.size() - bets.size() / 20) << c.what;
+        // Each set alone, as a filter pass judges it.
+        for (size_t s = 0; s < sets.size(); ++s) {
+            TRowBatch one;
+            ASSERT_TRUE(one.Build(*sets[s]));
+            for (size_t i = 0; i < bets.size(); ++i)
+                ASSERT_EQ(one.Rejects(bets[i]), sets[s]->IsChipRejected(bets[i])) << "set " << s << ", bet " << i;
+        }
     }
     // A scheme with a filter of another kind goes the general road.
     std::vector<std::unique_ptr<TFilterFactory>> sets;

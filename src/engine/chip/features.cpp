@@ -492,6 +492,10 @@ int TVekFunc::ComputeFeatureValue(int code, const TChipView& bet, TPositionMask 
     return Compute(code, bet, mask, bigCodeMin);
 }
 
+uint64_t TVekFunc::CountedSet(int code, int big) {
+    return code >= 1 && code <= 12 ? ClassSet(kCountClass[code], big) : 0;
+}
+
 bool TVekFunc::IsPlainView(const TChipView& bet) {
     return AscendingBelow64(bet.A, ViewCount(bet)) && ViewCount(bet) == bet.ACount;
 }

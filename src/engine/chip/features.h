@@ -182,6 +182,9 @@ public:
     static bool MatchesClass(int number, int cls, int bigCodeMin);
     // The members 0..63 of a class as a 64-bit set.
     static uint64_t ClassSet(int cls, int bigCodeMin);
+    // For a count code (1..12: 奇号个数 … 尾数2路个数) the set of numbers it
+    // counts, its value being the bet's numbers in it; 0 for other codes.
+    static uint64_t CountedSet(int code, int bigCodeMin);
     static int GetClassCount(const TChipView& bet, int cls, int bigCodeMin, TPositionMask mask = kAllPositions);
     static int GetClassSum(const TChipView& bet, int cls, int bigCodeMin, TPositionMask mask = kAllPositions);
     // Longest run of successive (masked) numbers in the class.

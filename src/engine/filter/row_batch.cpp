@@ -10,6 +10,23 @@
 
 namespace vek {
 
+namespace {
+
+// Without a popcount instruction in the target std::popcount is a library
+// call; the bit-parallel count inlines.
+inline int PopCount(uint64_t x) {
+#if defined(__POPCNT__)
+    return std::popcount(x);
+#else
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
+}  // namespace
+
 bool TRowBatch::Build(const std::vector<std::unique_ptr<TFilterFactory>>& sets,
                       const std::vector<TFltProjectSet>& projects, int32_t min, int32_t max) {
     std::vector<const TFilterFactoryBase*> all;
@@ -46,7 +63,7 @@ bool TRowBatch::BuildFrom(const std::vector<const TFilterFactoryBase*>& sets, co
             }
             const auto& comm = static_cast<const TCommFilter&>(*filter);
             for (const TCommFilterBase::OrderedRow& r : comm.OrderedRows()) {
-                const TFeature feature{r.kind, comm.BigCodeMin(), 0, 0};
+                const TFeature feature{r.kind, comm.BigCodeMin(), TVekFunc::CountedSet(r.kind, comm.BigCodeMin()), 0, 0};
                 size_t at = 0;
                 while (at < m_features.size() &&
                        (m_features[at].Code != feature.Code || m_features[at].Big != feature.Big))
@@ -178,7 +195,7 @@ bool TRowBatch::Judge(const int32_t* values) const {
             if constexpr (W > 0) {
                 for (size_t w = 0; w < W; ++w) hard |= (outside[w] & bits[w]) != 0;
                 if (filter.AnyTolerant)
-                    for (size_t w = 0; w < W; ++w) failed += std::popcount(outside[w] & bits[W + w]);
+                    for (size_t w = 0; w < W; ++w) failed += PopCount(outside[w] & bits[W + w]);
                 bits += 2 * W;
             } else {
                 for (; r < filter.EndRow; ++r) {
@@ -207,8 +224,12 @@ bool TRowBatch::Rejects(const TChipView& bet) const {
     int32_t values[kMostFeatures];
     const bool plain = TVekFunc::IsPlainView(bet);
     const size_t features = m_features.size();
-    for (size_t i = 0; i < features; ++i)
-        values[i] = TVekFunc::PlainFeatureValue(m_features[i].Code, bet, plain, m_features[i].Big);
+    for (size_t i = 0; i < features; ++i) {
+        const TFeature& f = m_features[i];
+        // A count is the bet's numbers in its set.
+        values[i] = f.Counted != 0 ? PopCount(bet.AMask & f.Counted)
+                                   : TVekFunc::PlainFeatureValue(f.Code, bet, plain, f.Big);
+    }
     switch (m_words) {
         case 1: return Judge<1>(values);
         case 2: return Judge<2>(values);

@@ -44,6 +44,7 @@ private:
     struct TFeature {
         int32_t Code;
         int32_t Big;
+        uint64_t Counted = 0;    // a count's numbers (TVekFunc::CountedSet); 0 for other codes
         uint32_t TableAt = 0;    // its first entry in m_table
         uint32_t TableSize = 0;  // entries; the last one stands for every larger value
     };

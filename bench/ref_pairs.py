@@ -13,7 +13,8 @@ REF_SYNC=1 (outputs made durable as ours are) and REF_CHECK=33,16,6 (every recor
 so both do the same work. --pin runs both on the given cores (taskset), for a one-thread figure. Every pair's
 kept and removed records (the bytes after the 32-byte header) are compared; the script stops at the first
 difference. It prints each pair and then the median ratio of the whole processes' wall times with its range,
-the same for the programs' own figures, and the load average seen.
+the same for the programs' own figures, and the load average seen. --before OTHER_BUILD times that build's
+vek-bench in the same turns (before ours) and gives its ratios too.
 """
 import argparse
 import os
@@ -29,6 +30,7 @@ ROWS = "奇号个数:2-5;号码和值:60-180;AC值:6-16;连号个数:0-3;质号�
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default="build")
+    ap.add_argument("--before", help="another build folder, timed in the same turns")
     ap.add_argument("--ref", required=True, help="the reference program, built into /tmp")
     ap.add_argument("--plans", help="folder of the batch list's plans (*.flt)")
     ap.add_argument("--job", choices=["pass", "batch"], required=True)
@@ -64,8 +66,8 @@ def main():
             sys.exit(" ".join(cmd) + "\n" + p.stdout + p.stderr)
         return t, float(p.stdout.split("seconds=")[1].split()[0]), p.stdout.strip()
 
-    def ours():
-        return timed([bench, "filter" if a.job == "pass" else "batch", "--db", os.path.join(work, "folder"),
+    def ours(exe=bench):
+        return timed([exe, "filter" if a.job == "pass" else "batch", "--db", os.path.join(work, "folder"),
                       "--lottery", "1", "--in", a.input, "--list" if a.job == "batch" else "--set", rules,
                       "--kept", out["kept"], "--removed", out["removed"]] + (["--threads"] + threads if threads else []))
 
@@ -77,10 +79,14 @@ def main():
         with open(path, "rb") as f:
             return f.read()[32:]
 
-    whole, own, loads = [], [], []
+    whole, own, loads, before = [], [], [], []
     for _ in range(a.runs):
         loads.append(os.getloadavg()[0])
+        b = ours(os.path.join(a.before, "bench", "vek_bench", "vek-bench")) if a.before else None
         o, r = ours(), ref()
+        if b:
+            before.append(b[0] / r[0])
+            print("before %.3f s (own %.3f)  %.2f" % (b[0], b[1], before[-1]))
         if records(out["kept"]) != records(out["ref_kept"]) or records(out["removed"]) != records(out["ref_removed"]):
             sys.exit("kept or removed records differ from the reference's")
         whole.append(o[0] / r[0])
@@ -90,6 +96,8 @@ def main():
     print("%s %s threads=%s runs=%d: whole %.2f (%.2f-%.2f), own %.2f (%.2f-%.2f), records same, load %.1f-%.1f" % (
         a.job, os.path.basename(a.input), a.threads or "all", a.runs, statistics.median(whole), min(whole),
         max(whole), statistics.median(own), min(own), max(own), min(loads), max(loads)))
+    if before:
+        print("before: whole %.2f (%.2f-%.2f)" % (statistics.median(before), min(before), max(before)))
     subprocess.run(["rm", "-rf", work])
 
 

@@ -12,6 +12,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <tmmintrin.h>
+// The single-shape check's functions use byte shuffles and the bit count
+// instruction; they run only where the processor has them.
+#define VEK_SHUFFLE __attribute__((target("ssse3,popcnt")))
+#endif
 
 #include "engine/chip/chip_file.h"
 #include "engine/chip/result_file_view.h"
@@ -266,6 +272,22 @@ void AppendListing(std::vector<std::string>& out, const TStrArrayChip& bets, int
 
 // ---------------------------------------------------------------- records
 
+namespace {
+
+bool CanShuffle() {
+#if defined(VEK_SHUFFLE)
+    static const bool can = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    }();
+    return can;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
 TBetRecordCheck::TBetRecordCheck(const TLotteryInfo& lottery) {
     if (lottery.ACount > 0) {
         m_aCount = lottery.ACount;
@@ -279,7 +301,7 @@ TBetRecordCheck::TBetRecordCheck(const TLotteryInfo& lottery) {
     const int max[2] = {m_aMax, m_bMax};
     for (int zone = 0; zone < 2; ++zone)
         for (int n = 1; n <= max[zone]; ++n) m_valid[zone][n >> 6] |= uint64_t{1} << (n & 63);
-    if (m_aCount <= 0 || m_aMax >= 64 || m_bMax >= 64) return;
+    if (m_aCount <= 0 || m_aMax >= 64 || m_bMax >= 64 || !CanShuffle()) return;
     for (int withB = 0; withB < 2 && withB <= (m_bCount > 0 ? 1 : 0); ++withB) {
         std::string text;
         for (int i = 0; i < m_aCount; ++i) text += i ? " 11" : "11";
@@ -288,23 +310,33 @@ TBetRecordCheck::TBetRecordCheck(const TLotteryInfo& lottery) {
             for (int i = 0; i < m_bCount; ++i) text += " 11";
         }
         const int length = static_cast<int>(text.size());
-        if (length < 8 || length > 24) continue;
+        if (length < 16 || length > 32) continue;
         TSingleShape& shape = m_single[withB];
         shape.Length = length;
         shape.BCount = withB ? m_bCount : 0;
-        const int at[3] = {0, std::min(8, length - 8), length - 8};
-        for (int w = 0; w < 3; ++w) {
-            shape.At[w] = at[w];
-            for (int i = 0; i < 8; ++i) {
-                const char ch = text[static_cast<size_t>(at[w] + i)];
-                const uint64_t byte = uint64_t{0xFF} << (8 * i);
+        for (int b = 0; b < 2; ++b) {
+            const int at = b == 0 ? 0 : length - 16;
+            auto& block = shape.Block[b];
+            std::memset(block[3], 0x80, 16);
+            std::memset(block[4], 0x80, 16);
+            for (int i = 0; i < 16; ++i) {
+                const char ch = text[static_cast<size_t>(at + i)];
                 if (ch == '1') {
-                    shape.Digit[w] |= byte;
+                    block[0][i] = 0xFF;
                 } else {
-                    shape.Exact[w] |= byte;
-                    shape.Value[w] |= static_cast<uint64_t>(static_cast<unsigned char>(ch)) << (8 * i);
+                    block[1][i] = 0xFF;
+                    block[2][i] = static_cast<uint8_t>(ch);
                 }
             }
+        }
+        // A number is read from the block that holds both its digits, the
+        // first block when both do.
+        int zone = 0, k = 0;
+        for (int at = 0; at + 1 < length; ++at) {
+            if (text[static_cast<size_t>(at)] == '+') zone = 1, k = 0;
+            if (text[static_cast<size_t>(at)] != '1' || (at > 0 && text[static_cast<size_t>(at - 1)] == '1')) continue;
+            const int b = at + 1 < 16 ? 0 : 1;
+            shape.Block[b][3 + zone][k++] = static_cast<uint8_t>(b == 0 ? at : at - (length - 16));
         }
     }
 }
@@ -385,50 +417,71 @@ inline uint64_t LoadWord(const char* p) noexcept {
 
 }  // namespace
 
-int TBetRecordCheck::SingleToView(const TSingleShape& shape, const char* p, TChipView& view) const noexcept {
-    constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL, kDigitHigh = 0x3030303030303030ULL,
-                       kSix = 0x0606060606060606ULL;
-    uint64_t bad = 0;
-    for (int w = 0; w < 3; ++w) {
-        const uint64_t x = LoadWord(p + shape.At[w]);
-        // A digit's byte is 0x30..0x39: its high half is 3, also with 6 added.
-        const uint64_t d = x & shape.Digit[w];
-        bad |= ((x & shape.Exact[w]) ^ shape.Value[w]) | ((d & kHigh) ^ (kDigitHigh & shape.Digit[w])) |
-               (((d + (kSix & shape.Digit[w])) & kHigh) ^ (kDigitHigh & shape.Digit[w]));
-    }
-    if (bad != 0) return -1;
+#if defined(VEK_SHUFFLE)
+namespace {
+
+// The numbers of one block of a single shape: each digit pair's value
+// (ten times the first digit plus the second) at the first digit's byte.
+VEK_SHUFFLE inline __m128i PairValues(__m128i x, const uint8_t (&block)[5][16]) {
+    // Digits only, 0..9 each, so that neither shift carries into the next
+    // byte.
+    const __m128i d = _mm_and_si128(_mm_sub_epi8(x, _mm_set1_epi8('0')),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(block[0])));
+    const __m128i tens = _mm_add_epi8(_mm_slli_epi16(d, 3), _mm_slli_epi16(d, 1));
+    return _mm_add_epi8(tens, _mm_srli_si128(d, 1));
+}
+
+// True when a block is what the shape says: digits where it has digits,
+// its blanks and plus sign elsewhere.
+VEK_SHUFFLE inline bool BlockFits(__m128i x, const uint8_t (&block)[5][16]) {
+    const __m128i digits = _mm_load_si128(reinterpret_cast<const __m128i*>(block[0]));
+    const __m128i others = _mm_load_si128(reinterpret_cast<const __m128i*>(block[1]));
+    const __m128i values = _mm_load_si128(reinterpret_cast<const __m128i*>(block[2]));
+    const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+    const __m128i exact = _mm_cmpeq_epi8(_mm_and_si128(x, others), values);
+    const __m128i fits = _mm_and_si128(exact, _mm_or_si128(digit, _mm_andnot_si128(digits, _mm_set1_epi8(-1))));
+    return _mm_movemask_epi8(fits) == 0xFFFF;
+}
+
+// A zone's numbers in order, from where the shape says they are.
+VEK_SHUFFLE inline __m128i PickZone(__m128i v0, __m128i v1, const uint8_t (&blocks)[2][5][16], int zone) {
+    return _mm_or_si128(
+        _mm_shuffle_epi8(v0, _mm_load_si128(reinterpret_cast<const __m128i*>(blocks[0][3 + zone]))),
+        _mm_shuffle_epi8(v1, _mm_load_si128(reinterpret_cast<const __m128i*>(blocks[1][3 + zone]))));
+}
+
+}  // namespace
+
+VEK_SHUFFLE int TBetRecordCheck::SingleToView(const TSingleShape& shape, const char* p, TChipView& view) const noexcept {
+    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + shape.Length - 16));
+    if (!BlockFits(x0, shape.Block[0]) || !BlockFits(x1, shape.Block[1])) return -1;
+    const __m128i v0 = PairValues(x0, shape.Block[0]), v1 = PairValues(x1, shape.Block[1]);
+    const __m128i a = PickZone(v0, v1, shape.Block, 0), b = PickZone(v0, v1, shape.Block, 1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(view.A), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(view.B), b);
+    // A number above 63 is beyond both zones (a shape is made only when
+    // their largest numbers are below 64).
+    if (_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_or_si128(a, b), _mm_set1_epi8(63))) != 0) return 0;
     // The counts are read once: every store into the view could otherwise
     // be taken to change them.
     const int aCount = m_aCount, bCount = shape.BCount;
-    uint64_t set = 0, twice = 0;
-    int any = 0;
-    for (int i = 0; i < aCount; ++i) {
-        const int v = p[3 * i] * 10 + p[3 * i + 1] - ('0' * 11);
-        view.A[i] = static_cast<uint8_t>(v);
-        any |= v;
-        const uint64_t bit = uint64_t{1} << (v & 63);
-        twice |= set & bit;
-        set |= bit;
-    }
+    uint64_t setA = 0, setB = 0;
+    for (int i = 0; i < aCount; ++i) setA |= uint64_t{1} << view.A[i];
+    for (int i = 0; i < bCount; ++i) setB |= uint64_t{1} << view.B[i];
     view.ACount = aCount;
-    view.AMask = set;
-    uint64_t outside = set & ~m_valid[0][0];
-    set = 0;
-    const char* const b = p + 3 * aCount + 2;
-    for (int i = 0; i < bCount; ++i) {
-        const int v = b[3 * i] * 10 + b[3 * i + 1] - ('0' * 11);
-        view.B[i] = static_cast<uint8_t>(v);
-        any |= v;
-        const uint64_t bit = uint64_t{1} << (v & 63);
-        twice |= set & bit;
-        set |= bit;
-    }
     view.BCount = bCount;
-    view.BMask = set;
-    outside |= set & ~m_valid[1][0];
+    view.AMask = setA;
+    view.BMask = setB;
     view.Text = std::string_view(p, static_cast<size_t>(shape.Length));
-    return (twice | outside) == 0 && any < 64;
+    // A number twice leaves fewer bits than numbers.
+    return __builtin_popcountll(setA) == aCount && __builtin_popcountll(setB) == bCount &&
+           ((setA & ~m_valid[0][0]) | (setB & ~m_valid[1][0])) == 0;
 }
+#else
+int TBetRecordCheck::SingleToView(const TSingleShape&, const char*, TChipView&) const noexcept { return -1; }
+#endif
 
 bool TBetRecordCheck::ToView(std::string_view raw, TChipView& view) const noexcept {
     const int n = static_cast<int>(raw.size());

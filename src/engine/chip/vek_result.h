@@ -78,16 +78,17 @@ private:
     uint64_t m_valid[2][2] = {};
     // The records a bet file of single bets holds: one bet of the lottery,
     // unpadded, first zone alone and with its second zone, when that is
-    // 8 to 24 bytes. Checked as three 8-byte words against what each byte
-    // must be (a digit, a blank, the plus sign), the numbers read at their
-    // fixed places.
+    // 16 to 32 bytes and the processor shuffles bytes (SSSE3). Such a record
+    // is two 16-byte blocks, checked against what each byte must be (a
+    // digit, a blank, the plus sign); every number is worked out in both
+    // blocks at once and picked from its fixed place into the view.
     struct TSingleShape {
         int Length = 0;  // 0: none
         int BCount = 0;
-        int At[3] = {};  // the words' places; the last one ends at Length
-        uint64_t Digit[3] = {};  // 0xFF at each digit's byte
-        uint64_t Exact[3] = {};  // 0xFF at each blank's and plus sign's byte
-        uint64_t Value[3] = {};  // those bytes' values
+        // For the block at 0 and the block ending at Length: 0xFF at each
+        // digit; 0xFF at each other byte and that byte's value; where zone
+        // A's and zone B's numbers are (0x80: none).
+        alignas(16) uint8_t Block[2][5][16] = {};
     };
     // 1: a whole bet, 0: none, -1: the record is not of that shape.
     int SingleToView(const TSingleShape& shape, const char* p, TChipView& view) const noexcept;

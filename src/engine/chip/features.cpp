@@ -523,6 +523,12 @@ int TVekFunc::PlainFeatureValue(int code, const TChipView& view, bool plain, int
     return Compute(code, view, kAllPositions, big);
 }
 
+void TVekFunc::FeatureValues(const TChipView& bet, std::span<const TFeatureAsk> asks, int32_t* out) {
+    const bool plain = IsPlainView(bet);
+    for (const TFeatureAsk& ask : asks)
+        *out++ = ask.Counted != 0 ? PopCount(bet.AMask & ask.Counted) : PlainFeatureValue(ask.Code, bet, plain, ask.Big);
+}
+
 int TBetFeatures::Fill(int code, const TChipView& view) {
     const auto c = static_cast<unsigned>(code);
     const bool setRoad = code == 45 || code == 46 || (code >= 63 && code <= 66);

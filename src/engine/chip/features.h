@@ -171,6 +171,17 @@ public:
     // one caller that asks for each feature of a bet once uses instead of a
     // TBetFeatures.
     static int PlainFeatureValue(int code, const TChipView& bet, bool plain, int bigCodeMin);
+    // One feature a caller asks of many bets: its code, the threshold of big
+    // numbers, and for a count code its CountedSet.
+    struct TFeatureAsk {
+        int32_t Code = 0;
+        int32_t Big = 0;
+        uint64_t Counted = 0;
+    };
+    // GetFeatureValue of each asked feature for the bet into `out`, in one
+    // call (a caller in another library would otherwise make one per
+    // feature and bet).
+    static void FeatureValues(const TChipView& bet, std::span<const TFeatureAsk> asks, int32_t* out);
     // Forms of callers that hold the numbers as an array and the mask as text.
     static int GetFeatureValue(int code, const TByteArrayChip& bet, int bigCodeMin);
     static int GetMaskedFeatureValue(int code, const TByteArrayChip& bet, std::string_view mask, int bigCodeMin);

@@ -63,17 +63,16 @@ bool TRowBatch::BuildFrom(const std::vector<const TFilterFactoryBase*>& sets, co
             }
             const auto& comm = static_cast<const TCommFilter&>(*filter);
             for (const TCommFilterBase::OrderedRow& r : comm.OrderedRows()) {
-                const TFeature feature{r.kind, comm.BigCodeMin(), TVekFunc::CountedSet(r.kind, comm.BigCodeMin()), 0, 0};
+                const int32_t code = r.kind, big = comm.BigCodeMin();
                 size_t at = 0;
-                while (at < m_features.size() &&
-                       (m_features[at].Code != feature.Code || m_features[at].Big != feature.Big))
-                    ++at;
-                if (at == m_features.size()) {
+                while (at < m_asks.size() && (m_asks[at].Code != code || m_asks[at].Big != big)) ++at;
+                if (at == m_asks.size()) {
                     if (at == kMostFeatures) {
                         *this = TRowBatch();
                         return false;
                     }
-                    m_features.push_back(feature);
+                    m_asks.push_back({code, big, TVekFunc::CountedSet(code, big)});
+                    m_features.emplace_back();
                 }
                 m_rows.push_back({static_cast<uint32_t>(at), r.min, r.max, r.canErr});
             }
@@ -222,14 +221,7 @@ bool TRowBatch::Judge(const int32_t* values) const {
 
 bool TRowBatch::Rejects(const TChipView& bet) const {
     int32_t values[kMostFeatures];
-    const bool plain = TVekFunc::IsPlainView(bet);
-    const size_t features = m_features.size();
-    for (size_t i = 0; i < features; ++i) {
-        const TFeature& f = m_features[i];
-        // A count is the bet's numbers in its set.
-        values[i] = f.Counted != 0 ? PopCount(bet.AMask & f.Counted)
-                                   : TVekFunc::PlainFeatureValue(f.Code, bet, plain, f.Big);
-    }
+    TVekFunc::FeatureValues(bet, m_asks, values);
     switch (m_words) {
         case 1: return Judge<1>(values);
         case 2: return Judge<2>(values);

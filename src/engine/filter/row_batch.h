@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/chip/chip_view.h"
+#include "engine/chip/features.h"
 #include "engine/filter/filter_factory.h"
 
 namespace vek {
@@ -42,9 +43,6 @@ private:
     static constexpr int32_t kMostValue = 4094;
     static constexpr size_t kMostWords = 4;
     struct TFeature {
-        int32_t Code;
-        int32_t Big;
-        uint64_t Counted = 0;    // a count's numbers (TVekFunc::CountedSet); 0 for other codes
         uint32_t TableAt = 0;    // its first entry in m_table
         uint32_t TableSize = 0;  // entries; the last one stands for every larger value
     };
@@ -77,6 +75,7 @@ private:
     template <size_t W>
     bool Judge(const int32_t* values) const;
 
+    std::vector<TVekFunc::TFeatureAsk> m_asks;  // what each feature is
     std::vector<TFeature> m_features;
     // With tables (m_words > 0): for each feature and each of its values,
     // the rows that value lies outside of, one bit a row, m_words words an

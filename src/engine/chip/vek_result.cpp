@@ -396,25 +396,6 @@ inline TByteClasses Classify(const char* p, int n) noexcept {
 }
 #endif
 
-// Adds number n (0..99) to a zone's 128-bit set; true when it was there.
-inline bool AddNumber(uint64_t (&set)[2], int n) noexcept {
-    const uint64_t bit = uint64_t{1} << (n & 63);
-    uint64_t& word = set[n >> 6];
-    const bool twice = (word & bit) != 0;
-    word |= bit;
-    return twice;
-}
-
-}  // namespace
-
-namespace {
-
-inline uint64_t LoadWord(const char* p) noexcept {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
 }  // namespace
 
 #if defined(VEK_SHUFFLE)
@@ -557,40 +538,59 @@ bool TBetRecordCheck::WalkToView(std::string_view raw, TChipView& view) const no
     view.ACount = view.BCount = 0;
     view.AMask = view.BMask = 0;
     view.Text = std::string_view(p, e - b);
-    uint64_t set[2][2] = {};
-    int zone = 0;
+    // The zone being read: where its numbers go, how many there are, its
+    // numbers below 64 and from 64 on as sets, and the numbers it takes.
+    // Locals, so that the stores into the view hold nothing up.
+    uint8_t* out = view.A;
+    int k = 0;
+    uint64_t low = 0, high = 0;
+    uint64_t validLow = m_valid[0][0], validHigh = m_valid[0][1];
+    bool back = false;
     for (;;) {
         if (end - p < 2 || !IsDigit(p[0]) || !IsDigit(p[1])) return false;
         const int n = (p[0] - '0') * 10 + (p[1] - '0');
-        if (((m_valid[zone][n >> 6] >> (n & 63)) & 1) == 0 || AddNumber(set[zone], n)) return false;
-        const auto v = static_cast<uint8_t>(n);
-        if (zone == 1) {
-            if (view.BCount >= kMaxCodes) return false;
-            view.B[view.BCount++] = v;
+        const uint64_t bit = uint64_t{1} << (n & 63);
+        // Outside the zone's range, or met before.
+        if (n < 64) {
+            if (((low | ~validLow) & bit) != 0) return false;
+            low |= bit;
         } else {
-            if (view.ACount >= kMaxCodes) return false;
-            view.A[view.ACount++] = v;
+            if (((high | ~validHigh) & bit) != 0) return false;
+            high |= bit;
         }
+        if (k >= kMaxCodes) return false;
+        out[k++] = static_cast<uint8_t>(n);
         p += 2;
         if (p == end) break;
         // One blank between numbers; the zone mark " + " (or "+") once.
         const bool blank = *p == ' ';
         if (blank) ++p;
-        if (zone == 0 && p < end && *p == '+') {
-            zone = 1;
+        if (!back && p < end && *p == '+') {
+            back = true;
             ++p;
             if (blank) {
                 if (p == end || *p != ' ') return false;
                 ++p;
             }
+            view.ACount = k;
+            view.AMask = low;  // numbers above 63 have no place in the masks
+            out = view.B;
+            k = 0;
+            low = high = 0;
+            validLow = m_valid[1][0];
+            validHigh = m_valid[1][1];
         } else if (!blank) {
             return false;
         }
     }
-    // Numbers above 63 have no place in the masks.
-    view.AMask = set[0][0];
-    view.BMask = set[1][0];
-    return view.ACount >= std::max(m_aCount, 1) && (zone == 0 || view.BCount >= std::max(m_bCount, 1));
+    if (back) {
+        view.BCount = k;
+        view.BMask = low;
+    } else {
+        view.ACount = k;
+        view.AMask = low;
+    }
+    return view.ACount >= std::max(m_aCount, 1) && (!back || view.BCount >= std::max(m_bCount, 1));
 }
 
 bool TBetRecordCheck::IsBet(std::string_view raw) const noexcept {

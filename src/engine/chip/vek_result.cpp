@@ -288,6 +288,75 @@ bool CanShuffle() {
 
 }  // namespace
 
+const TBetRecordCheck::TSingleShape* TBetRecordCheck::ShapeOf(int aCount, int bCount) noexcept {
+    // Every shape of 16 to 32 bytes, made once: [first-zone count][second-zone
+    // count + 1], 0 for the first zone alone.
+    static const auto* const shapes = [] {
+        auto* all = new TSingleShape[kShapeA][kShapeB]();
+        for (int a = 1; a < kShapeA; ++a)
+            for (int b = 0; b < kShapeB; ++b) {
+                char text[40];
+                int length = 0;
+                for (int i = 0; i < a; ++i) {
+                    if (i) text[length++] = ' ';
+                    text[length++] = '1';
+                    text[length++] = '1';
+                }
+                if (b > 0) {
+                    text[length++] = ' ';
+                    text[length++] = '+';
+                    for (int i = 1; i < b && length + 3 <= 40; ++i) {
+                        text[length++] = ' ';
+                        text[length++] = '1';
+                        text[length++] = '1';
+                    }
+                }
+                if (length < 16 || length > 32) continue;
+                TSingleShape& shape = all[a][b];
+                shape.Length = length;
+                shape.BCount = b > 0 ? b - 1 : 0;
+                for (int k = 0; k < 2; ++k) {
+                    const int at = k == 0 ? 0 : length - 16;
+                    auto& block = shape.Block[k];
+                    std::memset(block[3], 0x80, 16);
+                    std::memset(block[4], 0x80, 16);
+                    for (int i = 0; i < 16; ++i) {
+                        const char ch = text[at + i];
+                        if (ch == '1') {
+                            block[0][i] = 0xFF;
+                        } else {
+                            block[1][i] = 0xFF;
+                            block[2][i] = static_cast<uint8_t>(ch);
+                        }
+                    }
+                }
+                // A number is read from the block that holds both its
+                // digits, the first block when both do.
+                int zone = 0, n = 0;
+                for (int at = 0; at + 1 < length; ++at) {
+                    if (text[at] == '+') zone = 1, n = 0;
+                    if (text[at] != '1' || (at > 0 && text[at - 1] == '1')) continue;
+                    const int k = at + 1 < 16 ? 0 : 1;
+                    shape.Block[k][3 + zone][n++] = static_cast<uint8_t>(k == 0 ? at : at - (length - 16));
+                }
+            }
+        return all;
+    }();
+    if (aCount < 1 || aCount >= kShapeA || bCount < 0 || bCount + 1 >= kShapeB) return nullptr;
+    const TSingleShape& shape = shapes[aCount][bCount == 0 ? 0 : bCount + 1];
+    return shape.Length > 0 ? &shape : nullptr;
+}
+
+namespace {
+
+// The numbers 1..max (at most 99) as a 128-bit set's two words.
+uint64_t ValidLow(int max) { return (max >= 63 ? ~uint64_t{0} : (uint64_t{1} << (max + 1)) - 1) & ~uint64_t{1}; }
+uint64_t ValidHigh(int max) { return max < 64 ? 0 : (uint64_t{1} << (max - 63)) - 1; }
+
+}  // namespace
+
+// Made for every line an import checks: nothing here may cost more than a
+// few comparisons.
 TBetRecordCheck::TBetRecordCheck(const TLotteryInfo& lottery) {
     if (lottery.ACount > 0) {
         m_aCount = lottery.ACount;
@@ -298,47 +367,13 @@ TBetRecordCheck::TBetRecordCheck(const TLotteryInfo& lottery) {
         const int bMax = lottery.BCount > 0 ? lottery.ZoneB.CodeMax : lottery.ZoneA.CodeMax;
         m_bMax = bMax > 0 ? std::min(bMax, 99) : 99;
     }  // no lottery: the form alone
-    const int max[2] = {m_aMax, m_bMax};
-    for (int zone = 0; zone < 2; ++zone)
-        for (int n = 1; n <= max[zone]; ++n) m_valid[zone][n >> 6] |= uint64_t{1} << (n & 63);
+    m_valid[0][0] = ValidLow(m_aMax);
+    m_valid[0][1] = ValidHigh(m_aMax);
+    m_valid[1][0] = ValidLow(m_bMax);
+    m_valid[1][1] = ValidHigh(m_bMax);
     if (m_aCount <= 0 || m_aMax >= 64 || m_bMax >= 64 || !CanShuffle()) return;
-    for (int withB = 0; withB < 2 && withB <= (m_bCount > 0 ? 1 : 0); ++withB) {
-        std::string text;
-        for (int i = 0; i < m_aCount; ++i) text += i ? " 11" : "11";
-        if (withB) {
-            text += " +";
-            for (int i = 0; i < m_bCount; ++i) text += " 11";
-        }
-        const int length = static_cast<int>(text.size());
-        if (length < 16 || length > 32) continue;
-        TSingleShape& shape = m_single[withB];
-        shape.Length = length;
-        shape.BCount = withB ? m_bCount : 0;
-        for (int b = 0; b < 2; ++b) {
-            const int at = b == 0 ? 0 : length - 16;
-            auto& block = shape.Block[b];
-            std::memset(block[3], 0x80, 16);
-            std::memset(block[4], 0x80, 16);
-            for (int i = 0; i < 16; ++i) {
-                const char ch = text[static_cast<size_t>(at + i)];
-                if (ch == '1') {
-                    block[0][i] = 0xFF;
-                } else {
-                    block[1][i] = 0xFF;
-                    block[2][i] = static_cast<uint8_t>(ch);
-                }
-            }
-        }
-        // A number is read from the block that holds both its digits, the
-        // first block when both do.
-        int zone = 0, k = 0;
-        for (int at = 0; at + 1 < length; ++at) {
-            if (text[static_cast<size_t>(at)] == '+') zone = 1, k = 0;
-            if (text[static_cast<size_t>(at)] != '1' || (at > 0 && text[static_cast<size_t>(at - 1)] == '1')) continue;
-            const int b = at + 1 < 16 ? 0 : 1;
-            shape.Block[b][3 + zone][k++] = static_cast<uint8_t>(b == 0 ? at : at - (length - 16));
-        }
-    }
+    m_single[0] = ShapeOf(m_aCount, 0);
+    if (m_bCount > 0) m_single[1] = ShapeOf(m_aCount, m_bCount);
 }
 
 namespace {
@@ -468,9 +503,9 @@ bool TBetRecordCheck::ToView(std::string_view raw, TChipView& view) const noexce
     const int n = static_cast<int>(raw.size());
     // A record of a single bet's length that is laid out otherwise (a
     // compound of one number more, padded) goes the general road.
-    for (const TSingleShape& shape : m_single)
-        if (n == shape.Length)
-            if (const int verdict = SingleToView(shape, raw.data(), view); verdict >= 0) return verdict != 0;
+    for (const TSingleShape* shape : m_single)
+        if (shape != nullptr && n == shape->Length)
+            if (const int verdict = SingleToView(*shape, raw.data(), view); verdict >= 0) return verdict != 0;
     if (raw.size() >= 64 || n == 0) return WalkToView(raw, view);
     const char* const p = raw.data();
     view.ACount = view.BCount = 0;
@@ -532,6 +567,9 @@ bool TBetRecordCheck::ToView(std::string_view raw, TChipView& view) const noexce
 bool TBetRecordCheck::WalkToView(std::string_view raw, TChipView& view) const noexcept {
     size_t b = 0, e = raw.size();
     while (b < e && raw[b] == ' ') ++b;
+    // A long record's padding, eight blanks at a time.
+    constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+    for (uint64_t w; e - b >= 8 && (std::memcpy(&w, raw.data() + e - 8, 8), w == kBlanks);) e -= 8;
     while (e > b && raw[e - 1] == ' ') --e;
     const char* p = raw.data() + b;
     const char* const end = raw.data() + e;

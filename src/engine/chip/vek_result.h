@@ -92,7 +92,12 @@ private:
     };
     // 1: a whole bet, 0: none, -1: the record is not of that shape.
     int SingleToView(const TSingleShape& shape, const char* p, TChipView& view) const noexcept;
-    TSingleShape m_single[2];
+    // The shape of a bet of aCount numbers, and of bCount after " +" when
+    // there are any; null when it is not 16 to 32 bytes. Made once for
+    // every check.
+    static constexpr int kShapeA = 12, kShapeB = 12;
+    static const TSingleShape* ShapeOf(int aCount, int bCount) noexcept;
+    const TSingleShape* m_single[2] = {};
 };
 
 class TVekResult : public TChipResult {

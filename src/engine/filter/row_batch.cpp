@@ -94,10 +94,15 @@ void TRowBatch::BuildTables() {
     if (rows == 0 || words > kMostWords) return;
     for (const TRow& r : m_rows)
         if (r.Min < 0 || r.Max > kMostValue) return;
+    std::vector<size_t> own;  // the rows of one feature
     for (size_t i = 0; i < m_features.size(); ++i) {
+        own.clear();
         int32_t top = 0;
-        for (const TRow& r : m_rows)
-            if (r.Feature == i) top = std::max(top, r.Max);
+        for (size_t r = 0; r < rows; ++r)
+            if (m_rows[r].Feature == i) {
+                own.push_back(r);
+                top = std::max(top, m_rows[r].Max);
+            }
         // Values 0..top+1 each; the last entry, every row's value outside,
         // also stands for larger and negative values.
         TFeature& f = m_features[i];
@@ -106,12 +111,9 @@ void TRowBatch::BuildTables() {
         m_table.resize(m_table.size() + f.TableSize * words, 0);
         for (uint32_t v = 0; v < f.TableSize; ++v) {
             uint64_t* entry = m_table.data() + (f.TableAt + v) * words;
-            for (size_t r = 0; r < rows; ++r) {
-                const TRow& row = m_rows[r];
-                const auto value = static_cast<int32_t>(v);
-                if (row.Feature == i && (value < row.Min || value > row.Max))
-                    entry[r / 64] |= uint64_t{1} << (r % 64);
-            }
+            const auto value = static_cast<int32_t>(v);
+            for (const size_t r : own)
+                if (value < m_rows[r].Min || value > m_rows[r].Max) entry[r / 64] |= uint64_t{1} << (r % 64);
         }
     }
     m_filterRows.assign(m_filters.size() * 2 * words, 0);

@@ -38,9 +38,12 @@ struct TCompoundShape {
 // zone is no bet either. A lottery without a first-zone count checks the
 // form alone (numbers 01..99).
 //
-// Every pass checks every record, so the check of a record of up to 63 bytes
-// (every single bet and most compounds) classifies its bytes sixteen at a
-// time and reads the numbers from those classes; longer records are walked.
+// Every pass checks every record. A record of exactly one single bet of the
+// lottery is checked against its fixed shape (see TSingleShape); other
+// records of up to 63 bytes have their bytes classified sixteen at a time
+// and their numbers read from those classes; longer records are walked. A
+// check is also made for every line an import checks, so making one costs a
+// few comparisons.
 class TBetRecordCheck {
 public:
     explicit TBetRecordCheck(const TLotteryInfo& lottery);

@@ -492,32 +492,48 @@ int TVekFunc::ComputeFeatureValue(int code, const TChipView& bet, TPositionMask 
     return Compute(code, bet, mask, bigCodeMin);
 }
 
-int TBetFeatures::Fill(int code, const TChipView& view) {
-    const auto c = static_cast<unsigned>(code);
+uint64_t TVekFunc::CountedSet(int code, int big) {
+    return code >= 1 && code <= 12 ? ClassSet(kCountClass[code], big) : 0;
+}
+
+bool TVekFunc::IsPlainView(const TChipView& bet) {
+    return AscendingBelow64(bet.A, ViewCount(bet)) && ViewCount(bet) == bet.ACount;
+}
+
+int TVekFunc::PlainFeatureValue(int code, const TChipView& view, bool plain, int big) {
     const uint64_t set = view.AMask;
     // The number set gives a class count in a few instructions, and, for a
     // bet whose numbers are strictly ascending and below 64, its runs, its AC
     // value and its extremes.
-    int value;
-    if (code >= 1 && code <= 12) {
-        value = PopCount(set & TVekFunc::ClassSet(kCountClass[code], m_big));
-    } else if ((code == 45 || code == 46 || (code >= 63 && code <= 66)) &&
-               (m_plain >= 0 ? m_plain : (m_plain = AscendingBelow64(view.A, ViewCount(view)) &&
-                                                    ViewCount(view) == view.ACount))) {
+    if (code >= 1 && code <= 12) return PopCount(set & ClassSet(kCountClass[code], big));
+    if (plain && (code == 45 || code == 46 || (code >= 63 && code <= 66))) {
         const uint64_t pairs = set & (set >> 1);  // numbers whose successor is in the bet
         const int top = set == 0 ? 0 : 63 - std::countl_zero(set);
         const int bottom = set == 0 ? 60 : std::countr_zero(set);
         switch (code) {
-            case 45: value = PopCount(pairs); break;
-            case 46: value = PopCount(pairs & ~(pairs << 1)); break;  // the first pair of each run
-            case 63: value = ACValueOfSet(set, view.ACount); break;
-            case 64: value = top; break;
-            case 65: value = bottom; break;
-            default: value = set == 0 ? 0 : top - bottom; break;
+            case 45: return PopCount(pairs);
+            case 46: return PopCount(pairs & ~(pairs << 1));  // the first pair of each run
+            case 63: return ACValueOfSet(set, view.ACount);
+            case 64: return top;
+            case 65: return bottom;
+            default: return set == 0 ? 0 : top - bottom;
         }
-    } else {
-        value = Compute(code, view, kAllPositions, m_big);
     }
+    if (code == 21) return SumOf(view.A, ViewCount(view));
+    return Compute(code, view, kAllPositions, big);
+}
+
+void TVekFunc::FeatureValues(const TChipView& bet, std::span<const TFeatureAsk> asks, int32_t* out) {
+    const bool plain = IsPlainView(bet);
+    for (const TFeatureAsk& ask : asks)
+        *out++ = ask.Counted != 0 ? PopCount(bet.AMask & ask.Counted) : PlainFeatureValue(ask.Code, bet, plain, ask.Big);
+}
+
+int TBetFeatures::Fill(int code, const TChipView& view) {
+    const auto c = static_cast<unsigned>(code);
+    const bool setRoad = code == 45 || code == 46 || (code >= 63 && code <= 66);
+    if (setRoad && m_plain < 0) m_plain = TVekFunc::IsPlainView(view);
+    const int value = TVekFunc::PlainFeatureValue(code, view, setRoad && m_plain > 0, m_big);
     m_values[c] = value;
     m_known[c >> 6] |= uint64_t{1} << (c & 63);
     return value;

@@ -164,6 +164,24 @@ public:
     static int GetMaskedFeatureValue(int code, const TChipView& bet, TPositionMask mask, int bigCodeMin);
     // GetMaskedFeatureValue always computed, never read from a TBetFeatures.
     static int ComputeFeatureValue(int code, const TChipView& bet, TPositionMask mask, int bigCodeMin);
+    // Whether the view's first-zone numbers are strictly ascending and below
+    // 64: the bets whose runs, AC value and extremes the number set gives.
+    static bool IsPlainView(const TChipView& bet);
+    // GetFeatureValue computed, `plain` being IsPlainView of the bet: what
+    // one caller that asks for each feature of a bet once uses instead of a
+    // TBetFeatures.
+    static int PlainFeatureValue(int code, const TChipView& bet, bool plain, int bigCodeMin);
+    // One feature a caller asks of many bets: its code, the threshold of big
+    // numbers, and for a count code its CountedSet.
+    struct TFeatureAsk {
+        int32_t Code = 0;
+        int32_t Big = 0;
+        uint64_t Counted = 0;
+    };
+    // GetFeatureValue of each asked feature for the bet into `out`, in one
+    // call (a caller in another library would otherwise make one per
+    // feature and bet).
+    static void FeatureValues(const TChipView& bet, std::span<const TFeatureAsk> asks, int32_t* out);
     // Forms of callers that hold the numbers as an array and the mask as text.
     static int GetFeatureValue(int code, const TByteArrayChip& bet, int bigCodeMin);
     static int GetMaskedFeatureValue(int code, const TByteArrayChip& bet, std::string_view mask, int bigCodeMin);
@@ -175,6 +193,9 @@ public:
     static bool MatchesClass(int number, int cls, int bigCodeMin);
     // The members 0..63 of a class as a 64-bit set.
     static uint64_t ClassSet(int cls, int bigCodeMin);
+    // For a count code (1..12: 奇号个数 … 尾数2路个数) the set of numbers it
+    // counts, its value being the bet's numbers in it; 0 for other codes.
+    static uint64_t CountedSet(int code, int bigCodeMin);
     static int GetClassCount(const TChipView& bet, int cls, int bigCodeMin, TPositionMask mask = kAllPositions);
     static int GetClassSum(const TChipView& bet, int cls, int bigCodeMin, TPositionMask mask = kAllPositions);
     // Longest run of successive (masked) numbers in the class.

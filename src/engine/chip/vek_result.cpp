@@ -1,11 +1,23 @@
 #include "engine/chip/vek_result.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <tmmintrin.h>
+// The single-shape check's functions use byte shuffles and the bit count
+// instruction; they run only where the processor has them.
+#define VEK_SHUFFLE __attribute__((target("ssse3,popcnt")))
+#endif
 
 #include "engine/chip/chip_file.h"
 #include "engine/chip/result_file_view.h"
@@ -260,42 +272,332 @@ void AppendListing(std::vector<std::string>& out, const TStrArrayChip& bets, int
 
 // ---------------------------------------------------------------- records
 
-TBetRecordCheck::TBetRecordCheck(const TLotteryInfo& lottery) {
-    if (lottery.ACount <= 0) return;  // no lottery: the form alone
-    m_aCount = lottery.ACount;
-    m_aMax = lottery.ZoneA.CodeMax > 0 ? std::min(lottery.ZoneA.CodeMax, 99) : 99;
-    m_bCount = std::max(lottery.BCount, 0);
-    // Without a second zone a "+" part holds special numbers of the first
-    // zone's range (a draw written as a bet).
-    const int bMax = lottery.BCount > 0 ? lottery.ZoneB.CodeMax : lottery.ZoneA.CodeMax;
-    m_bMax = bMax > 0 ? std::min(bMax, 99) : 99;
+namespace {
+
+bool CanShuffle() {
+#if defined(VEK_SHUFFLE)
+    static const bool can = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    }();
+    return can;
+#else
+    return false;
+#endif
 }
 
+}  // namespace
+
+const TBetRecordCheck::TSingleShape* TBetRecordCheck::ShapeOf(int aCount, int bCount) noexcept {
+    // Every shape of 16 to 32 bytes, made once: [first-zone count][second-zone
+    // count + 1], 0 for the first zone alone.
+    static const auto* const shapes = [] {
+        auto* all = new TSingleShape[kShapeA][kShapeB]();
+        for (int a = 1; a < kShapeA; ++a)
+            for (int b = 0; b < kShapeB; ++b) {
+                char text[40];
+                int length = 0;
+                for (int i = 0; i < a; ++i) {
+                    if (i) text[length++] = ' ';
+                    text[length++] = '1';
+                    text[length++] = '1';
+                }
+                if (b > 0) {
+                    text[length++] = ' ';
+                    text[length++] = '+';
+                    for (int i = 1; i < b && length + 3 <= 40; ++i) {
+                        text[length++] = ' ';
+                        text[length++] = '1';
+                        text[length++] = '1';
+                    }
+                }
+                if (length < 16 || length > 32) continue;
+                TSingleShape& shape = all[a][b];
+                shape.Length = length;
+                shape.BCount = b > 0 ? b - 1 : 0;
+                for (int k = 0; k < 2; ++k) {
+                    const int at = k == 0 ? 0 : length - 16;
+                    auto& block = shape.Block[k];
+                    std::memset(block[3], 0x80, 16);
+                    std::memset(block[4], 0x80, 16);
+                    for (int i = 0; i < 16; ++i) {
+                        const char ch = text[at + i];
+                        if (ch == '1') {
+                            block[0][i] = 0xFF;
+                        } else {
+                            block[1][i] = 0xFF;
+                            block[2][i] = static_cast<uint8_t>(ch);
+                        }
+                    }
+                }
+                // A number is read from the block that holds both its
+                // digits, the first block when both do.
+                int zone = 0, n = 0;
+                for (int at = 0; at + 1 < length; ++at) {
+                    if (text[at] == '+') zone = 1, n = 0;
+                    if (text[at] != '1' || (at > 0 && text[at - 1] == '1')) continue;
+                    const int k = at + 1 < 16 ? 0 : 1;
+                    shape.Block[k][3 + zone][n++] = static_cast<uint8_t>(k == 0 ? at : at - (length - 16));
+                }
+            }
+        return all;
+    }();
+    if (aCount < 1 || aCount >= kShapeA || bCount < 0 || bCount + 1 >= kShapeB) return nullptr;
+    const TSingleShape& shape = shapes[aCount][bCount == 0 ? 0 : bCount + 1];
+    return shape.Length > 0 ? &shape : nullptr;
+}
+
+namespace {
+
+// The numbers 1..max (at most 99) as a 128-bit set's two words.
+uint64_t ValidLow(int max) { return (max >= 63 ? ~uint64_t{0} : (uint64_t{1} << (max + 1)) - 1) & ~uint64_t{1}; }
+uint64_t ValidHigh(int max) { return max < 64 ? 0 : (uint64_t{1} << (max - 63)) - 1; }
+
+}  // namespace
+
+// Made for every line an import checks: nothing here may cost more than a
+// few comparisons.
+TBetRecordCheck::TBetRecordCheck(const TLotteryInfo& lottery) {
+    if (lottery.ACount > 0) {
+        m_aCount = lottery.ACount;
+        m_aMax = lottery.ZoneA.CodeMax > 0 ? std::min(lottery.ZoneA.CodeMax, 99) : 99;
+        m_bCount = std::max(lottery.BCount, 0);
+        // Without a second zone a "+" part holds special numbers of the first
+        // zone's range (a draw written as a bet).
+        const int bMax = lottery.BCount > 0 ? lottery.ZoneB.CodeMax : lottery.ZoneA.CodeMax;
+        m_bMax = bMax > 0 ? std::min(bMax, 99) : 99;
+    }  // no lottery: the form alone
+    m_valid[0][0] = ValidLow(m_aMax);
+    m_valid[0][1] = ValidHigh(m_aMax);
+    m_valid[1][0] = ValidLow(m_bMax);
+    m_valid[1][1] = ValidHigh(m_bMax);
+    if (m_aCount <= 0 || m_aMax >= 64 || m_bMax >= 64 || !CanShuffle()) return;
+    m_single[0] = ShapeOf(m_aCount, 0);
+    if (m_bCount > 0) m_single[1] = ShapeOf(m_aCount, m_bCount);
+}
+
+namespace {
+
+// Bit i set for each of the bytes 0..k-1 (k below 64).
+inline uint64_t LowBits(int k) { return (uint64_t{1} << k) - 1; }
+
+// The bytes of a record of fewer than 64 as three sets, bit i for byte i:
+// digits, blanks and plus signs. Bytes past the record count as blanks.
+struct TByteClasses {
+    uint64_t Digit = 0;
+    uint64_t Blank = 0;
+    uint64_t Plus = 0;
+};
+
+#if defined(__SSE2__)
+inline void ClassifyBlock(const char* p, int at, TByteClasses& c) noexcept {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+    const auto bits = [](__m128i m) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))); };
+    c.Digit |= bits(digit) << at;
+    c.Blank |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))) << at;
+    c.Plus |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('+'))) << at;
+}
+
+inline TByteClasses Classify(const char* p, int n) noexcept {
+    TByteClasses c;
+    if (n >= 16) {
+        // Blocks of sixteen, the last one ending at the record's end (it
+        // may cover bytes of the one before: their classes are the same).
+        int at = 0;
+        for (; at + 16 <= n; at += 16) ClassifyBlock(p + at, at, c);
+        if (at < n) ClassifyBlock(p + n - 16, n - 16, c);
+    } else {
+        char block[16];
+        std::memset(block, ' ', sizeof block);
+        std::memcpy(block, p, static_cast<size_t>(n));
+        ClassifyBlock(block, 0, c);
+    }
+    c.Blank |= ~LowBits(n);
+    return c;
+}
+#else
+inline TByteClasses Classify(const char* p, int n) noexcept {
+    TByteClasses c;
+    for (int i = 0; i < n; ++i) {
+        const uint64_t bit = uint64_t{1} << i;
+        if (IsDigit(p[i])) c.Digit |= bit;
+        else if (p[i] == ' ') c.Blank |= bit;
+        else if (p[i] == '+') c.Plus |= bit;
+    }
+    c.Blank |= ~LowBits(n);
+    return c;
+}
+#endif
+
+}  // namespace
+
+#if defined(VEK_SHUFFLE)
+namespace {
+
+// The numbers of one block of a single shape: each digit pair's value
+// (ten times the first digit plus the second) at the first digit's byte.
+VEK_SHUFFLE inline __m128i PairValues(__m128i x, const uint8_t (&block)[5][16]) {
+    // Digits only, 0..9 each, so that neither shift carries into the next
+    // byte.
+    const __m128i d = _mm_and_si128(_mm_sub_epi8(x, _mm_set1_epi8('0')),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(block[0])));
+    const __m128i tens = _mm_add_epi8(_mm_slli_epi16(d, 3), _mm_slli_epi16(d, 1));
+    return _mm_add_epi8(tens, _mm_srli_si128(d, 1));
+}
+
+// True when a block is what the shape says: digits where it has digits,
+// its blanks and plus sign elsewhere.
+VEK_SHUFFLE inline bool BlockFits(__m128i x, const uint8_t (&block)[5][16]) {
+    const __m128i digits = _mm_load_si128(reinterpret_cast<const __m128i*>(block[0]));
+    const __m128i others = _mm_load_si128(reinterpret_cast<const __m128i*>(block[1]));
+    const __m128i values = _mm_load_si128(reinterpret_cast<const __m128i*>(block[2]));
+    const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+    const __m128i exact = _mm_cmpeq_epi8(_mm_and_si128(x, others), values);
+    const __m128i fits = _mm_and_si128(exact, _mm_or_si128(digit, _mm_andnot_si128(digits, _mm_set1_epi8(-1))));
+    return _mm_movemask_epi8(fits) == 0xFFFF;
+}
+
+// A zone's numbers in order, from where the shape says they are.
+VEK_SHUFFLE inline __m128i PickZone(__m128i v0, __m128i v1, const uint8_t (&blocks)[2][5][16], int zone) {
+    return _mm_or_si128(
+        _mm_shuffle_epi8(v0, _mm_load_si128(reinterpret_cast<const __m128i*>(blocks[0][3 + zone]))),
+        _mm_shuffle_epi8(v1, _mm_load_si128(reinterpret_cast<const __m128i*>(blocks[1][3 + zone]))));
+}
+
+}  // namespace
+
+VEK_SHUFFLE int TBetRecordCheck::SingleToView(const TSingleShape& shape, const char* p, TChipView& view) const noexcept {
+    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + shape.Length - 16));
+    if (!BlockFits(x0, shape.Block[0]) || !BlockFits(x1, shape.Block[1])) return -1;
+    const __m128i v0 = PairValues(x0, shape.Block[0]), v1 = PairValues(x1, shape.Block[1]);
+    const __m128i a = PickZone(v0, v1, shape.Block, 0), b = PickZone(v0, v1, shape.Block, 1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(view.A), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(view.B), b);
+    // A number above 63 is beyond both zones (a shape is made only when
+    // their largest numbers are below 64).
+    if (_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_or_si128(a, b), _mm_set1_epi8(63))) != 0) return 0;
+    // The counts are read once: every store into the view could otherwise
+    // be taken to change them.
+    const int aCount = m_aCount, bCount = shape.BCount;
+    uint64_t setA = 0, setB = 0;
+    for (int i = 0; i < aCount; ++i) setA |= uint64_t{1} << view.A[i];
+    for (int i = 0; i < bCount; ++i) setB |= uint64_t{1} << view.B[i];
+    view.ACount = aCount;
+    view.BCount = bCount;
+    view.AMask = setA;
+    view.BMask = setB;
+    view.Text = std::string_view(p, static_cast<size_t>(shape.Length));
+    // A number twice leaves fewer bits than numbers.
+    return __builtin_popcountll(setA) == aCount && __builtin_popcountll(setB) == bCount &&
+           ((setA & ~m_valid[0][0]) | (setB & ~m_valid[1][0])) == 0;
+}
+#else
+int TBetRecordCheck::SingleToView(const TSingleShape&, const char*, TChipView&) const noexcept { return -1; }
+#endif
+
 bool TBetRecordCheck::ToView(std::string_view raw, TChipView& view) const noexcept {
+    const int n = static_cast<int>(raw.size());
+    // A record of a single bet's length that is laid out otherwise (a
+    // compound of one number more, padded) goes the general road.
+    for (const TSingleShape* shape : m_single)
+        if (shape != nullptr && n == shape->Length)
+            if (const int verdict = SingleToView(*shape, raw.data(), view); verdict >= 0) return verdict != 0;
+    if (raw.size() >= 64 || n == 0) return WalkToView(raw, view);
+    const char* const p = raw.data();
+    view.ACount = view.BCount = 0;
+    view.AMask = view.BMask = 0;
+    const TByteClasses c = Classify(p, n);
+    // Digits, blanks and at most one plus sign; nothing else.
+    if ((c.Digit | c.Blank | c.Plus) != ~uint64_t{0}) return false;
+    const uint64_t marks = c.Digit | c.Plus;
+    if (marks == 0) {
+        view.Text = {};
+        return false;
+    }
+    const int first = std::countr_zero(marks);
+    const int last = 63 - std::countl_zero(marks);
+    view.Text = std::string_view(p + first, static_cast<size_t>(last - first + 1));
+    const uint64_t inside = LowBits(last + 1) & ~LowBits(first);
+    // The text begins and ends with a digit, holds no two blanks together,
+    // and its digits come in pairs.
+    const uint64_t starts = c.Digit & ~(c.Digit << 1);
+    if (((c.Digit >> first) & (c.Digit >> last) & 1) == 0 || (c.Blank & (c.Blank >> 1) & inside) != 0 ||
+        (starts | (starts << 1)) != c.Digit)
+        return false;
+    uint64_t aStarts = starts;
+    if (c.Plus != 0) {
+        // One zone mark, " + " or "+" between two numbers.
+        if ((c.Plus & (c.Plus - 1)) != 0) return false;
+        const uint64_t around = (c.Plus >> 1) | (c.Plus << 1);
+        if ((c.Blank & around) != around && (c.Digit & around) != around) return false;
+        aStarts &= c.Plus - 1;
+    }
+    // Each zone's numbers as a set in a register; a number met twice sets
+    // `twice`. A number above 63 (the form alone, lotteries of up to 80)
+    // has no bit there: such records are walked.
+    uint64_t twice = 0;
+    int any = 0;
+    const auto readZone = [&](uint64_t zoneStarts, uint8_t* out, uint64_t& set) {
+        int k = 0;
+        uint64_t s = 0;
+        for (uint64_t m = zoneStarts; m != 0; m &= m - 1) {
+            const int at = std::countr_zero(m);
+            const int v = p[at] * 10 + p[at + 1] - ('0' * 11);
+            out[k++] = static_cast<uint8_t>(v);
+            any |= v;
+            const uint64_t bit = uint64_t{1} << (v & 63);
+            twice |= s & bit;
+            s |= bit;
+        }
+        set = s;
+        return k;
+    };
+    view.ACount = readZone(aStarts, view.A, view.AMask);
+    view.BCount = readZone(starts & ~aStarts, view.B, view.BMask);
+    if (any >= 64) return WalkToView(raw, view);
+    const uint64_t outside = (view.AMask & ~m_valid[0][0]) | (view.BMask & ~m_valid[1][0]);
+    return (twice | outside) == 0 && view.ACount >= std::max(m_aCount, 1) &&
+           (c.Plus == 0 || view.BCount >= std::max(m_bCount, 1));
+}
+
+bool TBetRecordCheck::WalkToView(std::string_view raw, TChipView& view) const noexcept {
     size_t b = 0, e = raw.size();
     while (b < e && raw[b] == ' ') ++b;
+    // A long record's padding, eight blanks at a time.
+    constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+    for (uint64_t w; e - b >= 8 && (std::memcpy(&w, raw.data() + e - 8, 8), w == kBlanks);) e -= 8;
     while (e > b && raw[e - 1] == ' ') --e;
     const char* p = raw.data() + b;
     const char* const end = raw.data() + e;
     view.ACount = view.BCount = 0;
     view.AMask = view.BMask = 0;
     view.Text = std::string_view(p, e - b);
+    // The zone being read: where its numbers go, how many there are, its
+    // numbers below 64 and from 64 on as sets, and the numbers it takes.
+    // Locals, so that the stores into the view hold nothing up.
+    uint8_t* out = view.A;
+    int k = 0;
+    uint64_t low = 0, high = 0;
+    uint64_t validLow = m_valid[0][0], validHigh = m_valid[0][1];
     bool back = false;
-    int max = m_aMax;
     for (;;) {
         if (end - p < 2 || !IsDigit(p[0]) || !IsDigit(p[1])) return false;
         const int n = (p[0] - '0') * 10 + (p[1] - '0');
-        if (n < 1 || n > max) return false;
-        const auto v = static_cast<uint8_t>(n);
-        if (back) {
-            if (view.BCount >= kMaxCodes) return false;
-            view.B[view.BCount++] = v;
-            view.BMask |= uint64_t{1} << n;
+        const uint64_t bit = uint64_t{1} << (n & 63);
+        // Outside the zone's range, or met before.
+        if (n < 64) {
+            if (((low | ~validLow) & bit) != 0) return false;
+            low |= bit;
         } else {
-            if (view.ACount >= kMaxCodes) return false;
-            view.A[view.ACount++] = v;
-            view.AMask |= uint64_t{1} << n;
+            if (((high | ~validHigh) & bit) != 0) return false;
+            high |= bit;
         }
+        if (k >= kMaxCodes) return false;
+        out[k++] = static_cast<uint8_t>(n);
         p += 2;
         if (p == end) break;
         // One blank between numbers; the zone mark " + " (or "+") once.
@@ -303,15 +605,28 @@ bool TBetRecordCheck::ToView(std::string_view raw, TChipView& view) const noexce
         if (blank) ++p;
         if (!back && p < end && *p == '+') {
             back = true;
-            max = m_bMax;
             ++p;
             if (blank) {
                 if (p == end || *p != ' ') return false;
                 ++p;
             }
+            view.ACount = k;
+            view.AMask = low;  // numbers above 63 have no place in the masks
+            out = view.B;
+            k = 0;
+            low = high = 0;
+            validLow = m_valid[1][0];
+            validHigh = m_valid[1][1];
         } else if (!blank) {
             return false;
         }
+    }
+    if (back) {
+        view.BCount = k;
+        view.BMask = low;
+    } else {
+        view.ACount = k;
+        view.AMask = low;
     }
     return view.ACount >= std::max(m_aCount, 1) && (!back || view.BCount >= std::max(m_bCount, 1));
 }

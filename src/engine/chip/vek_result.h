@@ -34,8 +34,16 @@ struct TCompoundShape {
 // blanks to the record size.
 // A zero byte is never padding: a power cut leaves zero-filled blocks in a
 // file on some file systems, and reading them as the end of a bet (or as an
-// empty one) would keep broken bets without a word. A lottery without a
-// first-zone count checks the form alone.
+// empty one) would keep broken bets without a word. A number twice in one
+// zone is no bet either. A lottery without a first-zone count checks the
+// form alone (numbers 01..99).
+//
+// Every pass checks every record. A record of exactly one single bet of the
+// lottery is checked against its fixed shape (see TSingleShape); other
+// records of up to 63 bytes have their bytes classified sixteen at a time
+// and their numbers read from those classes; longer records are walked. A
+// check is also made for every line an import checks, so making one costs a
+// few comparisons.
 class TBetRecordCheck {
 public:
     explicit TBetRecordCheck(const TLotteryInfo& lottery);
@@ -62,10 +70,37 @@ public:
     static std::string RefusalText(int64_t recordNo, std::string_view raw, const std::string& file = {});
 
 private:
+    // The records too long for the classes.
+    bool WalkToView(std::string_view raw, TChipView& view) const noexcept;
+
     int m_aCount = 0;
     int m_bCount = 0;
     int m_aMax = 99;
     int m_bMax = 99;
+    // The numbers each zone takes as a 128-bit set: [zone][n >> 6], bit n & 63.
+    uint64_t m_valid[2][2] = {};
+    // The records a bet file of single bets holds: one bet of the lottery,
+    // unpadded, first zone alone and with its second zone, when that is
+    // 16 to 32 bytes and the processor shuffles bytes (SSSE3). Such a record
+    // is two 16-byte blocks, checked against what each byte must be (a
+    // digit, a blank, the plus sign); every number is worked out in both
+    // blocks at once and picked from its fixed place into the view.
+    struct TSingleShape {
+        int Length = 0;  // 0: none
+        int BCount = 0;
+        // For the block at 0 and the block ending at Length: 0xFF at each
+        // digit; 0xFF at each other byte and that byte's value; where zone
+        // A's and zone B's numbers are (0x80: none).
+        alignas(16) uint8_t Block[2][5][16] = {};
+    };
+    // 1: a whole bet, 0: none, -1: the record is not of that shape.
+    int SingleToView(const TSingleShape& shape, const char* p, TChipView& view) const noexcept;
+    // The shape of a bet of aCount numbers, and of bCount after " +" when
+    // there are any; null when it is not 16 to 32 bytes. Made once for
+    // every check.
+    static constexpr int kShapeA = 12, kShapeB = 12;
+    static const TSingleShape* ShapeOf(int aCount, int bCount) noexcept;
+    const TSingleShape* m_single[2] = {};
 };
 
 // The refusal of a bet file of `lottery` at its record `recordNo` (1-based)

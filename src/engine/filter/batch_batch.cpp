@@ -11,6 +11,7 @@
 #include "engine/common/progress.h"
 #include "engine/filter/bet_table.h"
 #include "engine/filter/flt_validate.h"
+#include "engine/filter/row_batch.h"
 #include "engine/stat/stat_html.h"
 
 namespace vek {
@@ -85,6 +86,12 @@ TBatchRunResult TBatBatFlt::Run(const TArrFltProject& batches, const TBatchEnv& 
         for (const auto& b : sets) safe = safe && b->IsThreadSafe();
         const int threads = RunThreadCount(safe, options.Threads, n);
         const int big = env.Context.BigCodeMin();
+        // A batch whose schemes are 常用过滤 alone is judged as one table of
+        // rows (TBatchFltFactory::IsRejected's verdict).
+        std::vector<TRowBatch> rows(sets.size());
+        std::vector<uint8_t> flat(sets.size(), 0);
+        for (size_t k = 0; k < sets.size(); ++k)
+            flat[k] = rows[k].Build(sets[k]->Factories, sets[k]->Projects, sets[k]->CanErrMin, sets[k]->CanErrMax);
         for (size_t first = 0; first < n; first += kParallelStep) {
             const size_t last = std::min(n, first + kParallelStep);
             // Polled at bets 1, 501, 1001 …
@@ -104,7 +111,7 @@ TBatchRunResult TBatBatFlt::Run(const TArrFltProject& batches, const TBatchEnv& 
                     features.Attach(view, big);
                     int32_t count = 0;
                     for (size_t k = 0; k < sets.size(); ++k) {
-                        if (!sets[k]->IsRejected(view)) continue;
+                        if (!(flat[k] ? rows[k].Rejects(view) : sets[k]->IsRejected(view))) continue;
                         ++count;
                         if (count > max || !batches[k].CanErr) {
                             count = -1;

@@ -18,6 +18,7 @@
 #include "engine/common/work_pool.h"
 #include "engine/filter/bet_table.h"
 #include "engine/filter/flt_validate.h"
+#include "engine/filter/row_batch.h"
 #include "engine/stat/stat_html.h"
 
 namespace vek {
@@ -335,6 +336,9 @@ TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& 
         // and block, and each bet's numbers read once per block.
         bool safe = true;
         for (const auto& set : sets) safe = safe && set->IsThreadSafe();
+        // A list of common-filter schemes alone is judged as one table.
+        TRowBatch rows;
+        const bool flat = rows.Build(sets, projects, min, max);
         const int threads = RunThreadCount(safe, options.Threads, n);
         const size_t schemes = projects.size();
         const int big = env.Context.BigCodeMin();
@@ -372,8 +376,12 @@ TBatchRunResult TBatchFlt::Run(const TArrFltProject& projects, const TBatchEnv& 
                             return;
                         }
                     }
-                    features.Attach(view, big);
-                    removed[j] = Rejects(sets, projects, view, min, max);
+                    if (flat) {
+                        removed[j] = rows.Rejects(view);
+                    } else {
+                        features.Attach(view, big);
+                        removed[j] = Rejects(sets, projects, view, min, max);
+                    }
                 }
             });
             // The first record that is not bet text stops the run, as it

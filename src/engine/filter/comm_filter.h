@@ -82,7 +82,6 @@ public:
     std::vector<TCommFltItem> CondItems;  // the rows as read
     std::string TolNames;                 // "name|" per tolerant row
 
-protected:
     // A row as Execute asks it: rows without tolerance come first, so a
     // failing bet stops early (the verdict does not depend on the order).
     struct OrderedRow {
@@ -92,6 +91,13 @@ protected:
         int32_t max;
         bool canErr;
     };
+    // The prepared rows and the threshold of big numbers they are read
+    // with: what a batch run that judges many plans' rows at once takes
+    // from a TCommFilter.
+    const std::vector<OrderedRow>& OrderedRows() const { return m_order; }
+    int32_t BigCodeMin() const { return m_bigCodeMin; }
+
+protected:
     std::vector<OrderedRow> m_order;
     int32_t m_bigCodeMin = kDefaultBigCodeMin;
 

@@ -20,6 +20,7 @@
 #include "engine/common/progress.h"
 #include "engine/common/work_pool.h"
 #include "engine/common/text_codec.h"
+#include "engine/filter/row_batch.h"
 
 namespace vek {
 
@@ -79,8 +80,9 @@ struct TStep {
 // Judges records [first, last) straight from the block: each record's text
 // parsed once into a view and judged; its verdict stored and the kept ones
 // counted.
-void JudgePart(const TFilterFactoryBase& set, const TBetRecordCheck& check, const TRecordBlock& block, size_t first,
-               size_t last, uint8_t* removed, size_t& kept, TJudgeStop& stop) noexcept {
+void JudgePart(const TFilterFactoryBase& set, const TRowBatch* rows, const TBetRecordCheck& check,
+               const TRecordBlock& block, size_t first, size_t last, uint8_t* removed, size_t& kept,
+               TJudgeStop& stop) noexcept {
     try {
         size_t count = 0;
         TChipView view;
@@ -91,7 +93,7 @@ void JudgePart(const TFilterFactoryBase& set, const TBetRecordCheck& check, cons
                 }
                 return;
             }
-            const bool out = set.IsChipRejected(view);
+            const bool out = rows ? rows->Rejects(view) : set.IsChipRejected(view);
             removed[i - first] = out;
             count += !out;
         }
@@ -299,6 +301,9 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
         // Every record must be a whole bet of the lottery; one that is not
         // (random damage, zero bytes a power cut left) stops the pass.
         const TBetRecordCheck check(options.Lottery);
+        // A set of 常用过滤 rows alone is judged as one table of rows.
+        TRowBatch rowTable;
+        const TRowBatch* const rows = rowTable.Build(set) ? &rowTable : nullptr;
         TChipRecords expanded;
         TRecordBlock block{view->Records(), view->Count(), header.RecordSize};
         if (options.UncombineBeforeFlt && HoldsCompounds(*view, options.Lottery)) {
@@ -375,8 +380,8 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
                     return;
                 }
                 const size_t p = t - writeParts;
-                JudgePart(set, check, block, s.PartFirst[p], s.PartFirst[p + 1], s.Removed.data() + (s.PartFirst[p] - first),
-                          s.PartKept[p], stop);
+                JudgePart(set, rows, check, block, s.PartFirst[p], s.PartFirst[p + 1],
+                          s.Removed.data() + (s.PartFirst[p] - first), s.PartKept[p], stop);
             });
             if (stop.Error) std::rethrow_exception(stop.Error);
             if (stop.Bad.load() < n) {

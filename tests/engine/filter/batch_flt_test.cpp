@@ -20,6 +20,7 @@
 #include "engine/filter/dll_filter.h"
 #include "engine/filter/draw_history.h"
 #include "engine/stat/no_draw_notice.h"
+#include "engine/filter/row_batch.h"
 
 namespace vek {
 namespace {
@@ -467,6 +468,20 @@ TEST(BatchFlt, TheFirstRecordThatIsNotABetFailsTheRunOnAnyThreads) {
         EXPECT_EQ(Bytes(s.cur), cur);
         EXPECT_EQ(Bytes(s.flt), flt);
     }
+    // A number twice is no bet either, first zone alone or with a second.
+    for (const char* twice : {"05 05 09 20 31 32", "05 09 09 20 31 32 33 + 07"}) {
+        SCOPED_TRACE(twice);
+        std::vector<std::string> some(bets.begin(), bets.begin() + 2500);
+        some[2000] = twice;
+        RunSetup s;
+        WriteBets(s.cur, some);
+        s.schemes.push_back({Scheme(s.dir, "sum.flt", "号码和值:100-150"), true});
+        const std::string cur = Bytes(s.cur);
+        const TBatchRunResult r = TBatchFlt::Run(s.schemes, Env(), s.Options(true, 0, 1));
+        EXPECT_EQ(r.State, TBatchRunResult::Outcome::Failed);
+        EXPECT_EQ(r.Msg, std::string("对不起，第 2001 注投注格式错误：") + twice + "\r\n" + s.cur);
+        EXPECT_EQ(Bytes(s.cur), cur);
+    }
     // Zero bytes a power cut left in a block end no bet: the record that
     // holds them stops the run, with or without compounds expanded first.
     for (bool expand : {false, true}) {
@@ -574,7 +589,6 @@ struct MixedPlans {
 TEST(BatchFlt, SharedFeaturesKeepWhatEachPlanAloneKeeps) {
     std::vector<std::string> bets = FourOf22Bets();
     bets.push_back("03 01 02 20 31 32");  // out of order
-    bets.push_back("05 05 09 20 31 32");  // a number twice
     MixedPlans m;
     struct Case {
         const char* what;
@@ -753,6 +767,130 @@ TEST(BatchFltReport, BetsAndNamesAreEscaped) {
     const std::string page = Bytes(report);
     EXPECT_EQ(page.find("<b>01"), std::string::npos);
     EXPECT_NE(page.find("&lt;b&gt;01&lt;/b&gt;"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vek
+
+namespace vek {
+namespace {
+
+// Lists of common-filter schemes are judged as one table of rows; every
+// rule of the general road (hard and tolerant rows, a filter's own
+// tolerance, a set's total tolerance, the list's tolerance, unticked
+// entries) gives the same verdict, over tables of one or several words of
+// rows and without tables.
+TEST(RowBatch, JudgesEveryBetAsTheSchemesOneAfterAnotherDo) {
+    const TBatchEnv env = Env();
+    struct Scheme {
+        Scheme(std::string r, std::string t = "", bool tick = true, int32_t lo = 0, int32_t hi = 0, int o = 0)
+            : rows(std::move(r)), tolerant(std::move(t)), ticked(tick), totalMin(lo), totalMax(hi), own(o) {}
+        std::string rows, tolerant;
+        bool ticked;
+        int32_t totalMin, totalMax;
+        int own;  // 1: the filter's own tolerance 1-2 counted; 2: its raw count counted
+    };
+    std::string all16;
+    for (const TCommRow& r : kCommRows)
+        all16 += std::string(r.Name) + ":" + std::to_string(r.DefaultMin) + "-" + std::to_string(r.DefaultMax) + ";";
+    std::vector<Scheme> sixteens, many;
+    for (int i = 0; i < 10; ++i) sixteens.push_back({all16, i % 3 ? "" : "AC值|号码和值|", i % 4 != 3, 0, 2});
+    for (int i = 0; i < 20; ++i) many.push_back({all16, i % 2 ? "" : "奇号个数|连号个数|AC值|号码和值|", true, 0, i % 2 ? 0 : 2});
+    struct Case {
+        const char* what;
+        std::vector<Scheme> schemes;
+        int32_t min, max;
+    };
+    const Case cases[] = {
+        {"one-row plans",
+         {{"奇号个数:2-4;号码和值:70-140;"}, {"AC值:6-10;"}, {"最大号码:25-33;最小号码:1-8;号码和值:80-150;"},
+          {"连号个数:0-2;质号个数:1-3;"}, {"尾数和值:15-40;极号间距:18-31;AC值:5-10;"}},
+         0, 2},
+        {"tolerant rows and total tolerances",
+         {{"奇号个数:2-4;AC值:6-10;质号个数:1-3;最小号码:1-6;", "AC值|最小号码|", true, 0, 1},
+          {"号码和值:60-110;最大邻号间距:5-12;", "号码和值|最大邻号间距|", true, 1, 2},
+          {"尾数组数:3-5;连号组数:0-1;最大升序连号:1-2;", "连号组数|", true, 0, 0}},
+         1, 2},
+        {"unticked entries",
+         {{"奇号个数:2-4;", "", false}, {"号码和值:70-140;"}, {"AC值:6-10;", "", false}, {"最大号码:25-33;"}}, 0, 1},
+        {"own tolerances",
+         {{"奇号个数:2-4;AC值:6-10;质号个数:1-3;", "奇号个数|AC值|质号个数|", true, 0, 0, 1},
+          {"号码和值:60-110;最大号码:20-30;", "号码和值|最大号码|", true, 1, 3, 2},
+          {"最小号码:1-5;", "", true, 0, 0, 2}},
+         0, 1},
+        {"plans of hard rows with own and total tolerances",
+         {{"奇号个数:2-4;AC值:6-10;", "", true, 0, 0, 1}, {"号码和值:60-110;", "", true, 0, 2, 2},
+          {"最大号码:20-33;", "", true, 1, 2}, {"最小号码:1-8;", "", false}, {"极号间距:15-30;", "", true, 0, 3, 1}},
+         3, 4},
+        {"empty ranges, a row of no feature, values beyond the tables",
+         {{"号码和值:150-100;"}, {"没有这个:0-0;AC值:0-5;", "AC值|", true, 0, 1}, {"号码和值:0-99999;奇号个数:0-3;"}},
+         0, 1},
+        {"ten plans of sixteen rows", sixteens, 0, 6},
+        {"twenty plans of sixteen rows", many, 0, 12},
+    };
+    // Bets of 01-33: in order, out of order, with a number twice, of five
+    // and of seven numbers, and with numbers above 63.
+    std::vector<TChipView> bets;
+    uint32_t seed = 7;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const int kind = next(20);
+        const int k = kind == 0 ? 5 : kind == 1 ? 7 : 6;
+        std::vector<uint8_t> nums;
+        while (static_cast<int>(nums.size()) < k) {
+            const auto n = static_cast<uint8_t>(1 + next(kind == 2 ? 70 : 33));
+            if (kind == 3 || std::find(nums.begin(), nums.end(), n) == nums.end()) nums.push_back(n);
+        }
+        if (kind != 4) std::sort(nums.begin(), nums.end());
+        bets.emplace_back();
+        bets.back().Assign(nums, k);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::unique_ptr<TFilterFactory>> sets;
+        TArrFltProject projects;
+        for (const Scheme& s : c.schemes) {
+            sets.push_back(std::make_unique<TFilterFactory>());
+            auto* comm = static_cast<TCommFilterBase*>(sets.back()->FindOrCreate("常用过滤"));
+            comm->CondText = s.rows;
+            comm->TolNames = s.tolerant;
+            comm->TotalTolerant = !s.tolerant.empty();
+            sets.back()->SetTotalTolerance(s.totalMax > 0, s.totalMin, s.totalMax);
+            ASSERT_TRUE(sets.back()->PrepareAll(env.Context, env.Ask));
+            comm->UseTolerance = s.own != 0;
+            comm->HasTolerance = s.own == 1;
+            comm->TolMin = 1;
+            comm->TolMax = 2;
+            projects.push_back({"", s.ticked});
+        }
+        TRowBatch rows;
+        ASSERT_TRUE(rows.Build(sets, projects, c.min, c.max));
+        size_t removed = 0;
+        for (size_t i = 0; i < bets.size(); ++i) {
+            const bool want = TBatchFlt::Rejects(sets, projects, bets[i], c.min, c.max);
+            ASSERT_EQ(rows.Rejects(bets[i]), want) << "bet " << i;
+            removed += want;
+        }
+        // Each list keeps some bets and removes others.
+        EXPECT_GT(removed, bets.size() / 20) << c.what;
+        EXPECT_LT(removed, bets.size() - bets.size() / 20) << c.what;
+        // Each set alone, as a filter pass judges it.
+        for (size_t s = 0; s < sets.size(); ++s) {
+            TRowBatch one;
+            ASSERT_TRUE(one.Build(*sets[s]));
+            for (size_t i = 0; i < bets.size(); ++i)
+                ASSERT_EQ(one.Rejects(bets[i]), sets[s]->IsChipRejected(bets[i])) << "set " << s << ", bet " << i;
+        }
+    }
+    // A scheme with a filter of another kind goes the general road.
+    std::vector<std::unique_ptr<TFilterFactory>> sets;
+    sets.push_back(std::make_unique<TFilterFactory>());
+    sets.back()->FindOrCreate("号码和值过滤")->CondText = "K|YYYYnn:号码和值:30-70";
+    TRowBatch rows;
+    EXPECT_FALSE(rows.Build(sets, {{"", true}}, 0, 0));
 }
 
 }  // namespace

@@ -676,36 +676,97 @@ TEST(BetFileReaders, ZeroBytesRefuseTheFileWhereverItIsRead) {
 TEST(BetFileReaders, ARecordMustBeAWholeBetOfTheLotteryPaddedWithBlanks) {
     const TBetRecordCheck ssq(Ssq(true));
     const TBetRecordCheck any{TLotteryInfo{}};
+    // A lottery of five numbers from 01-80 in one zone.
+    TLotteryInfo eighty;
+    eighty.ACount = 5;
+    eighty.ZoneA.RuleID = 1;
+    eighty.ZoneA.CodeMin = 1;
+    eighty.ZoneA.CodeMax = 80;
+    eighty.ZoneA.CodeCount = 5;
+    const TBetRecordCheck big(eighty);
     struct Case {
         std::string raw;
-        bool ssqBet, formBet;
+        bool ssqBet, formBet, bigBet;
     };
     const Case cases[] = {
-        {"01 02 03 04 05 06", true, true},
-        {"01 02 03 04 05 06 + 07   ", true, true},
-        {"01 02 03 04 05 06+07", true, true},
-        {"  01 02 03 04 05 06 07 08", true, true},  // a compound
-        {"01 02 03 04 05 06 + 07 08", true, true},
-        {std::string("01 02 03 04 05 06\0\0\0", 20), false, false},  // zero bytes are no padding
-        {std::string("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 17), false, false},
-        {"                 ", false, false},
-        {"01 02 03 04 05", false, true},                // fewer numbers than a bet
-        {"06 07", false, true},
-        {"01 02 03 04 05 + 01 02", false, true},        // 大乐透
-        {"01 02 03 04 05 06 + 17", false, true},        // beyond the second zone
-        {"01 02 03 04 05 34", false, true},             // beyond the first zone
-        {"00 02 03 04 05 06", false, false},
-        {"01 02 03 04 05 06 +", false, false},
-        {"01 02 03 04 05 06 + ", false, false},
-        {"01,02,03,04,05,06", false, false},
-        {"01  02 03 04 05 06", false, false},
-        {"01 02 03 04 05 6x", false, false},
-        {"01 02 03\t04 05 06", false, false},
+        {"01 02 03 04 05 06", true, true, true},
+        {"01 02 03 04 05 06 + 07   ", true, true, true},
+        {"01 02 03 04 05 06+07", true, true, true},
+        {"  01 02 03 04 05 06 07 08", true, true, true},  // a compound
+        {"01 02 03 04 05 06 + 07 08", true, true, true},
+        {std::string("01 02 03 04 05 06\0\0\0", 20), false, false, false},  // zero bytes are no padding
+        {std::string("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 17), false, false, false},
+        {"                 ", false, false, false},
+        {"01 02 03 04 05", false, true, true},                // fewer numbers than a bet
+        {"06 07", false, true, false},
+        {"01 02 03 04 05 + 01 02", false, true, true},        // 大乐透
+        {"01 02 03 04 05 06 + 17", false, true, true},        // beyond the second zone
+        {"01 02 03 04 05 34", false, true, true},             // beyond the first zone
+        {"00 02 03 04 05 06", false, false, false},
+        {"01 02 03 04 05 06 +", false, false, false},
+        {"01 02 03 04 05 06 + ", false, false, false},
+        {"+ 01 02 03 04 05 06", false, false, false},
+        {"01 02 03 04 05 06 +07", false, false, false},
+        {"01 02 03 04 05 06+ 07", false, false, false},
+        {"01 02 03 04 05 06 + 07 + 08", false, false, false},
+        {"01,02,03,04,05,06", false, false, false},
+        {"01  02 03 04 05 06", false, false, false},
+        {"01 02 03 04 05 6x", false, false, false},
+        {"01 02 03 04 05 006", false, false, false},
+        {"01 02 03\t04 05 06", false, false, false},
+        // A number twice in a zone; in two zones it is two numbers.
+        {"05 05 15 21 23 27", false, false, false},
+        {"01 05 15 21 23 27 27", false, false, false},
+        {"01 05 15 21 23 27 + 15 15", false, false, false},
+        {"01 05 15 21 23 27 + 15", true, true, true},
+        {"01 02 03 04 05 06+06", true, true, true},
+        // Numbers above 63: the form alone takes up to 99.
+        {"64 70 71 72 99", false, true, false},
+        {"70 71 72 73 80", false, true, true},
+        {"70 71 72 73 81", false, true, false},
+        {"70 71 72 73 80 + 80", false, true, true},
+        {"70 71 72 73 70", false, false, false},
+        {"01 02 03 04 05 99 99", false, false, false},
+        // Records of a single bet's length: laid out as one, or otherwise.
+        {"01 02 03 04 05 99 + 01", false, true, false},
+        {"01 02 03 04 05 70", false, true, true},
+        {"01 02 03 04 05 06 07  ", true, true, true},
+        {"01 02 03 04 05 06 : 07", false, false, false},
+        {"01 02 03 04 05 06 + 0 ", false, false, false},
+        {"01 02 03 04 05 06 + 16", true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ShownLine(c.raw));
-        EXPECT_EQ(ssq.IsBet(c.raw), c.ssqBet);
-        EXPECT_EQ(any.IsBet(c.raw), c.formBet);
+        // Single bets and compounds up to 63 bytes go through the byte
+        // classes; longer records are walked. Both give one verdict.
+        for (const std::string& raw : {c.raw, c.raw + std::string(64, ' ')}) {
+            EXPECT_EQ(ssq.IsBet(raw), c.ssqBet) << raw.size();
+            EXPECT_EQ(any.IsBet(raw), c.formBet) << raw.size();
+            EXPECT_EQ(big.IsBet(raw), c.bigBet) << raw.size();
+        }
+    }
+    // What a whole bet's view holds: the numbers of each zone in text order,
+    // the masks of those below 64 and the text without its padding.
+    TChipView view;
+    ASSERT_TRUE(ssq.ToView("03 01 33 04 05 06 + 16", view));
+    EXPECT_EQ(std::vector<int>(view.A, view.A + view.ACount), (std::vector<int>{3, 1, 33, 4, 5, 6}));
+    EXPECT_EQ(std::vector<int>(view.B, view.B + view.BCount), (std::vector<int>{16}));
+    EXPECT_EQ(view.AMask, 0x20000007AULL);
+    EXPECT_EQ(view.BMask, uint64_t{1} << 16);
+    EXPECT_EQ(view.Text, "03 01 33 04 05 06 + 16");
+    for (const std::string& raw : {std::string(" 03 01 33 + 16 02  "), " 03 01 33 + 16 02" + std::string(60, ' ')}) {
+        SCOPED_TRACE(raw.size());
+        ASSERT_TRUE(any.ToView(raw, view));
+        EXPECT_EQ(std::vector<int>(view.A, view.A + view.ACount), (std::vector<int>{3, 1, 33}));
+        EXPECT_EQ(std::vector<int>(view.B, view.B + view.BCount), (std::vector<int>{16, 2}));
+        EXPECT_EQ(view.AMask, (uint64_t{1} << 1) | (uint64_t{1} << 3) | (uint64_t{1} << 33));
+        EXPECT_EQ(view.BMask, (uint64_t{1} << 2) | (uint64_t{1} << 16));
+        EXPECT_EQ(view.Text, "03 01 33 + 16 02");
+    }
+    for (const std::string& raw : {std::string("63 64 80 99"), "63 64 80 99" + std::string(64, ' ')}) {
+        ASSERT_TRUE(any.ToView(raw, view));
+        EXPECT_EQ(std::vector<int>(view.A, view.A + view.ACount), (std::vector<int>{63, 64, 80, 99}));
+        EXPECT_EQ(view.AMask, uint64_t{1} << 63);
     }
 }
 
@@ -801,7 +862,6 @@ const std::vector<TDamage>& Damages() {
              return bytes + records.Data();
          },
          {"第 7 条记录的投注不是“双色球”的投注", "01 02 03 04 05 + 01 02"}},
-        // >>> A number twice: refused once the record check knows it.
         {"a number twice",
          [](std::string b) { return WithRecord(b, 7, "01 02 03 05 05 06"); },
          {"第 7 ", "01 02 03 05 05 06"}},
@@ -809,8 +869,6 @@ const std::vector<TDamage>& Damages() {
     };
     return damages;
 }
-
-constexpr const char* kNumberTwice = "a number twice";
 
 // Every file under the folder with its bytes, the pass's scratch copy too.
 std::map<std::string, std::string> FolderBytes(const std::string& folder) {
@@ -1037,17 +1095,7 @@ void RunReadersOver(const TDamage& damage) {
 }
 
 TEST(BetFileReaders, EveryReaderRefusesEveryDamagedFileAndChangesNothing) {
-    for (const TDamage& damage : Damages())
-        if (std::string(damage.name) != kNumberTwice) RunReadersOver(damage);
-}
-
-TEST(BetFileReaders, EveryReaderRefusesABetWithANumberTwice) {
-    // The same table's row of a number given twice; it runs once the record
-    // check refuses such a record.
-    if (TBetRecordCheck(Ssq(true)).IsBet("01 02 03 05 05 06"))
-        GTEST_SKIP() << "the record check does not yet refuse a number given twice";
-    for (const TDamage& damage : Damages())
-        if (std::string(damage.name) == kNumberTwice) RunReadersOver(damage);
+    for (const TDamage& damage : Damages()) RunReadersOver(damage);
 }
 
 TEST(FilterPass, AFolderInPlaceOfTheBetFileIsCalledAFolder) {

@@ -473,7 +473,13 @@ TEST(ShotQuery, WinnersAreThoseOfEverySingleBetClassifiedByItsHitText) {
             std::string bet = Codes(pick(front, frontMax));
             if (twoZones) {
                 const int back = lot.BCount + (kind < 5 ? 0 : next(3));
-                if (kind == 9) bet += " " + Codes(pick(lot.BCount, backMax));  // both zones, no "+"
+                if (kind == 9) {
+                    // Both zones, no "+": read as more first-zone numbers,
+                    // so none may repeat one of the first zone.
+                    std::vector<int> more = pick(lot.BCount, backMax);
+                    for (int& n : more) n += frontMax;
+                    bet += " " + Codes(more);
+                }
                 else if (kind != 8) bet += " + " + Codes(pick(back, backMax));
             } else if (kind >= 7) {
                 bet += " + " + Codes(pick(1, frontMax));

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""The filter pass and the batch run timed in interleaved pairs with the plain reference program.
+
+    g++ -O2 -std=c++17 -pthread -o /tmp/ref_pass REF_DIR/ref_pass.cpp
+    /tmp/ref_pass --gen 33 6 /tmp/all.vek            # 1,107,568 bets
+    /tmp/ref_pass --gen 33 6 16 /tmp/all16.vek       # 17,721,088 bets
+    python3 bench/ref_pairs.py --ref /tmp/ref_pass --plans REF_DIR/plans10 --job batch \\
+        --input /tmp/all16.vek --threads 1 --pin 2 --runs 7
+
+Each pair runs `vek-bench filter` (the pass, with the five common-filter rows below) or `vek-bench batch`
+(a list of every plan in --plans with the tolerance E|0-2), then the reference program on the same input with
+REF_SYNC=1 (outputs made durable as ours are) and REF_CHECK=33,16,6 (every record checked as a whole bet first),
+so both do the same work. --pin runs both on the given cores (taskset), for a one-thread figure. Every pair's
+kept and removed records (the bytes after the 32-byte header) are compared; the script stops at the first
+difference. It prints each pair and then the median ratio of the whole processes' wall times with its range,
+the same for the programs' own figures, and the load average seen. --before OTHER_BUILD times that build's
+vek-bench in the same turns (before ours) and gives its ratios too.
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROWS = "奇号个数:2-5;号码和值:60-180;AC值:6-16;连号个数:0-3;质号个数:2-4;"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default="build")
+    ap.add_argument("--before", help="another build folder, timed in the same turns")
+    ap.add_argument("--ref", required=True, help="the reference program, built into /tmp")
+    ap.add_argument("--plans", help="folder of the batch list's plans (*.flt)")
+    ap.add_argument("--job", choices=["pass", "batch"], required=True)
+    ap.add_argument("--input", required=True)
+    ap.add_argument("--threads", type=int, default=0, help="0: every core")
+    ap.add_argument("--pin", default="", help="cores for taskset, e.g. 2")
+    ap.add_argument("--runs", type=int, default=5)
+    a = ap.parse_args()
+    bench = os.path.join(a.build, "bench", "vek_bench", "vek-bench")
+    work = tempfile.mkdtemp(prefix="ref_pairs_")
+    if a.job == "batch":
+        if not a.plans:
+            sys.exit("--plans is needed for the batch run")
+        rules = os.path.join(work, "ten.xwb")
+        with open(rules, "w", encoding="utf-8") as f:
+            f.write("E|0-2\n")
+            for name in sorted(os.listdir(a.plans)):
+                if name.endswith(".flt"):
+                    f.write("@1 1 --- --- %s\n" % os.path.abspath(os.path.join(a.plans, name)))
+    else:
+        rules = os.path.join(work, "set.flt")
+        with open(rules, "w", encoding="utf-8", newline="") as f:
+            f.write("[过滤]\r\n常用过滤=%s\r\n" % ROWS)
+    out = {k: os.path.join(work, k + ".vek") for k in ("kept", "removed", "ref_kept", "ref_removed")}
+    pin = ["taskset", "-c", a.pin] if a.pin else []
+    threads = [str(a.threads)] if a.threads else []
+
+    def timed(cmd, env=None):
+        t = time.perf_counter()
+        p = subprocess.run(pin + cmd, capture_output=True, text=True, env=env)
+        t = time.perf_counter() - t
+        if p.returncode:
+            sys.exit(" ".join(cmd) + "\n" + p.stdout + p.stderr)
+        return t, float(p.stdout.split("seconds=")[1].split()[0]), p.stdout.strip()
+
+    def ours(exe=bench):
+        return timed([exe, "filter" if a.job == "pass" else "batch", "--db", os.path.join(work, "folder"),
+                      "--lottery", "1", "--in", a.input, "--list" if a.job == "batch" else "--set", rules,
+                      "--kept", out["kept"], "--removed", out["removed"]] + (["--threads"] + threads if threads else []))
+
+    def ref():
+        env = dict(os.environ, REF_SYNC="1", REF_CHECK="33,16,6")
+        return timed([a.ref, a.input, rules, out["ref_kept"], out["ref_removed"]] + threads, env)
+
+    def records(path):
+        with open(path, "rb") as f:
+            return f.read()[32:]
+
+    whole, own, loads, before = [], [], [], []
+    for _ in range(a.runs):
+        loads.append(os.getloadavg()[0])
+        b = ours(os.path.join(a.before, "bench", "vek_bench", "vek-bench")) if a.before else None
+        o, r = ours(), ref()
+        if b:
+            before.append(b[0] / r[0])
+            print("before %.3f s (own %.3f)  %.2f" % (b[0], b[1], before[-1]))
+        if records(out["kept"]) != records(out["ref_kept"]) or records(out["removed"]) != records(out["ref_removed"]):
+            sys.exit("kept or removed records differ from the reference's")
+        whole.append(o[0] / r[0])
+        own.append(o[1] / r[1])
+        print("ours %.3f s (own %.3f)  ref %.3f s (own %.3f)  %.2f  [%s | %s]" % (o[0], o[1], r[0], r[1], whole[-1],
+                                                                                 o[2], r[2]))
+    print("%s %s threads=%s runs=%d: whole %.2f (%.2f-%.2f), own %.2f (%.2f-%.2f), records same, load %.1f-%.1f" % (
+        a.job, os.path.basename(a.input), a.threads or "all", a.runs, statistics.median(whole), min(whole),
+        max(whole), statistics.median(own), min(own), max(own), min(loads), max(loads)))
+    if before:
+        print("before: whole %.2f (%.2f-%.2f)" % (statistics.median(before), min(before), max(before)))
+    subprocess.run(["rm", "-rf", work])
+
+
+if __name__ == "__main__":
+    main()

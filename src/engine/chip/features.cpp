@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/common/bit_count.h"
 #include "engine/common/errors.h"
 
 namespace vek {
@@ -48,19 +49,6 @@ constexpr int kCountClass[13] = {-1, 0, 1, 4, 2, 3, 5, 6, 7, 8, 9, 10, 11};
 constexpr int kSumClass[5] = {0, 1, 4, 3, 2};  // codes 22..26
 
 inline bool InSet(uint64_t set, int n) { return n >= 0 && n < 64 && ((set >> n) & 1) != 0; }
-
-// Without a popcount instruction in the target, std::popcount is a library
-// call; the bit-parallel count inlines and is what the per-bet loops want.
-inline int PopCount(uint64_t x) {
-#if defined(__POPCNT__)
-    return std::popcount(x);
-#else
-    x = x - ((x >> 1) & 0x5555555555555555ULL);
-    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
-#endif
-}
 
 // Strictly ascending numbers below 64: what every valid bet and draw is, and
 // what lets pair relations be read from the number set or the neighbours.
@@ -177,7 +165,7 @@ int ACValueOfSet(uint64_t set, int k) {
     // its difference; bit 0 is each member against itself.
     uint64_t diffs = 0;
     for (uint64_t m = set; m != 0; m &= m - 1) diffs |= set >> std::countr_zero(m);
-    return PopCount(diffs & ~uint64_t{1}) - (k - 1);
+    return BitCount(diffs & ~uint64_t{1}) - (k - 1);
 }
 
 int ACValueOf(const uint8_t* n, int k) {
@@ -194,7 +182,7 @@ int ACValueOf(const uint8_t* n, int k) {
             d[x >> 6] |= uint64_t{1} << (x & 63);
         }
     }
-    const int distinct = PopCount(d[0]) + PopCount(d[1]) + PopCount(d[2]) + PopCount(d[3]);
+    const int distinct = BitCount(d[0]) + BitCount(d[1]) + BitCount(d[2]) + BitCount(d[3]);
     return distinct - (k - 1);
 }
 
@@ -214,7 +202,7 @@ int MinCodeOf(const uint8_t* n, int k) {
 int TailGroupsOf(const uint8_t* n, int k) {
     unsigned digits = 0;
     for (int i = 0; i < k; ++i) digits |= 1u << kTail[n[i]];
-    return PopCount(digits);
+    return BitCount(digits);
 }
 
 // Distance from x to the nearest of n[0..k), skipping index `self`.
@@ -257,7 +245,7 @@ int Compute(int code, const TChipView& v, TPositionMask mask, int big) {
     switch (code) {
         case 1: case 2: case 3: case 4: case 5: case 6:
         case 7: case 8: case 9: case 10: case 11: case 12:
-            return PopCount(s.set & TVekFunc::ClassSet(kCountClass[code], big));
+            return BitCount(s.set & TVekFunc::ClassSet(kCountClass[code], big));
         case 21: return SumOf(s.n, s.k);
         case 22: case 23: case 24: case 25: case 26:
             return ClassSumOf(s.n, s.k, TVekFunc::ClassSet(kSumClass[code - 22], big));
@@ -505,14 +493,14 @@ int TVekFunc::PlainFeatureValue(int code, const TChipView& view, bool plain, int
     // The number set gives a class count in a few instructions, and, for a
     // bet whose numbers are strictly ascending and below 64, its runs, its AC
     // value and its extremes.
-    if (code >= 1 && code <= 12) return PopCount(set & ClassSet(kCountClass[code], big));
+    if (code >= 1 && code <= 12) return BitCount(set & ClassSet(kCountClass[code], big));
     if (plain && (code == 45 || code == 46 || (code >= 63 && code <= 66))) {
         const uint64_t pairs = set & (set >> 1);  // numbers whose successor is in the bet
         const int top = set == 0 ? 0 : 63 - std::countl_zero(set);
         const int bottom = set == 0 ? 60 : std::countr_zero(set);
         switch (code) {
-            case 45: return PopCount(pairs);
-            case 46: return PopCount(pairs & ~(pairs << 1));  // the first pair of each run
+            case 45: return BitCount(pairs);
+            case 46: return BitCount(pairs & ~(pairs << 1));  // the first pair of each run
             case 63: return ACValueOfSet(set, view.ACount);
             case 64: return top;
             case 65: return bottom;
@@ -526,7 +514,7 @@ int TVekFunc::PlainFeatureValue(int code, const TChipView& view, bool plain, int
 void TVekFunc::FeatureValues(const TChipView& bet, std::span<const TFeatureAsk> asks, int32_t* out) {
     const bool plain = IsPlainView(bet);
     for (const TFeatureAsk& ask : asks)
-        *out++ = ask.Counted != 0 ? PopCount(bet.AMask & ask.Counted) : PlainFeatureValue(ask.Code, bet, plain, ask.Big);
+        *out++ = ask.Counted != 0 ? BitCount(bet.AMask & ask.Counted) : PlainFeatureValue(ask.Code, bet, plain, ask.Big);
 }
 
 int TBetFeatures::Fill(int code, const TChipView& view) {
@@ -599,7 +587,7 @@ uint64_t TVekFunc::ClassSet(int cls, int big) {
 int TVekFunc::GetClassCount(const TChipView& bet, int cls, int big, TPositionMask mask) {
     Seq s;
     Select(bet, mask, s);
-    return PopCount(s.set & ClassSet(cls, big));
+    return BitCount(s.set & ClassSet(cls, big));
 }
 
 int TVekFunc::GetClassSum(const TChipView& bet, int cls, int big, TPositionMask mask) {
@@ -825,7 +813,7 @@ int TVekFunc::GetPartnerHits(std::string_view bet, std::string_view key, std::st
     if (bet.find(key) == std::string_view::npos) return -1;
     const TSet256 a = TextNumberSet(bet), b = TextNumberSet(partners);
     int c = 0;
-    for (int w = 0; w < 4; ++w) c += PopCount(a.W[w] & b.W[w]);
+    for (int w = 0; w < 4; ++w) c += BitCount(a.W[w] & b.W[w]);
     return c;
 }
 

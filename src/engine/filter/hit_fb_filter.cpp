@@ -5,7 +5,7 @@
 
 #include "engine/chip/vek_result.h"
 #include "engine/common/text_codec.h"
-#include "engine/filter/bit_count.h"
+#include "engine/common/bit_count.h"
 #include "engine/filter/filter_text.h"
 #include "engine/filter/media_debug.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/common/errors.h"
 #include "engine/data/draw_stat.h"
-#include "engine/filter/bit_count.h"
+#include "engine/common/bit_count.h"
 #include "engine/filter/draw_history.h"
 #include "engine/filter/filter_text.h"
 

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "engine/common/text_codec.h"
-#include "engine/filter/bit_count.h"
+#include "engine/common/bit_count.h"
 #include "engine/filter/draw_history.h"
 #include "engine/filter/filter_text.h"
 

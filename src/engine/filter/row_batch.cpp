@@ -5,27 +5,11 @@
 #include <typeinfo>
 
 #include "engine/chip/features.h"
+#include "engine/common/bit_count.h"
 #include "engine/filter/batch_flt.h"
 #include "engine/filter/comm_filter.h"
 
 namespace vek {
-
-namespace {
-
-// Without a popcount instruction in the target std::popcount is a library
-// call; the bit-parallel count inlines.
-inline int PopCount(uint64_t x) {
-#if defined(__POPCNT__)
-    return std::popcount(x);
-#else
-    x = x - ((x >> 1) & 0x5555555555555555ULL);
-    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
-#endif
-}
-
-}  // namespace
 
 bool TRowBatch::Build(const std::vector<std::unique_ptr<TFilterFactory>>& sets,
                       const std::vector<TFltProjectSet>& projects, int32_t min, int32_t max) {
@@ -196,7 +180,7 @@ bool TRowBatch::Judge(const int32_t* values) const {
             if constexpr (W > 0) {
                 for (size_t w = 0; w < W; ++w) hard |= (outside[w] & bits[w]) != 0;
                 if (filter.AnyTolerant)
-                    for (size_t w = 0; w < W; ++w) failed += PopCount(outside[w] & bits[W + w]);
+                    for (size_t w = 0; w < W; ++w) failed += BitCount(outside[w] & bits[W + w]);
                 bits += 2 * W;
             } else {
                 for (; r < filter.EndRow; ++r) {

@@ -7,7 +7,7 @@
 #include "engine/common/errors.h"
 #include "engine/common/paths.h"
 #include "engine/common/text_codec.h"
-#include "engine/filter/bit_count.h"
+#include "engine/common/bit_count.h"
 #include "engine/filter/filter_factory.h"
 #include "engine/filter/filter_text.h"
 #include "engine/filter/media_debug.h"

@@ -13,8 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string file = env.File(data, size, name);
         TChipFileInfo info;
         ReadChipFileInfo(file, info);
+        // The door every reader passes: whole file, mapped view and one page.
         try {
-            LoadChipRecords(file);
+            LoadChipRecords(file, env.Ssq);
+        } catch (const VekError&) {
+        }
+        try {
+            const TChipFileView view(file, env.Ssq);
+        } catch (const VekError&) {
+        }
+        try {
+            ReadChipRecordRange(file, env.Ssq, 1, kChipPageSize);
         } catch (const VekError&) {
         }
         try {

@@ -386,9 +386,8 @@ void BatchWindowsTest::aDamagedBetFileOrAFolderIsNamedByBothRuns() {
     TfrmMain* w = StartRun(run);
     QVERIFY(w);
     Generate(w);
-    std::string bytes = ReadAll(CurTZFile);
-    std::fill(bytes.begin() + 64, bytes.begin() + 128, '\0');
-    WriteFile(CurTZFile, bytes);
+    ZeroBlockOf(CurTZFile);
+    const std::string bytes = ReadAll(CurTZFile);
     WriteFile(FltTZFile, ReadAll(CurTZFile));
     const std::string flt = ReadAll(FltTZFile);
     const std::vector<std::string> s = ThreeSchemes();

@@ -653,20 +653,8 @@ void TolRecoveryTest::pairCheckRefusesADamagedBetFile() {
     TMainRunFixture run;
     TfrmMain* w = run.Start();
     QVERIFY(w);
-    std::vector<std::string> bets;
-    for (int mask = 0; mask < (1 << 10); ++mask) {
-        if (__builtin_popcount(mask) != 6) continue;
-        std::string bet;
-        for (int n = 1; n <= 10; ++n)
-            if (mask & (1 << (n - 1)))
-                bet += (bet.empty() ? "" : " ") + std::string(n < 10 ? "0" : "") + std::to_string(n);
-        bets.push_back(bet);
-    }
-    std::sort(bets.begin(), bets.end());
-    SaveChipRecords(CurTZFile, TChipRecords::FromLines(bets));
-    std::string bytes = ReadAll(CurTZFile);
-    std::fill(bytes.begin() + 64, bytes.begin() + 128, '\0');
-    WriteFileAtomic(CurTZFile, bytes);
+    WritePowerCutBetFile(CurTZFile);
+    const std::string bytes = ReadAll(CurTZFile);
 
     bool seen = false;
     WhenModal<TfrmValidate26>([&](TfrmValidate26* dlg) {

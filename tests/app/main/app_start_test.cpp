@@ -159,23 +159,8 @@ private slots:
             seed.SetShowSplash(false);
             QVERIFY(seed.Start(m_folder));
         }
-        std::vector<std::string> bets;
-        for (int a = 1; a <= 10; ++a)
-            for (int b = a + 1; b <= 10; ++b)
-                for (int c = b + 1; c <= 10; ++c)
-                    for (int d = c + 1; d <= 10; ++d)
-                        for (int e = d + 1; e <= 10; ++e)
-                            for (int f = e + 1; f <= 10; ++f) {
-                                char text[32];
-                                std::snprintf(text, sizeof text, "%02d %02d %02d %02d %02d %02d", a, b, c, d, e, f);
-                                bets.emplace_back(text);
-                            }
-        QCOMPARE(bets.size(), size_t{210});
         const std::string file = m_folder + "/~CurTZ.vek";
-        SaveChipRecords(file, TChipRecords::FromLines(bets));
-        std::string bytes = test::ReadAll(file);
-        std::fill(bytes.begin() + 64, bytes.begin() + 128, '\0');
-        WriteFileAtomic(file, bytes);
+        test::WritePowerCutBetFile(file);
 
         // Real boxes on the screen: each is answered as soon as it is the
         // modal window, noting whether the picture was still showing then.

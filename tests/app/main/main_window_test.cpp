@@ -911,9 +911,8 @@ void MainWindowTest::aDamagedListIsNeitherSavedNorReordered() {
     PickNumbers(w, 1, 10);
     Click(w->btnChip);
     QCOMPARE(w->lblResultCount->text(), QStringLiteral("210"));
-    std::string bytes = ReadAll(CurTZFile);
-    std::fill(bytes.begin() + 64, bytes.begin() + 128, '\0');
-    WriteFile(CurTZFile, bytes);
+    ZeroBlockOf(CurTZFile);
+    const std::string bytes = ReadAll(CurTZFile);
     const QString named = QStringLiteral("第 2 注投注格式错误：01 02 03 04 05（记录含零字节，文件已损坏）");
     for (const QString& kind : {QStringLiteral("vek"), QStringLiteral("txt")}) {
         const QString target = m_dir->path() + QStringLiteral("/saved.") + kind;

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -63,6 +64,31 @@ inline std::vector<std::string> BetsOf(const std::string& path) {
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Zeroes bytes 64-127 of a bet file, as a power cut leaves a block on some
+// file systems: with 17-byte records that breaks records 2 to 6.
+inline void ZeroBlockOf(const std::string& path) {
+    std::string bytes = ReadAll(path);
+    std::fill(bytes.begin() + 64, bytes.begin() + 128, '\0');
+    WriteFile(path, bytes);
+}
+
+// A bet file of the 210 bets of six numbers of 01-10, ascending, as the
+// window generates them, whose bytes 64-127 a power cut zeroed.
+inline void WritePowerCutBetFile(const std::string& path) {
+    std::vector<std::string> bets;
+    for (int mask = 0; mask < (1 << 10); ++mask) {
+        if (__builtin_popcount(mask) != 6) continue;
+        std::string bet;
+        for (int n = 1; n <= 10; ++n)
+            if (mask & (1 << (n - 1)))
+                bet += (bet.empty() ? "" : " ") + std::string(n < 10 ? "0" : "") + std::to_string(n);
+        bets.push_back(bet);
+    }
+    std::sort(bets.begin(), bets.end());
+    SaveChipRecords(path, TChipRecords::FromLines(bets));
+    ZeroBlockOf(path);
 }
 
 // Answers the next file dialog by typing `name` into its name box, as a

@@ -497,6 +497,14 @@ std::vector<QAction*> ReachableActions(TfrmMain* main) {
     return actions;
 }
 
+// The top-level windows on show, to tell those an action opens.
+QSet<QWidget*> VisibleTopLevels() {
+    QSet<QWidget*> s;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) s.insert(w);
+    return s;
+}
+
 }  // namespace
 
 void SettingsWindowsTest::everyEnabledActionOpensAndCloses() {
@@ -509,12 +517,7 @@ void SettingsWindowsTest::everyEnabledActionOpensAndCloses() {
 
     // Windows are closed as they appear: modal ones are rejected, modeless
     // ones closed after their action returns.
-    const QSet<QWidget*> before = [] {
-        QSet<QWidget*> s;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) s.insert(w);
-        return s;
-    }();
+    const QSet<QWidget*> before = VisibleTopLevels();
     QStringList opened;
     QTimer closer;
     closer.setInterval(10);
@@ -569,12 +572,7 @@ void SettingsWindowsTest::everyWindowOfTheMenusClosesOnEscape() {
     QVERIFY(main);
     const std::vector<QAction*> actions = ReachableActions(main);
     QVERIFY(actions.size() > 40);
-    const QSet<QWidget*> before = [] {
-        QSet<QWidget*> s;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) s.insert(w);
-        return s;
-    }();
+    const QSet<QWidget*> before = VisibleTopLevels();
 
     QStringList opened, stayed;
     const auto pressEscape = [&](QWidget* window, const QString& action) {

@@ -31,8 +31,10 @@ public:
     virtual bool BuildFilterSet() = 0;
     // The filter pass over the current bet file with the current FilterFactory
     // (guards, undo snapshot, page 1 refreshed); `message` receives what the
-    // pass says, showing it is the caller's.
-    virtual void RunFilter(std::string& message) = 0;
+    // pass says, showing it is the caller's. True when the pass replaced the
+    // bet file behind an undo snapshot; a refused, failed or cancelled one
+    // leaves undo as it was.
+    virtual bool RunFilter(std::string& message) = 0;
     // A loop over the bet file behind the shared progress dialog; false when
     // the user cancelled.
     virtual bool RunEngineLoop(const std::function<void(IProgress&)>& task, const QString& info) = 0;

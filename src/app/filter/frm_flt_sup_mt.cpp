@@ -890,11 +890,8 @@ void TfrmFltSupMt::btnSupMTFltClick() {
         btnOK->setToolTip(QStringLiteral("批量过滤已替换主窗口的过滤条件，本页设置不再写回过滤行；如需保留请保存到文件"));
     }
     std::string message;
-    BetSet()->RunFilter(message);
     // A pass that ran can be undone like the main window's own.
-    if (message != MissingFileText(CurTZFile, TFilterPass::kNoBetsRun) && message != TFilterPass::kNoFilters &&
-        message != TFilterPass::kPrepareRefused)
-        BetSet()->BetFileReplaced();
+    if (BetSet()->RunFilter(message)) BetSet()->BetFileReplaced();
     if (!message.empty()) TShareFuncUi::ShowInfo(Q(message), this);
 }
 

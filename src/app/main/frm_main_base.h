@@ -71,7 +71,7 @@ public:
     ~TfrmMainBase() override;
 
     // ---- the running bet set, for other parts' windows -------------------------
-    void RunFilter(std::string& message) override;
+    bool RunFilter(std::string& message) override;
     void ShowResultPage(const std::string& file, int page, bool recount) override;
     bool RunEngineLoop(const std::function<void(IProgress&)>& task, const QString& info) override;
     void BetFileReplaced() override;

@@ -461,28 +461,28 @@ void TfrmMainBase::ClearFilterClick() {
 void TfrmMainBase::FilterClick() {
     std::string message;
     if (BuildFilterSet()) {
-        RunFilter(message);
-        SetUndoEnabled(true);
+        if (RunFilter(message)) SetUndoEnabled(true);
     } else {
         message = "对不起，生成过滤对象时发生错误！";
     }
     if (ShowFltInfo && !message.empty()) TShareFuncUi::ShowInfo(QString::fromStdString(message), this);
 }
 
-void TfrmMainBase::RunFilter(std::string& message) {
+bool TfrmMainBase::RunFilter(std::string& message) {
     message.clear();
-    if (!m_filterFactory) return;
+    if (!m_filterFactory) return false;
     if (!FileExists(CurTZFile) || ViewEmpty()) {
         message = MissingFileText(CurTZFile, TFilterPass::kNoBetsRun);
-        return;
+        return false;
     }
     // Bets of another lottery would be judged by rules they were not made
     // for: refused aloud, whatever ShowFltInfo says.
-    if (RefusedForeignList("过滤")) return;
+    if (RefusedForeignList("过滤")) return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct CursorBack {
         ~CursorBack() { QApplication::restoreOverrideCursor(); }
     } back;
+    bool ran = false;
     if (m_filterFactory->GetCount() == 0) {
         message = TFilterPass::kNoFilters;
     } else {
@@ -542,9 +542,11 @@ void TfrmMainBase::RunFilter(std::string& message) {
                     break;
                 default: break;  // nothing ran: the line still describes the list
             }
+            ran = result.State == TFilterPassResult::Outcome::Done;
         }
     }
     if (frmProgress) frmProgress->close();
+    return ran;
 }
 
 void TfrmMainBase::FuncPluginClick(QAction* item) {

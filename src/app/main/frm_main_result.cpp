@@ -81,7 +81,9 @@ void TfrmMainBase::ShowResultPage(const std::string& file, int page, bool recoun
         // A folder in place of the file is read, and refused as one.
         if (!FileExists(name) && !IsFolder(name)) return;
         if (recount) ClearListStatus();
-        TResultPage p = TResultEdit::ReadPage(*m_resultLib, name, page, ListLottery());
+        // Shown in the layout of the lottery they belong to.
+        const auto foreign = ForeignListLib(*m_resultLib);
+        TResultPage p = TResultEdit::ReadPage(foreign ? *foreign : *m_resultLib, name, page);
         p.Page = page;
         m_resultModel->SetPage(std::move(p));
         lstResult->setCurrentIndex(m_resultModel->index(0, 1));
@@ -390,7 +392,7 @@ void TfrmMainBase::ShrinkClick(int tag) {
     TResultOutcome out;
     const std::string shown = ShownCount().toStdString();
     const bool empty = ViewEmpty() || !FileExists(CurTZFile);
-    if (!empty && RefusedForeignList("投注结果缩水")) return;
+    if (RefusedForeignList("投注结果缩水")) return;
     if (empty) {
         out = TResultEdit::Shrink(*m_chip, tag, CurTZFile, true, shown, m_undo.get());
     } else {
@@ -508,7 +510,10 @@ void TfrmMainBase::ExtractTailsClick() {
                                   QStringLiteral("txt"));
     if (file.isEmpty()) return;
     TResultOutcome out;
-    RunLoop([&](IProgress& progress) { out = TResultEdit::ExtractTails(*m_resultLib, CurTZFile, file.toStdString(), &progress); },
+    // The list's bets are read as those of the lottery they belong to.
+    const auto foreign = ForeignListLib(*m_resultLib);
+    const TChipResult& lib = foreign ? *foreign : *m_resultLib;
+    RunLoop([&](IProgress& progress) { out = TResultEdit::ExtractTails(lib, CurTZFile, file.toStdString(), &progress); },
             QStringLiteral("正在进行转换，请稍等 ..."));
     if (frmProgress) frmProgress->close();
     ShowOutcome(out.Ok, out.Message);

@@ -321,17 +321,12 @@ std::optional<int> ParseInt(std::string_view text) {
 // ---------------------------------------------------------------- the view
 
 TResultPage TResultEdit::ReadPage(const TChipResult& lib, const std::string& file, int page) {
-    return ReadPage(lib, file, page, lib.Lottery());
-}
-
-TResultPage TResultEdit::ReadPage(const TChipResult& lib, const std::string& file, int page,
-                                  const TLotteryInfo& lottery) {
     TResultPage out;
     out.Page = page;
     if (IsFolder(file)) throw FileError(FolderNotFileText(file));
     if (!FileExists(file) || page < 1) return out;
     const int64_t first = static_cast<int64_t>(page - 1) * kPageSize;
-    const TChipRecords records = ReadChipRecordRange(file, lottery, first, kPageSize);
+    const TChipRecords records = ReadChipRecordRange(file, lib.Lottery(), first, kPageSize);
     size_t count = records.Count();
     // Records of blanks at the end are no bets.
     while (count > 0 && records.Text(count - 1).empty()) --count;

@@ -85,10 +85,10 @@ public:
     // --- the view ---------------------------------------------------------------
     // Page `page` (from 1) of a bet file: one seek and at most 1,000 records.
     // A missing file gives no rows. Throws FileError for a damaged header.
+    // The records are held to the bets of lib's lottery and shown in its
+    // layout: a list kept across a change of lottery is read through the
+    // library of its own.
     static TResultPage ReadPage(const TChipResult& lib, const std::string& file, int page);
-    // The same for a list that belongs to `lottery` (bets kept across a
-    // change of lottery are held to their own).
-    static TResultPage ReadPage(const TChipResult& lib, const std::string& file, int page, const TLotteryInfo& lottery);
     // TotalBets and the page count of the file; zeros for a missing one.
     static TResultCounts ReadCounts(const TChipResult& lib, const std::string& file);
     // The paging buttons (Tag −1 上页, 1 下页, 0 跳到): the number typed plus

@@ -203,6 +203,30 @@ private slots:
         QVERIFY(!stillUp);
     }
 
+    // A start over a list of an earlier run has nothing to undo, and a
+    // 过滤 that judges nothing (no row ticked) still has nothing: turning
+    // 过滤恢复 on would offer a snapshot older than the list.
+    void aFilterThatDidNotRunLeavesUndoOff() {
+        {
+            TProgramRun seed;
+            seed.SetShowSplash(false);
+            QVERIFY(seed.Start(m_folder));
+        }
+        SaveChipRecords(m_folder + "/~CurTZ.vek",
+                        TChipRecords::FromLines({"01 02 03 04 05 06 + 07", "01 02 03 04 05 07 + 08"}));
+        TProgramRun run;
+        run.SetShowSplash(false);
+        QVERIFY2(run.Start(m_folder), qPrintable(run.Error()));
+        auto* w = qobject_cast<TfrmMain*>(run.MainWindow());
+        QVERIFY(w);
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("2"));
+        QVERIFY(!w->Action(QStringLiteral("actUnDo"))->isEnabled());
+        w->btnFilter->click();
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("2"));
+        QVERIFY(!w->Action(QStringLiteral("actUnDo"))->isEnabled());
+        run.End();
+    }
+
     // The plan of the run is kept for the next start at the close; when it
     // cannot be, the user hears of it, or the next start would bring back
     // an older plan without a word.

@@ -87,7 +87,7 @@ int RunBatch(const TArgs& args) {
                 throw std::runtime_error("cannot replace " + kept);
             }
         } else {
-            const TChipFileView source(input, TLotteryInfo{});
+            const TChipFileView source(input, lottery);
             CopyScratchFile(source, kept);
         }
     }

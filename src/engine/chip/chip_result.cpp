@@ -449,7 +449,6 @@ std::string TChipResult::CheckBetText(const std::string& text) const { return Ch
 
 std::string TChipResult::CheckLotteryBet(const std::string& text) const { return CheckBetText(text); }
 
-void TChipResult::CheckBetRecords(const char*, size_t, int32_t, const std::string&, int64_t) const {}
 
 bool TChipResult::IsLotteryBet(std::string_view text) const { return CheckLotteryBet(std::string(text)).empty(); }
 
@@ -648,6 +647,12 @@ public:
     void Commit() {
         Start();
         FlushBlock();
+        // Every bet of the text was a repeat: the list stays as it is,
+        // instead of being written again for nothing.
+        if (m_append && m_added == 0 && m_before > 0) {
+            m_out->Discard();
+            return;
+        }
         if (m_compoundCount == 0) {
             m_out->Commit();
             return;

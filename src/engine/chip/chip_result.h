@@ -152,12 +152,6 @@ public:
     // IsLotteryBet for many texts in a row (the lines of a bet text), with
     // what the check needs of the lottery made once.
     virtual std::function<bool(std::string_view)> LotteryBetCheck() const;
-    // What every reader of a bet file does with the records it reads: throws
-    // FileError naming the first record (firstNo is the 0-based number of
-    // the first one in the file) that is no whole bet of the lottery. Base:
-    // every record is taken.
-    virtual void CheckBetRecords(const char* records, size_t count, int32_t size, const std::string& file,
-                                 int64_t firstNo = 0) const;
     virtual int CountPositionMisses(const std::string& a, const std::string& b) const;
     // Base forms compare character positions over the length of b; "*" in a
     // matches anything.

@@ -658,15 +658,6 @@ size_t TBetRecordCheck::FirstBad(const char* records, size_t count, int32_t size
     return count;
 }
 
-void TBetRecordCheck::CheckRecords(const char* records, size_t count, int32_t size, const std::string& file,
-                                   int64_t firstNo) const {
-    const size_t bad = FirstBad(records, count, size);
-    if (bad == count) return;
-    const size_t bytes = static_cast<size_t>(size);
-    throw FileError(RefusalText(firstNo + static_cast<int64_t>(bad) + 1,
-                                std::string_view(records + bad * bytes, bytes), file));
-}
-
 std::string TBetRecordCheck::RefusalText(int64_t recordNo, std::string_view raw, const std::string& file) {
     std::string shown = ShownLine(raw);
     const bool zeros = raw.find('\0') != std::string_view::npos;
@@ -1009,11 +1000,6 @@ std::function<bool(std::string_view)> TVekResult::LotteryBetCheck() const {
     return [this, check = TBetRecordCheck(Lottery())](std::string_view text) {
         return check.IsWrittenBet(text) || CheckLotteryBet(std::string(text)).empty();
     };
-}
-
-void TVekResult::CheckBetRecords(const char* records, size_t count, int32_t size, const std::string& file,
-                                 int64_t firstNo) const {
-    CheckBetFileRecords(Lottery(), records, count, size, file, firstNo);
 }
 
 std::string BetRecordRefusal(const TLotteryInfo& lottery, int64_t recordNo, std::string_view raw,

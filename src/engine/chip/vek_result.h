@@ -61,10 +61,6 @@ public:
     // The first of `count` records of `size` bytes that is no whole bet, or
     // `count` when all are.
     size_t FirstBad(const char* records, size_t count, int32_t size) const noexcept;
-    // Throws FileError with RefusalText when one of the records is no whole
-    // bet; `firstNo` is the 0-based number of the first one in the file.
-    void CheckRecords(const char* records, size_t count, int32_t size, const std::string& file,
-                      int64_t firstNo = 0) const;
 
     // The refusal of a file naming its record (1-based) and what it holds.
     static std::string RefusalText(int64_t recordNo, std::string_view raw, const std::string& file = {});
@@ -189,9 +185,6 @@ public:
     std::string CheckLotteryBet(const std::string& text) const override;
     bool IsLotteryBet(std::string_view text) const override;
     std::function<bool(std::string_view)> LotteryBetCheck() const override;
-    // TBetRecordCheck of the lottery.
-    void CheckBetRecords(const char* records, size_t count, int32_t size, const std::string& file,
-                         int64_t firstNo = 0) const override;
 
     int ReadTextBets(const std::string& file, TStrArrayChip& compounds, TStrArrayChip& singles) const override;
     // C(first-zone count, ACount), times the second-zone choices when the

@@ -4,6 +4,7 @@
 #include "engine/main/result_edit.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <sys/wait.h>
@@ -215,6 +216,17 @@ TEST(ResultEdit, AppendWithoutRepeatsAddsABetOnce) {
         EXPECT_EQ(ReadBets(file).size(), c.total);
         EXPECT_TRUE(undo.CanUndo());
     }
+    // A text of repeats alone adds nothing and leaves the list's file as it
+    // was, not written again.
+    WriteBets(file, {"01 02 03 04 05 06", "01 02 03 04 05 09"});
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const auto repeats = TResultEdit::AppendResult(lib, source, file, false, nullptr);
+    ASSERT_TRUE(repeats.Ok) << repeats.Message;
+    EXPECT_EQ(repeats.Count, 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
     // Without a bet file the appended bets become it.
     std::filesystem::remove(file);
     ASSERT_TRUE(TResultEdit::AppendResult(lib, source, file, false, nullptr).Ok);

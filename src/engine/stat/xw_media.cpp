@@ -259,16 +259,16 @@ bool TXwMedia::SaveTemplate(const std::string& file, std::string_view name, cons
         if (error) *error = why;
         return false;
     }
-    // One save at the end: a template the file cannot take leaves the old
-    // one as it was, not half replaced.
-    const bool saved = ini.WriteTogether([&] {
-        if (ini.SectionExists(name)) ini.EraseSection(name);
-        for (const TMediaSummary& r : rows) {
-            // A key holding "=" would be read back under another name.
-            if (r.MediaName.empty() || bad(r.MediaName) || r.MediaName.find('=') != std::string::npos) continue;
-            ini.WriteString(name, r.MediaName, TemplateValue(r.ShotMin, r.ShotMax));
-        }
-    });
+    std::vector<std::pair<std::string, std::string>> entries;
+    entries.reserve(rows.size());
+    for (const TMediaSummary& r : rows) {
+        // A key holding "=" would be read back under another name.
+        if (r.MediaName.empty() || bad(r.MediaName) || r.MediaName.find('=') != std::string::npos) continue;
+        entries.emplace_back(r.MediaName, TemplateValue(r.ShotMin, r.ShotMax));
+    }
+    // One save at the end, in time linear in the rows: a template the file
+    // cannot take leaves the old one as it was, not half replaced.
+    const bool saved = ini.WriteSection(name, entries);
     if (!saved && error) *error = ini.LastError();
     return saved;
 }

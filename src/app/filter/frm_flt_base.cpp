@@ -450,6 +450,13 @@ QString TfrmFltBase::ReadFltFile(const QString& key) {
     const QString file = SelectOpenFile(QStringLiteral("过滤设置文件(*.flt)|*.flt"), QString());
     if (file.isEmpty() || !FileExists(file.toStdString())) return {};
     const TExtIniFile ini(file.toStdString(), kMaxPlanFileBytes);
+    // A file too large, unreadable or of no filter settings says why, as a
+    // failed 保存 does, instead of loading nothing without a word.
+    if (ini.LoadFailed()) {
+        TShareFuncUi::ShowWarning(QStringLiteral("对不起，打开文件失败！\r\n") + QString::fromStdString(ini.LastError()),
+                                  this);
+        return {};
+    }
     return QString::fromStdString(ini.ReadString(kFilterSection, key.toStdString(), ""));
 }
 

@@ -39,7 +39,8 @@ bool LoadBatches(const TArrFltProject& batches, const TBatchEnv& env,
         // run would look sound while it filters with less than the batch says.
         for (const TFltProjectSet& p : f.Projects)
             if (!FileExists(MapFilePath(p.FileName))) {
-                msg = "过滤方案文件不存在，请检查或删除后重试！\r\n" + p.FileName + "\r\n（批量方案：" + b.FileName + "）";
+                msg = MissingFileText(MapFilePath(p.FileName), "过滤方案文件不存在，请检查或删除后重试！\r\n" +
+                                                                   p.FileName + "\r\n（批量方案：" + b.FileName + "）");
                 return false;
             }
         std::string failed, error;

@@ -151,7 +151,8 @@ std::string TBatchFlt::CheckReady(const TArrFltProject& projects, const std::str
     if (!FileExists(curTZFile)) return MissingFileText(curTZFile, kNoBets);
     if (projects.empty()) return "对不起，请选择添加过滤方案文件后再进行批量过滤！";
     for (const TFltProjectSet& p : projects)
-        if (!FileExists(MapFilePath(p.FileName))) return "过滤方案文件不存在，请检查或删除后重试！\r\n" + p.FileName;
+        if (!FileExists(MapFilePath(p.FileName)))
+            return MissingFileText(MapFilePath(p.FileName), "过滤方案文件不存在，请检查或删除后重试！\r\n" + p.FileName);
     return {};
 }
 

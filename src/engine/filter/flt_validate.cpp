@@ -157,8 +157,9 @@ bool TFltValidate::GatherBets(const TValidateRequest& request, TStrArrayChip& ch
     showAll = true;
     auto loadFile = [&](const std::string& file, const char* missing) {
         if (!FileExists(file)) {
-            notice.Kind = TValidateNotice::Box::Information;
-            notice.Text = missing;
+            // A folder in its place is damage to name, not an empty list.
+            notice.Kind = IsFolder(file) ? TValidateNotice::Box::Warning : TValidateNotice::Box::Information;
+            notice.Text = MissingFileText(file, missing);
             return false;
         }
         try {

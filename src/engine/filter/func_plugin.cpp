@@ -58,7 +58,9 @@ bool RunFuncPlugin(const std::string& dllPath, const std::string& betFile, const
     const std::string work =
         JoinPath(FolderOf(betFile), "~FuncTZ" + std::to_string(::getpid()) + ".vek");
     try {
-        CopyFileReplacing(betFile, work, lottery);
+        // The plug-in rewrites the copy, which is made durable only then.
+        const TChipFileView checked(betFile, lottery);
+        CopyScratchFile(checked, work);
     } catch (const VekError& e) {
         error = e.what();
         return false;

@@ -8,6 +8,8 @@
 #include "engine/common/ext_ini_file.h"
 #include "engine/common/file_util.h"
 #include "engine/common/paths.h"
+#include "engine/main/result_edit.h"
+#include "app/common/share_func_ui.h"
 
 namespace vek {
 
@@ -34,6 +36,16 @@ TByteArrayChip CurChipBytes;
 int32_t BigCodeMin = kDefaultBigCodeMin;
 bool ResultUncombined = false;
 TLotteryInfo ResultLottery;
+
+const TLotteryInfo& ListLottery() { return ResultLottery.LotteryID != 0 ? ResultLottery : CurLottery; }
+
+bool RefusedForeignList(std::string_view action, QWidget* parent) {
+    if (!FileExists(CurTZFile)) return false;
+    const std::string refusal = TResultEdit::ForeignListRefusal(ListLottery(), CurLottery, action);
+    if (refusal.empty()) return false;
+    TShareFuncUi::ShowWarning(QString::fromStdString(refusal), parent);
+    return true;
+}
 bool ShowChipInfo = true;
 bool ShowFltInfo = true;
 bool ProjModified = false;

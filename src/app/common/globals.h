@@ -13,6 +13,8 @@
 
 #include "engine/common/lottery_types.h"
 
+class QWidget;
+
 namespace vek {
 
 class TExtIniFile;
@@ -28,6 +30,13 @@ extern int32_t BigCodeMin;
 extern bool ResultUncombined;  // the current bet file holds single bets only
 // The lottery the current bet list was made under (LotteryID 0: not known).
 extern TLotteryInfo ResultLottery;
+// The lottery the bets on the list belong to: they are read as its bets,
+// also when another lottery has been chosen since and they were kept.
+const TLotteryInfo& ListLottery();
+// True, after a warning naming `action`, when the list holds bets kept from
+// another lottery whose rules differ from the current one's: `action` would
+// judge them, or add bets to them, by the current rules.
+bool RefusedForeignList(std::string_view action, QWidget* parent);
 extern bool ShowChipInfo;      // show the summary after generation
 extern bool ShowFltInfo;       // show the summary after filtering
 extern bool ProjModified;      // the plan changed since it was loaded or saved

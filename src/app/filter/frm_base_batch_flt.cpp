@@ -324,6 +324,7 @@ void TfrmBaseBatchFlt::ValidateClick() {
 }
 
 void TfrmBaseBatchFlt::BatchFilterClick() {
+    if (RefusedForeignList("批量过滤", this)) return;
     std::string msg;
     RunBatch(msg);
     ShowRunMessage(msg);

@@ -286,6 +286,7 @@ bool TfrmValidate26::RunLoop(const std::function<void(IProgress&)>& task, const 
 }
 
 void TfrmValidate26::btnOKClick() {
+    if (RefusedForeignList("二奖缩水校验", this)) return;
     const int page = pageFlt->currentIndex();
     if (page == kPageGroup162 && LineCount() == 0) {
         TShareFuncUi::ShowInfo(QStringLiteral("校验条件为空，请先设置校验条件！"), this);
@@ -347,6 +348,7 @@ QString TfrmValidate26::RangeFault(int page) const {
 }
 
 void TfrmValidate26::btnStatClick() {
+    if (RefusedForeignList("二奖缩水校验", this)) return;
     lvwStat->clear();
     std::vector<std::string> bets;
     std::vector<int32_t> counts;
@@ -370,6 +372,7 @@ void TfrmValidate26::btnStatClick() {
 }
 
 void TfrmValidate26::btnHisStatClick() {
+    if (RefusedForeignList("二奖缩水校验", this)) return;
     ShowIssueDraw(false);
     const std::string draw = lblKjResult->text().toStdString();
     if (draw.empty()) {

@@ -36,10 +36,6 @@ namespace vek {
 
 namespace {
 
-// The lottery the bets on the list belong to: they are read as its bets,
-// also when another lottery has been chosen since and they were kept.
-const TLotteryInfo& ListLottery() { return ResultLottery.LotteryID != 0 ? ResultLottery : CurLottery; }
-
 // The bet library of the list's own lottery when the list was kept across a
 // change of lottery (null otherwise): such bets are saved, sorted and
 // shuffled as the bets they are.
@@ -60,11 +56,7 @@ bool TfrmMainBase::ViewEmpty() const {
 QString TfrmMainBase::ShownCount() const { return lblResultCount->text(); }
 
 bool TfrmMainBase::RefusedForeignList(std::string_view action) {
-    if (ViewEmpty() || !FileExists(CurTZFile)) return false;
-    const std::string refusal = TResultEdit::ForeignListRefusal(ListLottery(), CurLottery, action);
-    if (refusal.empty()) return false;
-    TShareFuncUi::ShowWarning(Q(refusal), this);
-    return true;
+    return !ViewEmpty() && vek::RefusedForeignList(action, this);
 }
 
 int TfrmMainBase::CurrentPage() const {

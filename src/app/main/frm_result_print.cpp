@@ -272,7 +272,7 @@ void TfrmPrintBase::ShowSettings(const TPrintSettings& s) {
 
 TPrintContext TfrmPrintBase::Context() const {
     TPrintContext c;
-    c.Lottery = CurLottery;
+    c.Lottery = ListLottery();
     c.Issue = CurIssue;
     c.ChipCode = CurChipCode;
     return c;

@@ -140,6 +140,7 @@ void TfrmResultStat2::btnCloseClick() { reject(); }
 void TfrmResultStat2::Refresh() {
     const std::string name = Trim(pageStat->tabText(pageStat->currentIndex()).toStdString());
     if (TVekFunc::GetFeatureCode(name) <= 0) return;
+    if (RefusedForeignList("投注结果统计", this)) return;
     TWaitCursor wait;
     if (!FileExists(CurTZFile)) {
         TShareFuncUi::ShowWarning(Q(MissingFileText(CurTZFile, kResultEmptyWarning)), this);
@@ -398,6 +399,7 @@ bool TfrmResultStat::LoadEntries(TEntries& entries) {
         TShareFuncUi::ShowWarning(Q(MissingFileText(CurTZFile, kResultNoFileWarning)), this);
         return false;
     }
+    if (RefusedForeignList("投注结果统计", this)) return false;
     return true;
 }
 

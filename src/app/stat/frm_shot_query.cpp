@@ -255,11 +255,7 @@ void TfrmBaseShotQuery::ReopenGrid() {
 void TfrmBaseShotQuery::btnQueryClick() {
     QString message;
     // Bets of another lottery cannot win in this one's draw.
-    if (const std::string refusal = TResultEdit::ForeignListRefusal(ResultLottery, CurLottery, "中奖查询");
-        FileExists(CurTZFile) && !refusal.empty()) {
-        TShareFuncUi::ShowWarning(Q(refusal), this);
-        return;
-    }
+    if (RefusedForeignList("中奖查询", this)) return;
     if (!FileExists(CurTZFile)) {
         message = Q(MissingFileText(CurTZFile, kShotNoBetFile));
     } else {

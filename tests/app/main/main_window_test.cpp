@@ -41,6 +41,8 @@
 #include "app/common/window_hooks.h"
 #include "app/filter/frm_dll_flt_manage.h"
 #include "app/filter/frm_flt_base.h"
+#include "app/filter/frm_base_batch_flt.h"
+#include "app/filter/frm_validate26.h"
 #include "app/main/app_start.h"
 #include "app/main/fra_bit_chip.h"
 #include "app/main/fra_comm_flt.h"
@@ -805,6 +807,24 @@ void MainWindowTest::switchingLotteryTellsWhoseBetsAreListed() {
         QCOMPARE(ReadAll(CurTZFile), ssqBets);
         QCOMPARE(w->lblResultCount->text(), QStringLiteral("28"));
     }
+    // So do the windows that judge the list.
+    m_messages.clear();
+    WhenModal<TfrmBatchFlt>([](TfrmBatchFlt* dlg) {
+        Click(dlg->btnBatchFilter);
+        dlg->reject();
+    });
+    w->Action(QStringLiteral("actBatchFilter"))->trigger();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].startsWith(refusal.arg(QStringLiteral("批量过滤"))), qPrintable(m_messages[0]));
+    m_messages.clear();
+    WhenModal<TfrmValidate26>([](TfrmValidate26* dlg) {
+        Click(dlg->btnStat);
+        dlg->reject();
+    });
+    w->Action(QStringLiteral("actValidate26"))->trigger();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].startsWith(refusal.arg(QStringLiteral("二奖缩水校验"))), qPrintable(m_messages[0]));
+    QCOMPARE(ReadAll(CurTZFile), ssqBets);
 
     // Back to 双色球: its own bets, nothing to ask, nothing to refuse.
     m_messages.clear();

@@ -94,7 +94,7 @@ TfrmFltErrAssistant::TfrmFltErrAssistant(QWidget* parent, TdmLottery* dm) : Tfrm
     InfoLayout()->addLayout(bottom);
     SetCancelButton(btnClose);
 
-    SetHasRange(false);
+    SetReturnEnabled(btnReturn, false);
     connect(btnReturn, &QPushButton::clicked, this, [this] { accept(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
     connect(btnHelp, &QPushButton::clicked, this,
@@ -137,7 +137,7 @@ void TfrmFltErrAssistant::Run() {
     FillDrawGrid(draws);
     // Until this window's draws are replayed the labels hold no range of
     // it: 返回设置 must not hand a stale or empty one back.
-    SetHasRange(false);
+    SetReturnEnabled(btnReturn, false);
     if (draws.empty()) {
         m_assistant.Compute({});
         Chart1->ClearSeries();
@@ -182,12 +182,7 @@ void TfrmFltErrAssistant::Run() {
     }
     lblFltMin->setText(QString::number(m_assistant.ValueMin()));
     lblFltMax->setText(QString::number(m_assistant.ValueMax()));
-    SetHasRange(!m_assistant.IssueVals().empty());
-}
-
-void TfrmFltErrAssistant::SetHasRange(bool has) {
-    btnReturn->setEnabled(has);
-    btnReturn->setToolTip(has ? QString() : QStringLiteral("统计范围内没有可返回的数值"));
+    SetReturnEnabled(btnReturn, !m_assistant.IssueVals().empty());
 }
 
 void TfrmFltErrAssistant::FillDrawGrid(const std::vector<const TStatDraw*>& draws) {

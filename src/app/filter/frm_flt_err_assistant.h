@@ -64,7 +64,6 @@ private:
     void FillDrawGrid(const std::vector<const TStatDraw*>& draws);
     void SetTitle(const QString& title, const QString& caption);
     // 返回设置 only while the labels hold a range of this window's draws.
-    void SetHasRange(bool has);
 
     TFltErrAssistant m_assistant;
     int m_helpContext = 0;

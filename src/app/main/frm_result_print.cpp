@@ -407,7 +407,7 @@ bool TfrmPrintBase::BuildReport(QTextDocument& doc) {
     if (!FileExists(m_betFile) || !ReadChipFileInfo(m_betFile, info, &why)) {
         // A damaged file or a folder is named as such, not as no bets.
         TShareFuncUi::ShowWarning(
-            Q(FileExists(m_betFile) || IsFolder(m_betFile) ? MissingFileText(m_betFile, why) : kNoBets), this);
+            Q(MissingFileText(m_betFile, FileExists(m_betFile) ? why : std::string(kNoBets))), this);
         return false;
     }
     if (info.Header.RecordCount > kMaxPrintBets) {

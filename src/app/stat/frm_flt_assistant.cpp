@@ -163,8 +163,7 @@ void TfrmFltAssistant::ShowStat(int kind) {
 
 void TfrmFltAssistant::SetHasRange(bool has) {
     m_hasRange = has;
-    btnOneFltOk->setEnabled(has);
-    btnOneFltOk->setToolTip(has ? QString() : QStringLiteral("统计范围内没有可返回的数值"));
+    SetReturnEnabled(btnOneFltOk, has);
 }
 
 void TfrmFltAssistant::IssueRangeChanged() { RunGuarded([this] { Refresh(); }); }

@@ -392,4 +392,9 @@ void TfrmStat::btnSaveClick() {
         TShareFuncUi::ShowWarning(QStringLiteral("对不起，网页保存失败！\r\n") + name, this);
 }
 
+void TfrmStat::SetReturnEnabled(QPushButton* button, bool hasRange) {
+    button->setEnabled(hasRange);
+    button->setToolTip(hasRange ? QString() : QStringLiteral("统计范围内没有可返回的数值"));
+}
+
 }  // namespace vek

@@ -118,6 +118,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // An assistant's button that hands its range back to the condition:
+    // usable only while the window's range holds values to hand back.
+    static void SetReturnEnabled(QPushButton* button, bool hasRange);
     // Left of the panes, for a descendant's list of kinds (hidden while empty).
     QVBoxLayout* SideLayout() const { return m_side; }
     // Under the panes, for a descendant's legend.

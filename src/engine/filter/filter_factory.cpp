@@ -293,28 +293,13 @@ void TFilterFactoryBase::SaveToIni(TExtIniFile& ini) const {
 }
 
 void TFilterFactoryBase::SaveToFile(const std::string& fileName) const {
-    // The ini store saves after every key; working on a copy and renaming it
-    // at the end replaces the file with the whole set or not at all.
-    const std::string temp = TemporaryNameBeside(fileName, "save");
-    try {
-        if (FileExists(fileName)) WriteFileAtomic(temp, ReadFileBytes(fileName));
-        {
-            TExtIniFile ini(temp, kMaxPlanFileBytes);
-            if (ini.LoadFailed()) throw FileError("对不起，过滤设置文件保存失败！\r\n" + ini.LastError());
-            // One save at the end: a key at a time would write a set that
-            // holds tens of megabytes of media rows once per filter.
-            if (!ini.WriteTogether([&] { SaveToIni(ini); }))
-                throw FileError("对不起，过滤设置文件保存失败！\r\n" + ini.LastError());
-        }
-        try {
-            ReplaceDurably(temp, fileName);
-        } catch (const FileError&) {
-            throw FileError("对不起，过滤设置文件保存失败！" + fileName);
-        }
-    } catch (...) {
-        std::remove(temp.c_str());
-        throw;
-    }
+    TExtIniFile ini(fileName, kMaxPlanFileBytes);
+    if (ini.LoadFailed()) throw FileError("对不起，过滤设置文件保存失败！\r\n" + ini.LastError());
+    // One save at the end, through a temporary file renamed over the old
+    // one: the file holds the whole set or stays as it was, and a set that
+    // holds tens of megabytes of media rows is not written once per filter.
+    if (!ini.WriteTogether([&] { SaveToIni(ini); }))
+        throw FileError("对不起，过滤设置文件保存失败！\r\n" + ini.LastError());
 }
 
 void TFilterFactoryBase::LoadFromIni(const TExtIniFile& ini) {

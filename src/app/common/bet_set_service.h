@@ -20,6 +20,7 @@ class TFilterFactory;
 class TUnDoList;
 class TdmLottery;
 struct TFilterContext;
+struct TLotteryInfo;
 
 class IBetSet {
 public:
@@ -38,9 +39,10 @@ public:
     // A loop over the bet file behind the shared progress dialog; false when
     // the user cancelled.
     virtual bool RunEngineLoop(const std::function<void(IProgress&)>& task, const QString& info) = 0;
-    // After a window replaced the bet file behind an undo snapshot: page 1,
-    // fresh counts, 过滤恢复 enabled.
-    virtual void BetFileReplaced() = 0;
+    // After a window replaced the bet file behind an undo snapshot with bets
+    // of `whose`: the list is taken as that lottery's, page 1, fresh counts,
+    // 过滤恢复 enabled.
+    virtual void BetFileReplaced(const TLotteryInfo& whose) = 0;
     // Page `page` of a bet file (empty: the current one); with recount the
     // counters are read again from the current bet file.
     virtual void ShowResultPage(const std::string& file, int page, bool recount) = 0;

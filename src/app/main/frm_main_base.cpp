@@ -63,6 +63,7 @@
 #include "engine/filter/filter_factory.h"
 #include "engine/main/plan.h"
 #include "engine/main/system_settings.h"
+#include "engine/main/result_edit.h"
 
 namespace vek {
 
@@ -706,8 +707,10 @@ void TfrmMainBase::FirstShow() {
     LoadCurLottery();
     // The issue list is there before the last plan asks for its issue.
     ApplyLottery(CurLottery);
-    // A bet file left from before is taken as the current lottery's.
-    SetResultLottery(CurLottery);
+    // A bet file left from before (a run that did not end) is read as the
+    // bets of the lottery kept beside it, the current one when none is.
+    const int32_t kept = FileExists(CurTZFile) ? TResultEdit::KeptListLottery(CurTZFile) : 0;
+    SetResultLottery(kept != 0 ? LotteryOf(kept) : CurLottery);
     TPlanTarget target = PlanTarget();
     StorePanel(m_panel);
     ReadFilterArea();
@@ -720,6 +723,7 @@ void TfrmMainBase::FirstShow() {
     m_timer1->start();
     m_timer2->start();
     ShowResultPage(std::string(), 1, true);
+    ShowForeignListStatus();
 }
 
 void TfrmMainBase::Timer1Tick() {

@@ -74,7 +74,7 @@ public:
     bool RunFilter(std::string& message) override;
     void ShowResultPage(const std::string& file, int page, bool recount) override;
     bool RunEngineLoop(const std::function<void(IProgress&)>& task, const QString& info) override;
-    void BetFileReplaced() override;
+    void BetFileReplaced(const TLotteryInfo& whose) override;
     std::vector<int64_t> SelectedResultOrdinals() const override { return SelectedOrdinals(); }
     bool SetTotalTolerance(const QString& min, const QString& max) override;
     TFilterContext MakeFilterContext() override;
@@ -225,8 +225,27 @@ protected:
     QMenu* SystemMenu() const { return m_systemMenu; }
     QMenu* FilterMenu() const { return m_filterMenu; }
     QToolBar* MainToolBar() const { return m_toolBar; }
-    // The result view shows no bet (a single empty row).
+    // The result view shows no bet (a single empty row). It is a picture of
+    // the list: whether the list is empty or damaged is asked of the file
+    // (ReadListState).
     bool ViewEmpty() const;
+    // What the list's file says of itself now, read through the checked
+    // door: not there, damaged (the door's text), or how many bets and pages
+    // it holds. The header and the page on show are read, no more: an
+    // action's own reader finds damage further on.
+    struct TListState {
+        bool Present = false;  // a file (or a folder) is where the list belongs
+        std::string Damaged;   // not empty: the file cannot be read as bets
+        int64_t Bets = 0;
+        int Pages = 0;
+    };
+    TListState ReadListState() const;
+    // True, after saying so (the door's text, the status line, one count),
+    // when the list is damaged.
+    bool TellDamagedList(const TListState& list);
+    // The gate of an action that needs bets: false, after saying why, when
+    // the list is damaged (the door's text) or holds none (`emptyText`).
+    bool ListReady(std::string_view emptyText);
     // True, after saying so, when the list holds another lottery's bets
     // (kept across a change of lottery) whose rules differ from the current
     // one's: `action` would judge or add bets by the current rules.
@@ -296,6 +315,18 @@ private:
     // The lottery the listed bets belong to; the undo snapshots taken from
     // now on remember it, so 过滤恢复 brings it back with their bets.
     void SetResultLottery(const TLotteryInfo& lottery);
+    // The one step after anything replaced the list: whose bets it now holds
+    // is set (and kept beside it) before the page is read in that lottery's
+    // layout, and the counts are read again.
+    void ListReplaced(const TLotteryInfo& whose, int page = 1);
+    // The counters for a list that cannot be read: one count whatever the
+    // damage.
+    void ShowDamagedCounts();
+    // The status line while another lottery's list is shown.
+    void ShowForeignListStatus();
+    // The lottery of a kept id (an undo snapshot's, the one kept beside the
+    // list); the list's own when the id is 0 or no longer known.
+    TLotteryInfo LotteryOf(int32_t id) const;
 
     // Result panel commands.
     void ResultContextMenu(const QPoint& pos);

@@ -471,7 +471,11 @@ void TfrmMainBase::FilterClick() {
 bool TfrmMainBase::RunFilter(std::string& message) {
     message.clear();
     if (!m_filterFactory) return false;
-    if (!FileExists(CurTZFile) || ViewEmpty()) {
+    // Whether there are bets to judge is the file's to say: a damaged list is
+    // told as damaged, aloud, whatever ShowFltInfo says.
+    const TListState list = ReadListState();
+    if (TellDamagedList(list)) return false;
+    if (list.Pages == 0) {
         message = MissingFileText(CurTZFile, TFilterPass::kNoBetsRun);
         return false;
     }

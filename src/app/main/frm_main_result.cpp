@@ -56,7 +56,55 @@ bool TfrmMainBase::ViewEmpty() const {
 QString TfrmMainBase::ShownCount() const { return lblResultCount->text(); }
 
 bool TfrmMainBase::RefusedForeignList(std::string_view action) {
-    return !ViewEmpty() && vek::RefusedForeignList(action, this);
+    // An empty list holds nobody's bets; a damaged one is told as damaged.
+    const TListState list = ReadListState();
+    return list.Damaged.empty() && list.Pages > 0 && vek::RefusedForeignList(action, this);
+}
+
+TfrmMainBase::TListState TfrmMainBase::ReadListState() const {
+    TListState s;
+    if (!m_resultLib || (!FileExists(CurTZFile) && !IsFolder(CurTZFile))) return s;
+    s.Present = true;
+    const TResultCounts c = TResultEdit::ReadCounts(*m_resultLib, CurTZFile);
+    if (!c.Damaged.empty()) {
+        s.Damaged = c.Damaged;
+        return s;
+    }
+    s.Bets = c.TotalBets;
+    s.Pages = c.PageCount;
+    if (s.Pages == 0) return s;
+    // A sound header says nothing of the records: the page on show is read
+    // as the list's own lottery's bets, as the view reads it.
+    try {
+        const auto foreign = ForeignListLib(*m_resultLib);
+        TResultEdit::ReadPage(foreign ? *foreign : *m_resultLib, CurTZFile, std::clamp(CurrentPage(), 1, s.Pages));
+    } catch (const FileError& e) {
+        s.Damaged = e.what();
+    }
+    return s;
+}
+
+bool TfrmMainBase::TellDamagedList(const TListState& list) {
+    if (list.Damaged.empty()) return false;
+    m_resultModel->SetPage(TResultPage{});
+    ShowDamagedCounts();
+    SetListStatus(QStringLiteral("投注结果文件已损坏"));
+    m_damagedWarned = Q(list.Damaged);
+    TShareFuncUi::ShowWarning(m_damagedWarned, this);
+    return true;
+}
+
+bool TfrmMainBase::ListReady(std::string_view emptyText) {
+    const TListState list = ReadListState();
+    if (TellDamagedList(list)) return false;
+    if (list.Pages > 0) return true;
+    TShareFuncUi::ShowWarning(Q(MissingFileText(CurTZFile, emptyText)), this);
+    return false;
+}
+
+void TfrmMainBase::ShowDamagedCounts() {
+    lblResultCount->setText(QStringLiteral("0"));
+    lblTotalPage->setText(QStringLiteral("0"));
 }
 
 int TfrmMainBase::CurrentPage() const {
@@ -92,6 +140,7 @@ void TfrmMainBase::ShowResultPage(const std::string& file, int page, bool recoun
         const QString told = m_damagedWarned;
         if (recount) RefreshCounts();
         if (m_damagedWarned.isEmpty()) m_damagedWarned = told;
+        ShowDamagedCounts();
         ReportDamagedFile(e.what());
     } catch (const std::exception&) {
         // A page that cannot be read leaves the view as it was; the counts
@@ -103,12 +152,13 @@ void TfrmMainBase::ShowResultPage(const std::string& file, int page, bool recoun
 void TfrmMainBase::RefreshCounts() {
     if (!m_resultLib) return;
     const TResultCounts c = TResultEdit::ReadCounts(*m_resultLib, CurTZFile);
-    lblResultCount->setText(QString::number(c.TotalBets));
-    lblTotalPage->setText(QString::number(c.PageCount));
     if (c.Damaged.empty()) {
+        lblResultCount->setText(QString::number(c.TotalBets));
+        lblTotalPage->setText(QString::number(c.PageCount));
         m_damagedWarned.clear();
         return;
     }
+    ShowDamagedCounts();
     ReportDamagedFile(c.Damaged);
 }
 
@@ -136,20 +186,49 @@ void TfrmMainBase::ClearListStatus() {
 void TfrmMainBase::SetResultLottery(const TLotteryInfo& lottery) {
     ResultLottery = lottery;
     if (m_undo) m_undo->SetTag(lottery.LotteryID);
+    // Kept beside the list for a start after a crash; a list whose lottery
+    // cannot be kept is still read right for the rest of this run.
+    try {
+        TResultEdit::KeepListLottery(CurTZFile, lottery.LotteryID);
+    } catch (const std::exception&) {
+    }
+}
+
+void TfrmMainBase::ListReplaced(const TLotteryInfo& whose, int page) {
+    SetResultLottery(whose);
+    ShowResultPage(std::string(), page, true);
+}
+
+void TfrmMainBase::ShowForeignListStatus() {
+    if (ResultLottery.LotteryID != 0 && ResultLottery.LotteryID != CurLottery.LotteryID && m_damagedWarned.isEmpty())
+        SetListStatus(Q(TResultEdit::ForeignListStatus(ResultLottery)));
+}
+
+TLotteryInfo TfrmMainBase::LotteryOf(int32_t id) const {
+    if (id == 0 || id == ResultLottery.LotteryID) return ListLottery();
+    if (id == CurLottery.LotteryID) return CurLottery;
+    TLotteryInfo info;
+    if (m_dm) m_dm->GetLotteryInfo(id, info);
+    return info.LotteryID == id ? info : ListLottery();
 }
 
 void TfrmMainBase::ListAfterLotteryChange() {
-    const bool listed = FileExists(CurTZFile) && !ViewEmpty();
+    const TListState list = ReadListState();
+    const bool listed = list.Pages > 0;
     if (!listed || ResultLottery.LotteryID == 0 || ResultLottery.LotteryID == CurLottery.LotteryID) {
-        // Nothing of another lottery on show (or its own lottery is back).
+        // Nothing of another lottery on show (or its own lottery is back):
+        // the list is read again, in its own lottery's layout.
         if (!listed) SetResultLottery(CurLottery);
+        ShowResultPage(std::string(), 1, true);
         ClearListStatus();
+        if (!m_damagedWarned.isEmpty()) SetListStatus(QStringLiteral("投注结果文件已损坏"));
         return;
     }
-    const QString question = Q(TResultEdit::SwitchQuestion(ResultLottery, CurLottery, lblResultCount->text().toLongLong()));
+    const QString question = Q(TResultEdit::SwitchQuestion(ResultLottery, CurLottery, list.Bets));
     if (TShareFuncUi::AskQuestion(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this) !=
         QMessageBox::Yes) {
-        SetListStatus(Q(TResultEdit::ForeignListStatus(ResultLottery)));
+        ShowResultPage(std::string(), 1, true);
+        ShowForeignListStatus();
         return;
     }
     try {
@@ -161,15 +240,14 @@ void TfrmMainBase::ListAfterLotteryChange() {
         TShareFuncUi::ShowWarning(Q(e.what()), this);
         return;
     }
-    SetResultLottery(CurLottery);
     m_resultModel->Clear();
     stpChip->clear();
-    ShowResultPage(std::string(), 1, true);
+    ListReplaced(CurLottery);
 }
 
-void TfrmMainBase::BetFileReplaced() {
+void TfrmMainBase::BetFileReplaced(const TLotteryInfo& whose) {
     SetUndoEnabled(true);
-    ShowResultPage(std::string(), 1, true);
+    ListReplaced(whose);
 }
 
 void TfrmMainBase::PageClick(int tag) {
@@ -211,8 +289,7 @@ void TfrmMainBase::ChipClick() {
             },
             QStringLiteral("正在进行投注操作，请稍等..."));
         if (out.ShowPage) {
-            ShowResultPage(std::string(), 1, true);
-            SetResultLottery(CurLottery);
+            ListReplaced(CurLottery);
             SetListStatus(QStringLiteral("投注完毕"));
         }
         if (!out.Status.empty()) stpChip->setText(Q(out.Status));
@@ -237,16 +314,10 @@ void TfrmMainBase::UndoClick() {
         more = m_undo->Undo();
         // The bets back may be another lottery's (cleared after a switch):
         // they are read as that lottery's.
-        const int32_t made = m_undo->RestoredTag();
-        if (made != 0 && made != ResultLottery.LotteryID && m_dm) {
-            TLotteryInfo info;
-            m_dm->GetLotteryInfo(made, info);
-            if (info.LotteryID == made) SetResultLottery(info);
-        }
-        ShowResultPage(std::string(), 1, true);
+        ListReplaced(LotteryOf(m_undo->RestoredTag()));
         if (ResultLottery.LotteryID != 0 && ResultLottery.LotteryID != CurLottery.LotteryID)
-            SetListStatus(Q(TResultEdit::ForeignListStatus(ResultLottery)));
-        else
+            ShowForeignListStatus();
+        else if (m_damagedWarned.isEmpty())
             SetListStatus(QStringLiteral("已恢复上一步的投注结果"));
     } catch (const std::exception&) {
         TShareFuncUi::ShowWarning(QStringLiteral("打开文件失败！\r\n文件格式错误或文件已损坏！"), this);
@@ -275,7 +346,11 @@ void TfrmMainBase::UpdateResultButtons() {
 
 void TfrmMainBase::ResultContextMenu(const QPoint& pos) {
     const QModelIndex index = lstResult->indexAt(pos);
-    if (!index.isValid() || ViewEmpty()) return;
+    if (!index.isValid()) return;
+    if (ViewEmpty()) {
+        TellDamagedList(ReadListState());
+        return;
+    }
     if (lstResult->selectionModel()->selectedRows().size() <= 1)
         lstResult->setCurrentIndex(m_resultModel->index(index.row(), 1));
     const TResultRow* r = m_resultModel->Row(index.row());
@@ -288,7 +363,12 @@ void TfrmMainBase::ResultContextMenu(const QPoint& pos) {
 void TfrmMainBase::ChipEditClick() {
     const QModelIndex cur = lstResult->currentIndex();
     const TResultRow* r = cur.isValid() ? m_resultModel->Row(cur.row()) : nullptr;
-    if (!r || r->Text.size() <= 3 || !m_resultLib) return;
+    if (!m_resultLib) return;
+    // An empty view may be a list that cannot be read: the file says which.
+    if (!r || r->Text.size() <= 3) {
+        TellDamagedList(ReadListState());
+        return;
+    }
     if (RefusedForeignList("投注编辑")) return;
     const TResultRow row = *r;
     const std::string stored = StripPlus(row.Text);
@@ -310,7 +390,10 @@ void TfrmMainBase::ChipEditClick() {
 }
 
 void TfrmMainBase::ChipDeleteClick() {
-    if (ViewEmpty()) return;
+    if (ViewEmpty()) {
+        TellDamagedList(ReadListState());
+        return;
+    }
     const std::vector<int64_t> ordinals = SelectedOrdinals();
     if (ordinals.empty()) return;
     const int page = CurrentPage();
@@ -328,6 +411,7 @@ void TfrmMainBase::ChipDeleteClick() {
 
 void TfrmMainBase::ChipAddClick() {
     if (!m_resultLib) return;
+    if (TellDamagedList(ReadListState())) return;
     if (RefusedForeignList("添加投注")) return;
     if (!FileExists(CurTZFile)) {
         TShareFuncUi::ShowWarning(Q(MissingFileText(CurTZFile, TResultEdit::kNoResult)), this);
@@ -355,7 +439,10 @@ void TfrmMainBase::ChipAddClick() {
 }
 
 void TfrmMainBase::CopyClick() {
-    if (ViewEmpty()) return;
+    if (ViewEmpty()) {
+        TellDamagedList(ReadListState());
+        return;
+    }
     QModelIndexList rows = lstResult->selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     std::vector<std::string> texts;
@@ -376,14 +463,20 @@ void TfrmMainBase::ClearResultClick() {
         m_chip->ClearResultFile();
     }
     lblTotalPage->setText(QStringLiteral("0"));
+    // An empty list is the current lottery's.
+    SetResultLottery(CurLottery);
+    m_damagedWarned.clear();
 }
 
 void TfrmMainBase::ShrinkClick(int tag) {
     if (!m_chip) return;
     m_chip->SetCurTZFile(CurTZFile);
     TResultOutcome out;
-    const std::string shown = ShownCount().toStdString();
-    const bool empty = ViewEmpty() || !FileExists(CurTZFile);
+    // Whether there are bets to reduce is the file's to say, not the view's.
+    const TListState list = ReadListState();
+    if (TellDamagedList(list)) return;
+    const std::string shown = std::to_string(list.Bets);
+    const bool empty = list.Pages == 0;
     if (RefusedForeignList("投注结果缩水")) return;
     if (empty) {
         out = TResultEdit::Shrink(*m_chip, tag, CurTZFile, true, shown, m_undo.get());
@@ -467,13 +560,11 @@ void TfrmMainBase::LoadResultClick(bool append) {
         return;
     }
     SetUndoEnabled(true);
-    if (!append) {
-        // The bets loaded are taken as the current lottery's; the line about
-        // the last generation no longer describes them.
-        SetResultLottery(CurLottery);
-        stpChip->clear();
-    }
-    ShowResultPage(std::string(), 1, true);
+    // The bets loaded are taken as the current lottery's; the line about the
+    // last generation no longer describes them. Appended ones join the
+    // list's own.
+    if (!append) stpChip->clear();
+    ListReplaced(append ? ListLottery() : CurLottery);
 }
 
 void TfrmMainBase::SaveResultClick() {

@@ -151,6 +151,6 @@ void TfrmRandSelectBase::StartClick() {
 TfrmRandSelect::TfrmRandSelect(TfrmMainBase& main, QWidget* parent)
     : TfrmRandSelectBase(main.ResultLib(), CurTZFile, UnDoList, parent), m_main(main) {}
 
-void TfrmRandSelect::SelectionDone() { m_main.BetFileReplaced(); }
+void TfrmRandSelect::SelectionDone() { m_main.BetFileReplaced(ListLottery()); }
 
 }  // namespace vek

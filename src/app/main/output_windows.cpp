@@ -30,7 +30,7 @@ void RegisterOutputWindows() {
         if (!main) return;
         TfrmAllInOne dlg(*main, main);
         dlg.exec();
-        if (dlg.Returned()) main->BetFileReplaced();
+        if (dlg.Returned()) main->BetFileReplaced(CurLottery);
     });
     RegisterActionWindow(QStringLiteral("actRandSelect"), [](QWidget* mainWindow, int) {
         auto* main = qobject_cast<TfrmMainBase*>(mainWindow);

@@ -677,6 +677,33 @@ std::string TResultEdit::ForeignListRefusal(const TLotteryInfo& made, const TLot
            made.LotteryName + "”。";
 }
 
+namespace {
+
+std::string ListLotteryFile(const std::string& curTZFile) { return curTZFile + ".lot"; }
+
+}  // namespace
+
+void TResultEdit::KeepListLottery(const std::string& curTZFile, int32_t lotteryID) {
+    const std::string file = ListLotteryFile(curTZFile);
+    if (lotteryID == 0) {
+        std::remove(file.c_str());
+        return;
+    }
+    WriteFileAtomic(file, std::to_string(lotteryID) + "\r\n");
+}
+
+int32_t TResultEdit::KeptListLottery(const std::string& curTZFile) {
+    const std::string file = ListLotteryFile(curTZFile);
+    if (!FileExists(file)) return 0;
+    try {
+        const std::string text = ReadFileBytes(file, 64);
+        const auto id = ParseInt(std::string_view(text).substr(0, text.find_first_of("\r\n")));
+        return id && *id > 0 ? *id : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 std::string TResultEdit::SwitchQuestion(const TLotteryInfo& made, const TLotteryInfo& next, int64_t bets) {
     return "当前列出的 " + std::to_string(bets) + " 注是“" + made.LotteryName + "”的投注结果，不属于“" +
            next.LotteryName + "”。\r\n\r\n是否清空投注结果，开始“" + next.LotteryName +

@@ -176,6 +176,15 @@ public:
     static std::string ForeignListStatus(const TLotteryInfo& made) {
         return "投注结果属于" + made.LotteryName;
     }
+    // Whose bets the list holds is kept in a small file beside it (the
+    // list's name + ".lot", a "~" work file like the list), written whenever
+    // the list is replaced, so that a list found at start after a crash is
+    // read as its own lottery's bets. Throws FileError when it cannot be
+    // written; `lotteryID` 0 removes it.
+    static void KeepListLottery(const std::string& curTZFile, int32_t lotteryID);
+    // The lottery kept beside the list; 0 when none is kept (or the file is
+    // not one this program wrote).
+    static int32_t KeptListLottery(const std::string& curTZFile);
 
     // --- the generator ------------------------------------------------------------
     // 投注结果缩水 (tag 1..3 = 中N保N-1 .. -3): after an undo snapshot the

@@ -46,6 +46,7 @@
 #include "app/main/app_start.h"
 #include "app/main/fra_bit_chip.h"
 #include "app/main/fra_comm_flt.h"
+#include "app/main/frm_all_in_one.h"
 #include "app/main/frm_chip_mode_set.h"
 #include "app/main/frm_lottery_select.h"
 #include "app/main/frm_main.h"
@@ -120,6 +121,8 @@ private slots:
     void aFolderInPlaceOfTheBetFileIsCalledAFolder();
     void aHistoryRowUnderALotteryWithoutDrawsRefusesThePass();
     void aRefusedDeleteLeavesUndoAsItWas();
+    void everyActionNamesADamagedList();
+    void whateverReplacesTheListSaysWhoseBetsItHolds();
 
 private:
     // 选择彩票 → the lottery named `name`.
@@ -1538,5 +1541,207 @@ void MainWindowTest::aRefusedDeleteLeavesUndoAsItWas() {
     QVERIFY(!undo->isEnabled());
 }
 
-QTEST_MAIN(MainWindowTest)
+
 #include "main_window_test.moc"
+
+// A list damaged four ways (a power cut's zeroed block, a header claiming
+// fewer or more records than there are, a file cut mid-record): 过滤,
+// 中N保N-1缩水, 投注编辑, 删除 and 添加投注 name the damage in the door's own
+// text, none calls the list empty, no file changes, and the list shows one
+// count whatever the damage. A start over such a list does the same.
+void MainWindowTest::everyActionNamesADamagedList() {
+    std::string damagedAtStart;
+    QString toldAtStart;
+    {
+        TProgramRun run;
+        TfrmMain* w = StartRun(run);
+        QVERIFY(w);
+        PickNumbers(w, 1, 10);
+        Click(w->btnChip);
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("210"));
+        TickSumRow(w, QStringLiteral("K|YYYYYYY:号码和值:20-40"));
+        const std::string sound = ReadAll(CurTZFile);
+        const TChipFileHeader header = TChipFileHeader::Decode(sound.data());
+        const auto withCounts = [&](int32_t records) {
+            std::string b = sound;
+            TChipFileHeader h = header;
+            h.TotalBets = h.RecordCount = records;
+            h.Encode(b.data());
+            return b;
+        };
+        std::string zeroed = sound;
+        std::fill(zeroed.begin() + 64, zeroed.begin() + 128, '\0');
+        const struct {
+            const char* name;
+            std::string bytes;
+        } damages[] = {
+            {"zeroed block", zeroed},
+            {"header says fewer", withCounts(100)},
+            {"header says more", withCounts(300)},
+            {"cut mid-record", sound.substr(0, TChipFileHeader::kSize + 100 * header.RecordSize + 5)},
+        };
+        const QStringList actions = {QStringLiteral("过滤"), QStringLiteral("actResultShrink1"),
+                                     QStringLiteral("actChipEdit"), QStringLiteral("actChipDeleteSelect"),
+                                     QStringLiteral("actChipAdd")};
+        for (const auto& d : damages) {
+            WriteFileAtomic(CurTZFile, d.bytes);
+            // The page read again, as a page turn does: the damage is told.
+            m_messages.clear();
+            w->edtCurPage->setText(QStringLiteral("1"));
+            Click(w->btnJumpPage);
+            QVERIFY2(m_messages.size() == 1, d.name);
+            const QString door = m_messages[0];
+            QVERIFY2(!door.contains(QStringLiteral("请先进行投注操作")), qPrintable(door));
+            QCOMPARE(w->lblResultCount->text(), QStringLiteral("0"));
+            QCOMPARE(w->lblTotalPage->text(), QStringLiteral("0"));
+            QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果文件已损坏"));
+            for (const QString& action : actions) {
+                m_messages.clear();
+                if (action == QStringLiteral("过滤")) {
+                    Click(w->btnFilter);
+                } else {
+                    w->Action(action)->setEnabled(true);
+                    w->Action(action)->trigger();
+                }
+                QVERIFY2(m_messages == QStringList{door},
+                         qPrintable(QString::fromUtf8(d.name) + QStringLiteral(" / ") + action + QStringLiteral(": ") +
+                                    m_messages.join('|')));
+                QVERIFY2(ReadAll(CurTZFile) == d.bytes, qPrintable(action));
+                QCOMPARE(w->lblResultCount->text(), QStringLiteral("0"));
+                QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果文件已损坏"));
+            }
+        }
+        damagedAtStart = zeroed;
+    }
+    // A start over the zeroed list: told once, one count, and 过滤 names it.
+    WriteFile(m_folder + "/~CurTZ.vek", damagedAtStart);
+    m_messages.clear();
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QTRY_VERIFY(!m_messages.isEmpty());
+    toldAtStart = m_messages.last();
+    QVERIFY2(toldAtStart.contains(QStringLiteral("零字节")), qPrintable(toldAtStart));
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("0"));
+    QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果文件已损坏"));
+    m_messages.clear();
+    Click(w->btnFilter);
+    QCOMPARE(m_messages, QStringList{toldAtStart});
+}
+
+// Whatever replaces the list says whose bets it now holds, in the same step:
+// 合并投注 → 返回投注 and 投注 under 大乐透 over a kept 双色球 list give 大乐透
+// lists, read and judged as such; and a kept list found at the next start
+// after a run that did not end is read as its own lottery's.
+void MainWindowTest::whateverReplacesTheListSaysWhoseBetsItHolds() {
+    const auto keepSsqListUnderDlt = [this](TfrmMain* w) {
+        const QString text = m_dir->path() + QStringLiteral("/three.txt");
+        WriteFile(text.toStdString(),
+                  "01 02 03 04 05 06 + 07\r\n02 03 04 05 06 07 + 08\r\n03 04 05 06 07 08 + 09\r\n");
+        WhenModal<QFileDialog>([text](QFileDialog* d) {
+            d->selectFile(text);
+            static_cast<QDialog*>(d)->accept();
+        });
+        w->Action(QStringLiteral("actLoadResult"))->trigger();
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
+        m_answer = QMessageBox::No;
+        ChooseLottery(w, QStringLiteral("大乐透"));
+        QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果属于双色球"));
+    };
+    const QString filtered = QStringLiteral("过滤完毕");
+    {
+        TProgramRun run;
+        TfrmMain* w = StartRun(run);
+        QVERIFY(w);
+        keepSsqListUnderDlt(w);
+
+        // 合并投注 of 大乐透 bets, 返回投注: a 大乐透 list.
+        const std::string dlt = m_dir->path().toStdString() + "/dlt.txt";
+        WriteFile(dlt, "01 02 03 04 05 + 01 02\r\n02 03 04 05 06 + 03 04\r\n");
+        bool returned = false;
+        WhenModal<TfrmAllInOne>([&](TfrmAllInOne* dlg) {
+            WhenModal<QFileDialog>([dlt](QFileDialog* d) {
+                d->selectFile(QString::fromStdString(dlt));
+                static_cast<QDialog*>(d)->accept();
+            });
+            Click(dlg->btnAdd);
+            Click(dlg->btnMerge);
+            Click(dlg->btnReturn);
+            returned = true;
+        });
+        m_messages.clear();
+        w->Action(QStringLiteral("actResultUnite"))->trigger();
+        QTRY_VERIFY(returned);
+        QVERIFY2(m_messages.isEmpty() || !m_messages.join('|').contains(QStringLiteral("不是")),
+                 qPrintable(m_messages.join('|')));
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("2"));
+        QCOMPARE(ResultText(w, 0), QStringLiteral("01 02 03 04 05 + 01 02"));
+        QVERIFY(w->stpInfo->text() != QStringLiteral("投注结果文件已损坏"));
+        TickSumRow(w, QStringLiteral("K|YYYYY:号码和值:15-16"));
+        m_messages.clear();
+        ShowFltInfo = false;
+        Click(w->btnFilter);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+        QCOMPARE(w->stpInfo->text(), filtered);
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("1"));
+    }
+    {
+        ResetGlobals();
+        TProgramRun run;
+        TfrmMain* w = StartRun(run);
+        QVERIFY(w);
+        ChooseLottery(w, QStringLiteral("双色球"));
+        keepSsqListUnderDlt(w);
+        // 投注 of 大乐透 bets over it: the new page is read as 大乐透's.
+        m_messages.clear();
+        PickNumbers(w, 1, 6);
+        Click(w->btnChip);
+        QVERIFY2(!m_messages.join('|').contains(QStringLiteral("不是")), qPrintable(m_messages.join('|')));
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("6"));
+        QCOMPARE(ResultText(w, 0), QStringLiteral("01 02 03 04 05"));
+        QCOMPARE(w->stpInfo->text(), QStringLiteral("投注完毕"));
+
+        // Back to a kept 双色球 list, then a run that does not end: the
+        // list and what is kept beside it stay as a crash leaves them.
+        ChooseLottery(w, QStringLiteral("双色球"));
+        keepSsqListUnderDlt(w);
+    }
+    // The normal end above removed the work files; a crash would have left
+    // them, so they are put back as they were at the end.
+    const std::string list = m_folder + "/~CurTZ.vek";
+    {
+        ResetGlobals();
+        TProgramRun run;
+        TfrmMain* w = StartRun(run);
+        QVERIFY(w);
+        ChooseLottery(w, QStringLiteral("双色球"));
+        keepSsqListUnderDlt(w);
+        const std::string bets = ReadAll(list), kept = ReadAll(list + ".lot");
+        QVERIFY(!kept.empty());
+        w->SaveCurLottery();
+        run.End();
+        WriteFile(list, bets);
+        WriteFile(list + ".lot", kept);
+    }
+    ResetGlobals();
+    m_messages.clear();
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QCOMPARE(w->lblLotteryName->text(), QStringLiteral("大乐透"));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
+    QCOMPARE(ResultText(w, 0), QStringLiteral("01 02 03 04 05 06 + 07"));
+    QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果属于双色球"));
+    // Back to 双色球: its own list, shown and judged.
+    ChooseLottery(w, QStringLiteral("双色球"));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    QCOMPARE(ResultText(w, 2), QStringLiteral("03 04 05 06 07 08 + 09"));
+    TickSumRow(w, QStringLiteral("K|YYYYYYY:号码和值:20-25"));
+    ShowFltInfo = false;
+    Click(w->btnFilter);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    QCOMPARE(w->stpInfo->text(), filtered);
+}
+
+QTEST_MAIN(MainWindowTest)

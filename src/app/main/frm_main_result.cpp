@@ -214,6 +214,13 @@ TLotteryInfo TfrmMainBase::LotteryOf(int32_t id) const {
 
 void TfrmMainBase::ListAfterLotteryChange() {
     const TListState list = ReadListState();
+    if (!list.Damaged.empty()) {
+        // Whose bets a list that cannot be read holds is not asked about: it
+        // is told as damaged, and keeps its lottery for 过滤恢复 and a switch
+        // back.
+        ShowResultPage(std::string(), 1, true);
+        return;
+    }
     const bool listed = list.Pages > 0;
     if (!listed || ResultLottery.LotteryID == 0 || ResultLottery.LotteryID == CurLottery.LotteryID) {
         // Nothing of another lottery on show (or its own lottery is back):

@@ -135,6 +135,10 @@ private:
         });
         w->Action(QStringLiteral("actFileLotteryType"))->trigger();
     }
+    // The 210 bets of six numbers of 01-10, generated as a user does.
+    static void Generate210(TfrmMain* w) {
+        Generate210(w);
+    }
     static QCheckBox* SumRow(TfrmMain* w) {
         ShowFilterTab(w, TFilterTab::AdvancedA);
         return w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt3"));
@@ -710,9 +714,7 @@ void MainWindowTest::settingsWithoutBetsKeepTheList() {
     TProgramRun run;
     TfrmMain* w = StartRun(run);
     QVERIFY(w);
-    PickNumbers(w, 1, 10);
-    Click(w->btnChip);
-    QCOMPARE(w->lblResultCount->text(), QStringLiteral("210"));
+    Generate210(w);
     TickSumRow(w, QStringLiteral("K|YYYYYYY:号码和值:20-40"));
     Click(w->btnFilter);
     const QString kept = w->lblResultCount->text();
@@ -931,9 +933,7 @@ void MainWindowTest::aDamagedListIsNeitherSavedNorReordered() {
     TProgramRun run;
     TfrmMain* w = StartRun(run);
     QVERIFY(w);
-    PickNumbers(w, 1, 10);
-    Click(w->btnChip);
-    QCOMPARE(w->lblResultCount->text(), QStringLiteral("210"));
+    Generate210(w);
     ZeroBlockOf(CurTZFile);
     const std::string bytes = ReadAll(CurTZFile);
     const QString named = QStringLiteral("第 2 注投注格式错误：01 02 03 04 05（记录含零字节，文件已损坏）");
@@ -1556,9 +1556,7 @@ void MainWindowTest::everyActionNamesADamagedList() {
         TProgramRun run;
         TfrmMain* w = StartRun(run);
         QVERIFY(w);
-        PickNumbers(w, 1, 10);
-        Click(w->btnChip);
-        QCOMPARE(w->lblResultCount->text(), QStringLiteral("210"));
+        Generate210(w);
         TickSumRow(w, QStringLiteral("K|YYYYYYY:号码和值:20-40"));
         const std::string sound = ReadAll(CurTZFile);
         const TChipFileHeader header = TChipFileHeader::Decode(sound.data());

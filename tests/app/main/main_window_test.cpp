@@ -137,7 +137,9 @@ private:
     }
     // The 210 bets of six numbers of 01-10, generated as a user does.
     static void Generate210(TfrmMain* w) {
-        Generate210(w);
+        PickNumbers(w, 1, 10);
+        Click(w->btnChip);
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("210"));
     }
     static QCheckBox* SumRow(TfrmMain* w) {
         ShowFilterTab(w, TFilterTab::AdvancedA);

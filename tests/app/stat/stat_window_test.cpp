@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -292,6 +293,9 @@ void StatWindowTest::distributionCountsTheBackNumbersByThemselves() {
     QCOMPARE(counts(QStringLiteral("基码出号次数"), "#FF0000"), front);
     QCOMPARE(page.count(QStringLiteral("★")), 60);
     QCOMPARE(page.count(QStringLiteral("●")), 150);
+    // The picture shows the back numbers' columns and the two count rows.
+    w->webStat->horizontalScrollBar()->setValue(w->webStat->horizontalScrollBar()->maximum());
+    w->webStat->verticalScrollBar()->setValue(w->webStat->verticalScrollBar()->maximum());
     Shot(w, QStringLiteral("stat-window-distribution-dlt.png"));
 }
 

@@ -40,11 +40,29 @@ void TfraKjSingle::ApplyNumberRange(const TLotBaseRule& rule) {
     TLotBaseRule shown = rule;
     shown.CodeCount = std::clamp(rule.KjBaseCodeCount + rule.KjSpecCodeCount, 0, kPositions);
     TfraChipSingle::ApplyNumberRange(shown);
+    QStringList specials{QStringLiteral("**")};
+    const TLotBaseRule& zone = m_ownSpecialRange ? m_specialRange : rule;
+    for (int n = zone.CodeMin; n <= zone.CodeMax; ++n) specials << QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
     for (int i = 0; i < kPositions; ++i) {
         const bool special = i >= rule.KjBaseCodeCount;
         if (BitLabels[i]) BitLabels[i]->setText(special ? QStringLiteral("特别码") : QStringLiteral("号码 %1").arg(i + 1));
         SetTag(ChipCombos[i], special ? kSpecialTag : 0);
+        if (!special || !ChipCombos[i] || i >= shown.CodeCount) continue;
+        ChipCombos[i]->clear();
+        ChipCombos[i]->addItems(specials);
+        ChipCombos[i]->setCurrentIndex(0);
     }
+}
+
+void TfraKjSingle::SetSpecialRange(const TLotBaseRule& rule) {
+    m_ownSpecialRange = true;
+    m_specialRange = rule;
+}
+
+void TfraKjSingle::ApplyLotteryRange(const TLotteryInfo& lottery) {
+    const bool secondZone = lottery.HasZoneB && lottery.BCount > 0;
+    SetSpecialRange(secondZone ? lottery.ZoneB : lottery.ZoneA);
+    ApplyNumberRange(lottery.ZoneA);
 }
 
 // ---------------------------------------------------------------------------
@@ -343,7 +361,7 @@ TfrmShotQuery::TfrmShotQuery(QWidget* parent) : TfrmBaseShotQuery(parent) {
     fraKjSingle1->setObjectName(QStringLiteral("fraKjSingle1"));
     grpDraw->layout()->addWidget(fraKjSingle1);
     fraKjSingle1->BindControls();
-    fraKjSingle1->ApplyNumberRange(CurLottery.ZoneA);
+    fraKjSingle1->ApplyLotteryRange(CurLottery);
     FormCreate();
     // Keyboard order: the choices, the draw, then the buttons and the list.
     std::vector<QWidget*> order = {cbxFW, cbxIssue, btnComplexInput};

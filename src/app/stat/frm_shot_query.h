@@ -34,8 +34,20 @@ public:
 
     // Positions 1 to KjBaseCodeCount + KjSpecCodeCount of the zone's rule;
     // those beyond the base numbers are special positions (" + " before
-    // them in the draw text).
+    // them in the draw text). The base positions offer the rule's numbers,
+    // the special ones those of SetSpecialRange (the rule's own until then).
     void ApplyNumberRange(const TLotBaseRule& rule) override;
+    // The numbers the special positions offer from the next ApplyNumberRange
+    // on.
+    void SetSpecialRange(const TLotBaseRule& rule);
+    // The draw of the lottery: its first zone's positions, the special ones
+    // offering the second zone's numbers where the lottery draws its special
+    // numbers there (大乐透's back numbers 01-12), else the first zone's.
+    void ApplyLotteryRange(const TLotteryInfo& lottery);
+
+private:
+    bool m_ownSpecialRange = false;
+    TLotBaseRule m_specialRange;
 };
 
 // The winners as the grid shows them: 注号, 投注结果, 中奖类型, 中奖金额.

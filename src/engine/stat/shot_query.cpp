@@ -97,10 +97,71 @@ struct DrawSpec {
     ZoneParse Z;
 };
 
+// The numbers of a draw text, base and special apart, each number or "**"
+// as its two characters.
+struct DrawTokens {
+    std::vector<std::string_view> Base, Special;
+    bool HasPlus = false;
+};
+
+bool IsDrawBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
+
+// Reads a draw as the entry writes it: the base numbers, then "+" and the
+// special numbers. The entry puts " + " before every special position, so a
+// draw with two special numbers reads "… + 04 + 10": every "+" after the
+// first separates special numbers. A "+" with no number after it, or a
+// special part without base numbers, is no draw. False for anything else
+// than two-digit numbers, "**", blanks and such "+".
+bool ReadDrawTokens(std::string_view t, DrawTokens& d) {
+    d = DrawTokens();
+    bool wanting = false;  // a "+" read, its number not yet
+    size_t i = 0;
+    const size_t n = t.size();
+    while (i < n) {
+        const char c = t[i];
+        if (IsDrawBlank(c)) {
+            ++i;
+            continue;
+        }
+        if (c == '+') {
+            if (wanting || d.Base.empty()) return false;
+            d.HasPlus = true;
+            wanting = true;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n) return false;
+        const char e = t[i + 1];
+        const bool wild = c == '*' && e == '*';
+        const bool number = c >= '0' && c <= '9' && e >= '0' && e <= '9';
+        if (!wild && !number) return false;
+        (d.HasPlus ? d.Special : d.Base).push_back(t.substr(i, 2));
+        wanting = false;
+        i += 2;
+        if (i < n && !IsDrawBlank(t[i]) && t[i] != '+') return false;
+    }
+    return !wanting && !d.Base.empty();
+}
+
+void AddDrawToken(std::string_view token, uint64_t& bits, int& count, int& wild) {
+    ++count;
+    if (token == "**") {
+        ++wild;
+        return;
+    }
+    const int v = (token[0] - '0') * 10 + (token[1] - '0');
+    if (v < 64) bits |= uint64_t{1} << v;
+}
+
+std::string DrawFormatError(std::string_view draw) { return "对不起，开奖号码格式错误：" + std::string(draw); }
+
 DrawSpec ParseDraw(std::string_view draw) {
+    DrawTokens t;
+    if (!ReadDrawTokens(draw, t)) throw ConversionError(DrawFormatError(draw));
     DrawSpec d;
-    if (!ParseZones(draw, d.Z) || d.Z.FrontCount == 0)
-        throw ConversionError("对不起，开奖号码格式错误：" + std::string(draw));
+    for (const std::string_view k : t.Base) AddDrawToken(k, d.Z.Front, d.Z.FrontCount, d.Z.FrontWild);
+    for (const std::string_view k : t.Special) AddDrawToken(k, d.Z.Back, d.Z.BackCount, d.Z.BackWild);
+    d.Z.HasPlus = t.HasPlus;
     return d;
 }
 
@@ -432,24 +493,26 @@ std::string TShotQuery::GetWinHitText(std::string_view draw, std::string_view be
 }
 
 std::string TShotQuery::CheckDraw(std::string_view draw, const TLotteryInfo& lottery) {
-    const size_t plus = draw.find('+');
-    const std::string_view parts[2] = {draw.substr(0, plus),
-                                       plus == std::string_view::npos ? std::string_view() : draw.substr(plus + 1)};
+    DrawTokens t;
+    if (!ReadDrawTokens(draw, t)) {
+        // Nothing at all is no draw yet rather than a draw written wrongly.
+        const bool blank = std::all_of(draw.begin(), draw.end(), IsDrawBlank);
+        return blank ? std::string(kShotNoDraw) : DrawFormatError(draw);
+    }
+    // With no number given every bet would hit every position.
+    const auto wild = [](std::string_view k) { return k == "**"; };
+    if (std::all_of(t.Base.begin(), t.Base.end(), wild) && std::all_of(t.Special.begin(), t.Special.end(), wild))
+        return std::string(kShotNoDraw);
     const bool oneZone = !(lottery.HasZoneB && lottery.BCount > 0);
-    std::vector<std::string> seen[2];
+    const std::vector<std::string_view>* parts[2] = {&t.Base, &t.Special};
+    std::vector<std::string_view> seen[2];
     for (int p = 0; p < 2; ++p) {
-        size_t pos = 0;
-        const std::string_view s = parts[p];
-        while (pos < s.size()) {
-            while (pos < s.size() && s[pos] == ' ') ++pos;
-            size_t end = pos;
-            while (end < s.size() && s[end] != ' ') ++end;
-            const std::string token(s.substr(pos, end - pos));
-            pos = end;
-            if (token.empty() || token == "**") continue;
+        for (const std::string_view token : *parts[p]) {
+            if (wild(token)) continue;
             const bool again = std::find(seen[p].begin(), seen[p].end(), token) != seen[p].end() ||
                                (p == 1 && oneZone && std::find(seen[0].begin(), seen[0].end(), token) != seen[0].end());
-            if (again) return "对不起，开奖号码 " + token + " 出现了不止一次，这不是一个可能的开奖结果，请重新输入！";
+            if (again)
+                return "对不起，开奖号码 " + std::string(token) + " 出现了不止一次，这不是一个可能的开奖结果，请重新输入！";
             seen[p].push_back(token);
         }
     }

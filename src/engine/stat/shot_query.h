@@ -119,12 +119,16 @@ public:
     static void EnableGrades(TArrWinMod& grades, std::string_view selected, bool all);
 
     // The hit text of one bet against a draw text. Throws ConversionError
-    // when the draw text is not numbers (or "**") in the bet-text form.
+    // when the draw text is not numbers (or "**") in the bet-text form, the
+    // special numbers after "+" (one "+" before each, or one for all).
     static std::string GetWinHitText(std::string_view draw, std::string_view bet, const TLotteryInfo& lottery);
-    // Empty when the draw text can be a real draw; else the message naming
-    // the number drawn more than once (within the base numbers, within the
-    // special ones, or a special number that is also a base number when both
-    // come from the first zone). "**" stands for any number.
+    // Empty when the draw text can be a real draw; else the refusal: the
+    // text is no draw text (kShotNoDraw when it is empty), it gives no
+    // number at all (every position "**", kShotNoDraw), or a number is drawn
+    // more than once (within the base numbers, within the special ones, or a
+    // special number that is also a base number when both come from the
+    // first zone). "**" stands for any number. Special numbers follow a "+"
+    // each or share one ("… + 04 + 10", "… + 04 10").
     static std::string CheckDraw(std::string_view draw, const TLotteryInfo& lottery);
     // Whether one of the "|" alternatives of `patterns`, trimmed, equals the
     // hit text.
@@ -184,6 +188,7 @@ public:
 
 inline constexpr std::string_view kShotNoBetFile = "对不起，请先进行投注操作！";
 inline constexpr std::string_view kShotNoGrades = "对不起，兑奖模板错误或丢失，无法执行中奖查询！";
+inline constexpr std::string_view kShotNoDraw = "对不起，还没有开奖号码，请先选择开奖期号或输入开奖号码！";
 inline constexpr std::string_view kShotNothingFound = "本次查询没有找到符合您的查询条件的投注！";
 inline constexpr std::string_view kShotAllGrades = "所有奖项";
 

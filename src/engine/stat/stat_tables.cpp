@@ -150,13 +150,22 @@ std::string BuildRegular(int kind, const TStatHistory& h, const std::vector<cons
 
 // ------------------------------------------------------------ kind 5
 
+// A lottery with a second zone draws its special numbers there: they get
+// columns of their own over that zone's numbers, since a back number equal to
+// a front number of the same draw is a hit of each zone. A lottery whose
+// special number comes from the first zone marks it among the base numbers.
 std::string BuildDistribution(const TStatHistory& h, const std::vector<const TStatDraw*>& draws) {
-    const int codeMax = std::min(h.Lottery().ZoneA.CodeMax, 60);
+    const TLotteryInfo& lot = h.Lottery();
+    const int codeMax = std::min(lot.ZoneA.CodeMax, 60);
+    const bool secondZone = lot.HasZoneB && lot.BCount > 0;
+    const int backMax = secondZone ? std::min(lot.ZoneB.CodeMax, 60) : 0;
     std::vector<std::string> head = {"期号", "开奖结果"};
     for (int n = 1; n <= codeMax; ++n) head.push_back(Code2(n));
+    for (int n = 1; n <= backMax; ++n) head.push_back(std::string("<font color=\"") + kBlue + "\">" + Code2(n) + "</font>");
     const std::string headRow = HeadRow(head);
     std::array<int, 61> dots{}, stars{};
     bool lastHadSpecial = false;
+    const std::string star = TdCenter("<font color=\"#0000FF\">★</font>");
 
     std::string html = headRow;
     for (const TStatDraw* d : draws) {
@@ -172,8 +181,16 @@ std::string BuildDistribution(const TStatHistory& h, const std::vector<const TSt
             if (drawn & bit) {
                 html += TdCenter("<font color=\"#FF0000\">●</font>");
                 ++dots[static_cast<size_t>(n)];
-            } else if (special & bit) {
-                html += TdCenter("<font color=\"#0000FF\">★</font>");
+            } else if (!secondZone && (special & bit)) {
+                html += star;
+                ++stars[static_cast<size_t>(n)];
+            } else {
+                html += TdCenter("&nbsp;");
+            }
+        }
+        for (int n = 1; n <= backMax; ++n) {
+            if (special & (uint64_t{1} << n)) {
+                html += star;
                 ++stars[static_cast<size_t>(n)];
             } else {
                 html += TdCenter("&nbsp;");
@@ -181,13 +198,18 @@ std::string BuildDistribution(const TStatHistory& h, const std::vector<const TSt
         }
         html += "</tr>\n";
     }
+    const auto blank = [](int columns) {
+        return columns > 0 ? "<td colspan=\"" + std::to_string(columns) + "\">&nbsp;</td>" : std::string();
+    };
     html += headRow;
     html += "<tr><td align=\"center\" colspan=\"2\">基码出号次数</td>";
     for (int n = 1; n <= codeMax; ++n) html += TdColor(kRed, std::to_string(dots[static_cast<size_t>(n)]));
-    html += "</tr>\n";
+    html += blank(backMax) + "</tr>\n";
     if (lastHadSpecial) {
         html += "<tr><td align=\"center\" colspan=\"2\">特码出号次数</td>";
-        for (int n = 1; n <= codeMax; ++n) html += TdColor(kBlue, std::to_string(stars[static_cast<size_t>(n)]));
+        const int starMax = secondZone ? backMax : codeMax;
+        if (secondZone) html += blank(codeMax);
+        for (int n = 1; n <= starMax; ++n) html += TdColor(kBlue, std::to_string(stars[static_cast<size_t>(n)]));
         html += "</tr>\n";
     }
     return html;

@@ -142,6 +142,7 @@ private slots:
 
     void winQueryListsWinnersPerGrade();
     void winQueryRefusalsAndDrawSources();
+    void winQueryOfALotteryWithTwoSpecialNumbers();
     void resultDistributionByFeatureAndPositions();
     void distributionOfManyValuesAndOfNoBets();
     void codeCountsAndCombinations();
@@ -176,12 +177,15 @@ void ResultQueryTest::winQueryListsWinnersPerGrade() {
         QCOMPARE(dlg->cbxFW->itemText(0), QStringLiteral("所有奖项"));
         QCOMPARE(dlg->cbxFW->itemText(6), QStringLiteral("六等奖"));
         QVERIFY(dlg->btnQuery->isEnabled());
-        // Six base numbers and the special number, each offering ** and 01-33.
+        // Six base numbers offering ** and 01-33, and the special number
+        // offering the blue balls' ** and 01-16.
         auto& combos = dlg->fraKjSingle1->ChipCombos;
         for (int i = 0; i < 7; ++i) QVERIFY(!combos[i]->isHidden());
         QVERIFY(combos[7]->isHidden());
         QCOMPARE(dlg->fraKjSingle1->BitLabels[6]->text(), QStringLiteral("特别码"));
-        QCOMPARE(combos[6]->count(), 34);
+        QCOMPARE(combos[5]->count(), 34);
+        QCOMPARE(combos[6]->count(), 17);
+        QCOMPARE(combos[6]->itemText(16), QStringLiteral("16"));
         QCOMPARE(combos[0]->currentText(), QStringLiteral("**"));
         // The draw picker is there.
         QVERIFY(dlg->btnComplexInput->isEnabled());
@@ -455,6 +459,147 @@ void ResultQueryTest::winQueryRefusalsAndDrawSources() {
     PressF3(w);
     QVERIFY(seen);
     QCOMPARE(m_messages, QStringList{QStringLiteral("对不起，兑奖模板错误或丢失，无法执行中奖查询！")});
+}
+
+// 大乐透 draws two back numbers, each in a 特别码 box of its own, so the
+// draw entry writes "… + 04 + 10". Bets built on its real draw 2026107 hit
+// each (front, back) pair once.
+void ResultQueryTest::winQueryOfALotteryWithTwoSpecialNumbers() {
+    std::filesystem::create_directories(m_folder);
+    WriteFileAtomic(m_folder + "/vek.ini", "[SYSTEM]\r\nCurLotteryID=2\r\n");
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QCOMPARE(CurLottery.LotteryID, 2);
+    const std::string issue = "2026107";
+    QCOMPARE(TShotQuery::DrawOfIssue(*dmLottery, 2, issue), std::string("02 05 07 14 22 + 04 10"));
+    const std::vector<int> front = {2, 5, 7, 14, 22}, back = {4, 10};
+    const std::vector<int> frontMiss = {1, 3, 4, 6, 8}, backMiss = {1, 2};
+    auto codes = [](std::vector<int> nums) {
+        std::sort(nums.begin(), nums.end());
+        QStringList out;
+        for (int n : nums) out << QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        return out.join(QLatin1Char(' '));
+    };
+    TStrArrayChip bets;
+    QStringList hits;
+    for (int h = 0; h <= 5; ++h) {
+        for (int b = 0; b <= 2; ++b) {
+            std::vector<int> f(front.begin(), front.begin() + h), k(back.begin(), back.begin() + b);
+            f.insert(f.end(), frontMiss.begin(), frontMiss.begin() + (5 - h));
+            k.insert(k.end(), backMiss.begin(), backMiss.begin() + (2 - b));
+            bets.push_back((codes(f) + QStringLiteral(" + ") + codes(k)).toStdString());
+            hits << QStringLiteral("%1+%2").arg(h).arg(b);
+        }
+    }
+    const TVekResult lib(CurLottery);
+    std::filesystem::create_directories(std::filesystem::path(CurTZFile).parent_path());
+    QVERIFY(lib.SaveBets(CurTZFile, bets, 2));
+    const QMap<QString, QString> grade = {
+        {QStringLiteral("5+2"), QStringLiteral("一等奖")}, {QStringLiteral("5+1"), QStringLiteral("二等奖")},
+        {QStringLiteral("5+0"), QStringLiteral("三等奖")}, {QStringLiteral("4+2"), QStringLiteral("四等奖")},
+        {QStringLiteral("4+1"), QStringLiteral("五等奖")}, {QStringLiteral("3+2"), QStringLiteral("六等奖")},
+        {QStringLiteral("4+0"), QStringLiteral("七等奖")}, {QStringLiteral("3+1"), QStringLiteral("八等奖")},
+        {QStringLiteral("2+2"), QStringLiteral("八等奖")}, {QStringLiteral("3+0"), QStringLiteral("九等奖")},
+        {QStringLiteral("2+1"), QStringLiteral("九等奖")}, {QStringLiteral("1+2"), QStringLiteral("九等奖")},
+        {QStringLiteral("0+2"), QStringLiteral("九等奖")}};
+    auto choose = [](QComboBox* box, const QString& text) {
+        const int at = box->findText(text, Qt::MatchExactly);
+        QVERIFY2(at >= 0, qPrintable(text));
+        box->setCurrentIndex(at);
+    };
+
+    bool seen = false;
+    WhenModal<TfrmShotQuery>([&](TfrmShotQuery* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+        seen = true;
+        auto& boxes = dlg->fraKjSingle1->ChipCombos;
+        // Five front boxes offering 01-35, two 特别码 boxes offering the back
+        // zone's 01-12; all at "**".
+        for (int i = 0; i < 8; ++i) QCOMPARE(boxes[i]->isHidden(), i >= 7);
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(boxes[i]->currentText(), QStringLiteral("**"));
+            QCOMPARE(dlg->fraKjSingle1->BitLabels[i]->text(),
+                     i < 5 ? QStringLiteral("号码 %1").arg(i + 1) : QStringLiteral("特别码"));
+            QCOMPARE(boxes[i]->count(), i < 5 ? 36 : 13);
+            QCOMPARE(boxes[i]->itemText(boxes[i]->count() - 1), i < 5 ? QStringLiteral("35") : QStringLiteral("12"));
+        }
+
+        // Nothing chosen yet: no draw to query, and nothing is listed.
+        m_messages.clear();
+        test::ClickWidget(dlg->btnQuery);
+        QCOMPARE(m_messages, QStringList{QString::fromUtf8(kShotNoDraw.data(), kShotNoDraw.size())});
+        QCOMPARE(m_icons.last(), QMessageBox::Warning);
+        QCOMPARE(dlg->DBGrid1->model()->rowCount(), 0);
+
+        // A draw typed into the boxes.
+        const QStringList typed = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
+                                   QStringLiteral("04"), QStringLiteral("20"), QStringLiteral("06"),
+                                   QStringLiteral("11")};
+        for (int i = 0; i < 7; ++i) choose(boxes[i], typed[i]);
+        QString shown;
+        dlg->GetDrawText(shown);
+        QCOMPARE(shown, QStringLiteral("01 02 03 04 20 + 06 + 11"));
+        m_messages.clear();
+        test::ClickWidget(dlg->btnQuery);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_icons.last(), QMessageBox::Information);
+        QVERIFY2(m_messages[0].startsWith(QStringLiteral("本次查询")), qPrintable(m_messages[0]));
+
+        // The issue chosen from its list: its draw in the boxes, every bet
+        // under the grade of its hits.
+        const int at = dlg->cbxIssue->findText(QString::fromStdString(issue));
+        QVERIFY(at >= 0);
+        if (dlg->cbxIssue->currentIndex() == at) dlg->cbxIssue->setCurrentIndex(at + 1);
+        dlg->cbxIssue->setCurrentIndex(at);
+        QStringList inBoxes;
+        for (int i = 0; i < 7; ++i) inBoxes << boxes[i]->currentText();
+        QCOMPARE(inBoxes.join(QLatin1Char(' ')), QStringLiteral("02 05 07 14 22 04 10"));
+        dlg->GetDrawText(shown);
+        QCOMPARE(shown, QStringLiteral("02 05 07 14 22 + 04 + 10"));
+        m_messages.clear();
+        test::ClickWidget(dlg->btnQuery);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("本次查询结果如下：\r\n\r\n"
+                                                        "一等奖  1 个，共 0 元\r\n二等奖  1 个，共 0 元\r\n"
+                                                        "三等奖  1 个，共 10000 元\r\n四等奖  1 个，共 3000 元\r\n"
+                                                        "五等奖  1 个，共 300 元\r\n六等奖  1 个，共 200 元\r\n"
+                                                        "七等奖  1 个，共 100 元\r\n八等奖  2 个，共 30 元\r\n"
+                                                        "九等奖  4 个，共 20 元\r\n")});
+        const QAbstractItemModel* grid = dlg->DBGrid1->model();
+        QCOMPARE(grid->rowCount(), grade.size());
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const int bet = grid->index(r, 0).data().toInt();
+            QVERIFY(bet >= 1 && bet <= hits.size());
+            QCOMPARE(grid->index(r, 1).data().toString().toStdString(), bets[static_cast<size_t>(bet - 1)]);
+            QCOMPARE(grid->index(r, 2).data().toString(), grade.value(hits[bet - 1]));
+        }
+
+        // "**" in some positions stays a wildcard: the second back box at
+        // "**" makes every 5+1 a 5+2 as well.
+        choose(boxes[6], QStringLiteral("**"));
+        test::ClickWidget(dlg->btnQuery);
+        QVERIFY2(m_messages.last().contains(QStringLiteral("一等奖  2 个，共 0 元")), qPrintable(m_messages.last()));
+        dlg->btnClose->click();
+    });
+    PressF3(w);
+    QVERIFY(seen);
+
+    // The draw of the last query comes back into its boxes, and is queried
+    // as it was.
+    seen = false;
+    WhenModal<TfrmShotQuery>([&](TfrmShotQuery* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+        seen = true;
+        QString shown;
+        dlg->GetDrawText(shown);
+        QCOMPARE(shown, QStringLiteral("02 05 07 14 22 + 04 + **"));
+        m_messages.clear();
+        test::ClickWidget(dlg->btnQuery);
+        QVERIFY2(m_messages.last().contains(QStringLiteral("一等奖  2 个，共 0 元")), qPrintable(m_messages.last()));
+        dlg->btnClose->click();
+    });
+    w->Action(QStringLiteral("actQueryWinResult"))->trigger();
+    QVERIFY(seen);
 }
 
 void ResultQueryTest::resultDistributionByFeatureAndPositions() {

@@ -19,6 +19,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -27,6 +29,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -41,6 +44,7 @@
 #include "app/stat/frm_stat_set.h"
 #include "app/stat/stat_chart.h"
 #include "app/stat/stat_html_view.h"
+#include "engine/common/file_util.h"
 #include "engine/data/dm_lottery.h"
 #include "engine/data/sqlite_db.h"
 #include "engine/stat/chart_engine.h"
@@ -92,6 +96,7 @@ private slots:
     void opensOnTheIssuesBeforeTheCurrentOne();
     void issueKeysNarrowWidenAndMove();
     void historyTablesRender();
+    void distributionCountsTheBackNumbersByThemselves();
     void wholeHistoryTableReadsAndPrintsInParts();
     void countChartFollowsTheEngine();
     void chartSavesAsBitmapAndPrintsToPdf();
@@ -234,6 +239,64 @@ void StatWindowTest::historyTablesRender() {
     QVERIFY(!w->ChartShown());
     QVERIFY(w->webStat->toPlainText().contains(QStringLiteral("33")));
     QCOMPARE(w->webStat->PartCount(), 1);
+}
+
+// 大乐透's 开奖号码分布图 as a 统计表 over 2026077-2026106: the back numbers
+// have the columns 01-12 of their own, and "特码出号次数" counts each of
+// them over the draws, also where a back number is a front number of the
+// same draw.
+void StatWindowTest::distributionCountsTheBackNumbersByThemselves() {
+    std::filesystem::create_directories(m_folder);
+    WriteFileAtomic(m_folder + "/vek.ini", "[SYSTEM]\r\nCurLotteryID=2\r\n");
+    TProgramRun run;
+    TfrmKJStat* w = OpenFromMenu(run);
+    QVERIFY(w);
+    QCOMPARE(CurLottery.LotteryID, 2);
+    const QString from = QStringLiteral("2026077"), to = QStringLiteral("2026106");
+    w->cbxIssueMax->setCurrentIndex(w->cbxIssueMax->findText(to));
+    w->cbxIssueMin->setCurrentIndex(w->cbxIssueMin->findText(from));
+    QTest::mouseClick(w->btnQuery, Qt::LeftButton);
+    ClickGroupItem(w, "actCommCodeMap");
+    QTest::mouseClick(w->btnHtmlTable, Qt::LeftButton);
+    QCOMPARE(w->StatKind(), 5);
+    QVERIFY(!w->ChartShown());
+    const QStringList issues = WindowIssues(w);
+    QCOMPARE(issues.size(), 30);
+    QCOMPARE(issues.first(), from);
+    const QString page = ReadText(TfrmStat::PageFile());
+    QCOMPARE(RowsWithIssues(page, issues), 30);
+
+    // The counts the draws give, read from the history.
+    TArrIssue draws;
+    dmLottery->LoadIssues(2, from.toStdString(), to.toStdString(), draws);
+    QCOMPARE(static_cast<int>(draws.size()), 30);
+    QList<int> back(12, 0), front(35, 0);
+    for (const TLotIssueInfo& d : draws) {
+        for (const QString& n : QString::fromStdString(d.ResultA2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            ++back[n.toInt() - 1];
+        for (const QString& n : QString::fromStdString(d.ResultA1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            ++front[n.toInt() - 1];
+    }
+    // As the draws hold them: 04 five times, 07 eight, 09 ten, 10 twice
+    // (a front number as well in 2026087 and 2026093), 11 four times.
+    QCOMPARE((QList<int>{back[3], back[6], back[8], back[9], back[10]}), (QList<int>{5, 8, 10, 2, 4}));
+
+    auto counts = [&](const QString& title, const char* colour) {
+        const qsizetype at = page.indexOf(QStringLiteral(">") + title + QStringLiteral("<"));
+        const QString row = at < 0 ? QString() : page.mid(at, page.indexOf(QStringLiteral("</tr>"), at) - at);
+        QList<int> out;
+        const QRegularExpression cell(QStringLiteral("<font color=\"%1\">(\\d+)</font>").arg(QLatin1String(colour)));
+        for (auto it = cell.globalMatch(row); it.hasNext();) out << it.next().captured(1).toInt();
+        return out;
+    };
+    QCOMPARE(counts(QStringLiteral("特码出号次数"), "#0000FF"), back);
+    QCOMPARE(counts(QStringLiteral("基码出号次数"), "#FF0000"), front);
+    QCOMPARE(page.count(QStringLiteral("★")), 60);
+    QCOMPARE(page.count(QStringLiteral("●")), 150);
+    // The picture shows the back numbers' columns and the two count rows.
+    w->webStat->horizontalScrollBar()->setValue(w->webStat->horizontalScrollBar()->maximum());
+    w->webStat->verticalScrollBar()->setValue(w->webStat->verticalScrollBar()->maximum());
+    Shot(w, QStringLiteral("stat-window-distribution-dlt.png"));
 }
 
 void StatWindowTest::wholeHistoryTableReadsAndPrintsInParts() {

@@ -12,6 +12,7 @@
 #include "engine/common/errors.h"
 #include "engine/common/progress.h"
 #include "engine/common/text_codec.h"
+#include "engine/data/sqlite_db.h"
 #include "stat_test_util.h"
 
 namespace vek {
@@ -31,6 +32,16 @@ std::string Codes(std::vector<int> nums) {
         s += buf;
     }
     return s;
+}
+
+// A lottery drawing three back numbers, as a user may define one.
+TLotteryInfo ThreeBack() {
+    TLotteryInfo lot = Dlt();
+    lot.LotteryID = 100001;
+    lot.BCount = 3;
+    lot.ZoneA.KjSpecCodeCount = 3;
+    lot.ZoneB.CodeCount = lot.ZoneB.KjBaseCodeCount = 3;
+    return lot;
 }
 
 std::vector<int> Numbers(std::string_view text) {
@@ -60,11 +71,19 @@ TEST(ShotQuery, HitTextCountsEachZoneAgainstItsOwnZone) {
         {Dlt(), "01 02 03 04 05 + ** **", "01 02 03 06 07 + 01 02", "3+2"},
         {Qlc(), "01 02 03 04 05 06 07 + 08", "01 02 03 04 05 06 08", "6+1"},  // the special from the same zone
         {Qlc(), "01 02 03 04 05 06 07 + 08", "01 02 03 04 05 06 07", "7+0"},
+        // The draw entry puts " + " before each special position.
+        {Dlt(), "02 05 07 14 22 + 04 + 10", "02 05 07 14 22 + 04 10", "5+2"},
+        {Dlt(), "02 05 07 14 22 + 04 + 10", "02 05 07 14 23 + 10 12", "4+1"},
+        {Dlt(), "02 05 07 14 22 + 04 + 10", "01 03 04 10 11 + 01 02", "0+0"},  // front 04 and 10 are no back hits
+        {Dlt(), "01 02 03 04 05 + ** + 07", "01 02 03 06 07 + 01 02", "3+1"},
+        {Dlt(), "01 02 03 04 05+06+07", "01 02 03 04 05 + 06 07", "5+2"},
+        {ThreeBack(), "01 02 03 04 05 + 06 + 07 + 08", "01 02 03 04 05 + 06 08 09", "5+2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TShotQuery::GetWinHitText(c.draw, c.bet, c.lot), c.hit) << c.draw << " / " << c.bet;
-    EXPECT_THROW(TShotQuery::GetWinHitText("01 0x 03", "01 02 03", Ssq()), ConversionError);
-    EXPECT_THROW(TShotQuery::GetWinHitText("", "01 02 03", Ssq()), ConversionError);
+    for (const char* draw : {"01 0x 03", "", "01 02 03 04 05 + + 06", "01 02 03 04 05 + 06 +", "+ 06 07",
+                             "01 02 03 04 05 ++ 06", "01 02 03 04 05 + 06 + + 07", "01 02 03 04 05 + 06 7"})
+        EXPECT_THROW(TShotQuery::GetWinHitText(draw, "01 02 03 04 05 + 06 07", Dlt()), ConversionError) << draw;
 }
 
 TEST(ShotQuery, ImpossibleDrawsAreNamed) {
@@ -80,6 +99,13 @@ TEST(ShotQuery, ImpossibleDrawsAreNamed) {
         {Dlt(), "01 02 03 04 05 + 07 07", "07"},
         {Qlc(), "01 02 03 04 05 06 07 + 07", "07"},  // the special comes from the same numbers
         {Qlc(), "01 02 03 04 05 06 07 + 08", ""},
+        // Special numbers each after its own "+", as the draw entry writes them.
+        {Dlt(), "02 05 07 14 22 + 04 + 10", ""},
+        {Dlt(), "01 02 03 04 10 + 04 + 10", ""},  // the back zone is a zone of its own
+        {Dlt(), "01 02 03 04 05 + 07 + 07", "07"},
+        {Dlt(), "** ** ** ** 05 + ** + **", ""},  // one number given is enough
+        {Dlt(), "** ** ** ** ** + ** + 11", ""},
+        {ThreeBack(), "01 02 03 04 05 + 06 + 07 + 06", "06"},
     };
     for (const auto& c : cases) {
         const std::string why = TShotQuery::CheckDraw(c.Draw, c.Lot);
@@ -89,6 +115,14 @@ TEST(ShotQuery, ImpossibleDrawsAreNamed) {
             EXPECT_NE(why.find(std::string(" ") + c.Repeated + " "), std::string::npos) << c.Draw << " " << why;
         }
     }
+    // No number at all: every bet would hit every position.
+    for (const char* draw : {"** ** ** ** ** + ** + **", "** ** ** ** **", "", "   "})
+        EXPECT_EQ(TShotQuery::CheckDraw(draw, Dlt()), kShotNoDraw) << draw;
+    EXPECT_EQ(TShotQuery::CheckDraw("** ** ** ** ** ** + **", Ssq()), kShotNoDraw);
+    EXPECT_EQ(kShotNoDraw, "对不起，还没有开奖号码，请先选择开奖期号或输入开奖号码！");
+    // A text that is no draw is named as such before anything is read.
+    for (const char* draw : {"01 02 03 04 05 + + 06", "01 02 03 04 05 + 06 +", "01 0x 03 04 05 + 06 + 07"})
+        EXPECT_EQ(TShotQuery::CheckDraw(draw, Dlt()), std::string("对不起，开奖号码格式错误：") + draw);
 }
 
 TEST(ShotQuery, PatternsMatchWholeAlternatives) {
@@ -158,6 +192,14 @@ protected:
         TShotQueryResult result;
         const std::string message = TShotQuery::RunQuery(*dm, file, draw, grades, lot, nullptr, &result);
         EXPECT_EQ(stattest::ReadAll(file), before);  // the bet file is never rewritten
+        // The draw as the draw entry writes it, " + " before each special
+        // number, finds the same winners.
+        std::string entry = a1;
+        for (const int n : back) entry += " + " + Codes({n});
+        EXPECT_EQ(TShotQuery::CheckDraw(entry, lot), "");
+        TShotQueryResult fromEntry;
+        EXPECT_EQ(TShotQuery::RunQuery(*dm, file, entry, grades, lot, nullptr, &fromEntry), message);
+        EXPECT_EQ(fromEntry.Rows().size(), result.Rows().size());
 
         const std::vector<TShotQueryRow> rows = result.Rows();
         std::map<int64_t, std::string> found;
@@ -189,6 +231,40 @@ TEST_F(RealDraws, Dlt) {
     Check(2, {{"5+2", "一等奖"}, {"5+1", "二等奖"}, {"5+0", "三等奖"}, {"4+2", "四等奖"}, {"4+1", "五等奖"},
               {"3+2", "六等奖"}, {"4+0", "七等奖"}, {"3+1", "八等奖"}, {"2+2", "八等奖"}, {"3+0", "九等奖"},
               {"2+1", "九等奖"}, {"1+2", "九等奖"}, {"0+2", "九等奖"}});
+}
+
+// Every stored draw of every lottery drawing two or more special numbers,
+// written as the draw entry writes it, reads with all its numbers.
+TEST_F(RealDraws, EveryDrawWithSeveralSpecialNumbersReadsAsTheEntryWritesIt) {
+    std::vector<int> lotteries;
+    {
+        auto st = dm->conShare().Prepare(
+            "SELECT i.LotteryID FROM LotteryInfo i JOIN LotteryRule r ON r.RuleID = i.RuleIDA "
+            "WHERE r.KjSpecCodeCount >= 2 ORDER BY i.LotteryID");
+        while (st.Step()) lotteries.push_back(static_cast<int>(st.Int(0)));
+    }
+    ASSERT_NE(std::find(lotteries.begin(), lotteries.end(), 2), lotteries.end());  // 大乐透
+    for (const int id : lotteries) {
+        TLotteryInfo lot;
+        dm->GetLotteryInfo(id, lot);
+        TArrIssue draws;
+        dm->LoadIssues(id, "0", "9999999", draws);
+        int read = 0;
+        for (const TLotIssueInfo& d : draws) {
+            const std::string a1 = Trim(d.ResultA1), a2 = Trim(d.ResultA2);
+            if (a1.empty()) continue;
+            const std::vector<int> special = Numbers(a2);
+            ASSERT_EQ(static_cast<int>(special.size()), lot.ZoneA.KjSpecCodeCount) << d.Issue;
+            std::string entry = a1;
+            for (const int n : special) entry += " + " + Codes({n});
+            ASSERT_EQ(TShotQuery::CheckDraw(entry, lot), "") << entry;
+            const std::string all =
+                std::to_string(lot.ZoneA.KjBaseCodeCount) + "+" + std::to_string(lot.ZoneA.KjSpecCodeCount);
+            ASSERT_EQ(TShotQuery::GetWinHitText(entry, a1 + " + " + a2, lot), all) << entry;
+            ++read;
+        }
+        EXPECT_GT(read, 2000) << id;
+    }
 }
 
 TEST_F(RealDraws, OneGradeSummaryAndSavedText) {

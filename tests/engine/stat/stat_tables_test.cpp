@@ -99,18 +99,66 @@ TEST(StatTables, RemainderTable) {
     EXPECT_TRUE(Rows(20, h).empty());  // no remainders modulo 0
 }
 
+// The counts of a summary row ("基码出号次数" or "特码出号次数") in column
+// order; "-" for a cell spanning columns without a count.
+std::vector<std::string> SummaryCells(const std::string& rows, const std::string& title) {
+    std::vector<std::string> out;
+    const size_t at = rows.find(">" + title + "<");
+    if (at == std::string::npos) return out;
+    const std::string row = rows.substr(at, rows.find("</tr>", at) - at);
+    static const std::regex cell("<td( colspan=\"\\d+\")?[^>]*>(<font color=\"#[0-9A-F]+\">(\\d+)</font>|&nbsp;)</td>");
+    for (auto it = std::sregex_iterator(row.begin(), row.end(), cell); it != std::sregex_iterator(); ++it)
+        out.push_back((*it)[3].matched ? (*it)[3].str() : "-");
+    return out;
+}
+
 TEST(StatTables, DistributionOfAThirtyThreeNumberZone) {
     const TStatHistory h = History(Ssq(), {"2024001|01 05 10 20 30 33|07", "2024002|02 05 11 21 31 32|05"});
     const std::string rows = Rows(5, h, "2024001", "2024002");
     EXPECT_NE(rows.find("<b>33</b>"), std::string::npos);
     EXPECT_EQ(rows.find("<b>34</b>"), std::string::npos);
     EXPECT_EQ(Count(rows, "●"), 12);
-    EXPECT_EQ(Count(rows, "★"), 1);  // 05 of the second draw is a red ball there
-    EXPECT_NE(rows.find("特码出号次数"), std::string::npos);
+    // The blue balls have columns of their own: the blue 05 of the second
+    // draw is counted although 05 is also one of its red balls.
+    EXPECT_EQ(Count(rows, "★"), 2);
+    EXPECT_NE(rows.find("<b><font color=\"#0000FF\">16</font></b>"), std::string::npos);
+    EXPECT_EQ(rows.find("<b><font color=\"#0000FF\">17</font></b>"), std::string::npos);
     EXPECT_NE(rows.find(">01 05 10 20 30 33 07<"), std::string::npos);
-    // Two special numbers (a second zone of two) mark two stars.
-    const TStatHistory dlt = History(stattest::Dlt(), {"2024001|01 05 10 20 30|04 11"});
-    EXPECT_EQ(Count(Rows(5, dlt, "2024001", "2024001"), "★"), 2);
+    std::vector<std::string> blue(16, "0");
+    blue[4] = blue[6] = "1";
+    std::vector<std::string> special = {"-"};
+    special.insert(special.end(), blue.begin(), blue.end());
+    EXPECT_EQ(SummaryCells(rows, "特码出号次数"), special);
+    const std::vector<std::string> base = SummaryCells(rows, "基码出号次数");
+    ASSERT_EQ(base.size(), 34u);  // 01-33, then one cell under the blue balls
+    EXPECT_EQ(base[4], "2");
+    EXPECT_EQ(base[33], "-");
+
+    // A lottery whose special number comes from the first zone marks it there.
+    const std::string qlc = Rows(5, History(stattest::Qlc(), {"2024001|01 02 03 04 05 06 07|20"}), "2024001", "2024001");
+    std::vector<std::string> sameZone(30, "0");
+    sameZone[19] = "1";
+    EXPECT_EQ(SummaryCells(qlc, "特码出号次数"), sameZone);
+}
+
+// 大乐透: the back numbers 01-12 are counted by themselves, a back number
+// equal to a front number of the same draw included.
+TEST(StatTables, DistributionCountsTheSecondZoneOverItsOwnNumbers) {
+    const TStatHistory dlt = History(stattest::Dlt(), {"2024001|01 05 10 20 30|04 11", "2024002|04 10 11 20 35|10 12",
+                                                       "2024003|02 03 07 09 12|04 07"});
+    const std::string rows = Rows(5, dlt, "2024001", "2024003");
+    EXPECT_EQ(Count(rows, "★"), 6);
+    EXPECT_EQ(Count(rows, "●"), 15);
+    std::vector<std::string> back = {"-", "0", "0", "0", "2", "0", "0", "1", "0", "0", "1", "1", "1"};
+    EXPECT_EQ(SummaryCells(rows, "特码出号次数"), back);
+    const std::vector<std::string> front = SummaryCells(rows, "基码出号次数");
+    ASSERT_EQ(front.size(), 36u);
+    EXPECT_EQ(front[9], "2");  // 10: a front number of the first two draws
+    EXPECT_EQ(front[3], "1");  // 04: a front number once, a back number twice
+    // Each draw row: 35 front cells and 12 back cells.
+    const size_t second = rows.find(">2024002<");
+    const std::string row = rows.substr(second, rows.find("</tr>", second) - second);
+    EXPECT_EQ(Count(row, "<td"), 1 + 35 + 12);  // the draw text, then the numbers
 }
 
 TEST(StatTables, MissDistributionColours) {

@@ -708,14 +708,7 @@ void TfrmMainBase::FirstShow() {
     ApplyLottery(CurLottery);
     // A bet file left from before is taken as the current lottery's.
     SetResultLottery(CurLottery);
-    TPlanTarget target = PlanTarget();
-    StorePanel(m_panel);
-    ReadFilterArea();
-    if (TPlanFile::LoadLastPlan(*AppIni, LastProjFile, target)) {
-        ShowPanel(m_panel);
-        ShowFilterArea();
-        ProjModified = false;
-    }
+    LoadLastPlanAtStart();
     PointBanner(*AdImage1, false);
     m_timer1->start();
     m_timer2->start();

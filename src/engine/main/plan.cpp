@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -289,9 +288,10 @@ bool LoadParts(const std::string& fileName, TPlanTarget& t, bool withChip, bool 
 
 // Sets `file` aside under LastPlanAsideName: a link under the new name,
 // which fails rather than replace a file of that name, then the old name
-// goes. Empty, with *error set, when it could not be done.
+// goes. Empty, with *error saying why, when it could not be done.
 std::string SetAside(const std::string& file, std::string* error) {
     const std::time_t now = std::time(nullptr);
+    int err = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string aside = TPlanFile::LastPlanAsideName(file, now);
         if (::link(file.c_str(), aside.c_str()) == 0) {
@@ -299,9 +299,31 @@ std::string SetAside(const std::string& file, std::string* error) {
             SyncFolderOf(aside);
             return aside;
         }
-        if (errno != EEXIST) break;
+        err = errno;
+        if (err == EEXIST) continue;
+        // A file system without hard links: the name was free a moment ago,
+        // which is as near as a rename comes to not replacing a file.
+        if (::rename(file.c_str(), aside.c_str()) == 0) {
+            SyncFolderOf(aside);
+            return aside;
+        }
+        err = errno;
+        break;
     }
-    SetError(error, "对不起，文件改名失败：" + file + "（" + std::strerror(errno) + "）");
+    switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        SetError(error, "没有在这个文件夹中写入的权限");
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        SetError(error, "磁盘空间不足");
+        break;
+    default:
+        SetError(error, "文件无法改名");
+        break;
+    }
     return {};
 }
 
@@ -363,7 +385,7 @@ bool TPlanFile::LoadLastPlan(const TExtIniFile& ini, const std::string& lastProj
     if (!aside.empty())
         text += "\r\n\r\n原方案文件已另存为：\r\n" + aside;
     else
-        text += "\r\n\r\n原方案文件未能另存，退出时将被当前方案替换：\r\n" + asideError;
+        text += "\r\n\r\n原方案文件未能另存（" + asideError + "），请在退出本程序前自行复制一份：\r\n" + lastProjFile;
     SetError(message, std::move(text));
     return whole || filterPart;
 }

@@ -29,6 +29,7 @@
 #include "engine/filter/comm_filter.h"
 #include "engine/filter/code_count_filter.h"
 #include "engine/filter/filter_kinds.h"
+#include "engine/filter/flt_validate.h"
 #include "engine/filter/pair_check.h"
 #include "engine/filter/recovery.h"
 #include "engine/chip/chip_stream.h"
@@ -1404,10 +1405,20 @@ TEST(FilterPass, ADrawRecordRowJudgesByTheDrawsOfItsOwnRangeWhereverTheIssueLies
         int asked = 0;
         const auto ask = [&](const std::string&) { return ++asked > 0; };
 
-        // The main window, 总容错助手, the batch run and 过滤校验 prepare the
-        // set the same way before they judge.
+        // The main window and 总容错助手 prepare the set before they judge,
+        // the batch run each scheme it loads, 过滤校验 the set it explains.
         std::string message;
         EXPECT_EQ(TFilterPass::PrepareSet(set, ctx, ask, &message), c.kept >= 0) << c.what << " " << message;
+        const std::string scheme = dir.File("scheme.flt");
+        set.SaveToFile(scheme);
+        TFilterFactory batch;
+        std::string batchError;
+        EXPECT_EQ(LoadScheme(batch, scheme, TBatchEnv{ctx, ask, nullptr}, batchError), c.kept >= 0) << c.what;
+        EXPECT_EQ(batchError, c.kept >= 0 ? std::string() : message) << c.what;
+        std::string validated;
+        EXPECT_EQ(TFltValidate::Validate({c.bets.front()}, true, set, ctx, ask, nullptr, dir.File("check.htm"), validated),
+                  c.kept >= 0)
+            << c.what << " " << validated;
         const auto r = TFilterPass::RunFilter(set, ctx, ask, o);
         EXPECT_EQ(asked, 0) << c.what;
         if (c.kept < 0) {

@@ -711,14 +711,7 @@ void TfrmMainBase::FirstShow() {
     // bets of the lottery kept beside it, the current one when none is.
     const int32_t kept = FileExists(CurTZFile) ? TResultEdit::KeptListLottery(CurTZFile) : 0;
     SetResultLottery(kept != 0 ? LotteryOf(kept) : CurLottery);
-    TPlanTarget target = PlanTarget();
-    StorePanel(m_panel);
-    ReadFilterArea();
-    if (TPlanFile::LoadLastPlan(*AppIni, LastProjFile, target)) {
-        ShowPanel(m_panel);
-        ShowFilterArea();
-        ProjModified = false;
-    }
+    LoadLastPlanAtStart();
     PointBanner(*AdImage1, false);
     m_timer1->start();
     m_timer2->start();

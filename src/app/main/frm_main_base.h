@@ -295,6 +295,7 @@ private:
     void TotalTolAssistantClick();
     void FuncPluginClick(QAction* item);
     void FirstShow();
+    void LoadLastPlanAtStart();  // frm_main_plan.cpp
     void Timer1Tick();
     void Timer2Tick();
     void HelpClick();

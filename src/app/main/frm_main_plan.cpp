@@ -76,6 +76,20 @@ bool TfrmMainBase::LoadPlan(const std::string& fileName, std::string* error) {
     return true;
 }
 
+void TfrmMainBase::LoadLastPlanAtStart() {
+    TPlanTarget target = PlanTarget();
+    StorePanel(m_panel);
+    ReadFilterArea();
+    std::string message;
+    if (TPlanFile::LoadLastPlan(*AppIni, LastProjFile, target, &message)) {
+        ShowPanel(m_panel);
+        ShowFilterArea();
+        ProjModified = false;
+    }
+    // Said before the user works on: the close writes the file anew.
+    if (!message.empty()) TShareFuncUi::ShowWarning(Q(message), this);
+}
+
 bool TfrmMainBase::SaveChipPlan(const std::string& fileName) {
     if (!m_chip) return false;
     StorePanel(m_panel);

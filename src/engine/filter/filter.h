@@ -136,7 +136,9 @@ public:
     // Whether the filter judges bets by past draws: the draws before the
     // issue bet on (frequencies, omissions, earlier results). Without a draw
     // before that issue such a filter has nothing to judge by, and the set
-    // refuses to prepare it (TFilterFactoryBase::NoDrawRefusal).
+    // refuses to prepare it (TFilterFactoryBase::NoDrawRefusal). A filter
+    // that reads draws of a range of its own, whatever the issue, says no:
+    // its range answers for itself.
     virtual bool ReadsPastDraws() const { return false; }
     // Debug with the issue being replayed known: history-based filters
     // explain the bet against that issue's references. Default: Debug.

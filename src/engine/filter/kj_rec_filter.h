@@ -27,7 +27,11 @@ public:
     // character is not a digit; digits above 7 are ignored. A range without
     // draws prepares and accepts every bet.
     bool Prepare(const TFilterContext& ctx) override;
-    bool ReadsPastDraws() const override { return true; }
+    // The draws it judges by are those of its own range, wherever the issue
+    // bet on lies: a range without draws (the lottery's first issue, a
+    // lottery without draws) is an answer, not a lack of data, so the set
+    // does not refuse it for want of draws before the issue.
+    bool ReadsPastDraws() const override { return false; }
     // The draws matched, stopping as soon as the count can no longer pass
     // the own tolerance.
     int32_t Execute(const TChipView& bet) const override;

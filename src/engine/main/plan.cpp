@@ -1,6 +1,11 @@
 #include "engine/main/plan.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "engine/chip/chip_base.h"
@@ -231,6 +236,19 @@ bool SaveStaged(const std::string& fileName, TPlanTarget& t, bool withChip, bool
     }
 }
 
+// Puts the panel's own wheel (`own`, which its combos offer) in place of the
+// unoffered one `loaded` read, and adds what it now is to `why`. False when
+// that wheel is not offered either.
+bool KeepOwnWheel(TChipPanel& loaded, const TChipPanel& own, const TLotteryInfo& lottery, std::string& why) {
+    loaded.Modes.BZSS = own.Modes.BZSS;
+    loaded.Modes.FSSS = own.Modes.FSSS;
+    loaded.Modes.FSSSCount = own.Modes.FSSSCount;
+    if (!loaded.Modes.UnofferedWheel(lottery).empty()) return false;
+    const bool standard = loaded.Modes.ModeName() == "标准缩水";
+    why += "现用“" + (standard ? loaded.Modes.BZSS : loaded.Modes.FSSSCount + "”“" + loaded.Modes.FSSS) + "”。";
+    return true;
+}
+
 // Reads the chosen parts into copies and applies them when both read.
 bool LoadParts(const std::string& fileName, TPlanTarget& t, bool withChip, bool withFilter, std::string* error) {
     t.BadValues.clear();
@@ -245,9 +263,13 @@ bool LoadParts(const std::string& fileName, TPlanTarget& t, bool withChip, bool 
             const TLotteryInfo* lottery = t.Lottery ? t.Lottery : t.Check ? &t.Check->Lottery : nullptr;
             if (lottery) {
                 if (std::string why = panel.Modes.UnofferedWheel(*lottery); !why.empty()) {
-                    before.Restore(*t.Chip);
-                    SetError(error, std::move(why));
-                    return false;
+                    if (!t.LeaveOutUnofferedWheel || !KeepOwnWheel(panel, *t.Panel, *lottery, why)) {
+                        before.Restore(*t.Chip);
+                        SetError(error, std::move(why));
+                        return false;
+                    }
+                    if (std::optional<std::string> settings = panel.Modes.SettingsText()) t.Chip->Settings = *settings;
+                    t.BadValues.push_back(std::move(why));
                 }
             }
         }
@@ -258,9 +280,51 @@ bool LoadParts(const std::string& fileName, TPlanTarget& t, bool withChip, bool 
         return true;
     } catch (const std::exception& e) {
         before.Restore(*t.Chip);
+        t.BadValues.clear();
         SetError(error, e.what());
         return false;
     }
+}
+
+// Sets `file` aside under LastPlanAsideName: a link under the new name,
+// which fails rather than replace a file of that name, then the old name
+// goes. Empty, with *error saying why, when it could not be done.
+std::string SetAside(const std::string& file, std::string* error) {
+    const std::time_t now = std::time(nullptr);
+    int err = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string aside = TPlanFile::LastPlanAsideName(file, now);
+        if (::link(file.c_str(), aside.c_str()) == 0) {
+            ::unlink(file.c_str());
+            SyncFolderOf(aside);
+            return aside;
+        }
+        err = errno;
+        if (err == EEXIST) continue;
+        // A file system without hard links: the name was free a moment ago,
+        // which is as near as a rename comes to not replacing a file.
+        if (::rename(file.c_str(), aside.c_str()) == 0) {
+            SyncFolderOf(aside);
+            return aside;
+        }
+        err = errno;
+        break;
+    }
+    switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        SetError(error, "没有在这个文件夹中写入的权限");
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        SetError(error, "磁盘空间不足");
+        break;
+    default:
+        SetError(error, "文件无法改名");
+        break;
+    }
+    return {};
 }
 
 }  // namespace
@@ -294,9 +358,50 @@ bool TPlanFile::SavePlanParts(const std::string& fileName, TPlanTarget& target, 
     return SaveStaged(fileName, target, withChip, withFilter, error, true);
 }
 
-bool TPlanFile::LoadLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target) {
-    if (!TSystemSettings::ReadAutoLoadProj(ini) || !FileExists(lastProjFile)) return false;
-    return LoadPlan(lastProjFile, target);
+bool TPlanFile::LoadLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target,
+                             std::string* message) {
+    if (message) message->clear();
+    // A folder in its place is named by the save at the close.
+    if (!TSystemSettings::ReadAutoLoadProj(ini) || !FileExists(lastProjFile) || IsFolder(lastProjFile)) return false;
+    const bool leaveOut = target.LeaveOutUnofferedWheel;
+    target.LeaveOutUnofferedWheel = true;
+    std::string why;
+    const bool whole = LoadPlan(lastProjFile, target, &why);
+    target.LeaveOutUnofferedWheel = leaveOut;
+    if (whole && target.BadValues.empty()) return true;
+
+    std::string asideError;
+    const std::string aside = SetAside(lastProjFile, &asideError);
+    const std::string& kept = aside.empty() ? lastProjFile : aside;
+    // A bet part that does not read leaves the filter rows to come back.
+    const bool filterPart = !whole && LoadFilterPlan(kept, target);
+    std::string text;
+    if (whole) {
+        text = "上次的" + LoadedMessage(target.BadValues, {});
+    } else {
+        text = "上次的投注方案未能调出：\r\n" + (why.empty() ? std::string(kLoadFailed) : why);
+        if (filterPart) text += "\r\n\r\n其中的过滤设置已调出。";
+    }
+    if (!aside.empty())
+        text += "\r\n\r\n原方案文件已另存为：\r\n" + aside;
+    else
+        text += "\r\n\r\n原方案文件未能另存（" + asideError + "），请在退出本程序前自行复制一份：\r\n" + lastProjFile;
+    SetError(message, std::move(text));
+    return whole || filterPart;
+}
+
+std::string TPlanFile::LastPlanAsideName(const std::string& lastProjFile, std::time_t when) {
+    const std::filesystem::path file(lastProjFile);
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = file.stem().string() + "-" + stamp;
+    std::string name = base + "." + kExtension;
+    for (int n = 2; FileExists((file.parent_path() / name).string()) || IsFolder((file.parent_path() / name).string());
+         ++n)
+        name = base + "-" + std::to_string(n) + "." + kExtension;
+    return (file.parent_path() / name).string();
 }
 
 bool TPlanFile::SaveLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target,

@@ -13,6 +13,7 @@
 //
 // Saving a plan, loading it and saving it again gives the same bytes.
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct TPlanTarget {
     // wheel the panel's combos do not offer for it is refused, the wheel
     // named: shown as another wheel it would bet something else than saved.
     const TLotteryInfo* Lottery = nullptr;
+    // Set: such a wheel is left out instead (the panel keeps its own wheel)
+    // and named in BadValues, so that the rest of the plan still loads.
+    bool LeaveOutUnofferedWheel = false;
 };
 
 class TPlanFile {
@@ -79,15 +83,29 @@ public:
 
     // The automatic last plan ("LastProj.tmp"): read at first show and
     // written at close only while SYSTEM/AutoLoadProj (default on) is set in
-    // `ini`. False when the key is off, the file is missing or unreadable
-    // (which the window skips silently), or the save failed; only a failed
-    // save sets *error, which the window shows: the next start would
-    // otherwise bring back an older plan without a word.
-    static bool LoadLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target);
+    // `ini`. True when the panels were replaced, wholly or in part.
+    //
+    // A last plan that does not come back whole (a wheel the lottery no
+    // longer offers, a bet part or a whole file that does not read) would
+    // otherwise be gone at the next close, which writes the file anew. So
+    // what can be loaded is loaded (the plan without that wheel, else its
+    // filter part alone), the file is set aside under a name no save writes
+    // (LastPlanAsideName), and *message says what was left out and where
+    // the file now is, for the window to show. *message stays empty when
+    // the plan came back whole, there was none, or the key is off.
+    static bool LoadLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target,
+                             std::string* message = nullptr);
+    // Only a failed save sets *error, which the window shows: the next start
+    // would otherwise bring back an older plan without a word.
     static bool SaveLastPlan(const TExtIniFile& ini, const std::string& lastProjFile, TPlanTarget& target,
                              std::string* error = nullptr);
     static constexpr const char* kLastPlanSaveFailed =
         "对不起，当前投注方案未能自动保存，下次启动时不会调出这个方案！";
+    // The name a last plan that did not load is kept under: beside it, its
+    // name without the extension, "-", the local date and time
+    // (YYYYMMDD-HHMMSS) and, while that name is taken, "-2", "-3" …; the
+    // plan extension, so that 调出投注方案 lists it.
+    static std::string LastPlanAsideName(const std::string& lastProjFile, std::time_t when);
 
     // What a loaded plan did to the issue, for the message after the load:
     // empty when the issue it set (`setIssue`, empty when the plan's issue

@@ -120,6 +120,7 @@ private slots:
     void aPlanLoadsItsWheelAsSavedOrIsRefusedNamingIt();
     void aFolderInPlaceOfTheBetFileIsCalledAFolder();
     void aHistoryRowUnderALotteryWithoutDrawsRefusesThePass();
+    void aLastPlanTheStartCannotLoadIsSaidAndKept();
     void aRefusedDeleteLeavesUndoAsItWas();
     void everyActionNamesADamagedList();
     void whateverReplacesTheListSaysWhoseBetsItHolds();
@@ -1479,6 +1480,125 @@ void MainWindowTest::aHistoryRowUnderALotteryWithoutDrawsRefusesThePass() {
                                                     "请先通过“数据维护”录入或导入开奖数据，或通过“在线升级”下载历史数据。")});
     QCOMPARE(w->lblResultCount->text(), count);
     QCOMPARE(ReadAll(CurTZFile), bets);
+
+    // 开奖记录 compares with the draws of its own range: a range without
+    // draws removes no bet, and the pass runs.
+    Click(chk);
+    QVERIFY(!chk->isChecked());
+    auto* rec = w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt10"));
+    auto* recEdt = w->findChild<QLineEdit*>(QStringLiteral("edtSupFlt10"));
+    QVERIFY(rec && recEdt);
+    Click(rec);
+    recEdt->setText(QStringLiteral("2026001-2026010;D0;D1;"));
+    m_messages.clear();
+    Click(w->btnFilter);
+    for (const QString& m : m_messages) QVERIFY2(!m.contains(QStringLiteral("历史数据不存在")), qPrintable(m));
+    QCOMPARE(w->lblResultCount->text(), count);
+    QVERIFY(w->Action(QStringLiteral("actUnDo"))->isEnabled());  // the pass ran
+}
+
+// The last plan is read at the start and written anew at the close: one the
+// start cannot bring back whole is said at once and kept under a name of its
+// own. A 大乐透 plan an earlier build saved with 中7保6, which 大乐透 no longer
+// offers, comes back without that wheel; a file that is no plan does not
+// come back at all.
+void MainWindowTest::aLastPlanTheStartCannotLoadIsSaidAndKept() {
+    const std::string last = m_folder + "/LastProj.tmp";
+    const auto asideFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(m_folder)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("LastProj-", 0) == 0 && e.path().extension() == ".chp") names.push_back(e.path().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    QString codes, wheel;
+    {
+        TProgramRun run;
+        TfrmMain* w = StartRun(run);
+        QVERIFY(w);
+        ChooseLottery(w, QStringLiteral("大乐透"));
+        QCOMPARE(w->lblLotteryName->text(), QStringLiteral("大乐透"));
+        PickNumbers(w, 1, 10);
+        w->pageChipMode->setCurrentIndex(1);
+        Click(w->rdbBZSS);
+        w->cbxBZSS->setCurrentIndex(w->cbxBZSS->findText(QStringLiteral("中5保4")));
+        TickSumRow(w, QStringLiteral("K|YYYYY:号码和值:20-30"));
+        codes = w->fraChipCode1->GetCodes();
+        ProjModified = false;
+        QVERIFY(w->close());
+        run.End();
+    }
+    {
+        TExtIniFile ini(last);
+        QCOMPARE(ini.ReadString("投注", "投注设置", ""), std::string("中5保4"));
+        QVERIFY(ini.WriteString("投注", "投注设置", "中7保6"));
+    }
+    const std::string saved = ReadAll(last);
+    QVERIFY(asideFiles().empty());
+
+    m_messages.clear();
+    {
+        TProgramRun run;
+        TfrmMain* w = StartRun(run);
+        QVERIFY(w);
+        const std::vector<std::string> aside = asideFiles();
+        QCOMPARE(aside.size(), size_t{1});
+        QCOMPARE(ReadAll(aside[0]), saved);
+        QVERIFY(!FileExists(last));
+        wheel = w->cbxBZSS->currentText();
+        QVERIFY(!wheel.isEmpty() && wheel != QStringLiteral("中7保6"));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("上次的投注方案已调出，以下设置不正确，未被采用：\r\n"
+                                                        "标准缩水“中7保6”不适用于大乐透：每注 5 个号码，不能保中 6 个。"
+                                                        "现用“%1”。\r\n\r\n原方案文件已另存为：\r\n%2")
+                                             .arg(wheel, QString::fromStdString(aside[0]))});
+        // The rest of the plan is back.
+        QCOMPARE(w->lblLotteryName->text(), QStringLiteral("大乐透"));
+        QCOMPARE(w->fraChipCode1->GetCodes(), codes);
+        QVERIFY(w->rdbBZSS->isChecked());
+        QCOMPARE(w->lblChipMod->text(), QStringLiteral("标准缩水(%1)").arg(wheel));
+        QVERIFY(SumRow(w)->isChecked());
+        QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("edtSupFlt3"))->text(), QStringLiteral("K|YYYYY:号码和值:20-30"));
+        QVERIFY(!ProjModified);
+        QVERIFY(w->close());
+        run.End();
+    }
+    // The close wrote the plan as it now is; the old one stays beside it.
+    QVERIFY(FileExists(last));
+    QCOMPARE(QString::fromStdString(TExtIniFile(last).ReadString("投注", "投注设置", "")), wheel);
+    QCOMPARE(asideFiles().size(), size_t{1});
+
+    // A file that is no plan: nothing of it loads, and it is kept as well.
+    WriteFileAtomic(last, "no plan");
+    m_messages.clear();
+    {
+        TProgramRun run;
+        TfrmMain* w = StartRun(run);
+        QVERIFY(w);
+        const std::vector<std::string> aside = asideFiles();
+        QCOMPARE(aside.size(), size_t{2});
+        const std::string kept = ReadAll(aside[0]) == "no plan" ? aside[0] : aside[1];
+        QCOMPARE(ReadAll(kept), std::string("no plan"));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("上次的投注方案未能调出：\r\n对不起，文件不是投注方案文件：%1"
+                                                        "\r\n\r\n原方案文件已另存为：\r\n%2")
+                                             .arg(QString::fromStdString(last), QString::fromStdString(kept))});
+        QVERIFY(w->fraChipCode1->GetCodes().isEmpty());
+        QVERIFY(w->close());
+        run.End();
+    }
+
+    // A last plan that comes back whole is not said, and stays where it is.
+    m_messages.clear();
+    {
+        TProgramRun run;
+        TfrmMain* w = StartRun(run);
+        QVERIFY(w);
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(asideFiles().size(), size_t{2});
+        QVERIFY(FileExists(last));
+        run.End();
+    }
 }
 
 // Something (a user, a sync tool) left a folder where the bet file belongs:

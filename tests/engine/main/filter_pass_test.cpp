@@ -29,6 +29,7 @@
 #include "engine/filter/comm_filter.h"
 #include "engine/filter/code_count_filter.h"
 #include "engine/filter/filter_kinds.h"
+#include "engine/filter/flt_validate.h"
 #include "engine/filter/pair_check.h"
 #include "engine/filter/recovery.h"
 #include "engine/chip/chip_stream.h"
@@ -1158,7 +1159,6 @@ const std::map<std::string, std::string>& PastDrawConditions() {
         {"冷温热号过滤", "LWR:20;RH:0-0"},
         {"历史排除过滤", "G0:号码和值"},
         {"遗传号码过滤", "K|YYYYYYn:G1YC:0-1"},
-        {"开奖记录过滤", "2024001-2024010;D0"},
         {"遗漏总值过滤", "K|YYYYYYn:号码遗漏总值:0-200"},
         {"遗漏区间过滤", "K|YYYYYYn:0-8:1-3"},
         {"散度偏度过滤", "K|YYYYYYn:号码偏度:0-10"},
@@ -1334,6 +1334,105 @@ TEST(FilterPass, TheRefusalNamesEveryRowThatNeedsDrawsAndOnlyThose) {
     }, f.Options());
     EXPECT_EQ(q.Message, "过滤条件设置错误，过滤操作被取消！");
     EXPECT_EQ(asked, "冷温热号过滤 过滤条件设置错误，忽略并继续吗？");
+}
+
+// 七乐彩: 7 of 01-30.
+TLotteryInfo Qlc() {
+    TLotteryInfo lot;
+    lot.LotteryID = 3;
+    lot.LotteryName = "七乐彩";
+    lot.ACount = 7;
+    lot.ZoneA = {5, "七乐彩", 1, 30, 7, 7, 1, true, false};
+    return lot;
+}
+
+// Every bet of `size` numbers of 01..`top`, in order.
+std::vector<std::string> AllBetsOf(int top, int size) {
+    std::vector<std::string> bets;
+    for (int mask = 0; mask < (1 << top); ++mask) {
+        if (__builtin_popcount(static_cast<unsigned>(mask)) != size) continue;
+        std::string bet;
+        for (int n = 1; n <= top; ++n)
+            if (mask & (1 << (n - 1))) bet += (bet.empty() ? "" : " ") + std::string(n < 10 ? "0" : "") + std::to_string(n);
+        bets.push_back(bet);
+    }
+    std::sort(bets.begin(), bets.end());
+    return bets;
+}
+
+TEST(FilterPass, ADrawRecordRowJudgesByTheDrawsOfItsOwnRangeWhereverTheIssueLies) {
+    // 开奖记录过滤 compares with the draws of the range it names, not with the
+    // draws before the issue bet on: at the lottery's first issue, or under a
+    // lottery without draws, the pass runs it (a range without draws keeps
+    // every bet), while a row that reads the draws before the issue is still
+    // refused beside it and named alone.
+    const TDrawHistory& ssq = filtertest::SsqHistory();
+    const TDrawHistory none = filtertest::MakeHistory({});
+    const std::string hot = "LWR:20;RH:0-0";
+    struct Case {
+        const char* what;
+        const IDrawHistory* history;
+        TLotteryInfo lottery;
+        std::string issue;
+        std::string condition;
+        std::vector<std::string> bets;
+        bool withHot;      // a 冷温热号 row beside it
+        int64_t kept;      // -1: refused
+    } cases[] = {
+        // The ten draws of 2003001-2003010 remove the bets of 01-10 that
+        // share three or more numbers with one of them, at any issue.
+        {"the lottery's first issue", &ssq, filtertest::SsqLottery(), "2003001", "2003001-2003010;D0;D1;D2;D3;",
+         AllBetsOf(10, 6), false, 41},
+        {"an issue after the range", &ssq, filtertest::SsqLottery(), "2024085", "2003001-2003010;D0;D1;D2;D3;",
+         AllBetsOf(10, 6), false, 41},
+        {"a range before every draw", &ssq, filtertest::SsqLottery(), "2003001", "2002001-2002010;D0;D1;D2;D3;",
+         AllBetsOf(10, 6), false, 210},
+        {"a lottery without draws", &none, Qlc(), "2026001", "2026001-2026010;D0;D1;", AllBetsOf(12, 7), false, 792},
+        {"beside a row that needs earlier draws", &ssq, filtertest::SsqLottery(), "2003001",
+         "2003001-2003010;D0;D1;D2;D3;", AllBetsOf(10, 6), true, -1},
+    };
+    for (const Case& c : cases) {
+        ProgramDir dir;
+        Files f(dir);
+        WriteBets(f.cur, c.bets);
+        TFilterFactory set;
+        set.FindOrCreate("开奖记录过滤")->CondText = c.condition;
+        if (c.withHot) set.FindOrCreate("冷温热号过滤")->CondText = hot;
+        TFilterContext ctx = filtertest::HistoryContext(*c.history, c.issue);
+        ctx.Lottery = c.lottery;
+        TFilterPassOptions o = f.Options();
+        o.Lottery = c.lottery;
+        int asked = 0;
+        const auto ask = [&](const std::string&) { return ++asked > 0; };
+
+        // The main window and 总容错助手 prepare the set before they judge,
+        // the batch run each scheme it loads, 过滤校验 the set it explains.
+        std::string message;
+        EXPECT_EQ(TFilterPass::PrepareSet(set, ctx, ask, &message), c.kept >= 0) << c.what << " " << message;
+        const std::string scheme = dir.File("scheme.flt");
+        set.SaveToFile(scheme);
+        TFilterFactory batch;
+        std::string batchError;
+        EXPECT_EQ(LoadScheme(batch, scheme, TBatchEnv{ctx, ask, nullptr}, batchError), c.kept >= 0) << c.what;
+        EXPECT_EQ(batchError, c.kept >= 0 ? std::string() : message) << c.what;
+        std::string validated;
+        EXPECT_EQ(TFltValidate::Validate({c.bets.front()}, true, set, ctx, ask, nullptr, dir.File("check.htm"), validated),
+                  c.kept >= 0)
+            << c.what << " " << validated;
+        const auto r = TFilterPass::RunFilter(set, ctx, ask, o);
+        EXPECT_EQ(asked, 0) << c.what;
+        if (c.kept < 0) {
+            EXPECT_EQ(r.State, TFilterPassResult::Outcome::PrepareRefused) << c.what;
+            EXPECT_EQ(r.Message, message);
+            EXPECT_EQ(r.Message, "历史数据不存在：第" + c.issue + "期之前还没有开奖数据，无法按“冷温热号过滤”过滤！\r\n"
+                                 "请检查当前期号，或在“数据维护”中录入之前的开奖数据。")
+                << c.what;
+            continue;
+        }
+        ASSERT_EQ(r.State, TFilterPassResult::Outcome::Done) << c.what << " " << r.Message;
+        EXPECT_EQ(r.Kept, c.kept) << c.what;
+        EXPECT_EQ(static_cast<int64_t>(ReadBets(f.cur).size()), c.kept) << c.what;
+    }
 }
 
 TEST(FilterPass, TheSnapshotAtTheSettingsDepthRestoresTheBetsBeforeThePass) {

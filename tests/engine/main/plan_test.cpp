@@ -216,6 +216,109 @@ TEST(Plan, TheLastPlanFollowsAutoLoadProj) {
     }
 }
 
+// The last plan is written anew at every close: one the start cannot load
+// whole loads what it can, is set aside under a name no save writes, and is
+// said, so that it is never lost without a word.
+TEST(Plan, ALastPlanThatDoesNotLoadWholeIsKeptAndSaid) {
+    TLotteryInfo dlt = Ssq();
+    dlt.LotteryName = "大乐透";
+    dlt.ACount = dlt.ZoneA.CodeCount = 5;
+    dlt.ZoneA.CodeMax = 35;
+    const std::string plan = "[投注]\r\n彩票期号=2024001\r\n投注复式=01 02 03 04 05 06 07 08 09 10\r\n";
+    const std::string rows = "[过滤]\r\n号码和值过滤=K|80-110\r\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string ownWheel;  // the wheel the window shows for 大乐透
+        bool loaded;           // the panels replaced, wholly or in part
+        std::string codes;     // the numbers after the start
+        bool sumRow;           // the filter row back
+        std::string said;      // the message up to the set-aside name; empty: nothing said, nothing set aside
+    } cases[] = {
+        {"a whole plan", plan + "投注方式=标准缩水\r\n投注设置=中5保4\r\n" + rows, "中5保4", true,
+         "01 02 03 04 05 06 07 08 09 10", true, ""},
+        {"a wheel no longer offered", plan + "投注方式=标准缩水\r\n投注设置=中7保6\r\n" + rows, "中5保4", true,
+         "01 02 03 04 05 06 07 08 09 10", true,
+         "上次的投注方案已调出，以下设置不正确，未被采用：\r\n标准缩水“中7保6”不适用于大乐透：每注 5 个号码，"
+         "不能保中 6 个。现用“中5保4”。"},
+        {"a wheel no longer offered, nor the window's", plan + "投注方式=标准缩水\r\n投注设置=中7保6\r\n" + rows,
+         "中7保6", true, "", true,
+         "上次的投注方案未能调出：\r\n标准缩水“中7保6”不适用于大乐透：每注 5 个号码，不能保中 6 个。\r\n\r\n"
+         "其中的过滤设置已调出。"},
+        {"a file that is no plan", "no plan", "中5保4", false, "", false, "上次的投注方案未能调出：\r\n对不起，文件不是投注方案文件："},
+    };
+    for (const auto& c : cases) {
+        ProgramDir dir;
+        const std::string last = dir.File("LastProj.tmp");
+        WriteText(last, c.text);
+        Window w(dir, dlt);
+        w.target.Lottery = &dlt;
+        w.panel.Modes.BZSS = c.ownWheel;
+        TExtIniFile ini(dir.File("vek.ini"));
+        std::string message = "stale";
+        EXPECT_EQ(TPlanFile::LoadLastPlan(ini, last, w.target, &message), c.loaded) << c.what;
+        EXPECT_FALSE(w.target.LeaveOutUnofferedWheel) << c.what << ": only the start leaves a wheel out";
+        EXPECT_EQ(w.panel.Codes, c.codes) << c.what;
+        EXPECT_EQ(w.area.SupRow(3)->Checked, c.sumRow) << c.what;
+        std::vector<std::string> aside;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            if (e.path().filename().string().rfind("LastProj-", 0) == 0) aside.push_back(e.path().string());
+        if (c.said.empty()) {
+            EXPECT_EQ(message, "") << c.what;
+            EXPECT_TRUE(aside.empty()) << c.what;
+            EXPECT_EQ(Bytes(last), c.text) << c.what;
+            continue;
+        }
+        ASSERT_EQ(aside.size(), 1u) << c.what;
+        EXPECT_EQ(std::filesystem::path(aside[0]).extension(), ".chp") << c.what;
+        EXPECT_EQ(Bytes(aside[0]), c.text) << c.what;
+        EXPECT_FALSE(FileExists(last)) << c.what;
+        const std::string tail = "\r\n\r\n原方案文件已另存为：\r\n" + aside[0];
+        if (std::string(c.what) == "a file that is no plan")
+            EXPECT_EQ(message, c.said + last + tail) << c.what;
+        else
+            EXPECT_EQ(message, c.said + tail) << c.what;
+    }
+
+    // A bet part that does not apply (复式缩水 without its count) leaves the
+    // filter rows to come back.
+    {
+        ProgramDir dir;
+        const std::string last = dir.File("LastProj.tmp");
+        WriteText(last, plan + "投注方式=复式缩水\r\n投注设置=中7保6\r\n" + rows);
+        Window w(dir);
+        TExtIniFile ini(dir.File("vek.ini"));
+        std::string message;
+        EXPECT_TRUE(TPlanFile::LoadLastPlan(ini, last, w.target, &message));
+        EXPECT_TRUE(w.panel.Codes.empty());
+        EXPECT_TRUE(w.area.SupRow(3)->Checked);
+        EXPECT_EQ(message.rfind("上次的投注方案未能调出：\r\n", 0), 0u) << message;
+        EXPECT_NE(message.find("\r\n\r\n其中的过滤设置已调出。\r\n\r\n原方案文件已另存为：\r\n"), std::string::npos)
+            << message;
+    }
+
+    // The name set aside is never one that is taken.
+    {
+        ProgramDir dir;
+        const std::string last = dir.File("LastProj.tmp");
+        std::tm when{};
+        when.tm_year = 2026 - 1900;
+        when.tm_mon = 11;
+        when.tm_mday = 18;
+        when.tm_hour = 6;
+        when.tm_min = 5;
+        when.tm_sec = 9;
+        when.tm_isdst = -1;
+        const std::time_t t = std::mktime(&when);
+        const std::string first = TPlanFile::LastPlanAsideName(last, t);
+        EXPECT_EQ(first, dir.File("LastProj-20261218-060509.chp"));
+        WriteText(first, "x");
+        EXPECT_EQ(TPlanFile::LastPlanAsideName(last, t), dir.File("LastProj-20261218-060509-2.chp"));
+        std::filesystem::create_directory(dir.File("LastProj-20261218-060509-2.chp"));
+        EXPECT_EQ(TPlanFile::LastPlanAsideName(last, t), dir.File("LastProj-20261218-060509-3.chp"));
+    }
+}
+
 TEST(Plan, APlanOfTheOldProgramInGbkLoads) {
     ProgramDir dir;
     const std::string file = dir.File("old.chp");

@@ -490,12 +490,37 @@ void FltValidateTest::keptWindowFollowsTheLottery() {
     // A bet of seven numbers is whole in the box and checked.
     form->edtAChip->setText(QStringLiteral("01 03 05 07 09 11 13"));
     QCOMPARE(form->GetSingleChip(), std::string("01 03 05 07 09 11 13"));
+    log.Texts.clear();
+    Click(form->btnValidate[0]);
+    QVERIFY2(log.Texts.isEmpty(), qPrintable(log.Texts.join(QLatin1Char('|'))));
+    QCOMPARE(form->Chips(), TStrArrayChip{"01 03 05 07 09 11 13"});
+
+    // A draw typed into the picker of 历史 is listed at once; the picked one
+    // fills the box.
+    bool picked = false;
+    WhenModal<TfrmLotteryData>([&](TfrmLotteryData* f) {
+        picked = true;
+        f->cbxIssueYear->setCurrentIndex(f->cbxIssueYear->findText(year));
+        f->cbxIssueID->setCurrentIndex(f->cbxIssueID->findText(QStringLiteral("004")));
+        f->edtResult->setText(QStringLiteral("02 06 10 15 23 28 29"));
+        f->edtResultA2->setText(QStringLiteral("12"));
+        f->edtSale->setText(QStringLiteral("0"));
+        Click(f->btnAdd);
+        QVERIFY(f->SelectIssue((year + QStringLiteral("004")).toStdString()));
+        Click(f->btnOK);
+    });
+    Click(form->btnHistory);
+    QVERIFY(picked);
+    QCOMPARE(form->edtAChip->text(), QStringLiteral("02 06 10 15 23 28 29"));
+    QCOMPARE(form->cbxFrom->itemText(0), year + QStringLiteral("004"));
+    QCOMPARE(form->cbxTo->currentText(), year + QStringLiteral("003"));
+    QCOMPARE(LotteryState(form), fresh());
 
     // Open while the user goes back to 双色球: it follows at once.
     ChooseLottery(w, QStringLiteral("双色球"));
     QVERIFY(form->isVisible());
     QCOMPARE(LotteryState(form), fresh());
-    QCOMPARE(form->edtAChip->text(), QStringLiteral("01 03 05 07 09 11"));
+    QCOMPARE(form->edtAChip->text(), QStringLiteral("02 06 10 15 23 28"));
     log.Texts.clear();
     Click(form->btnValidate[3]);
     QVERIFY2(log.Texts.isEmpty(), qPrintable(log.Texts.join(QLatin1Char('|'))));

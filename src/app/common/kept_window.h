@@ -50,7 +50,7 @@ private:
         int LotteryID = 0;
         int64_t Draws = -1;  // the draw database's change count
         std::string Issue;
-        bool Set = false;
+        bool Set = false;  // a window that never read one differs from every stamp
         bool operator==(const TStamp&) const = default;
     };
     static TStamp CurrentStamp();

@@ -21,7 +21,11 @@ TDialogAnswer PickIssueDraw(std::string& issue, std::string& draw) {
     if (!dmLottery || CurLottery.LotteryID <= 0) return TDialogAnswer::Unavailable;
     TfrmLotteryData form(*dmLottery, CurLottery, HookParent());
     form.SetPickMode(true);
-    if (form.exec() != QDialog::Accepted) return TDialogAnswer::Cancelled;
+    const bool picked = form.exec() == QDialog::Accepted;
+    // The picker is the whole maintenance window: draws typed in or deleted
+    // there reach the issue lists as after 开奖记录维护, picked or not.
+    if (IBetSet* betSet = BetSet()) betSet->RefreshIssueList();
+    if (!picked) return TDialogAnswer::Cancelled;
     draw = form.GetResultText();
     issue = form.GetSelectedIssue();
     return draw.empty() ? TDialogAnswer::Cancelled : TDialogAnswer::Confirmed;

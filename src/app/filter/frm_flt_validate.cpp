@@ -27,9 +27,11 @@ QPointer<TfrmFltValidate>& TheWindow() {
 
 }  // namespace
 
-TfrmFltValidate::TfrmFltValidate(QWidget* parent) : TfrmFltValidateBase(QStringLiteral("frmFltValidate"), parent) {
+TfrmFltValidate::TfrmFltValidate(QWidget* parent)
+    : TfrmFltValidateBase(QStringLiteral("frmFltValidate"), parent), TKeptWindow(this) {
     setModal(false);
     setProperty("HelpContext", HelpTopic::kFilterValidate);
+    MarkFollowed();
 }
 
 TfrmFltValidate* TfrmFltValidate::Existing() { return TheWindow().data(); }
@@ -84,9 +86,7 @@ void RegisterFltValidateWindows() {
             }
             form->FilterSet = FilterFactory;
         }
-        form->show();
-        form->raise();
-        form->activateWindow();
+        ShowKeptWindow(*form);
         form->RunValidate(kind);
     };
     for (const char* name :

@@ -6,15 +6,18 @@
 //
 // The main window keeps one such window, made on first use of its four
 // actions (单注校验, 过滤前校验, 被滤除注校验, 历史开奖校验) and raised
-// again afterwards; closing it deletes the report page.
+// again afterwards; closing it deletes the report page. Shown again, or open
+// while the user chooses another lottery or changes its draws, it follows the
+// current lottery (TKeptWindow).
 
+#include "app/common/kept_window.h"
 #include "app/filter/frm_flt_validate_base.h"
 
 namespace vek {
 
 class TFilterFactoryBase;
 
-class TfrmFltValidate : public TfrmFltValidateBase {
+class TfrmFltValidate : public TfrmFltValidateBase, public TKeptWindow {
     Q_OBJECT
 public:
     explicit TfrmFltValidate(QWidget* parent = nullptr);
@@ -30,6 +33,7 @@ public:
 protected:
     bool Validate(bool showAll, std::string& result) override;
     void done(int r) override;
+    void FollowLottery() override { FillFromLottery(); }
 };
 
 }  // namespace vek

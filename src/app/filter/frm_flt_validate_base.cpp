@@ -122,20 +122,31 @@ TfrmFltValidateBase::TfrmFltValidateBase(const QString& name, QWidget* parent) :
     connect(btnHelp, &QPushButton::clicked, this, [this] { THelpFun::ShowTopic(property("HelpContext").toInt()); });
     EnableByHook(btnHistory, static_cast<bool>(WindowHooks().PickDraw));
 
-    FillIssueRange();
-    const std::string stored = AppIni->ReadString(name.toStdString(), "edtAChip", TFltValidate::kDefaultSingleChip);
-    edtAChip->setMaxLength(TFltValidate::SingleChipMaxLength(CurLottery));
-    edtAChip->setText(QString::fromStdString(TFltValidate::InitialSingleChip(stored, CurLottery)));
+    edtAChip->setText(QString::fromStdString(
+        AppIni->ReadString(name.toStdString(), "edtAChip", TFltValidate::kDefaultSingleChip)));
+    FillFromLottery();
     for (QPushButton* b : {btnSave, btnPrint, btnPreview}) b->setEnabled(false);
 }
 
 TfrmFltValidateBase::~TfrmFltValidateBase() = default;
 
+void TfrmFltValidateBase::FillFromLottery() {
+    FillIssueRange();
+    // The box holds one bet of this lottery: a bet of another length gives
+    // way to the default, cut to this lottery's count.
+    const std::string kept = edtAChip->text().toStdString();
+    edtAChip->setMaxLength(TFltValidate::SingleChipMaxLength(CurLottery));
+    edtAChip->setText(QString::fromStdString(TFltValidate::InitialSingleChip(kept, CurLottery)));
+}
+
 void TfrmFltValidateBase::FillIssueRange() {
+    // Never the draws of the lottery read before: without the current one's
+    // history 历史开奖校验 has no issue to offer.
+    m_history.Assign(CurLottery, {});
     try {
         if (dmLottery && dmLottery->Connected() && CurLottery.LotteryID > 0) m_history.Load(*dmLottery, CurLottery);
     } catch (const VekError&) {
-        // Without the draw history 历史开奖校验 has no issues to offer.
+        m_history.Assign(CurLottery, {});
     }
     m_window.SetIssues(m_history.IssueList());
     m_window.FillIssueRange(CurIssue, DefaultIssues);

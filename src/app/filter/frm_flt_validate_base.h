@@ -41,6 +41,11 @@ public:
     void RunValidate(int kind);
     // The issue lists of 历史开奖校验 from the current lottery's draws.
     void FillIssueRange();
+    // Everything the window shows of the current lottery: the issue lists and
+    // the single-bet box's length (its bet kept when it is one of this
+    // lottery's length). Done when the window is made; a window kept between
+    // showings does it again for each lottery it is shown under.
+    void FillFromLottery();
 
     // The single-bet box's text when it holds a whole single bet, else "".
     std::string GetSingleChip() const;

@@ -19,6 +19,7 @@
 #include "app/chip/fra_chip_code.h"
 #include "app/chip/frm_select_ball.h"
 #include "app/common/globals.h"
+#include "app/common/kept_window.h"
 #include "app/common/qt_text.h"
 #include "app/common/share_func_ui.h"
 #include "app/common/window_hooks.h"
@@ -421,6 +422,9 @@ void TfrmMain::IssueChanged() {
     CurIssue = info.Issue;
     CurKjResult = info.KjResult;
     lblIssueTime->setText(Q(info.TimeText));
+    // Every lottery choice, draw change and issue move passes here: the
+    // windows kept open follow them.
+    KeptWindowsFollowLottery();
 }
 
 void TfrmMain::LotteryTypeClick() {

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -17,17 +19,20 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "app/common/frm_input.h"
 #include "app/common/progress_runner.h"
 #include "app/common/zur_list_view.h"
+#include "app/data/frm_lottery_data.h"
 #include "app/filter/frm_bat_flt_set.h"
 #include "app/filter/frm_flt_cond_forms.h"
 #include "app/filter/frm_flt_validate.h"
 #include "app/filter/frm_gw_type.h"
 #include "app/filter/frm_his_cond.h"
 #include "app/main/fra_comm_flt.h"
+#include "app/main/frm_lottery_select.h"
 #include "app/stat/stat_html_view.h"
 #include "condition_dialog_test_util.h"
 #include "engine/common/ext_ini_file.h"
@@ -93,6 +98,52 @@ QStringList SplitLines(const std::string& text) {
     return out;
 }
 
+// The lottery `name` chosen through 选择彩票, as a user does.
+void ChooseLottery(TfrmMain* w, const QString& name) {
+    WhenModal<TfrmLotterySelect>([name](TfrmLotterySelect* dlg) {
+        QTreeWidgetItem* national = dlg->tvwLottery->topLevelItem(0);
+        for (int i = 0; i < national->childCount(); ++i)
+            if (national->child(i)->text(0) == name) dlg->tvwLottery->setCurrentItem(national->child(i));
+        dlg->OkClick();
+    });
+    w->Action(QStringLiteral("actFileLotteryType"))->trigger();
+    QCOMPARE(w->lblLotteryName->text(), name);
+}
+
+// Draws of this year's issues `numbers` typed into 开奖记录维护, each with
+// the result `result`.
+void TypeDraws(TfrmMain* w, std::initializer_list<const char*> numbers, const QString& result) {
+    const QString year = QString::number(QDate::currentDate().year());
+    bool opened = false;
+    WhenModal<TfrmLotteryData>([&](TfrmLotteryData* f) {
+        opened = true;
+        for (const char* n : numbers) {
+            f->cbxIssueYear->setCurrentIndex(f->cbxIssueYear->findText(year));
+            f->cbxIssueID->setCurrentIndex(f->cbxIssueID->findText(QString::fromLatin1(n)));
+            f->edtResult->setText(result);
+            f->edtResultA2->setText(QStringLiteral("12"));
+            f->edtSale->setText(QStringLiteral("0"));
+            Click(f->btnAdd);
+        }
+        Click(f->btnClose);
+    });
+    w->Action(QStringLiteral("actDataBouns"))->trigger();
+    QVERIFY(opened);
+}
+
+// What the window shows of a lottery: both issue lists with their choice,
+// and the single-bet box's length.
+QString LotteryState(const TfrmFltValidateBase* f) {
+    QStringList parts;
+    for (const QComboBox* c : {f->cbxFrom, f->cbxTo}) {
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+        parts << items.join(QLatin1Char(',')) + QStringLiteral(" @%1").arg(c->currentIndex());
+    }
+    parts << QString::number(f->edtAChip->maxLength());
+    return parts.join(QStringLiteral(" | "));
+}
+
 }  // namespace
 
 class FltValidateTest : public QObject {
@@ -104,6 +155,7 @@ private slots:
     void typedBetIsExplainedAsTheEngineDoes();
     void historyRangeJudgesEachDrawAtItsIssue();
     void missingSourcesAreSaid();
+    void keptWindowFollowsTheLottery();
     void hisCondFromTailTypeReturnsLines();
     void hisCondLeavesOutADamagedDraw();
     void generatorsBuildTheirLines();
@@ -363,6 +415,116 @@ void FltValidateTest::missingSourcesAreSaid() {
     });
     Click(form->btnPreview);
     QVERIFY2(sheets >= form->ReportParts(), qPrintable(QString::number(sheets)));
+    Click(form->btnClose);
+}
+
+// The main window keeps one 过滤校验 window: whichever lottery it was made
+// under, it shows the issues, range and bet length of the lottery it is shown
+// under, each time it is shown and while it is open; the range the user chose
+// stays while nothing changed.
+void FltValidateTest::keptWindowFollowsTheLottery() {
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    LoadCommonSet(w, run.Folder, "奇号个数:0-7;");
+    // What a window made now shows.
+    const auto fresh = [] {
+        TfrmFltValidate made;
+        return LotteryState(&made);
+    };
+    const QString noDraws = QStringLiteral("历史数据不存在：当前彩票还没有开奖数据，无法校验！");
+
+    // Made under 七乐彩, which has no draw: nothing to list, and said so.
+    ChooseLottery(w, QStringLiteral("七乐彩"));
+    w->Action(QStringLiteral("actFltValidateHistory"))->trigger();
+    TfrmFltValidate* form = TfrmFltValidate::Existing();
+    QVERIFY(form);
+    QCOMPARE(form->cbxTo->count(), 0);
+    QCOMPARE(form->edtAChip->maxLength(), 20);
+    QCOMPARE(log.Texts.size(), 1);
+    QVERIFY2(log.Texts[0].startsWith(noDraws), qPrintable(log.Texts[0]));
+    Click(form->btnClose);
+
+    // Shown again under 双色球: its issues, the default range before the
+    // current issue, a bet of six numbers; 历史开奖校验 checks its draws.
+    ChooseLottery(w, QStringLiteral("双色球"));
+    log.Texts.clear();
+    w->Action(QStringLiteral("actFltValidateHistory"))->trigger();
+    QCOMPARE(TfrmFltValidate::Existing(), form);
+    QVERIFY2(log.Texts.isEmpty(), qPrintable(log.Texts.join(QLatin1Char('|'))));
+    QCOMPARE(LotteryState(form), fresh());
+    QVERIFY(form->cbxTo->count() > 100);
+    QCOMPARE(form->edtAChip->maxLength(), 17);
+    QCOMPARE(form->Chips().size(), size_t(DefaultIssues));
+    QCOMPARE(form->ChipIssues().back(), form->cbxTo->currentText().toStdString());
+
+    // A range chosen is still there at the next showing while the lottery,
+    // its draws and the current issue stay as they were.
+    form->cbxFrom->setCurrentIndex(form->cbxTo->currentIndex() + 4);
+    const QString chosen = LotteryState(form);
+    Click(form->btnClose);
+    w->Action(QStringLiteral("actFltValidateOne"))->trigger();
+    QCOMPARE(LotteryState(form), chosen);
+    Click(form->btnClose);
+
+    // Made under 双色球, shown under 七乐彩 with three draws typed in: only
+    // those, "to" the one before the newest (the current issue), "from" open.
+    ChooseLottery(w, QStringLiteral("七乐彩"));
+    TypeDraws(w, {"001", "002", "003"}, QStringLiteral("01 05 09 14 22 27 30"));
+    const QString year = QString::number(QDate::currentDate().year());
+    QCOMPARE(QString::fromStdString(CurIssue), year + QStringLiteral("003"));
+    log.Texts.clear();
+    w->Action(QStringLiteral("actFltValidateHistory"))->trigger();
+    QVERIFY2(log.Texts.isEmpty(), qPrintable(log.Texts.join(QLatin1Char('|'))));
+    QCOMPARE(LotteryState(form), fresh());
+    QStringList listed;
+    for (int i = 0; i < form->cbxFrom->count(); ++i) listed << form->cbxFrom->itemText(i);
+    QCOMPARE(listed, (QStringList{year + QStringLiteral("003"), year + QStringLiteral("002"), year + QStringLiteral("001")}));
+    QCOMPARE(form->cbxTo->currentText(), year + QStringLiteral("002"));
+    QCOMPARE(form->cbxFrom->currentIndex(), -1);
+    QCOMPARE(form->edtAChip->maxLength(), 20);
+    QCOMPARE(form->ChipIssues(), (std::vector<std::string>{(year + QStringLiteral("001")).toStdString(),
+                                                           (year + QStringLiteral("002")).toStdString()}));
+    QCOMPARE(form->Chips().front(), std::string("01 05 09 14 22 27 30"));
+    // A bet of seven numbers is whole in the box and checked.
+    form->edtAChip->setText(QStringLiteral("01 03 05 07 09 11 13"));
+    QCOMPARE(form->GetSingleChip(), std::string("01 03 05 07 09 11 13"));
+    log.Texts.clear();
+    Click(form->btnValidate[0]);
+    QVERIFY2(log.Texts.isEmpty(), qPrintable(log.Texts.join(QLatin1Char('|'))));
+    QCOMPARE(form->Chips(), TStrArrayChip{"01 03 05 07 09 11 13"});
+
+    // A draw typed into the picker of 历史 is listed at once; the picked one
+    // fills the box.
+    bool picked = false;
+    WhenModal<TfrmLotteryData>([&](TfrmLotteryData* f) {
+        picked = true;
+        f->cbxIssueYear->setCurrentIndex(f->cbxIssueYear->findText(year));
+        f->cbxIssueID->setCurrentIndex(f->cbxIssueID->findText(QStringLiteral("004")));
+        f->edtResult->setText(QStringLiteral("02 06 10 15 23 28 29"));
+        f->edtResultA2->setText(QStringLiteral("12"));
+        f->edtSale->setText(QStringLiteral("0"));
+        Click(f->btnAdd);
+        QVERIFY(f->SelectIssue((year + QStringLiteral("004")).toStdString()));
+        Click(f->btnOK);
+    });
+    Click(form->btnHistory);
+    QVERIFY(picked);
+    QCOMPARE(form->edtAChip->text(), QStringLiteral("02 06 10 15 23 28 29"));
+    QCOMPARE(form->cbxFrom->itemText(0), year + QStringLiteral("004"));
+    QCOMPARE(form->cbxTo->currentText(), year + QStringLiteral("003"));
+    QCOMPARE(LotteryState(form), fresh());
+
+    // Open while the user goes back to 双色球: it follows at once.
+    ChooseLottery(w, QStringLiteral("双色球"));
+    QVERIFY(form->isVisible());
+    QCOMPARE(LotteryState(form), fresh());
+    QCOMPARE(form->edtAChip->text(), QStringLiteral("02 06 10 15 23 28"));
+    log.Texts.clear();
+    Click(form->btnValidate[3]);
+    QVERIFY2(log.Texts.isEmpty(), qPrintable(log.Texts.join(QLatin1Char('|'))));
+    QCOMPARE(form->Chips().size(), size_t(DefaultIssues));
     Click(form->btnClose);
 }
 

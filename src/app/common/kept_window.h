@@ -1,0 +1,70 @@
+#pragma once
+// Windows the program keeps between showings: made on first use, hidden when
+// closed and shown again by the next use. What such a window read for a
+// lottery (issue lists and the draws behind them, a box as long as one of its
+// bets) must not outlive that lottery: the user may choose another lottery,
+// type in or download draws, or move the current issue before it is shown
+// again, or while it is open.
+//
+// A kept window derives from TKeptWindow as well as from its form and reads
+// everything it shows of the lottery in FollowLottery. ShowKeptWindow is the
+// one way such a window is shown; the main window calls
+// KeptWindowsFollowLottery whenever the current lottery, its draws or the
+// current issue changed, so an open window follows at once. A window whose
+// lottery, draws and issue are the ones it last read keeps what the user
+// chose in it (an issue range, a typed bet).
+
+#include <cstdint>
+#include <string>
+
+class QWidget;
+
+namespace vek {
+
+class TKeptWindow {
+public:
+    virtual ~TKeptWindow();
+    TKeptWindow(const TKeptWindow&) = delete;
+    TKeptWindow& operator=(const TKeptWindow&) = delete;
+
+    // Calls FollowLottery when the current lottery, its draws or the current
+    // issue are not the ones the window last read; true when it did.
+    bool FollowLotteryIfChanged();
+
+protected:
+    // `self` is the window itself (the form this object is part of).
+    explicit TKeptWindow(QWidget* self);
+
+    // Reads again everything the window shows of the current lottery, as
+    // when it was made. Called by FollowLotteryIfChanged only.
+    virtual void FollowLottery() = 0;
+    // For the constructor that has just read the current lottery: the window
+    // follows again only after something changes.
+    void MarkFollowed();
+
+private:
+    friend void ShowKeptWindow(TKeptWindow& window);
+    friend void KeptWindowsFollowLottery();
+
+    struct TStamp {
+        int LotteryID = 0;
+        int64_t Draws = -1;  // the draw database's change count
+        std::string Issue;
+        bool Set = false;  // a window that never read one differs from every stamp
+        bool operator==(const TStamp&) const = default;
+    };
+    static TStamp CurrentStamp();
+
+    QWidget* m_self;
+    TStamp m_followed;
+};
+
+// Shows `window` in front and active, first having it follow the current
+// lottery when that changed since it last did.
+void ShowKeptWindow(TKeptWindow& window);
+
+// Every kept window that is open follows the current lottery when it
+// changed; the hidden ones do so when they are shown.
+void KeptWindowsFollowLottery();
+
+}  // namespace vek

@@ -306,34 +306,18 @@ private:
         const int b = m_twoZones ? m_lot.BCount : 0;
         const bool backSplits = z.HasPlus && b > 0 && z.BackCount != b;
         if (z.FrontCount < a) return true;  // no combination
-        m_backs.clear();
-        m_backTexts.clear();
-        if (backSplits) {
-            if (z.BackCount < b) return true;
-            if (TShareFunc::CombinationCount(z.BackCount, b) > 4096) return false;
-            int idx[kMaxCodes];
-            for (int i = 0; i < b; ++i) idx[i] = i;
-            do {
-                BackSet s;
-                s.TextAt = static_cast<uint32_t>(m_backTexts.size());
-                for (int i = 0; i < b; ++i) {
-                    s.Bits |= Bit(r.Back[idx[i]]);
-                    if (i) m_backTexts += ' ';
-                    m_backTexts.append(t.substr(r.BackAt + 3 * static_cast<size_t>(idx[i]), 2));
-                }
-                s.TextSize = static_cast<uint32_t>(m_backTexts.size()) - s.TextAt;
-                m_backs.push_back(s);
-            } while (NextCombination(idx, b, z.BackCount));
-        } else if (z.HasPlus) {
-            BackSet s;
-            for (int i = 0; i < z.BackCount; ++i) s.Bits |= Bit(r.Back[i]);
-            m_backTexts = t.substr(r.BackAt);
-            s.TextSize = static_cast<uint32_t>(m_backTexts.size());
-            m_backs.push_back(s);
+        if (backSplits && z.BackCount < b) return true;
+        // The back combinations depend on the second zone's text alone:
+        // records that share it (a generated file's, as a rule) share them.
+        const std::string_view backText = z.HasPlus ? t.substr(r.BackAt) : std::string_view();
+        if (!m_backsMade || z.HasPlus != m_backsOfPlus || backText != m_backsOf) {
+            if (backSplits && TShareFunc::CombinationCount(z.BackCount, b) > 4096) return false;
+            MakeBackSets(t, r, b, backSplits);
+            m_backsMade = true;
+            m_backsOfPlus = z.HasPlus;
+            m_backsOf.assign(backText);
         }
         const bool drawBack = m_d.Z.HasPlus;
-        for (BackSet& s : m_backs)
-            if (drawBack && m_twoZones) s.Hits = std::popcount(s.Bits & m_d.Z.Back) + m_d.Z.BackWild;
         const std::string_view backTexts = m_backTexts;
 
         int idx[kMaxCodes];
@@ -384,6 +368,37 @@ private:
         return true;
     }
 
+    // The back combinations of a compound with `b` numbers in its second
+    // zone, each with its hits when the second zone is counted apart; the
+    // whole second zone when it does not split (a second zone of a single
+    // bet's count, or special numbers of the first zone's range).
+    void MakeBackSets(std::string_view t, const RecordZones& r, int b, bool backSplits) {
+        const ZoneParse& z = r.Z;
+        m_backs.clear();
+        m_backTexts.clear();
+        if (backSplits) {
+            int idx[kMaxCodes];
+            for (int i = 0; i < b; ++i) idx[i] = i;
+            do {
+                BackSet& s = m_backs.emplace_back();
+                s.TextAt = static_cast<uint32_t>(m_backTexts.size());
+                for (int i = 0; i < b; ++i) {
+                    s.Bits |= Bit(r.Back[idx[i]]);
+                    if (i) m_backTexts += ' ';
+                    m_backTexts.append(t.substr(r.BackAt + 3 * static_cast<size_t>(idx[i]), 2));
+                }
+                s.TextSize = static_cast<uint32_t>(m_backTexts.size()) - s.TextAt;
+            } while (NextCombination(idx, b, z.BackCount));
+        } else if (z.HasPlus) {
+            BackSet& s = m_backs.emplace_back();
+            for (int i = 0; i < z.BackCount; ++i) s.Bits |= Bit(r.Back[i]);
+            m_backTexts = t.substr(r.BackAt);
+            s.TextSize = static_cast<uint32_t>(m_backTexts.size());
+        }
+        for (BackSet& s : m_backs)
+            if (m_d.Z.HasPlus && m_twoZones) s.Hits = std::popcount(s.Bits & m_d.Z.Back) + m_d.Z.BackWild;
+    }
+
     const DrawSpec& m_d;
     const TLotteryInfo& m_lot;
     const std::atomic<bool>& m_stop;
@@ -391,6 +406,9 @@ private:
     const bool m_twoZones;
     std::vector<BackSet> m_backs;
     std::string m_backTexts;
+    // The second zone m_backs were made of.
+    bool m_backsMade = false, m_backsOfPlus = false;
+    std::string m_backsOf;
 };
 
 }  // namespace

@@ -819,8 +819,8 @@ std::string TShotQuery::RunQuery(TdmLottery& dm, const std::string& betFile, std
     // Emptying the table when it is empty already would still write to the
     // database and make that durable, a good part of a small query.
     SqliteDb& db = dm.conShare();
-    auto any = db.Prepare("SELECT EXISTS (SELECT 1 FROM tmp_ShotQueryResult)");
-    if (any.Step() && any.Int(0) != 0) db.Prepare("DELETE FROM tmp_ShotQueryResult").Exec();
+    if (db.QueryInt("SELECT EXISTS (SELECT 1 FROM tmp_ShotQueryResult)").value_or(1) != 0)
+        db.Prepare("DELETE FROM tmp_ShotQueryResult").Exec();
     TShotQueryResult r = MatchBetFile(betFile, draw, grades, lottery, progress);
     std::string message = SummaryMessage(r);
     if (result) *result = std::move(r);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "engine/chip/chip_file.h"
@@ -166,6 +167,23 @@ private:
 };
 
 uint64_t Bit(int v) { return v < 64 ? uint64_t{1} << v : 0; }
+
+// Makes the whole pages of fresh memory about to be written present in one
+// call. Page by page, each first write traps into the kernel, and on a
+// virtual machine that trap costs several times the page itself: a million
+// winners are some ten thousand pages. Nothing happens where the kernel
+// cannot do it.
+void Prefault(const void* at, size_t size) {
+#if defined(MADV_POPULATE_WRITE)
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(at) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(at) + size) & ~(kPage - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)at;
+    (void)size;
+#endif
+}
 
 // The winners and the single bets of a run of records: the winners' ChipIDs
 // count from 1 within the run, until the run takes its place in the file.
@@ -589,6 +607,8 @@ TShotQueryResult TShotQuery::MatchBetFile(const std::string& betFile, std::strin
                 RecordMatcher matcher(d, gradeTable, lottery, stop);
                 part.Found.Winners.reserve(part.RoomWinners);
                 part.Found.Texts.reserve(part.RoomText);
+                Prefault(part.Found.Winners.data(), part.Found.Winners.capacity() * sizeof(TShotWinner));
+                Prefault(part.Found.Texts.data(), part.Found.Texts.capacity());
                 TChipView bet;
                 for (int64_t r = part.Begin; r < part.End && !stop.load(std::memory_order_relaxed); ++r) {
                     const std::string_view raw = view->Raw(static_cast<size_t>(r));

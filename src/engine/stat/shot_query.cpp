@@ -622,6 +622,11 @@ TShotQueryResult TShotQuery::MatchBetFile(const std::string& betFile, std::strin
                 }
                 part.WinnersFound = part.Found.Winners.size();
                 part.TextFound = part.Found.Texts.size();
+                // Room the records did not use goes back to this thread's
+                // memory for the parts after, instead of staying with the
+                // result.
+                if (part.Found.Winners.capacity() > 2 * part.WinnersFound + 1024) part.Found.Winners.shrink_to_fit();
+                if (part.Found.Texts.capacity() > 2 * part.TextFound + 16384) part.Found.Texts.shrink_to_fit();
             } catch (...) {
                 finish(true);
                 throw;
@@ -640,8 +645,10 @@ TShotQueryResult TShotQuery::MatchBetFile(const std::string& betFile, std::strin
         for (Part& part : c->Parts) {
             part.Begin = next;
             part.End = next = std::min(last, next + partRecords);
-            // An eighth more than the records before had, and some.
-            const double winners = static_cast<double>(part.End - part.Begin) * winnersPerRecord * 1.125 + 16;
+            // An eighth more than the records before had, and some; no more
+            // than a part's single bets, whatever the records before were.
+            const double winners = std::min(
+                static_cast<double>(part.End - part.Begin) * winnersPerRecord * 1.125 + 16, double{kPartSingles});
             part.RoomWinners = static_cast<size_t>(winners);
             part.RoomText = static_cast<size_t>(winners * textPerWinner);
         }

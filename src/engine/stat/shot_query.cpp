@@ -140,7 +140,9 @@ std::string HitText(int front, int back) {
 class GradeTable {
 public:
     GradeTable(const TArrWinMod& grades, int maxFront, int maxBack)
-        : m_grades(grades), m_maxFront(std::clamp(maxFront, 0, kMaxCodes)), m_maxBack(std::clamp(maxBack, 0, kMaxCodes)) {
+        : m_grades(grades),
+          m_maxFront(std::clamp(maxFront, 0, kMaxCodes)),
+          m_maxBack(std::clamp(maxBack, 0, kMaxCodes)) {
         m_cell.resize(static_cast<size_t>((m_maxFront + 1) * (m_maxBack + 2)));
         for (int f = 0; f <= m_maxFront; ++f)
             for (int b = -1; b <= m_maxBack; ++b)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The filter pass and the batch run timed in interleaved pairs with the plain reference program.
+"""The filter pass, the batch run and the win query timed in interleaved pairs with the plain reference programs.
 
     g++ -O2 -std=c++17 -pthread -o /tmp/ref_pass REF_DIR/ref_pass.cpp
     /tmp/ref_pass --gen 33 6 /tmp/all.vek            # 1,107,568 bets
@@ -12,7 +12,16 @@ Each pair runs `vek-bench filter` (the pass, with the five common-filter rows be
 REF_SYNC=1 (outputs made durable as ours are) and REF_CHECK=33,16,6 (every record checked as a whole bet first),
 so both do the same work. --pin runs both on the given cores (taskset), for a one-thread figure. Every pair's
 kept and removed records (the bytes after the 32-byte header) are compared; the script stops at the first
-difference. It prints each pair and then the median ratio of the whole processes' wall times with its range,
+difference.
+
+--job query runs `vek-bench query` (every grade, the issue --issue of the program folder's 双色球 history) and
+ref_query (--ref) with REF_CHECK=33,16,6 and --threads threads on the same bet file and the draw --draw; their
+counts of single bets, winners and winners per grade must agree in every pair:
+
+    g++ -O2 -std=c++17 -pthread -o /tmp/ref_query REF_DIR/ref_query.cpp
+    python3 bench/ref_pairs.py --ref /tmp/ref_query --job query --input comp.vek --issue 2024085 \\
+        --draw "01 05 15 21 23 27 + 15" --threads 2 --pin 2,3 --runs 5
+ It prints each pair and then the median ratio of the whole processes' wall times with its range,
 the same for the programs' own figures, and the load average seen. --before OTHER_BUILD times that build's
 vek-bench in the same turns (before ours) and gives its ratios too.
 """
@@ -33,7 +42,9 @@ def main():
     ap.add_argument("--before", help="another build folder, timed in the same turns")
     ap.add_argument("--ref", required=True, help="the reference program, built into /tmp")
     ap.add_argument("--plans", help="folder of the batch list's plans (*.flt)")
-    ap.add_argument("--job", choices=["pass", "batch"], required=True)
+    ap.add_argument("--job", choices=["pass", "batch", "query"], required=True)
+    ap.add_argument("--issue", help="the query's issue")
+    ap.add_argument("--draw", help="the draw of that issue, for the reference")
     ap.add_argument("--input", required=True)
     ap.add_argument("--threads", type=int, default=0, help="0: every core")
     ap.add_argument("--pin", default="", help="cores for taskset, e.g. 2")
@@ -41,7 +52,11 @@ def main():
     a = ap.parse_args()
     bench = os.path.join(a.build, "bench", "vek_bench", "vek-bench")
     work = tempfile.mkdtemp(prefix="ref_pairs_")
-    if a.job == "batch":
+    if a.job == "query":
+        if not a.issue or not a.draw:
+            sys.exit("--issue and --draw are needed for the query")
+        rules = None
+    elif a.job == "batch":
         if not a.plans:
             sys.exit("--plans is needed for the batch run")
         rules = os.path.join(work, "ten.xwb")
@@ -67,18 +82,29 @@ def main():
         return t, float(p.stdout.split("seconds=")[1].split()[0]), p.stdout.strip()
 
     def ours(exe=bench):
+        if a.job == "query":
+            return timed([exe, "query", "--db", os.path.join(work, "folder"), "--lottery", "1", "--issue", a.issue,
+                          "--in", a.input])
         return timed([exe, "filter" if a.job == "pass" else "batch", "--db", os.path.join(work, "folder"),
                       "--lottery", "1", "--in", a.input, "--list" if a.job == "batch" else "--set", rules,
                       "--kept", out["kept"], "--removed", out["removed"]] + (["--threads"] + threads if threads else []))
 
     def ref():
+        if a.job == "query":
+            env = dict(os.environ, REF_CHECK="33,16,6")
+            return timed([a.ref, a.input, a.draw] + threads, env)
         env = dict(os.environ, REF_SYNC="1", REF_CHECK="33,16,6")
         return timed([a.ref, a.input, rules, out["ref_kept"], out["ref_removed"]] + threads, env)
+
+    def counts(out):
+        return out.split(" seconds=")[0]
 
     def records(path):
         with open(path, "rb") as f:
             return f.read()[32:]
 
+    if a.job == "query":
+        ours()  # the program folder is made and seeded at its first opening
     whole, own, loads, before = [], [], [], []
     for _ in range(a.runs):
         loads.append(os.getloadavg()[0])
@@ -87,15 +113,19 @@ def main():
         if b:
             before.append(b[0] / r[0])
             print("before %.3f s (own %.3f)  %.2f" % (b[0], b[1], before[-1]))
-        if records(out["kept"]) != records(out["ref_kept"]) or records(out["removed"]) != records(out["ref_removed"]):
+        if a.job == "query":
+            if counts(o[2]) != counts(r[2]) or (b and counts(b[2]) != counts(r[2])):
+                sys.exit("the counts differ from the reference's")
+        elif records(out["kept"]) != records(out["ref_kept"]) or records(out["removed"]) != records(out["ref_removed"]):
             sys.exit("kept or removed records differ from the reference's")
         whole.append(o[0] / r[0])
         own.append(o[1] / r[1])
         print("ours %.3f s (own %.3f)  ref %.3f s (own %.3f)  %.2f  [%s | %s]" % (o[0], o[1], r[0], r[1], whole[-1],
                                                                                  o[2], r[2]))
-    print("%s %s threads=%s runs=%d: whole %.2f (%.2f-%.2f), own %.2f (%.2f-%.2f), records same, load %.1f-%.1f" % (
+    print("%s %s threads=%s runs=%d: whole %.2f (%.2f-%.2f), own %.2f (%.2f-%.2f), %s same, load %.1f-%.1f" % (
         a.job, os.path.basename(a.input), a.threads or "all", a.runs, statistics.median(whole), min(whole),
-        max(whole), statistics.median(own), min(own), max(own), min(loads), max(loads)))
+        max(whole), statistics.median(own), min(own), max(own), "counts" if a.job == "query" else "records",
+        min(loads), max(loads)))
     if before:
         print("before: whole %.2f (%.2f-%.2f)" % (statistics.median(before), min(before), max(before)))
     subprocess.run(["rm", "-rf", work])

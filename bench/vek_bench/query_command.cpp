@@ -100,7 +100,7 @@ int RunQuery(const TArgs& args) {
 
     // The table as the window leaves it: empty, so that the next run's query
     // does not pay for emptying it.
-    folder.Data().conShare().Prepare("DELETE FROM tmp_ShotQueryResult").Exec();
+    if (store >= 0) folder.Data().conShare().Prepare("DELETE FROM tmp_ShotQueryResult").Exec();
 
     std::map<int32_t, int64_t> perGrade;
     const std::vector<int64_t> counts = r.PerGrade();

@@ -6,12 +6,14 @@
 #include <bit>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "engine/chip/chip_file.h"
@@ -74,22 +76,32 @@ bool ParseZones(std::string_view t, ZoneParse& z) {
     return true;
 }
 
-// The parts of a bet: a bet written without "+" whose count is that of a
-// single bet with both zones holds its second zone at the end.
+// Where the second zone of a bet written without "+" begins, as an index
+// into its numbers; -1 when every number is a first-zone one. A two-zone
+// lottery's bet holding exactly a single bet's numbers of both zones holds its
+// second zone at the end. Bet texts and bet records are split here alone.
+int UnmarkedSecondZone(int count, bool hasPlus, const TLotteryInfo& lot) {
+    if (hasPlus || !(lot.HasZoneB && lot.BCount > 0) || count != lot.ACount + lot.BCount) return -1;
+    return lot.ACount;
+}
+
+// The parts of a bet text.
 void SplitBet(std::string_view bet, const TLotteryInfo& lot, ZoneParse& z) {
-    if (z.HasPlus || !(lot.HasZoneB && lot.BCount > 0) || z.FrontCount != lot.ACount + lot.BCount) return;
-    // Move the last BCount numbers to the back zone: find them in text order.
+    const int second = UnmarkedSecondZone(z.FrontCount, z.HasPlus, lot);
+    if (second < 0) return;
+    // Move the numbers from `second` on to the back zone: find them in text
+    // order.
     uint8_t nums[2 * kMaxCodes];
     const int k = TVekResult::ParseCodes(bet, nums, 2 * kMaxCodes);
     if (k != z.FrontCount) return;
     z.Front = z.Back = 0;
     for (int i = 0; i < k; ++i) {
         const uint64_t bit = nums[i] < 64 ? uint64_t{1} << nums[i] : 0;
-        if (i < lot.ACount) z.Front |= bit;
+        if (i < second) z.Front |= bit;
         else z.Back |= bit;
     }
-    z.FrontCount = lot.ACount;
-    z.BackCount = lot.BCount;
+    z.FrontCount = second;
+    z.BackCount = k - second;
     z.HasPlus = true;
 }
 
@@ -183,20 +195,28 @@ std::string HitText(int front, int back) {
     return s;
 }
 
-// The grade of each (front, back) pair, found once.
-class GradeCache {
+// The grade of each (front, back) pair a bet can have against the draw,
+// found once for the whole query and read by every thread; a pair outside
+// the table (none of a bet the record check takes) is looked up each time.
+class GradeTable {
 public:
-    explicit GradeCache(const TArrWinMod& grades) : m_grades(grades) { m_cell.fill(kUnknown); }
-    int Find(int front, int back) {
-        if (front < 0 || front >= kSide || back < -1 || back >= kSide - 1) return Lookup(front, back);
-        int16_t& c = m_cell[static_cast<size_t>(front * kSide + back + 1)];
-        if (c == kUnknown) c = static_cast<int16_t>(Lookup(front, back));
-        return c;
+    GradeTable(const TArrWinMod& grades, int maxFront, int maxBack)
+        : m_grades(grades),
+          m_maxFront(std::clamp(maxFront, 0, kMaxCodes)),
+          m_maxBack(std::clamp(maxBack, 0, kMaxCodes)) {
+        m_cell.resize(static_cast<size_t>((m_maxFront + 1) * (m_maxBack + 2)));
+        for (int f = 0; f <= m_maxFront; ++f)
+            for (int b = -1; b <= m_maxBack; ++b)
+                m_cell[static_cast<size_t>(f * (m_maxBack + 2) + b + 1)] = static_cast<int16_t>(Lookup(f, b));
+    }
+    // The index of the first enabled grade whose patterns hold the pair's
+    // hit text, or -1.
+    int Find(int front, int back) const {
+        if (front < 0 || front > m_maxFront || back < -1 || back > m_maxBack) return Lookup(front, back);
+        return m_cell[static_cast<size_t>(front * (m_maxBack + 2) + back + 1)];
     }
 
 private:
-    static constexpr int kSide = 130;
-    static constexpr int16_t kUnknown = -2;
     int Lookup(int front, int back) const {
         const std::string hit = HitText(front, back);
         for (size_t g = 0; g < m_grades.size(); ++g)
@@ -205,18 +225,28 @@ private:
         return -1;
     }
     const TArrWinMod& m_grades;
-    std::array<int16_t, kSide * kSide> m_cell{};
+    const int m_maxFront, m_maxBack;
+    std::vector<int16_t> m_cell;
 };
 
-std::string_view TrimRecord(std::string_view r) {
-    size_t b = 0, e = r.size();
-    while (b < e && (r[b] == ' ' || r[b] == '\0' || r[b] == '\r' || r[b] == '\n' || r[b] == '\t')) ++b;
-    while (e > b && (r[e - 1] == ' ' || r[e - 1] == '\0' || r[e - 1] == '\r' || r[e - 1] == '\n' || r[e - 1] == '\t'))
-        --e;
-    return r.substr(b, e - b);
-}
-
 uint64_t Bit(int v) { return v < 64 ? uint64_t{1} << v : 0; }
+
+// Makes the whole pages of fresh memory about to be written present in one
+// call. Page by page, each first write traps into the kernel, and on a
+// virtual machine that trap costs several times the page itself: a million
+// winners are some ten thousand pages. Nothing happens where the kernel
+// cannot do it.
+void Prefault(const void* at, size_t size) {
+#if defined(MADV_POPULATE_WRITE)
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(at) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(at) + size) & ~(kPage - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)at;
+    (void)size;
+#endif
+}
 
 // The winners and the single bets of a run of records: the winners' ChipIDs
 // count from 1 within the run, until the run takes its place in the file.
@@ -230,59 +260,58 @@ struct Part {
     // when an exception ended it.
     bool Finished = false, Failed = false;
     TShotQueryResult::Block Found;
+    // Room for the winners the records before suggest, taken before the
+    // first: a block that grows by doubling copies its winners into fresh
+    // memory at every step. What the part found is kept beside Found, which
+    // the result takes.
+    size_t RoomWinners = 0, RoomText = 0;
+    size_t WinnersFound = 0, TextFound = 0;
     int64_t Bad = -1;  // the record that is no bet text, or -1
     std::string BadText;
 
     void Publish() { Done.store(Singles, std::memory_order_relaxed); }
 
-    void Win(std::string_view text, int grade) {
+    // A winner whose text is `head` followed by `tail`.
+    void Win(std::string_view head, std::string_view tail, int grade) {
         Found.Winners.push_back({Singles, static_cast<uint32_t>(Found.Texts.size()),
-                                 static_cast<uint16_t>(text.size()), static_cast<int16_t>(grade)});
-        Found.Texts.append(text);
+                                 static_cast<uint16_t>(head.size() + tail.size()), static_cast<int16_t>(grade)});
+        Found.Texts.append(head).append(tail);
     }
 };
 
-// A record written the way the program writes bets: two-digit numbers, one
-// blank between them, " + " between the zones. Its numbers' texts are then
-// found at fixed places, so a compound's single bets can be listed without
-// writing them out.
-struct PlainRecord {
-    static constexpr int kMax = 128;
-    int FrontCount = 0, BackCount = 0;
-    bool HasPlus = false;
-    uint8_t Front[kMax], Back[kMax];
-    uint16_t FrontAt[kMax], BackAt[kMax];  // places of the numbers' texts
-    size_t BackTextAt = 0;                  // the second zone's text
+// A record's zones as the query reads them, from the record check's view of
+// it: each zone's numbers in text order, their sets and counts as the hits are
+// counted, and where the second zone's text begins. Within a zone the numbers
+// are one blank apart, so number i of a zone is 3 i bytes into its text.
+struct RecordZones {
+    ZoneParse Z;
+    const uint8_t* Front = nullptr;
+    const uint8_t* Back = nullptr;
+    size_t BackAt = 0;
 };
 
-bool ReadPlainRecord(std::string_view t, PlainRecord& r) {
-    r.FrontCount = r.BackCount = 0;
-    r.HasPlus = false;
-    const size_t n = t.size();
-    if (n == 0 || n > 60000) return false;
-    size_t i = 0;
-    for (;;) {
-        if (i + 2 > n || t[i] < '0' || t[i] > '9' || t[i + 1] < '0' || t[i + 1] > '9') return false;
-        const auto v = static_cast<uint8_t>((t[i] - '0') * 10 + (t[i + 1] - '0'));
-        if (r.HasPlus) {
-            if (r.BackCount == PlainRecord::kMax) return false;
-            r.BackAt[r.BackCount] = static_cast<uint16_t>(i);
-            r.Back[r.BackCount++] = v;
-        } else {
-            if (r.FrontCount == PlainRecord::kMax) return false;
-            r.FrontAt[r.FrontCount] = static_cast<uint16_t>(i);
-            r.Front[r.FrontCount++] = v;
-        }
-        i += 2;
-        if (i == n) return true;
-        if (t[i] != ' ') return false;
-        ++i;
-        if (!r.HasPlus && i + 1 < n && t[i] == '+' && t[i + 1] == ' ') {
-            r.HasPlus = true;
-            i += 2;
-            r.BackTextAt = i;
-        }
-    }
+// The record's parts: the zones split at its "+" (" + " or "+"), or as a bet
+// text without one is split (UnmarkedSecondZone).
+void SplitRecord(const TChipView& v, const TLotteryInfo& lot, RecordZones& r) {
+    r.Z = ZoneParse();
+    r.Z.HasPlus = v.BCount > 0;  // a "+" is followed by a number
+    r.Front = v.A;
+    r.Z.FrontCount = v.ACount;
+    r.Z.Front = v.AMask;
+    r.Back = v.B;
+    r.Z.BackCount = v.BCount;
+    r.Z.Back = v.BMask;
+    const size_t frontEnd = static_cast<size_t>(3 * v.ACount - 1);
+    r.BackAt = r.Z.HasPlus ? frontEnd + (v.Text[frontEnd] == ' ' ? 3 : 1) : 0;
+    const int second = UnmarkedSecondZone(v.ACount, r.Z.HasPlus, lot);
+    if (second < 0) return;
+    r.Back = v.A + second;
+    r.BackAt = static_cast<size_t>(3 * second);
+    r.Z.FrontCount = second;
+    r.Z.BackCount = v.ACount - second;
+    r.Z.Front = r.Z.Back = 0;
+    for (int i = 0; i < v.ACount; ++i) (i < second ? r.Z.Front : r.Z.Back) |= Bit(v.A[i]);
+    r.Z.HasPlus = true;
 }
 
 // Steps through the k-of-n index combinations in the order the bet library
@@ -296,108 +325,88 @@ bool NextCombination(int* idx, int k, int n) {
     return true;
 }
 
-// Reads runs of records of a bet file from any thread.
-class RecordReader {
-public:
-    explicit RecordReader(const TChipFileView& view) : m_view(view) {}
-
-    // Records [first, first + count) of the view.
-    void Read(int64_t first, int64_t count, std::string& buffer) const {
-        const auto size = static_cast<size_t>(m_view.RecordSize());
-        buffer.assign(m_view.Records() + static_cast<size_t>(first) * size, static_cast<size_t>(count) * size);
-    }
-
-private:
-    const TChipFileView& m_view;
-};
-
 // Matches records one by one into a part.
 class RecordMatcher {
 public:
-    RecordMatcher(const DrawSpec& d, const TArrWinMod& grades, const TLotteryInfo& lot, const std::atomic<bool>& stop)
-        : m_d(d), m_lot(lot), m_stop(stop), m_cache(grades), m_twoZones(lot.HasZoneB && lot.BCount > 0) {}
+    RecordMatcher(const DrawSpec& d, const GradeTable& grades, const TLotteryInfo& lot,
+                  const std::atomic<bool>& stop)
+        : m_d(d), m_lot(lot), m_stop(stop), m_grades(grades), m_twoZones(lot.HasZoneB && lot.BCount > 0) {}
 
-    // False for a record that is no bet text.
-    bool Match(std::string_view text, Part& part) {
-        if (text.empty()) return true;
-        ZoneParse z;
-        if (!ParseZones(text, z)) return false;
-        SplitBet(text, m_lot, z);
+    // A record as the record check read it.
+    void Match(const TChipView& v, Part& part) {
+        if (m_lot.ACount < 1) return;  // no single bet
+        RecordZones r;
+        SplitRecord(v, m_lot, r);
+        const ZoneParse& z = r.Z;
         const bool single =
             z.FrontCount == m_lot.ACount && (!m_twoZones || !z.HasPlus || z.BackCount == m_lot.BCount);
         if (single || z.FrontCount < m_lot.ACount) {
-            Check(part, text, z);
-            return true;
+            Check(part, v.Text, z);
+            return;
         }
-        if (MatchPlainCompound(text, part)) return true;
-        // Any other compound: its single bets are written out and checked one
-        // by one, as the bet library expands them.
-        TVekResult::ExpandCompound(text, m_lot.ACount, m_twoZones ? m_lot.BCount : 0, [&](std::string_view one) {
+        if (MatchCompound(v.Text, r, part)) return;
+        // A compound of very many second-zone combinations: its single bets
+        // are written out and checked one by one, as the bet library expands
+        // them.
+        TVekResult::ExpandCompound(v.Text, m_lot.ACount, m_twoZones ? m_lot.BCount : 0, [&](std::string_view one) {
             ZoneParse s;
             if (!ParseZones(one, s)) return;
             SplitBet(one, m_lot, s);
             Check(part, one, s);
         });
-        return true;
     }
 
 private:
+    // One combination of the second zone: its numbers, its hits with a
+    // second zone, and its text in m_backTexts.
     struct BackSet {
         uint64_t Bits = 0;
-        int Hits = -1;  // with a second zone; else counted with the front
-        std::string Text;
+        int Hits = -1;
+        uint32_t TextAt = 0, TextSize = 0;
     };
 
     void Check(Part& part, std::string_view bet, const ZoneParse& z) {
         ++part.Singles;
         int front = 0, back = 0;
         CountHits(m_d, z, m_lot, front, back);
-        const int g = m_cache.Find(front, back);
-        if (g >= 0) part.Win(bet, g);
+        const int g = m_grades.Find(front, back);
+        if (g >= 0) part.Win(bet, {}, g);
     }
 
-    // A compound in the program's own form: each front combination's hits
-    // are counted once, each back combination's once, and the grade of every
-    // pair is looked up; only a winner's text is written. The single bets
-    // come in the bet library's order (front combinations, and for each the
-    // back ones), so they get the numbers its expansion would give them.
-    // False (nothing done) for a record of another form.
-    bool MatchPlainCompound(std::string_view t, Part& part) {
-        PlainRecord& r = m_rec;
-        if (!ReadPlainRecord(t, r)) return false;
+    // A compound: each front combination's hits are counted once, each back
+    // combination's once, and the grade of every pair is looked up; only a
+    // winner's text is written, from the texts of its numbers in the record
+    // (two-digit numbers one blank apart, " + " between the zones, whatever
+    // the record's zone mark). The single bets come in the bet library's
+    // order (front combinations, and for each the back ones), so they get the
+    // numbers its expansion would give them. False (nothing done) for a
+    // compound of too many back combinations.
+    bool MatchCompound(std::string_view t, const RecordZones& r, Part& part) {
+        const ZoneParse& z = r.Z;
         const int a = m_lot.ACount;
         const int b = m_twoZones ? m_lot.BCount : 0;
-        const bool backSplits = r.HasPlus && b > 0 && r.BackCount != b;
-        if (a < 1) return true;                                   // no single bet
-        if (r.FrontCount == a && !backSplits) return false;       // the record itself
-        if (r.FrontCount < a) return true;                        // no combination
-        m_backs.clear();
-        if (backSplits) {
-            if (r.BackCount < b) return true;
-            if (TShareFunc::CombinationCount(r.BackCount, b) > 4096) return false;
-            int idx[PlainRecord::kMax];
-            for (int i = 0; i < b; ++i) idx[i] = i;
-            do {
-                BackSet s;
-                for (int i = 0; i < b; ++i) {
-                    s.Bits |= Bit(r.Back[idx[i]]);
-                    if (i) s.Text += ' ';
-                    s.Text.append(t.substr(r.BackAt[idx[i]], 2));
-                }
-                m_backs.push_back(std::move(s));
-            } while (NextCombination(idx, b, r.BackCount));
-        } else if (r.HasPlus) {
-            BackSet s;
-            for (int i = 0; i < r.BackCount; ++i) s.Bits |= Bit(r.Back[i]);
-            s.Text = t.substr(r.BackTextAt);
-            m_backs.push_back(std::move(s));
+        const bool backSplits = z.HasPlus && b > 0 && z.BackCount != b;
+        if (z.FrontCount < a) return true;  // no combination
+        if (backSplits && z.BackCount < b) return true;
+        // The back combinations depend on the second zone's text alone:
+        // records that share it (a generated file's, as a rule) share them.
+        const std::string_view backText = z.HasPlus ? t.substr(r.BackAt) : std::string_view();
+        if (!m_backsMade || z.HasPlus != m_backsOfPlus || backText != m_backsOf) {
+            if (backSplits && TShareFunc::CombinationCount(z.BackCount, b) > 4096) return false;
+            MakeBackSets(t, r, b, backSplits);
+            m_backsMade = true;
+            m_backsOfPlus = z.HasPlus;
+            m_backsOf.assign(backText);
         }
         const bool drawBack = m_d.Z.HasPlus;
-        for (BackSet& s : m_backs)
-            if (drawBack && m_twoZones) s.Hits = std::popcount(s.Bits & m_d.Z.Back) + m_d.Z.BackWild;
+        const std::string_view backTexts = m_backTexts;
 
-        int idx[PlainRecord::kMax];
+        int idx[kMaxCodes];
         for (int i = 0; i < a; ++i) idx[i] = i;
+        // The combination's text, with " + " when a back zone follows, is
+        // written at its first winner.
+        char head[3 * kMaxCodes + 3];
+        const size_t headSize = static_cast<size_t>(3 * a - 1) + (m_backs.empty() ? 0 : 3);
         int64_t combination = 0;
         do {
             if ((++combination & 1023) == 0) {
@@ -408,30 +417,24 @@ private:
             for (int i = 0; i < a; ++i) bits |= Bit(r.Front[idx[i]]);
             const int exact = std::popcount(bits & m_d.Z.Front);
             const int front = exact + std::min(m_d.Z.FrontWild, std::max(a - exact, 0));
-            bool written = false;  // the combination's text in m_front
-            auto win = [&](int g, const BackSet* s) {
+            bool written = false;
+            auto win = [&](int g, std::string_view tail) {
                 if (!written) {
-                    m_front.clear();
                     for (int i = 0; i < a; ++i) {
-                        if (i) m_front += ' ';
-                        m_front.append(t.substr(r.FrontAt[idx[i]], 2));
+                        std::memcpy(head + 3 * i, t.data() + 3 * idx[i], 2);
+                        head[3 * i + 2] = ' ';
                     }
+                    head[3 * a] = '+';
+                    head[3 * a + 1] = ' ';
                     written = true;
                 }
-                if (!s) {
-                    part.Win(m_front, g);
-                    return;
-                }
-                m_single.assign(m_front);
-                m_single += " + ";
-                m_single += s->Text;
-                part.Win(m_single, g);
+                part.Win(std::string_view(head, headSize), tail, g);
             };
             if (m_backs.empty()) {
                 ++part.Singles;
                 const int back = !drawBack ? -1 : (m_twoZones ? 0 : std::popcount(bits & m_d.Z.Back)) + m_d.Z.BackWild;
-                const int g = m_cache.Find(front, back);
-                if (g >= 0) win(g, nullptr);
+                const int g = m_grades.Find(front, back);
+                if (g >= 0) win(g, {});
                 continue;
             }
             for (const BackSet& s : m_backs) {
@@ -439,21 +442,54 @@ private:
                 const int back = m_twoZones || !drawBack
                                      ? s.Hits
                                      : std::popcount((bits | s.Bits) & m_d.Z.Back) + m_d.Z.BackWild;
-                const int g = m_cache.Find(front, back);
-                if (g >= 0) win(g, &s);
+                const int g = m_grades.Find(front, back);
+                if (g >= 0) win(g, backTexts.substr(s.TextAt, s.TextSize));
             }
-        } while (NextCombination(idx, a, r.FrontCount));
+        } while (NextCombination(idx, a, z.FrontCount));
         return true;
+    }
+
+    // The back combinations of a compound with `b` numbers in its second
+    // zone, each with its hits when the second zone is counted apart; the
+    // whole second zone when it does not split (a second zone of a single
+    // bet's count, or special numbers of the first zone's range).
+    void MakeBackSets(std::string_view t, const RecordZones& r, int b, bool backSplits) {
+        const ZoneParse& z = r.Z;
+        m_backs.clear();
+        m_backTexts.clear();
+        if (backSplits) {
+            int idx[kMaxCodes];
+            for (int i = 0; i < b; ++i) idx[i] = i;
+            do {
+                BackSet& s = m_backs.emplace_back();
+                s.TextAt = static_cast<uint32_t>(m_backTexts.size());
+                for (int i = 0; i < b; ++i) {
+                    s.Bits |= Bit(r.Back[idx[i]]);
+                    if (i) m_backTexts += ' ';
+                    m_backTexts.append(t.substr(r.BackAt + 3 * static_cast<size_t>(idx[i]), 2));
+                }
+                s.TextSize = static_cast<uint32_t>(m_backTexts.size()) - s.TextAt;
+            } while (NextCombination(idx, b, z.BackCount));
+        } else if (z.HasPlus) {
+            BackSet& s = m_backs.emplace_back();
+            for (int i = 0; i < z.BackCount; ++i) s.Bits |= Bit(r.Back[i]);
+            m_backTexts = t.substr(r.BackAt);
+            s.TextSize = static_cast<uint32_t>(m_backTexts.size());
+        }
+        for (BackSet& s : m_backs)
+            if (m_d.Z.HasPlus && m_twoZones) s.Hits = std::popcount(s.Bits & m_d.Z.Back) + m_d.Z.BackWild;
     }
 
     const DrawSpec& m_d;
     const TLotteryInfo& m_lot;
     const std::atomic<bool>& m_stop;
-    GradeCache m_cache;
+    const GradeTable& m_grades;
     const bool m_twoZones;
-    PlainRecord m_rec;
     std::vector<BackSet> m_backs;
-    std::string m_front, m_single;
+    std::string m_backTexts;
+    // The second zone m_backs were made of.
+    bool m_backsMade = false, m_backsOfPlus = false;
+    std::string m_backsOf;
 };
 
 }  // namespace
@@ -606,9 +642,11 @@ TShotQueryResult TShotQuery::MatchBetFile(const std::string& betFile, std::strin
     constexpr int64_t kPartSingles = int64_t{1} << 15;
     const int threads = PassThreadCount(true, 0, static_cast<size_t>(records));
     const int64_t partsPerChunk = int64_t{8} * std::max(threads, 1);
-    // A part's records are read in one piece of at most 1 MiB.
+    // A part holds at most 1 MiB of records.
     const int64_t maxPartRecords = std::max<int64_t>(1, (int64_t{1} << 20) / std::max(header.RecordSize, 1));
-    const RecordReader reader(*view);
+    // A bet has no more front hits than a single bet has numbers, nor more
+    // back hits than the draw has numbers after "+".
+    const GradeTable gradeTable(grades, lottery.ACount, d.Z.BackCount);
     struct Chunk {
         std::vector<Part> Parts;
         std::mutex Lock;
@@ -629,22 +667,31 @@ TShotQueryResult TShotQuery::MatchBetFile(const std::string& betFile, std::strin
                 c.PartDone.notify_all();
             };
             try {
-                // Each thread reads into the same memory every time: fresh
-                // pages are dear.
-                thread_local std::string buffer;
-                reader.Read(part.Begin, part.End - part.Begin, buffer);
-                RecordMatcher matcher(d, grades, lottery, stop);
-                const size_t size = static_cast<size_t>(header.RecordSize);
+                // The records are read where the file is mapped, each parsed
+                // once: the check's view of it is what is matched.
+                RecordMatcher matcher(d, gradeTable, lottery, stop);
+                part.Found.Winners.reserve(part.RoomWinners);
+                part.Found.Texts.reserve(part.RoomText);
+                Prefault(part.Found.Winners.data(), part.Found.Winners.capacity() * sizeof(TShotWinner));
+                Prefault(part.Found.Texts.data(), part.Found.Texts.capacity());
+                TChipView bet;
                 for (int64_t r = part.Begin; r < part.End && !stop.load(std::memory_order_relaxed); ++r) {
-                    const std::string_view raw =
-                        std::string_view(buffer).substr(static_cast<size_t>(r - part.Begin) * size, size);
-                    if (!check.IsBet(raw) || !matcher.Match(TrimRecord(raw), part)) {
+                    const std::string_view raw = view->Raw(static_cast<size_t>(r));
+                    if (!check.ToView(raw, bet)) {
                         part.Bad = r;
                         part.BadText = raw;
                         break;
                     }
+                    matcher.Match(bet, part);
                     part.Publish();
                 }
+                part.WinnersFound = part.Found.Winners.size();
+                part.TextFound = part.Found.Texts.size();
+                // Room the records did not use goes back to this thread's
+                // memory for the parts after, instead of staying with the
+                // result.
+                if (part.Found.Winners.capacity() > 2 * part.WinnersFound + 1024) part.Found.Winners.shrink_to_fit();
+                if (part.Found.Texts.capacity() > 2 * part.TextFound + 16384) part.Found.Texts.shrink_to_fit();
             } catch (...) {
                 finish(true);
                 throw;
@@ -654,6 +701,7 @@ TShotQueryResult TShotQuery::MatchBetFile(const std::string& betFile, std::strin
     };
 
     int64_t next = 0, partRecords = 1, recordsDone = 0;
+    double winnersPerRecord = 0, textPerWinner = 0;
     auto launch = [&]() -> std::unique_ptr<Chunk> {
         if (next >= records) return nullptr;
         auto c = std::make_unique<Chunk>();
@@ -662,6 +710,12 @@ TShotQueryResult TShotQuery::MatchBetFile(const std::string& betFile, std::strin
         for (Part& part : c->Parts) {
             part.Begin = next;
             part.End = next = std::min(last, next + partRecords);
+            // An eighth more than the records before had, and some; no more
+            // than a part's single bets, whatever the records before were.
+            const double winners = std::min(
+                static_cast<double>(part.End - part.Begin) * winnersPerRecord * 1.125 + 16, double{kPartSingles});
+            part.RoomWinners = static_cast<size_t>(winners);
+            part.RoomText = static_cast<size_t>(winners * textPerWinner);
         }
         c->Matched = std::async(std::launch::async, [&matchChunk, raw = c.get()] { matchChunk(*raw); });
         return c;
@@ -685,11 +739,16 @@ TShotQueryResult TShotQuery::MatchBetFile(const std::string& betFile, std::strin
         if (ahead || next >= records || current->Matched.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             return;
         int64_t singles = 0, matched = 0;
+        size_t winners = 0, text = 0;
         for (const Part& part : current->Parts) {
             if (!part.Finished || part.Failed) return;  // the chunk ended by an error
             singles += part.Singles;
             matched += part.End - part.Begin;
+            winners += part.WinnersFound;
+            text += part.TextFound;
         }
+        winnersPerRecord = static_cast<double>(winners) / static_cast<double>(std::max<int64_t>(matched, 1));
+        textPerWinner = static_cast<double>(text) / static_cast<double>(std::max<size_t>(winners, 1));
         partRecords = std::clamp<int64_t>(kPartSingles * matched / std::max<int64_t>(singles, 1), 1,
                                           std::min<int64_t>(maxPartRecords, partRecords * 16));
         ahead = launch();
@@ -849,7 +908,11 @@ std::string TShotQuery::RunQuery(TdmLottery& dm, const std::string& betFile, std
                                  const TArrWinMod& grades, const TLotteryInfo& lottery, IProgress* progress,
                                  TShotQueryResult* result) {
     if (!FileExists(betFile)) return std::string(kShotNoBetFile);
-    dm.conShare().Prepare("DELETE FROM tmp_ShotQueryResult").Exec();
+    // Emptying the table when it is empty already would still write to the
+    // database and make that durable, a good part of a small query.
+    SqliteDb& db = dm.conShare();
+    if (db.QueryInt("SELECT EXISTS (SELECT 1 FROM tmp_ShotQueryResult)").value_or(1) != 0)
+        db.Prepare("DELETE FROM tmp_ShotQueryResult").Exec();
     TShotQueryResult r = MatchBetFile(betFile, draw, grades, lottery, progress);
     std::string message = SummaryMessage(r);
     if (result) *result = std::move(r);

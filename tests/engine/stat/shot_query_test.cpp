@@ -387,6 +387,95 @@ TEST(ShotQuery, CompoundsAreExpandedInMemoryAndNumberedAsSingles) {
     EXPECT_EQ(stattest::ReadAll(file), before);
 }
 
+// Every winner of a small file of compounds, written out: the single bets'
+// numbers and texts follow the bet library's expansion (front combinations,
+// for each the back ones), whatever work the query shares between them.
+TEST(ShotQuery, TheWinnersOfCompoundsWithBothZonesAreTheirSingleBets) {
+    struct Winner {
+        int64_t id;
+        const char* text;
+        const char* grade;
+    };
+    struct Case {
+        const char* name;
+        TLotteryInfo lot;
+        TArrWinMod grades;
+        std::vector<std::string> bets;
+        const char* draw;
+        int64_t singles;
+        std::vector<Winner> winners;
+    };
+    const TArrWinMod ssqGrades = {{"一等奖", 1, "6+1", "", 5000000, true}, {"二等奖", 2, "6+0", "", 0, true},
+                                  {"三等奖", 3, "5+1", "", 3000, true},    {"四等奖", 4, "5+0|4+1", "", 200, true},
+                                  {"五等奖", 5, "4+0|3+1", "", 10, true},  {"六等奖", 6, "2+1|1+1|0+1", "", 5, true}};
+    const TArrWinMod dltGrades = {{"一等奖", 1, "5+2", "", 0, true},      {"二等奖", 2, "5+1", "", 0, true},
+                                  {"三等奖", 3, "5+0", "", 10000, true},  {"四等奖", 4, "4+2", "", 3000, true},
+                                  {"五等奖", 5, "4+1|3+2", "", 300, true}, {"六等奖", 6, "4+0|3+1|2+2", "", 15, true},
+                                  {"七等奖", 7, "3+0|2+1|1+2|0+2", "", 5, true}};
+    const Case cases[] = {
+        {"ssq",
+         Ssq(),
+         ssqGrades,
+         {"01 02 03 04 05 06 07 + 08 09",      // 7 x 2 single bets, every one a winner
+          "01 02 03 04 05 06 + 07 08 09",      // 3, the second zone split
+          "10 11 12 13 14 15 16 + 09 10",      // 7 x 2, the ones with 09 win
+          "10 11 12 13 14 15 16 + 09 10",      // the same second zone again
+          "02 04 06 08 10 12 + 01",            // 3+0: none
+          "01 03 05 07 09 11 + 09"},
+         "01 02 03 04 05 06 + 09",
+         47,
+         {{1, "01 02 03 04 05 06 + 08", "二等奖"},  {2, "01 02 03 04 05 06 + 09", "一等奖"},
+          {3, "01 02 03 04 05 07 + 08", "四等奖"},  {4, "01 02 03 04 05 07 + 09", "三等奖"},
+          {5, "01 02 03 04 06 07 + 08", "四等奖"},  {6, "01 02 03 04 06 07 + 09", "三等奖"},
+          {7, "01 02 03 05 06 07 + 08", "四等奖"},  {8, "01 02 03 05 06 07 + 09", "三等奖"},
+          {9, "01 02 04 05 06 07 + 08", "四等奖"},  {10, "01 02 04 05 06 07 + 09", "三等奖"},
+          {11, "01 03 04 05 06 07 + 08", "四等奖"}, {12, "01 03 04 05 06 07 + 09", "三等奖"},
+          {13, "02 03 04 05 06 07 + 08", "四等奖"}, {14, "02 03 04 05 06 07 + 09", "三等奖"},
+          {15, "01 02 03 04 05 06 + 07", "二等奖"}, {16, "01 02 03 04 05 06 + 08", "二等奖"},
+          {17, "01 02 03 04 05 06 + 09", "一等奖"}, {18, "10 11 12 13 14 15 + 09", "六等奖"},
+          {20, "10 11 12 13 14 16 + 09", "六等奖"}, {22, "10 11 12 13 15 16 + 09", "六等奖"},
+          {24, "10 11 12 14 15 16 + 09", "六等奖"}, {26, "10 11 13 14 15 16 + 09", "六等奖"},
+          {28, "10 12 13 14 15 16 + 09", "六等奖"}, {30, "11 12 13 14 15 16 + 09", "六等奖"},
+          {32, "10 11 12 13 14 15 + 09", "六等奖"}, {34, "10 11 12 13 14 16 + 09", "六等奖"},
+          {36, "10 11 12 13 15 16 + 09", "六等奖"}, {38, "10 11 12 14 15 16 + 09", "六等奖"},
+          {40, "10 11 13 14 15 16 + 09", "六等奖"}, {42, "10 12 13 14 15 16 + 09", "六等奖"},
+          {44, "11 12 13 14 15 16 + 09", "六等奖"}, {47, "01 03 05 07 09 11 + 09", "五等奖"}}},
+        {"dlt",
+         Dlt(),
+         dltGrades,
+         {"01 02 03 04 05 06 + 01 02 03", "10 11 12 13 14 + 01 02", "01 02 03 11 12 + 04 05 06"},
+         "01 02 03 04 05 + 01 02",
+         6 * 3 + 1 + 3,
+         {{1, "01 02 03 04 05 + 01 02", "一等奖"}, {2, "01 02 03 04 05 + 01 03", "二等奖"},
+          {3, "01 02 03 04 05 + 02 03", "二等奖"}, {4, "01 02 03 04 06 + 01 02", "四等奖"},
+          {5, "01 02 03 04 06 + 01 03", "五等奖"}, {6, "01 02 03 04 06 + 02 03", "五等奖"},
+          {7, "01 02 03 05 06 + 01 02", "四等奖"}, {8, "01 02 03 05 06 + 01 03", "五等奖"},
+          {9, "01 02 03 05 06 + 02 03", "五等奖"}, {10, "01 02 04 05 06 + 01 02", "四等奖"},
+          {11, "01 02 04 05 06 + 01 03", "五等奖"}, {12, "01 02 04 05 06 + 02 03", "五等奖"},
+          {13, "01 03 04 05 06 + 01 02", "四等奖"}, {14, "01 03 04 05 06 + 01 03", "五等奖"},
+          {15, "01 03 04 05 06 + 02 03", "五等奖"}, {16, "02 03 04 05 06 + 01 02", "四等奖"},
+          {17, "02 03 04 05 06 + 01 03", "五等奖"}, {18, "02 03 04 05 06 + 02 03", "五等奖"},
+          {19, "10 11 12 13 14 + 01 02", "七等奖"}, {20, "01 02 03 11 12 + 04 05", "七等奖"},
+          {21, "01 02 03 11 12 + 04 06", "七等奖"}, {22, "01 02 03 11 12 + 05 06", "七等奖"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stattest::ScratchDir dir;
+        const std::string file = dir.File("bets.vek");
+        stattest::WriteBets(file, c.bets);
+        const TShotQueryResult r = TShotQuery::MatchBetFile(file, c.draw, c.grades, c.lot);
+        EXPECT_EQ(r.Checked, c.singles);
+        const std::vector<Winner>& want = c.winners;
+        const std::vector<TShotQueryRow> got = r.Rows();
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].ChipID, want[i].id) << i;
+            EXPECT_EQ(got[i].ChipStr, want[i].text) << i;
+            EXPECT_EQ(got[i].WinName, want[i].grade) << i;
+        }
+    }
+}
+
 TEST(ShotQuery, CancelKeepsTheRowsFoundSoFar) {
     stattest::ScratchDir dir;
     const std::string file = dir.File("bets.vek");

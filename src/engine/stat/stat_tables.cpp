@@ -165,7 +165,7 @@ struct DrawColumns {
 DrawColumns ColumnsOf(const TLotteryInfo& lot) {
     DrawColumns c;
     c.FrontMax = std::min(lot.ZoneA.CodeMax, 60);
-    if (lot.HasZoneB && lot.BCount > 0) c.BackMax = std::min(lot.ZoneB.CodeMax, 60);
+    if (!SpecialsInFirstZone(lot)) c.BackMax = std::min(lot.ZoneB.CodeMax, 60);
     return c;
 }
 

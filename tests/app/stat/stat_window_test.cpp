@@ -351,6 +351,8 @@ void StatWindowTest::distributionCountsTheBackNumbersByThemselves() {
         ++checked;
     }
     QCOMPARE(checked, 30);
+    w->webStat->horizontalScrollBar()->setValue(w->webStat->horizontalScrollBar()->maximum());
+    Shot(w, QStringLiteral("stat-window-miss-distribution-dlt.png"));
 }
 
 void StatWindowTest::wholeHistoryTableReadsAndPrintsInParts() {

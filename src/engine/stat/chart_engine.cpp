@@ -162,7 +162,8 @@ TChartRun BuildChartSeries(const TChartRequest& req, const TStatHistory& history
     const int big = BigCodeMinOf(lot);
     const int code = req.Code;
     const bool hotLine = code == 572 && Contains(req.Arg, "热线码");
-    const bool hotWithSpecial = Contains(req.Arg, "(含特码)");
+    // Special numbers of a second zone have no place on the first zone's spiral.
+    const bool hotWithSpecial = Contains(req.Arg, "(含特码)") && SpecialsInFirstZone(lot);
     const std::vector<const TStatDraw*> draws = history.WindowDraws(fromIssue, toIssue);
 
     // The previous draw of codes 601, 602 (from the draw before the window)

@@ -13,7 +13,9 @@ std::string TSmartChip::GoldenSection(const TStatHistory& history, std::string_v
 }
 
 std::string TSmartChip::SpiralHotCodes(const TStatHistory& history, std::string_view issue, bool withSpecial) {
-    const std::string prev = history.GetDrawResult(issue, 1, withSpecial);
+    // Special numbers of a second zone have no place on the first zone's
+    // spiral: the hot lines the history view charts leave them out too.
+    const std::string prev = history.GetDrawResult(issue, 1, withSpecial && SpecialsInFirstZone(history.Lottery()));
     if (prev.empty()) return {};
     const TByteArrayChip nums = StatDrawNumbers(prev, issue);
     TChipView view;

@@ -172,6 +172,13 @@ private:
     int m_to = -1;
 };
 
+// Whether a draw's special numbers (ResultA2) are numbers of the first zone,
+// drawn from it after the base numbers; a lottery with a second zone draws
+// them there, over that zone's own numbers, and a statistic of the first
+// zone's numbers must not take a special number for the first-zone number of
+// the same value.
+inline bool SpecialsInFirstZone(const TLotteryInfo& lottery) { return !(lottery.HasZoneB && lottery.BCount > 0); }
+
 // The draw text a statistic reads: ResultA1 and, where a bet of the first
 // zone holds more numbers than a draw's base part, " " and ResultA2; with
 // `sorted` the numbers are put in ascending order again.

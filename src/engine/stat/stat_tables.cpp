@@ -148,54 +148,93 @@ std::string BuildRegular(int kind, const TStatHistory& h, const std::vector<cons
     return html;
 }
 
-// ------------------------------------------------------------ kind 5
+// ------------------------------------------------------------ kinds 5, 6
 
-// A lottery with a second zone draws its special numbers there: they get
-// columns of their own over that zone's numbers, since a back number equal to
+// The number columns of the distribution tables. A lottery with a second
+// zone draws its special numbers there: they get columns of their own over
+// that zone's numbers, after the first zone's, since a back number equal to
 // a front number of the same draw is a hit of each zone. A lottery whose
 // special number comes from the first zone marks it among the base numbers.
+struct DrawColumns {
+    int FrontMax = 0;  // the first zone's columns 01..FrontMax
+    int BackMax = 0;   // then the second zone's 01..BackMax; 0 without one
+
+    int Count() const { return FrontMax + BackMax; }
+};
+
+DrawColumns ColumnsOf(const TLotteryInfo& lot) {
+    DrawColumns c;
+    c.FrontMax = std::min(lot.ZoneA.CodeMax, 60);
+    if (!SpecialsInFirstZone(lot)) c.BackMax = std::min(lot.ZoneB.CodeMax, 60);
+    return c;
+}
+
+// The column headings in column order; the second zone's in blue.
+std::vector<std::string> NumberHeadings(const DrawColumns& c) {
+    std::vector<std::string> out;
+    for (int n = 1; n <= c.FrontMax; ++n) out.push_back(Code2(n));
+    for (int n = 1; n <= c.BackMax; ++n)
+        out.push_back(std::string("<font color=\"") + kBlue + "\">" + Code2(n) + "</font>");
+    return out;
+}
+
+// One number column of a draw's row.
+struct DrawCell {
+    int Number = 0;
+    bool Back = false;     // a column of the second zone
+    bool Drawn = false;    // a base number of the draw
+    bool Special = false;  // a special number of the draw
+};
+
+// Calls `cell` for each column in order with what the draw put there: the
+// base numbers `drawn` and the special numbers `special` (bit n for n).
+template <typename F>
+void ForEachDrawCell(const DrawColumns& c, uint64_t drawn, uint64_t special, F&& cell) {
+    const uint64_t frontSpecial = c.BackMax > 0 ? 0 : special;
+    for (int n = 1; n <= c.FrontMax; ++n) {
+        const uint64_t bit = uint64_t{1} << n;
+        cell(DrawCell{n, false, (drawn & bit) != 0, (frontSpecial & bit) != 0});
+    }
+    for (int n = 1; n <= c.BackMax; ++n) cell(DrawCell{n, true, false, (special & (uint64_t{1} << n)) != 0});
+}
+
+// Every special number of a draw: a second zone of two numbers has two.
+uint64_t SpecialMaskOf(const TStatDraw& d) {
+    return d.ResultA2.empty() ? 0 : MaskOf(StatDrawNumbers(d.ResultA2, d.Issue));
+}
+
+// ------------------------------------------------------------ kind 5
+
 std::string BuildDistribution(const TStatHistory& h, const std::vector<const TStatDraw*>& draws) {
-    const TLotteryInfo& lot = h.Lottery();
-    const int codeMax = std::min(lot.ZoneA.CodeMax, 60);
-    const bool secondZone = lot.HasZoneB && lot.BCount > 0;
-    const int backMax = secondZone ? std::min(lot.ZoneB.CodeMax, 60) : 0;
+    const DrawColumns cols = ColumnsOf(h.Lottery());
     std::vector<std::string> head = {"期号", "开奖结果"};
-    for (int n = 1; n <= codeMax; ++n) head.push_back(Code2(n));
-    for (int n = 1; n <= backMax; ++n) head.push_back(std::string("<font color=\"") + kBlue + "\">" + Code2(n) + "</font>");
+    for (std::string& c : NumberHeadings(cols)) head.push_back(std::move(c));
     const std::string headRow = HeadRow(head);
     std::array<int, 61> dots{}, stars{};
     bool lastHadSpecial = false;
+    const std::string dot = TdCenter("<font color=\"#FF0000\">●</font>");
     const std::string star = TdCenter("<font color=\"#0000FF\">★</font>");
+    const std::string empty = TdCenter("&nbsp;");
 
     std::string html = headRow;
     for (const TStatDraw* d : draws) {
-        const uint64_t drawn = MaskOf(StatDrawNumbers(d->ResultA1, d->Issue));
-        // Every special number is marked: a second zone of two numbers has two.
-        const uint64_t special = d->ResultA2.empty() ? 0 : MaskOf(StatDrawNumbers(d->ResultA2, d->Issue));
+        const uint64_t special = SpecialMaskOf(*d);
         lastHadSpecial = (special & ~uint64_t{1}) != 0;
         std::string text = d->ResultA1;
         if (!d->ResultA2.empty()) text += " " + d->ResultA2;
         html += "<tr>" + TdCenter(HtmlEscape(d->Issue)) + TdCenter(HtmlEscape(text));
-        for (int n = 1; n <= codeMax; ++n) {
-            const uint64_t bit = uint64_t{1} << n;
-            if (drawn & bit) {
-                html += TdCenter("<font color=\"#FF0000\">●</font>");
-                ++dots[static_cast<size_t>(n)];
-            } else if (!secondZone && (special & bit)) {
+        ForEachDrawCell(cols, MaskOf(StatDrawNumbers(d->ResultA1, d->Issue)), special, [&](const DrawCell& c) {
+            const size_t n = static_cast<size_t>(c.Number);
+            if (c.Drawn) {
+                html += dot;
+                ++dots[n];
+            } else if (c.Special) {
                 html += star;
-                ++stars[static_cast<size_t>(n)];
+                ++stars[n];
             } else {
-                html += TdCenter("&nbsp;");
+                html += empty;
             }
-        }
-        for (int n = 1; n <= backMax; ++n) {
-            if (special & (uint64_t{1} << n)) {
-                html += star;
-                ++stars[static_cast<size_t>(n)];
-            } else {
-                html += TdCenter("&nbsp;");
-            }
-        }
+        });
         html += "</tr>\n";
     }
     const auto blank = [](int columns) {
@@ -203,12 +242,13 @@ std::string BuildDistribution(const TStatHistory& h, const std::vector<const TSt
     };
     html += headRow;
     html += "<tr><td align=\"center\" colspan=\"2\">基码出号次数</td>";
-    for (int n = 1; n <= codeMax; ++n) html += TdColor(kRed, std::to_string(dots[static_cast<size_t>(n)]));
-    html += blank(backMax) + "</tr>\n";
+    for (int n = 1; n <= cols.FrontMax; ++n) html += TdColor(kRed, std::to_string(dots[static_cast<size_t>(n)]));
+    html += blank(cols.BackMax) + "</tr>\n";
     if (lastHadSpecial) {
         html += "<tr><td align=\"center\" colspan=\"2\">特码出号次数</td>";
-        const int starMax = secondZone ? backMax : codeMax;
-        if (secondZone) html += blank(codeMax);
+        const bool secondZone = cols.BackMax > 0;
+        const int starMax = secondZone ? cols.BackMax : cols.FrontMax;
+        if (secondZone) html += blank(cols.FrontMax);
         for (int n = 1; n <= starMax; ++n) html += TdColor(kBlue, std::to_string(stars[static_cast<size_t>(n)]));
         html += "</tr>\n";
     }
@@ -223,11 +263,37 @@ struct MissDraw {
     TByteArrayChip Codes;
     uint64_t CodeMask = 0;
     uint64_t SpecialMask = 0;
+    std::array<uint32_t, 61> BackMiss{};  // the second zone's omissions after the draw
 };
+
+// The omission rows hold the first zone alone. The second zone's omissions
+// are counted here the way those rows count the first zone's: over the draws
+// that have a row, 0 for a number drawn, else one more than before.
+void CountBackMisses(const TStatHistory& h, int backMax, std::vector<MissDraw>& rows) {
+    if (backMax <= 0 || rows.empty()) return;
+    std::array<uint32_t, 61> running{};
+    size_t next = 0;
+    for (const TStatDraw* d : h.AllResultDraws()) {
+        if (next == rows.size()) break;
+        if (!h.FindMissRow(d->Issue)) continue;
+        // A second result that does not read (its draw is no row of the
+        // table) leaves none of its numbers drawn.
+        uint8_t nums[kMaxCodes * 2];
+        const int k = TVekResult::ParseCodes(d->ResultA2, nums, kMaxCodes * 2);
+        uint64_t drawn = 0;
+        for (int i = 0; i < k; ++i)
+            if (nums[i] < 64) drawn |= uint64_t{1} << nums[i];
+        for (int n = 1; n <= backMax; ++n) {
+            uint32_t& miss = running[static_cast<size_t>(n)];
+            miss = (drawn & (uint64_t{1} << n)) ? 0 : miss + 1;
+        }
+        if (rows[next].Draw == d) rows[next++].BackMiss = running;
+    }
+}
 
 std::string BuildMissDistribution(const TStatHistory& h, const std::vector<const TStatDraw*>& draws) {
     const TLotteryInfo& lot = h.Lottery();
-    const int codeMax = std::min(lot.ZoneA.CodeMax, 60);
+    const DrawColumns cols = ColumnsOf(lot);
     const int big = BigCodeMinOf(lot);
     std::vector<MissDraw> rows;
     for (const TStatDraw* d : draws) {
@@ -238,26 +304,28 @@ std::string BuildMissDistribution(const TStatHistory& h, const std::vector<const
         r.Miss = m;
         r.Codes = StatDrawNumbers(d->ResultA1, d->Issue);
         r.CodeMask = MaskOf(r.Codes);
-        if (!d->ResultA2.empty()) r.SpecialMask = MaskOf(StatDrawNumbers(d->ResultA2, d->Issue));
+        r.SpecialMask = SpecialMaskOf(*d);
         rows.push_back(std::move(r));
     }
+    CountBackMisses(h, cols.BackMax, rows);
 
     std::string html = "<tr bgcolor=\"#F3F3F3\"><td align=\"center\" rowspan=\"2\"><b>期号</b></td>"
-                       "<td align=\"center\" colspan=\"" + std::to_string(codeMax) + "\"><b>开奖号码区</b></td>"
+                       "<td align=\"center\" colspan=\"" + std::to_string(cols.Count()) + "\"><b>开奖号码区</b></td>"
                        "<td align=\"center\" colspan=\"6\"><b>数据区</b></td></tr>\n<tr bgcolor=\"#F3F3F3\">";
-    for (int n = 1; n <= codeMax; ++n) html += TdCenter(Code2(n));
+    for (const std::string& c : NumberHeadings(cols)) html += TdCenter(c);
     for (const char* c : {"和值", "奇偶", "大小", "尾和", "AC值", "极差"}) html += TdCenter(c);
     html += "</tr>\n";
 
     for (size_t i = 0; i < rows.size(); ++i) {
         const MissDraw& r = rows[i];
         html += "<tr>" + TdCenter(HtmlEscape(r.Draw->Issue));
-        for (int n = 1; n <= codeMax; ++n) {
+        ForEachDrawCell(cols, r.CodeMask, r.SpecialMask, [&](const DrawCell& c) {
+            const int n = c.Number;
             const uint64_t bit = uint64_t{1} << n;
-            if (r.SpecialMask & bit) {
+            if (c.Special) {
                 html += "<td align=\"center\" bgcolor=\"#0088FF\"><font color=\"#FFFFFF\"><b>" + Code2(n) +
                         "</b></font></td>";
-            } else if (r.CodeMask & bit) {
+            } else if (c.Drawn) {
                 const char* colour = "#FF3300";
                 const bool run3 = ((r.CodeMask & (bit >> 1)) && (r.CodeMask & (bit >> 2))) ||
                                   ((r.CodeMask & (bit >> 1)) && (r.CodeMask & (bit << 1))) ||
@@ -273,10 +341,11 @@ std::string BuildMissDistribution(const TStatHistory& h, const std::vector<const
                 html += std::string("<td align=\"center\" bgcolor=\"") + colour + "\"><font color=\"#FFFFFF\"><b>" +
                         Code2(n) + "</b></font></td>";
             } else {
-                html += "<td align=\"center\" bgcolor=\"#FFFFFF\"><font color=\"#666666\">" +
-                        std::to_string(r.Miss->Miss[n]) + "</font></td>";
+                const uint32_t miss = c.Back ? r.BackMiss[static_cast<size_t>(n)] : r.Miss->Miss[n];
+                html += "<td align=\"center\" bgcolor=\"#FFFFFF\"><font color=\"#666666\">" + std::to_string(miss) +
+                        "</font></td>";
             }
-        }
+        });
         const TChipView v = ViewOf(r.Codes);
         const int k = v.ACount;
         const int odd = TVekFunc::GetClassCount(v, 0, big);

@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -297,6 +298,61 @@ void StatWindowTest::distributionCountsTheBackNumbersByThemselves() {
     w->webStat->horizontalScrollBar()->setValue(w->webStat->horizontalScrollBar()->maximum());
     w->webStat->verticalScrollBar()->setValue(w->webStat->verticalScrollBar()->maximum());
     Shot(w, QStringLiteral("stat-window-distribution-dlt.png"));
+
+    // Quorva中奖号码分布图 over the same draws: the back numbers 01-12 again
+    // in columns of their own, drawn ones on #0088FF, the others with their
+    // omissions; the front columns keep every front number, also one a back
+    // number equals. The omissions recounted over the whole history.
+    ClickGroupItem(w, "actCommKuvCodeMap");
+    QCOMPARE(w->StatKind(), 6);
+    QVERIFY(!w->ChartShown());
+    const QString page6 = ReadText(TfrmStat::PageFile());
+    QCOMPARE(RowsWithIssues(page6, issues), 30);
+    TArrIssue history;
+    dmLottery->LoadIssues(2, std::string(), to.toStdString(), history);
+    std::reverse(history.begin(), history.end());
+    QList<int> frontMiss(36, 0), backMiss(13, 0);
+    int checked = 0;
+    for (const TLotIssueInfo& d : history) {
+        const auto numbers = [](const std::string& text) {
+            QList<int> out;
+            for (const QString& n : QString::fromStdString(text).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                out << n.toInt();
+            return out;
+        };
+        const QList<int> front = numbers(d.ResultA1), back = numbers(d.ResultA2);
+        for (int n = 1; n <= 35; ++n) frontMiss[n] = front.contains(n) ? 0 : frontMiss[n] + 1;
+        for (int n = 1; n <= 12; ++n) backMiss[n] = back.contains(n) ? 0 : backMiss[n] + 1;
+        const QString issue = QString::fromStdString(d.Issue);
+        if (!issues.contains(issue)) continue;
+        QStringList want;
+        const auto code = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+        for (int n = 1; n <= 35; ++n)
+            want << (front.contains(n) ? code(n) + QStringLiteral("@drawn")
+                                       : QString::number(frontMiss[n]) + QStringLiteral("@#FFFFFF"));
+        for (int n = 1; n <= 12; ++n)
+            want << (back.contains(n) ? code(n) + QStringLiteral("@#0088FF")
+                                      : QString::number(backMiss[n]) + QStringLiteral("@#FFFFFF"));
+        // The number cells are the row's cells with a background.
+        const qsizetype at = page6.indexOf(QStringLiteral("<tr><td align=\"center\">") + issue + QStringLiteral("</td>"));
+        QVERIFY2(at >= 0, qPrintable(issue));
+        const QString row = page6.mid(at, page6.indexOf(QStringLiteral("</tr>"), at) - at);
+        static const QRegularExpression cell(QStringLiteral("<td[^>]*bgcolor=\"(#[0-9A-F]+)\"[^>]*>(.*?)</td>"));
+        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+        QStringList got;
+        for (auto it = cell.globalMatch(row); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QString bg = m.captured(1);
+            const bool drawn = got.size() < 35 && (bg == QLatin1String("#FF3300") || bg == QLatin1String("#AA0022") ||
+                                                   bg == QLatin1String("#FF33FF"));
+            got << QString(m.captured(2)).remove(tag) + QLatin1Char('@') + (drawn ? QStringLiteral("drawn") : bg);
+        }
+        QCOMPARE(got, want);
+        ++checked;
+    }
+    QCOMPARE(checked, 30);
+    w->webStat->horizontalScrollBar()->setValue(w->webStat->horizontalScrollBar()->maximum());
+    Shot(w, QStringLiteral("stat-window-miss-distribution-dlt.png"));
 }
 
 void StatWindowTest::wholeHistoryTableReadsAndPrintsInParts() {

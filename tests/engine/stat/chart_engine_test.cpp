@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/chip/grid_features.h"
+#include "engine/chip/vek_result.h"
 #include "engine/common/errors.h"
 #include "stat_test_util.h"
 
@@ -179,6 +181,63 @@ TEST(ChartEngine, HotLinesSkipTheFirstDrawAndItDoesNotPullTheAverage) {
     // The same draw repeats: every value is the same, so is the average.
     EXPECT_DOUBLE_EQ(r.ValueAvg, r.StatPoints[0].Value);
     EXPECT_GT(r.StatPoints[0].Value, 0);
+}
+
+// The hot-line numbers of a draw text on the first zone's spiral.
+std::string HotCodes(const TLotteryInfo& lot, const std::string& text) {
+    const TByteArrayChip nums = StatDrawNumbers(text, "");
+    TChipView view;
+    view.Assign(nums, static_cast<int>(nums.size()));
+    const TGridBoard board = TVekFunc::BuildSpiral(lot.ZoneA);
+    TLineCounts counts{};
+    TVekFunc::CountRowColumnHits(view, board, counts);
+    return TVekFunc::GetHotLineCodes(board, counts);
+}
+
+// The spiral is the first zone's numbers. 大乐透 draws its back numbers from
+// 01-12 of a zone of their own: "(含特码)" cannot put them on the front
+// numbers of the same value, so its hot lines are the front numbers' alone.
+// A lottery whose special number is drawn from the first zone has it there.
+TEST(ChartEngine, HotLinesWithSpecialNumbersKeepASecondZoneOffTheSpiral) {
+    stattest::ScratchDir dir;
+    TdmLottery dm(stattest::FullDb(dir));
+    ASSERT_TRUE(dm.Connected()) << dm.OpenError();
+    TLotteryInfo dlt;
+    dm.GetLotteryInfo(2, dlt);
+    TStatHistory h;
+    h.Load(dm, dlt);
+    const std::vector<std::string> issues = h.IssueList();
+    const std::vector<const TStatDraw*> draws = h.WindowDraws(issues[99], issues[0]);
+    ASSERT_EQ(draws.size(), 100u);
+    auto run = [&](const std::string& arg) {
+        TChartRequest req;
+        req.Code = 572;
+        req.Arg = arg;
+        return BuildChartSeries(req, h, issues[99], issues[0]);
+    };
+    const TChartRun with = run("热线码命中(含特码)"), without = run("热线码命中(不含特码)");
+    ASSERT_EQ(with.StatPoints.size(), 99u);
+    ASSERT_EQ(without.StatPoints.size(), 99u);
+    int moved = 0;  // draws whose back numbers would move the hot lines
+    for (size_t i = 0; i < 99; ++i) {
+        const TStatDraw& prev = *draws[i];
+        const std::string hot = HotCodes(dlt, prev.ResultA1);
+        moved += HotCodes(dlt, prev.ResultA1 + " " + prev.ResultA2) != hot;
+        EXPECT_EQ(with.Series[1][i].Value, TVekResult::GetCodeCount(hot)) << draws[i + 1]->Issue;
+        EXPECT_EQ(with.StatPoints[i].Value, without.StatPoints[i].Value) << draws[i + 1]->Issue;
+    }
+    EXPECT_GT(moved, 30);
+
+    // 七乐彩's special number 07 lies on the spiral beside 01-06.
+    const TStatHistory qlc = History(stattest::Qlc(), {"2024001|01 02 03 04 05 06 08|07", "2024002|09 10 11 12 13 14 15|16"});
+    TChartRequest req;
+    req.Code = 572;
+    req.Arg = "热线码命中(含特码)";
+    const TChartRun same = BuildChartSeries(req, qlc, "", "9999999");
+    ASSERT_EQ(same.Series[1].size(), 1u);
+    const std::string hot = HotCodes(qlc.Lottery(), "01 02 03 04 05 06 08 07");
+    ASSERT_NE(hot, HotCodes(qlc.Lottery(), "01 02 03 04 05 06 08"));
+    EXPECT_EQ(same.Series[1][0].Value, TVekResult::GetCodeCount(hot));
 }
 
 TEST(ChartEngine, PartnerCodeSkipsDrawsWithoutTheKey) {

@@ -148,6 +148,29 @@ TEST(SmartChip, Proposals) {
     EXPECT_EQ(SpiralHotParam(false), "热线码命中(不含特码)");
 }
 
+// "江恩螺旋选号（含特别码）" puts the special numbers on the first zone's
+// spiral only where they are first-zone numbers: 大乐透's back numbers are
+// not, and the proposal is the front numbers' hot lines, as the history view
+// charts them; 七乐彩's special number is.
+TEST(SmartChip, SpiralWithSpecialNumbersKeepsASecondZoneOff) {
+    stattest::ScratchDir dir;
+    TdmLottery dm(stattest::FullDb(dir));
+    ASSERT_TRUE(dm.Connected()) << dm.OpenError();
+    TLotteryInfo dlt;
+    dm.GetLotteryInfo(2, dlt);
+    TStatHistory h;
+    h.Load(dm, dlt);
+    const std::vector<std::string> issues = h.IssueList();
+    for (size_t i = 0; i < 30; ++i) {
+        const std::string without = TSmartChip::SpiralHotCodes(h, issues[i], false);
+        EXPECT_FALSE(without.empty()) << issues[i];
+        EXPECT_EQ(TSmartChip::SpiralHotCodes(h, issues[i], true), without) << issues[i];
+    }
+
+    const TStatHistory qlc = History(stattest::Qlc(), {"2024001|01 02 03 04 05 06 08|07", "2024002||"});
+    EXPECT_NE(TSmartChip::SpiralHotCodes(qlc, "2024002", true), TSmartChip::SpiralHotCodes(qlc, "2024002", false));
+}
+
 TEST(SmartChip, GoldenSectionOnTheShippedHistory) {
     stattest::ScratchDir dir;
     TdmLottery dm(stattest::FullDb(dir));

@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "engine/common/paths.h"
 #include "engine/stat/stat_engine.h"
@@ -141,11 +144,45 @@ TEST(StatTables, DistributionOfAThirtyThreeNumberZone) {
     EXPECT_EQ(SummaryCells(qlc, "特码出号次数"), sameZone);
 }
 
+// The cells of an issue's row: each cell's text without its tags, and its
+// background colour.
+struct Cell {
+    std::string Text, Bg;
+    bool operator==(const Cell&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Cell& c) { return os << c.Text << "@" << c.Bg; }
+
+std::vector<Cell> RowCells(const std::string& rows, const std::string& issue) {
+    std::vector<Cell> out;
+    const size_t at = rows.find("<tr><td align=\"center\">" + issue + "</td>");
+    if (at == std::string::npos) return out;
+    const std::string row = rows.substr(at, rows.find("</tr>", at) - at);
+    static const std::regex cell("<td([^>]*)>(.*?)</td>");
+    static const std::regex tag("<[^>]*>");
+    static const std::regex bg("bgcolor=\"(#[0-9A-F]+)\"");
+    for (auto it = std::sregex_iterator(row.begin(), row.end(), cell); it != std::sregex_iterator(); ++it) {
+        std::smatch b;
+        const std::string attrs = (*it)[1].str();
+        out.push_back({std::regex_replace((*it)[2].str(), tag, ""),
+                       std::regex_search(attrs, b, bg) ? b[1].str() : std::string()});
+    }
+    return out;
+}
+
+std::set<int> NumbersOf(const std::string& text) {
+    std::set<int> out;
+    std::istringstream in(text);
+    for (std::string n; in >> n;) out.insert(std::stoi(n));
+    return out;
+}
+
 // 大乐透: the back numbers 01-12 are counted by themselves, a back number
 // equal to a front number of the same draw included.
 TEST(StatTables, DistributionCountsTheSecondZoneOverItsOwnNumbers) {
-    const TStatHistory dlt = History(stattest::Dlt(), {"2024001|01 05 10 20 30|04 11", "2024002|04 10 11 20 35|10 12",
-                                                       "2024003|02 03 07 09 12|04 07"});
+    TStatHistory dlt = History(stattest::Dlt(), {"2024001|01 05 10 20 30|04 11", "2024002|04 10 11 20 35|10 12",
+                                                 "2024003|02 03 07 09 12|04 07"});
+    dlt.AssignMissRows(stattest::MissRowsOf(dlt));
     const std::string rows = Rows(5, dlt, "2024001", "2024003");
     EXPECT_EQ(Count(rows, "★"), 6);
     EXPECT_EQ(Count(rows, "●"), 15);
@@ -159,11 +196,96 @@ TEST(StatTables, DistributionCountsTheSecondZoneOverItsOwnNumbers) {
     const size_t second = rows.find(">2024002<");
     const std::string row = rows.substr(second, rows.find("</tr>", second) - second);
     EXPECT_EQ(Count(row, "<td"), 1 + 35 + 12);  // the draw text, then the numbers
+
+    // Quorva中奖号码分布图 the same way: the back 10 of 2024002 in the back
+    // numbers' own column, the front 10 still drawn in its own; a back
+    // number not drawn shows its omission over the back numbers.
+    const std::vector<Cell> cells = RowCells(Rows(6, dlt, "2024001", "2024003"), "2024002");
+    ASSERT_EQ(cells.size(), 1 + 35 + 12 + 6u);
+    EXPECT_EQ(cells[10], (Cell{"10", "#FF3300"}));  // drawn in 2024001 and 2024002
+    EXPECT_EQ(cells[9], (Cell{"2", "#FFFFFF"}));    // 09: in neither draw so far
+    std::vector<Cell> back6;
+    for (const char* miss : {"2", "2", "2", "1", "2", "2", "2", "2", "2", "10", "1", "12"})
+        back6.push_back({miss, "#FFFFFF"});
+    back6[9].Bg = back6[11].Bg = "#0088FF";
+    EXPECT_EQ(std::vector<Cell>(cells.begin() + 36, cells.begin() + 48), back6);
+}
+
+// 大乐透's shipped history, 2026077-2026106, as 开奖号码分布图 (5) and
+// Quorva中奖号码分布图 (6) draw it: the front numbers in 01-35, the back
+// numbers in 01-12 after them, each where the draw has it. Recounted from the
+// draws: which numbers each draw holds, and for kind 6 the omissions of
+// either zone (draws since the number was last drawn).
+TEST(StatTables, DistributionsOfTheShippedSecondZone) {
+    stattest::ScratchDir dir;
+    TdmLottery dm(stattest::FullDb(dir));
+    ASSERT_TRUE(dm.Connected()) << dm.OpenError();
+    TLotteryInfo lot;
+    dm.GetLotteryInfo(2, lot);
+    ASSERT_EQ(lot.LotteryName, "大乐透");
+    TStatHistory h;
+    h.Load(dm, lot);
+    h.LoadMissStats(dm);
+    const std::string from = "2026077", to = "2026106";
+
+    // The omissions after each draw of the window, from the first draw on.
+    struct Expected {
+        std::set<int> Front, Back;
+        std::array<int, 36> FrontMiss{};
+        std::array<int, 13> BackMiss{};
+    };
+    std::map<std::string, Expected> window;
+    std::array<int, 36> frontMiss{};
+    std::array<int, 13> backMiss{};
+    int sameNumber = 0;  // draws with a back number that is a front number too
+    for (const TStatDraw* d : h.AllResultDraws()) {
+        const std::set<int> front = NumbersOf(d->ResultA1), back = NumbersOf(d->ResultA2);
+        for (size_t n = 1; n <= 35; ++n) frontMiss[n] = front.count(static_cast<int>(n)) ? 0 : frontMiss[n] + 1;
+        for (size_t n = 1; n <= 12; ++n) backMiss[n] = back.count(static_cast<int>(n)) ? 0 : backMiss[n] + 1;
+        if (d->Issue < from || d->Issue > to) continue;
+        window[d->Issue] = {front, back, frontMiss, backMiss};
+        for (int n : back) sameNumber += static_cast<int>(front.count(n));
+    }
+    ASSERT_EQ(window.size(), 30u);
+    // 10 in 2026087 and 2026093, 11 in 2026088, 09 in 2026090, 2026098 and
+    // 2026101 (with 11), 04 in 2026095, 07 in 2026102.
+    EXPECT_EQ(sameNumber, 9);
+
+    const std::string five = Rows(5, h, from, to), six = Rows(6, h, from, to);
+    for (const auto& [issue, e] : window) {
+        SCOPED_TRACE(issue);
+        std::vector<Cell> want5, want6;
+        for (int n = 1; n <= 35; ++n) {
+            const bool drawn = e.Front.count(n) != 0;
+            want5.push_back({drawn ? "●" : "&nbsp;", ""});
+            want6.push_back({drawn ? Code2(n) : std::to_string(e.FrontMiss[static_cast<size_t>(n)]), "#FFFFFF"});
+        }
+        for (int n = 1; n <= 12; ++n) {
+            const bool drawn = e.Back.count(n) != 0;
+            want5.push_back({drawn ? "★" : "&nbsp;", ""});
+            want6.push_back({drawn ? Code2(n) : std::to_string(e.BackMiss[static_cast<size_t>(n)]),
+                             drawn ? "#0088FF" : "#FFFFFF"});
+        }
+        std::vector<Cell> got5 = RowCells(five, issue), got6 = RowCells(six, issue);
+        ASSERT_EQ(got5.size(), 2 + 47u);  // the issue, the draw text, the numbers
+        ASSERT_EQ(got6.size(), 1 + 47 + 6u);  // the issue, the numbers, the data area
+        got5.erase(got5.begin(), got5.begin() + 2);
+        got6.erase(got6.begin());
+        got6.resize(47);
+        // A front number drawn has the colour of its runs; the run colours
+        // are another test's.
+        for (int n = 1; n <= 35; ++n) {
+            Cell& c = got6[static_cast<size_t>(n - 1)];
+            if (e.Front.count(n) && (c.Bg == "#FF3300" || c.Bg == "#AA0022" || c.Bg == "#FF33FF")) c.Bg = "#FFFFFF";
+        }
+        EXPECT_EQ(got5, want5);
+        EXPECT_EQ(got6, want6);
+    }
 }
 
 TEST(StatTables, MissDistributionColours) {
     const TStatHistory h = [] {
-        TStatHistory x = History(Ssq(), {"2024001|05 11 20 22 25 28|01", "2024002|05 10 20 30 31 32|33",
+        TStatHistory x = History(Ssq(), {"2024001|05 11 20 22 25 28|01", "2024002|05 10 20 30 31 32|10",
                                          "2024003|01 05 12 13 14 15|02"});
         x.AssignMissRows(stattest::MissRowsOf(x));
         return x;
@@ -183,7 +305,10 @@ TEST(StatTables, MissDistributionColours) {
     EXPECT_EQ(colour("05"), "#FF33FF");  // drawn in three draws in a row
     EXPECT_EQ(colour("20"), "#FF3300");  // two in a row only
     EXPECT_EQ(colour("10"), "#FF3300");
-    EXPECT_EQ(colour("33"), "#0088FF");  // the special number
+    // The blue 10 in the blue balls' own column, after the red 10 it equals.
+    const size_t blue = row.find("<b>10</b>", row.find("<b>10</b>") + 1);
+    ASSERT_NE(blue, std::string::npos);
+    EXPECT_EQ(row.substr(row.rfind("bgcolor=\"", blue) + 9, 7), "#0088FF");
     EXPECT_NE(row.find("<font color=\"#666666\">1</font>"), std::string::npos);  // a miss value
     EXPECT_NE(row.find("<td align=\"center\">128</td>"), std::string::npos);    // the sum
 }

@@ -74,25 +74,6 @@ bool ParseZones(std::string_view t, ZoneParse& z) {
     return true;
 }
 
-// The parts of a bet: a bet written without "+" whose count is that of a
-// single bet with both zones holds its second zone at the end.
-void SplitBet(std::string_view bet, const TLotteryInfo& lot, ZoneParse& z) {
-    if (z.HasPlus || !(lot.HasZoneB && lot.BCount > 0) || z.FrontCount != lot.ACount + lot.BCount) return;
-    // Move the last BCount numbers to the back zone: find them in text order.
-    uint8_t nums[2 * kMaxCodes];
-    const int k = TVekResult::ParseCodes(bet, nums, 2 * kMaxCodes);
-    if (k != z.FrontCount) return;
-    z.Front = z.Back = 0;
-    for (int i = 0; i < k; ++i) {
-        const uint64_t bit = nums[i] < 64 ? uint64_t{1} << nums[i] : 0;
-        if (i < lot.ACount) z.Front |= bit;
-        else z.Back |= bit;
-    }
-    z.FrontCount = lot.ACount;
-    z.BackCount = lot.BCount;
-    z.HasPlus = true;
-}
-
 struct DrawSpec {
     ZoneParse Z;
 };
@@ -261,10 +242,9 @@ public:
         if (text.empty()) return true;
         ZoneParse z;
         if (!ParseZones(text, z)) return false;
-        SplitBet(text, m_lot, z);
-        const bool single =
-            z.FrontCount == m_lot.ACount && (!m_twoZones || !z.HasPlus || z.BackCount == m_lot.BCount);
-        if (single || z.FrontCount < m_lot.ACount) {
+        // The zones are split at "+" alone, as every reader of bet records splits them.
+        if (!TVekResult::ContentOf(z.FrontCount, z.BackCount, z.HasPlus, m_lot.ACount, m_twoZones ? m_lot.BCount : 0)
+                 .Compound) {
             Check(part, text, z);
             return true;
         }
@@ -274,7 +254,6 @@ public:
         TVekResult::ExpandCompound(text, m_lot.ACount, m_twoZones ? m_lot.BCount : 0, [&](std::string_view one) {
             ZoneParse s;
             if (!ParseZones(one, s)) return;
-            SplitBet(one, m_lot, s);
             Check(part, one, s);
         });
         return true;
@@ -425,7 +404,6 @@ std::string TShotQuery::GetWinHitText(std::string_view draw, std::string_view be
     const DrawSpec d = ParseDraw(draw);
     ZoneParse b;
     if (!ParseZones(bet, b)) throw ConversionError("对不起，投注格式错误：" + std::string(bet));
-    SplitBet(bet, lottery, b);
     int front = 0, back = 0;
     CountHits(d, b, lottery, front, back);
     return HitText(front, back);

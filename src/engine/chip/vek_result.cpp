@@ -658,6 +658,25 @@ size_t TBetRecordCheck::FirstBad(const char* records, size_t count, int32_t size
     return count;
 }
 
+namespace {
+
+// The first number (in text order) that a zone of a bet text holds twice;
+// -1 when none does or the text is no bet text.
+int RepeatedNumber(std::string_view text) {
+    TChipView view;
+    if (!TVekResult::TextToView(text, view)) return -1;
+    for (const auto& [nums, count] : {std::pair<const uint8_t*, int>{view.A, view.ACount}, {view.B, view.BCount}}) {
+        bool seen[100] = {};
+        for (int i = 0; i < count; ++i) {
+            if (seen[nums[i]]) return nums[i];
+            seen[nums[i]] = true;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
 std::string TBetRecordCheck::RefusalText(int64_t recordNo, std::string_view raw, const std::string& file) {
     std::string shown = ShownLine(raw);
     const bool zeros = raw.find('\0') != std::string_view::npos;
@@ -665,6 +684,10 @@ std::string TBetRecordCheck::RefusalText(int64_t recordNo, std::string_view raw,
         shown = zeros ? "（记录全是零字节，文件已损坏）" : "（空记录）";
     else if (zeros)
         shown += "（记录含零字节，文件已损坏）";
+    else if (const int n = RepeatedNumber(TrimView(raw)); n >= 0)
+        // A bet holds each number once: the number is named, since the
+        // record looks like bet text otherwise.
+        shown += "（号码 " + TwoDigits(n) + " 重复出现）";
     std::string out = "对不起，第 " + std::to_string(recordNo) + " 注投注格式错误：" + shown;
     if (!file.empty()) out += "\r\n" + file;
     return out;

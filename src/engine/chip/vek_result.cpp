@@ -1196,7 +1196,11 @@ void TVekResult::DoExpandFile(const std::string& file, IProgress* progress) {
 
 int64_t TVekResult::ExpandToStream(const TRecordSink& sink, const std::string& compound, int recordLength) const {
     const bool hasBack = compound.find('+') != std::string::npos;
-    const int aSize = hasBack || recordLength <= 0 ? Lottery().ACount : (recordLength + 1) / 3;
+    int aSize = hasBack || recordLength <= 0 ? Lottery().ACount : (recordLength + 1) / 3;
+    // A text without "+" holds first-zone numbers only; a record with room
+    // for both zones of a lottery that has two does not make its first zone
+    // bigger than a single bet's.
+    if (!hasBack && Lottery().BCount > 0) aSize = std::min(aSize, Lottery().ACount);
     const int bSize = hasBack ? Lottery().BCount : 0;
     const TCompoundShape shape = CompoundShape(compound, aSize, bSize);
     if (shape.Count == 0) return 0;

@@ -1617,6 +1617,22 @@ void MainWindowTest::editingABetKeepsItsSecondZone() {
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
     QCOMPARE(records().size(), 9);
     QCOMPARE(records().last(), second);
+
+    // On an empty list a bet of the first zone alone is one bet, not too few
+    // numbers for one.
+    w->Action(QStringLiteral("actClearResult"))->trigger();
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("0"));
+    WhenModal<TfrmChipEdit>([](TfrmChipEdit* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+        QVERIFY(!dlg->lblZoneB()->isVisibleTo(dlg));
+        for (int n : {3, 9, 14, 20, 27, 33}) Click(dlg->fraChipCode()->CodeLabels[n]);
+        QCOMPARE(dlg->GetChip(), QStringLiteral("03 09 14 20 27 33"));
+        dlg->btnOK()->click();
+    });
+    w->Action(QStringLiteral("actChipAdd"))->trigger();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    QCOMPARE(records(), QStringList{QStringLiteral("03 09 14 20 27 33")});
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("1"));
 }
 
 // A record holding a number twice is refused naming the number.

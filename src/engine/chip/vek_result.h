@@ -224,8 +224,9 @@ public:
     std::function<bool(std::string_view)> LotteryBetCheck() const override;
 
     int ReadTextBets(const std::string& file, TStrArrayChip& compounds, TStrArrayChip& singles) const override;
-    // C(first-zone count, ACount), times the second-zone choices when the
-    // second zone holds more than one number; saturating.
+    // The single bets the text stands for (ContentOfText): C(first-zone
+    // count, ACount), times C(second-zone count, BCount) when the second
+    // zone holds another count than a single bet's; saturating.
     int64_t DoGetBetCount(const std::string& compound) const override;
     std::string DoGetBetInfo(const std::string& compound) const override;
     // Through ContentOfText: a zone holds more numbers than a single bet.

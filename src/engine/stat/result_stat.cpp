@@ -215,8 +215,9 @@ TSingleCount TResultStat::CountSingles(const std::vector<std::string_view>& entr
         for (int j = 0; j < view.ACount; ++j)
             if (view.A[j] >= 1 && view.A[j] <= 60) ++out.Counts[view.A[j]];
         // Each entry's own bet count: a file of singles and compounds mixed
-        // is counted as it is.
-        if (!content.Compound) out.TotalDS += content.Bets;
+        // is counted as it is. A draw of fewer numbers than a bet (the
+        // 历史数据 source) still counts once.
+        if (!content.Compound) out.TotalDS += std::max<int64_t>(content.Bets, 1);
         else out.TotalFS = content.Bets > INT64_MAX - out.TotalFS ? INT64_MAX : out.TotalFS + content.Bets;
     }
     out.TotalNum = out.TotalFS > INT64_MAX - out.TotalDS ? INT64_MAX : out.TotalDS + out.TotalFS;

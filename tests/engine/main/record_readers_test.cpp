@@ -156,6 +156,18 @@ void ExpectReadersAgree(const TLotteryInfo& lot, const std::vector<std::string>&
             (reads[i].Content.Compound ? wantCompounds : wantSingles).push_back(records[i]);
         EXPECT_EQ(printedCompounds, wantCompounds);
         EXPECT_EQ(printedSingles, wantSingles);
+
+        // The printable report lists them so, and reads back so.
+        const std::string report = dir.File("report.txt");
+        std::string error;
+        TReportContext context;
+        context.Issue = "2026001";
+        context.ChipCode = records.front();
+        ASSERT_TRUE(lib.WriteReport(report, file, 3, 2, 0, "", context, &error)) << error;
+        TStrArrayChip readCompounds, readSingles;
+        lib.ReadTextBets(report, readCompounds, readSingles);
+        EXPECT_EQ(readCompounds, wantCompounds);
+        EXPECT_EQ(readSingles, wantSingles);
     }
 
     // 分解复式: each record gives its bets, every one a single bet of the

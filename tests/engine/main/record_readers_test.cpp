@@ -17,6 +17,7 @@
 #include "engine/common/text_codec.h"
 #include "engine/main/print_output.h"
 #include "engine/main/rand_select.h"
+#include "engine/main/result_edit.h"
 #include "engine/stat/result_stat.h"
 #include "engine/stat/shot_query.h"
 #include "main_test_util.h"
@@ -170,7 +171,8 @@ void ExpectReadersAgree(const TLotteryInfo& lot, const std::vector<std::string>&
         EXPECT_EQ(readSingles, wantSingles);
     }
 
-    // 分解复式: each record gives its bets, every one a single bet of the
+    // 分解复式 (and the expansion of a bet file a function plug-in is
+    // given): each record gives its bets, every one a single bet of the
     // record's own zones.
     std::vector<std::string> expanded;
     {
@@ -178,6 +180,11 @@ void ExpectReadersAgree(const TLotteryInfo& lot, const std::vector<std::string>&
         WriteBets(copy, records);
         TVekResult(lot).ExpandFile(copy);
         expanded = ReadBets(copy);
+        WriteBets(copy, records);
+        const TResultOutcome out = TResultEdit::ExpandCompounds(lib, copy, lot.ACount);
+        ASSERT_TRUE(out.Ok) << out.Message;
+        EXPECT_EQ(out.Count, bets);
+        EXPECT_EQ(ReadBets(copy), expanded);
         ASSERT_EQ(static_cast<int64_t>(expanded.size()), bets);
         size_t at = 0;
         for (size_t i = 0; i < records.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "app/common/globals.h"
 #include "app/common/help_topics.h"
 #include "app/common/share_func_ui.h"
+#include "engine/chip/vek_result.h"
 
 namespace vek {
 
@@ -101,11 +102,28 @@ TfrmChipEdit::TfrmChipEdit(QWidget* parent) : TfrmBaseChipEdit(parent) {
     EditArea()->addWidget(m_grid);
     m_grid->InitGrid();
     m_grid->ApplyNumberRange(CurLottery.ZoneA);
+    m_zoneB = new QLabel(grpEdit());
+    m_zoneB->setObjectName(QStringLiteral("lblZoneB"));
+    m_zoneB->hide();
+    EditArea()->addWidget(m_zoneB);
 }
 
-QString TfrmChipEdit::GetChip() const { return m_grid->GetCodes(); }
+QString TfrmChipEdit::GetChip() const {
+    const QString front = m_grid->GetCodes();
+    if (front.isEmpty() || m_back.isEmpty()) return front;
+    return front + QStringLiteral(" + ") + m_back;
+}
 
-void TfrmChipEdit::SetChip(const QString& text) { m_grid->SetCodes(text); }
+void TfrmChipEdit::SetChip(const QString& text) {
+    // The zones are split at "+" alone, as every reader of a bet splits them:
+    // only the first zone goes on the grid.
+    std::string front, back;
+    TVekResult::SplitZones(text.toStdString(), front, back);
+    m_back = QString::fromStdString(back);
+    m_grid->SetCodes(QString::fromStdString(front));
+    m_zoneB->setText(QStringLiteral("后区号码：") + m_back);
+    m_zoneB->setVisible(!m_back.isEmpty());
+}
 
 void TfrmChipEdit::SelectAllCodes(bool select) { m_grid->SelectAll(select); }
 

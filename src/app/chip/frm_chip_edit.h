@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -59,6 +60,9 @@ private:
     QPushButton* m_btnClearAll = nullptr;
 };
 
+// The grid holds the first zone. A bet's second zone (after "+") is kept as
+// it was given and written back after the grid's numbers, so a bet of both
+// zones comes back in its own form.
 class TfrmChipEdit : public TfrmBaseChipEdit {
     Q_OBJECT
 public:
@@ -69,9 +73,13 @@ public:
     void SelectAllCodes(bool select) override;
 
     TfraChipCode* fraChipCode() const { return m_grid; }
+    // Shows the kept second zone; hidden for a bet without one.
+    QLabel* lblZoneB() const { return m_zoneB; }
 
 private:
     TfraChipCode* m_grid = nullptr;
+    QLabel* m_zoneB = nullptr;
+    QString m_back;  // the second zone's numbers, empty without one
 };
 
 // The media-tip editor of the draw maintenance form.

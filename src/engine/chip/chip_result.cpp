@@ -238,18 +238,21 @@ void TChipResult::ReadRecords(const std::string& file, TStrArrayChip& list, bool
     }
 }
 
-void TChipResult::SplitRecordsByForm(const std::string& file, TStrArrayChip& compounds,
-                                     TStrArrayChip& singles) const {
+bool TChipResult::IsCompoundBet(std::string_view bet) const {
     // A player who picks only the first zone of a two-zone lottery gets bets
     // shorter than a bet of both zones; they are single bets all the same.
     const size_t both = static_cast<size_t>(std::max(0, SingleBetLength()));
     const size_t firstZone = static_cast<size_t>(std::max(0, m_lottery.ACount * 3 - 1));
+    return bet.size() > (bet.find('+') != std::string_view::npos ? both : firstZone);
+}
+
+void TChipResult::SplitRecordsByForm(const std::string& file, TStrArrayChip& compounds,
+                                     TStrArrayChip& singles) const {
     const TChipFileView records(file, m_lottery);
     for (size_t i = 0; i < records.Count(); ++i) {
         const std::string_view bet = TrimView(records.Text(i));
         if (bet.empty()) continue;
-        const size_t single = bet.find('+') != std::string_view::npos ? both : firstZone;
-        (bet.size() > single ? compounds : singles).emplace_back(bet);
+        (IsCompoundBet(bet) ? compounds : singles).emplace_back(bet);
     }
 }
 
@@ -796,7 +799,7 @@ bool TChipResult::ImportTextBets(const std::string& source, const std::string& t
         const auto length = static_cast<size_t>(std::max(twoZones ? both : firstZone, 0));
         if (t.size() < length || !isBet(t)) return fail(RefusedLineText(source, in.LineNo(), t));
         any = true;
-        if (t.size() == length) {
+        if (!IsCompoundBet(t)) {
             out.Single(t, in.PositionOf(t.data()));
         } else {
             out.Compound(t, in.PositionOf(t.data()));

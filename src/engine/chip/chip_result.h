@@ -94,6 +94,10 @@ public:
     virtual int SplitLinesByLength(const std::string& file, TStrArrayChip& longer, int length,
                                    TStrArrayChip& equal, int* stopAt = nullptr) const;
     virtual int64_t DoGetBetCount(const std::string& compound) const = 0;
+    // Whether a bet (trimmed) stands for more than one single bet. Base: it
+    // is longer than the single bet of its own form, both zones (it holds a
+    // "+") or the first zone alone.
+    virtual bool IsCompoundBet(std::string_view bet) const;
     virtual std::string DoGetBetInfo(const std::string& compound) const = 0;
     virtual bool DoCheckFile(const std::string& file, int length) const;
     // Base: a group-notation text file expanded in place (ExpandTextFile).
@@ -217,10 +221,9 @@ public:
     // A different extension: LoadBets then SaveBets(kind); the same: a copy.
     bool ExportResultFile(const std::string& target, const std::string& source, int kind,
                           std::string* error = nullptr) const;
-    // The records of a bet file split into compounds and single bets, each
-    // record against the single bet of its own form: both zones (it holds a
-    // "+") or the first zone alone. Every record is read; empty ones are
-    // skipped. Throws FileError for a damaged file.
+    // The records of a bet file split into compounds and single bets
+    // (IsCompoundBet). Every record is read; empty ones are skipped. Throws
+    // FileError for a damaged file.
     void SplitRecordsByForm(const std::string& file, TStrArrayChip& compounds, TStrArrayChip& singles) const;
     // A ".txt" file through ReadTextBets, else SplitRecordsByLength; returns
     // the two lists' counts summed.

@@ -658,6 +658,25 @@ size_t TBetRecordCheck::FirstBad(const char* records, size_t count, int32_t size
     return count;
 }
 
+namespace {
+
+// The first number (in text order) that a zone of a bet text holds twice;
+// -1 when none does or the text is no bet text.
+int RepeatedNumber(std::string_view text) {
+    TChipView view;
+    if (!TVekResult::TextToView(text, view)) return -1;
+    for (const auto& [nums, count] : {std::pair<const uint8_t*, int>{view.A, view.ACount}, {view.B, view.BCount}}) {
+        bool seen[100] = {};
+        for (int i = 0; i < count; ++i) {
+            if (seen[nums[i]]) return nums[i];
+            seen[nums[i]] = true;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
 std::string TBetRecordCheck::RefusalText(int64_t recordNo, std::string_view raw, const std::string& file) {
     std::string shown = ShownLine(raw);
     const bool zeros = raw.find('\0') != std::string_view::npos;
@@ -665,6 +684,10 @@ std::string TBetRecordCheck::RefusalText(int64_t recordNo, std::string_view raw,
         shown = zeros ? "（记录全是零字节，文件已损坏）" : "（空记录）";
     else if (zeros)
         shown += "（记录含零字节，文件已损坏）";
+    else if (const int n = RepeatedNumber(TrimView(raw)); n >= 0)
+        // A bet holds each number once: the number is named, since the
+        // record looks like bet text otherwise.
+        shown += "（号码 " + TwoDigits(n) + " 重复出现）";
     std::string out = "对不起，第 " + std::to_string(recordNo) + " 注投注格式错误：" + shown;
     if (!file.empty()) out += "\r\n" + file;
     return out;
@@ -881,6 +904,46 @@ TArrModSet TVekResult::ParseModSets(std::string_view text, char separator) {
     return out;
 }
 
+// ---------------------------------------------------------------- what a record holds
+
+TBetContent TVekResult::ContentOf(int frontCount, int backCount, bool hasBack, const TLotteryInfo& lottery) noexcept {
+    return ContentOf(frontCount, backCount, hasBack, lottery.ACount, lottery.BCount);
+}
+
+TBetContent TVekResult::ContentOf(int frontCount, int backCount, bool hasBack, int aCount, int bCount) noexcept {
+    TBetContent c;
+    c.FrontCount = std::max(frontCount, 0);
+    c.HasBack = hasBack;
+    c.BackCount = hasBack ? std::max(backCount, 0) : 0;
+    const int a = aCount;
+    const int b = std::max(bCount, 0);
+    // A second zone is split into single bets only where the lottery has one.
+    const bool backSplits = c.HasBack && b > 0 && c.BackCount != b;
+    c.Compound = c.FrontCount > a || (backSplits && c.BackCount > b);
+    if (a < 1 || c.FrontCount < a) return c;
+    c.Bets = c.FrontCount == a ? 1 : TShareFunc::CombinationCount(c.FrontCount, a);
+    if (backSplits) c.Bets = SaturatingMul(c.Bets, TShareFunc::CombinationCount(c.BackCount, b));
+    return c;
+}
+
+bool TVekResult::ReadBet(std::string_view text, const TLotteryInfo& lottery, TChipView& view,
+                         TBetContent& content) noexcept {
+    if (!TextToView(text, view)) {
+        content = TBetContent();
+        return false;
+    }
+    // The form allows "+" only with numbers after it.
+    content = ContentOf(view.ACount, view.BCount, view.BCount > 0, lottery);
+    return true;
+}
+
+TBetContent TVekResult::ContentOfText(std::string_view text, const TLotteryInfo& lottery) {
+    std::string front, back;
+    if (!SplitZones(text, front, back)) return ContentOf(0, 0, false, lottery);
+    const bool hasBack = TrimView(text).find('+') != std::string_view::npos;
+    return ContentOf(GetCodeCount(front), GetCodeCount(back), hasBack, lottery);
+}
+
 // ---------------------------------------------------------------- expansion
 
 TCompoundShape TVekResult::CompoundShape(std::string_view compound, int aCount, int bCount) {
@@ -892,18 +955,15 @@ TCompoundShape TVekResult::CompoundShape(std::string_view compound, int aCount, 
         throw ConversionError("对不起，投注格式错误，无法分解：" + std::string(compound));
     const bool hasBack = std::string_view(compound).find('+') != std::string_view::npos;
     if (fa.empty()) return shape;
-    const int na = static_cast<int>(fa.size());
-    const int nb = static_cast<int>(fb.size());
-    const bool backSplits = hasBack && bCount > 0 && nb != bCount;
-    if (na == aCount && !backSplits) {
-        shape.Count = 1;
+    const TBetContent c =
+        ContentOf(static_cast<int>(fa.size()), static_cast<int>(fb.size()), hasBack, aCount, bCount);
+    shape.Count = c.Bets;
+    if (c.Bets == 1) {
+        // A single bet passes as it is.
         shape.Length = static_cast<int>(TrimView(compound).size());
         return shape;
     }
-    const int64_t frontCount = na == aCount ? 1 : TShareFunc::CombinationCount(na, aCount);
-    const int64_t backCount = backSplits ? TShareFunc::CombinationCount(nb, bCount) : 1;
-    shape.Count = SaturatingMul(frontCount, backCount);
-    if (aCount < 1) shape.Count = 0;
+    const bool backSplits = hasBack && bCount > 0 && c.BackCount != bCount;
     shape.Length = aCount * 3 - 1;
     if (hasBack) shape.Length += 3 + (backSplits ? bCount * 3 - 1 : static_cast<int>(back.size()));
     return shape;
@@ -919,7 +979,7 @@ int64_t TVekResult::ExpandCompound(std::string_view compound, int aCount, int bC
     ZoneCodes(back, fb);
     const bool hasBack = std::string_view(compound).find('+') != std::string_view::npos;
     const bool backSplits = hasBack && bCount > 0 && static_cast<int>(fb.size()) != bCount;
-    if (static_cast<int>(fa.size()) == aCount && !backSplits) {
+    if (shape.Count == 1) {
         emit(TrimView(compound));
         return 1;
     }
@@ -1028,18 +1088,10 @@ void CheckBetFileRecords(const TLotteryInfo& lottery, const char* records, size_
 }
 
 int64_t TVekResult::DoGetBetCount(const std::string& compound) const {
-    std::string front, back;
-    if (!SplitZones(compound, front, back)) return 0;
-    int64_t count = TShareFunc::CombinationCount(GetCodeCount(front), Lottery().ACount);
-    const int m = GetCodeCount(back);
-    if (m > 1) {
-        // A second zone of several numbers multiplies by its choices: C(m, BCount),
-        // which is m for the one-number second zones.
-        const int64_t choices = Lottery().BCount >= 1 ? TShareFunc::CombinationCount(m, Lottery().BCount) : m;
-        count = SaturatingMul(count, choices);
-    }
-    return count;
+    return ContentOfText(compound, Lottery()).Bets;
 }
+
+bool TVekResult::IsCompoundBet(std::string_view bet) const { return ContentOfText(bet, Lottery()).Compound; }
 
 std::string TVekResult::DoGetBetInfo(const std::string& compound) const {
     char buf[128];
@@ -1066,12 +1118,10 @@ int TVekResult::ReadTextBets(const std::string& file, TStrArrayChip& compounds, 
             const bool twoZones = firstZone != both && t.find('+') != std::string_view::npos;
             const auto single = static_cast<size_t>(std::max(twoZones ? both : firstZone, 0));
             if (t.size() < single) break;
-            (t.size() > single ? compounds : singles).emplace_back(t);
+            (IsCompoundBet(t) ? compounds : singles).emplace_back(t);
         }
         return 1;
     }
-    const int length = SingleBetLength();
-
     // The separator a listing may put between the numbers ("-" or ";")
     // reads back as the blank of bet text.
     auto add = [&](std::string bet) {
@@ -1079,7 +1129,7 @@ int TVekResult::ReadTextBets(const std::string& file, TStrArrayChip& compounds, 
             if ((bet[k] == '-' || bet[k] == ';') && std::isdigit(static_cast<unsigned char>(bet[k - 1])) &&
                 std::isdigit(static_cast<unsigned char>(bet[k + 1])))
                 bet[k] = ' ';
-        (static_cast<int>(bet.size()) > length ? compounds : singles).push_back(std::move(bet));
+        (IsCompoundBet(bet) ? compounds : singles).push_back(std::move(bet));
     };
     // A report written by WriteReport: the bets start at the line numbered 1.
     size_t i = 0;
@@ -1146,7 +1196,11 @@ void TVekResult::DoExpandFile(const std::string& file, IProgress* progress) {
 
 int64_t TVekResult::ExpandToStream(const TRecordSink& sink, const std::string& compound, int recordLength) const {
     const bool hasBack = compound.find('+') != std::string::npos;
-    const int aSize = hasBack || recordLength <= 0 ? Lottery().ACount : (recordLength + 1) / 3;
+    int aSize = hasBack || recordLength <= 0 ? Lottery().ACount : (recordLength + 1) / 3;
+    // A text without "+" holds first-zone numbers only; a record with room
+    // for both zones of a lottery that has two does not make its first zone
+    // bigger than a single bet's.
+    if (!hasBack && Lottery().BCount > 0) aSize = std::min(aSize, Lottery().ACount);
     const int bSize = hasBack ? Lottery().BCount : 0;
     const TCompoundShape shape = CompoundShape(compound, aSize, bSize);
     if (shape.Count == 0) return 0;

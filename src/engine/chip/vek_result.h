@@ -111,6 +111,27 @@ std::string BetRecordRefusal(const TLotteryInfo& lottery, int64_t recordNo, std:
 void CheckBetFileRecords(const TLotteryInfo& lottery, const char* records, size_t count, int32_t size,
                          const std::string& file, int64_t firstNo = 0);
 
+// What one bet record holds. Its zones are split at "+" alone: numbers
+// before it are the first zone's, numbers after it the second's, and a
+// record without "+" holds first-zone numbers only, however many
+// (01 02 03 04 05 06 07 of a lottery of six and one is seven first-zone
+// numbers, never six with a second zone of 07). A zone holding more numbers
+// than a single bet takes makes the record a compound. Every reader of bet
+// records (statistics, the win query, expansion, random selection, the
+// print) takes a record this way, so they all agree on what it holds and on
+// how many single bets it stands for.
+struct TBetContent {
+    int FrontCount = 0;     // numbers before "+" (all of them without one)
+    int BackCount = 0;      // numbers after "+"
+    bool HasBack = false;   // the record has a second zone
+    bool Compound = false;  // a zone holds more numbers than a single bet
+    // The single bets it stands for: C(front, ACount), times C(back, BCount)
+    // when the second zone holds another count than a single bet's (a
+    // second zone of a lottery without one is kept as it is); 0 when the
+    // first zone holds fewer numbers than one bet. Saturating.
+    int64_t Bets = 0;
+};
+
 class TVekResult : public TChipResult {
 public:
     using TChipResult::TChipResult;
@@ -164,6 +185,22 @@ public:
     // One set per separated item; each digit of the item sets its bit.
     static TArrModSet ParseModSets(std::string_view text, char separator = ',');
 
+    // ---- what a record holds
+    // The content of a record whose zones hold these counts of numbers.
+    static TBetContent ContentOf(int frontCount, int backCount, bool hasBack, const TLotteryInfo& lottery) noexcept;
+    // The same for single bets of aCount and bCount numbers (bCount 0: a
+    // second zone is kept as it is).
+    static TBetContent ContentOf(int frontCount, int backCount, bool hasBack, int aCount, int bCount) noexcept;
+    // A record's text read into its zones (view.A before "+", view.B after
+    // it) and what it holds. False for text that breaks the bet-text form
+    // (or holds more than kMaxCodes numbers in a zone).
+    static bool ReadBet(std::string_view text, const TLotteryInfo& lottery, TChipView& view,
+                        TBetContent& content) noexcept;
+    // The content alone, counted on the text's zones as SplitZones cuts
+    // them (a text that is no strict bet text, such as a recommendation
+    // with "**", still gets its counts).
+    static TBetContent ContentOfText(std::string_view text, const TLotteryInfo& lottery);
+
     // ---- compound expansion
     // Every single bet of a compound: the first zone's numbers taken aCount
     // at a time and, after " + ", the second zone's bCount at a time (a
@@ -187,10 +224,13 @@ public:
     std::function<bool(std::string_view)> LotteryBetCheck() const override;
 
     int ReadTextBets(const std::string& file, TStrArrayChip& compounds, TStrArrayChip& singles) const override;
-    // C(first-zone count, ACount), times the second-zone choices when the
-    // second zone holds more than one number; saturating.
+    // The single bets the text stands for (ContentOfText): C(first-zone
+    // count, ACount), times C(second-zone count, BCount) when the second
+    // zone holds another count than a single bet's; saturating.
     int64_t DoGetBetCount(const std::string& compound) const override;
     std::string DoGetBetInfo(const std::string& compound) const override;
+    // Through ContentOfText: a zone holds more numbers than a single bet.
+    bool IsCompoundBet(std::string_view bet) const override;
     // Every bet of the file expanded into single bets and written back as a
     // bet result file. Refused (FileError, file untouched) when the result
     // would pass the format's 2 GiB; a cancel leaves the file as it was.

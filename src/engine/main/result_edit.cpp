@@ -590,7 +590,11 @@ TResultOutcome TResultEdit::ExpandCompounds(const TChipResult& lib, const std::s
     try {
         TStrArrayChip bets, singles;
         lib.LoadBets(curTZFile, bets, false);
-        TVekChip::ExpandCompoundList(bets, singles, aCount, aCount);
+        // Zone by zone, as every reader of a record counts its bets: a second
+        // zone of more numbers than a single bet's is split as well.
+        const int bCount = lib.Lottery().HasZoneB ? lib.Lottery().BCount : 0;
+        for (const std::string& bet : bets)
+            TVekResult::ExpandCompound(bet, aCount, bCount, [&](std::string_view one) { singles.emplace_back(one); });
         if (!singles.empty()) {
             std::string error;
             if (!lib.SaveBets(curTZFile, singles, 2, &error)) return Fail(error);

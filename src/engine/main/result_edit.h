@@ -145,8 +145,9 @@ public:
     static std::string ProposedTailName(const std::string& issue, const std::string& lotteryName) {
         return issue + lotteryName + "投注结果尾数";
     }
-    // 分解复式: every compound replaced by its single bets of the first zone's
-    // count (a second zone is kept on each); no undo snapshot.
+    // 分解复式: every compound replaced by its single bets, aCount numbers of
+    // the first zone and the lottery's count of the second (TVekResult::
+    // ExpandCompound); no undo snapshot.
     static TResultOutcome ExpandCompounds(const TChipResult& lib, const std::string& curTZFile, int aCount);
     // 投注结果还原: the numbers the bet file uses, as a compound (`codes`),
     // and the message that shows them.

@@ -21,26 +21,6 @@ namespace vek {
 
 namespace {
 
-// The first-zone numbers of an entry: those before "+", or, for a bet
-// written without "+" that holds exactly a single bet of both zones, its
-// first ACount numbers. -1 for text that is no bet.
-int FrontNumbers(std::string_view text, const TLotteryInfo& lot, uint8_t* out, int capacity) {
-    uint8_t all[2 * kMaxCodes];
-    const int k = TVekResult::ParseCodes(text, all, 2 * kMaxCodes);
-    if (k < 0) return -1;
-    int front = k;
-    const size_t plus = text.find('+');
-    if (plus != std::string_view::npos) {
-        front = TVekResult::ParseCodes(text.substr(0, plus), all, 2 * kMaxCodes);
-        if (front < 0) return -1;
-    } else if (lot.HasZoneB && lot.BCount > 0 && k == lot.ACount + lot.BCount) {
-        front = lot.ACount;
-    }
-    front = std::min(front, capacity);
-    std::copy(all, all + front, out);
-    return front;
-}
-
 // Value counters over the values features really take; a value outside the
 // direct table (never seen for bets of up to 60) still counts.
 class ValueCounter {
@@ -131,17 +111,19 @@ bool TResultStat::Distribution(const std::string& betFile, std::string_view name
         parts.assign(count, Part{});
         TWorkPool::Shared().Run(count, threads, [&](size_t p) {
             uint8_t nums[2 * kMaxCodes];
-            TChipView view;
+            TChipView bet, view;
+            TBetContent content;
             Part& part = parts[p];
             const size_t end = std::min(last, first + (p + 1) * kPart);
             for (size_t i = first + p * kPart; i < end; ++i) {
-                const int k = check.IsBet(records->Raw(i)) ? TVekResult::ParseCodes(records->Text(i), nums, 2 * kMaxCodes)
-                                                           : -1;
-                if (k < 0) {
+                if (!check.IsBet(records->Raw(i)) || !TVekResult::ReadBet(records->Text(i), lottery, bet, content)) {
                     part.bad = i;
                     return;
                 }
                 // Positions run over both zones, as the position frame offers them.
+                std::copy(bet.A, bet.A + bet.ACount, nums);
+                std::copy(bet.B, bet.B + bet.BCount, nums + bet.ACount);
+                const int k = bet.ACount + bet.BCount;
                 view.Assign(nums, k, k);
                 part.counter.Add(TVekFunc::GetMaskedFeatureValue(out.Code, view, bits, big));
             }
@@ -223,23 +205,23 @@ bool TResultStat::ParseRange(bool all, std::string_view startText, std::string_v
 TSingleCount TResultStat::CountSingles(const std::vector<std::string_view>& entries, int64_t start, int64_t end,
                                        const TLotteryInfo& lottery) {
     TSingleCount out;
-    const TVekResult vr(lottery);
-    uint8_t nums[2 * kMaxCodes];
+    TChipView view;
+    TBetContent content;
     start = std::max<int64_t>(start, 1);
     end = std::min<int64_t>(end, static_cast<int64_t>(entries.size()));
     for (int64_t i = start; i <= end; ++i) {
-        const std::string_view e = entries[static_cast<size_t>(i - 1)];
-        const int k = FrontNumbers(e, lottery, nums, 2 * kMaxCodes);
-        for (int j = 0; j < k; ++j)
-            if (nums[j] >= 1 && nums[j] <= 60) ++out.Counts[nums[j]];
+        // An entry that is no bet text holds nothing and stands for no bet.
+        if (!TVekResult::ReadBet(entries[static_cast<size_t>(i - 1)], lottery, view, content)) continue;
+        for (int j = 0; j < view.ACount; ++j)
+            if (view.A[j] >= 1 && view.A[j] <= 60) ++out.Counts[view.A[j]];
         // Each entry's own bet count: a file of singles and compounds mixed
-        // is counted as it is.
-        const int64_t bets = k > lottery.ACount ? vr.DoGetBetCount(std::string(e)) : 1;
-        if (bets <= 1) ++out.TotalDS;
-        else out.TotalFS += bets;
+        // is counted as it is. A draw of fewer numbers than a bet (the
+        // 历史数据 source) still counts once.
+        if (!content.Compound) out.TotalDS += std::max<int64_t>(content.Bets, 1);
+        else out.TotalFS = content.Bets > INT64_MAX - out.TotalFS ? INT64_MAX : out.TotalFS + content.Bets;
     }
-    out.TotalNum = out.TotalDS + out.TotalFS;
-    out.TotalMoney = out.TotalNum * 2;
+    out.TotalNum = out.TotalFS > INT64_MAX - out.TotalDS ? INT64_MAX : out.TotalDS + out.TotalFS;
+    out.TotalMoney = out.TotalNum > INT64_MAX / 2 ? INT64_MAX : out.TotalNum * 2;
     return out;
 }
 
@@ -257,18 +239,19 @@ std::vector<TCombCountRow> TResultStat::CountCombinations(const std::vector<std:
     constexpr size_t kSide = 61;
     const size_t cells = n == 1 ? kSide : n == 2 ? kSide * kSide : kSide * kSide * kSide;
     std::vector<int32_t> counts(cells, 0);
-    uint8_t raw[2 * kMaxCodes];
+    TChipView view;
+    TBetContent content;
     uint8_t nums[2 * kMaxCodes];
     for (size_t e = 0; e < entries.size(); ++e) {
         if (progress && e % 65536 == 65535 && progress->Cancelled()) {
             if (cancelled) *cancelled = true;
             return rows;
         }
-        const int kk = FrontNumbers(entries[e], lottery, raw, 2 * kMaxCodes);
-        // Distinct numbers of the zone's range, ascending.
+        if (!TVekResult::ReadBet(entries[e], lottery, view, content)) view.ACount = 0;
+        // Distinct first-zone numbers of the zone's range, ascending.
         uint64_t set = 0;
-        for (int i = 0; i < kk; ++i)
-            if (raw[i] >= lo && raw[i] <= hi) set |= uint64_t{1} << raw[i];
+        for (int i = 0; i < view.ACount; ++i)
+            if (view.A[i] >= lo && view.A[i] <= hi) set |= uint64_t{1} << view.A[i];
         int k = 0;
         for (uint64_t s = set; s != 0; s &= s - 1) nums[k++] = static_cast<uint8_t>(std::countr_zero(s));
         if (n == 1) {

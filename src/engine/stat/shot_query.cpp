@@ -76,35 +76,6 @@ bool ParseZones(std::string_view t, ZoneParse& z) {
     return true;
 }
 
-// Where the second zone of a bet written without "+" begins, as an index
-// into its numbers; -1 when every number is a first-zone one. A two-zone
-// lottery's bet holding exactly a single bet's numbers of both zones holds its
-// second zone at the end. Bet texts and bet records are split here alone.
-int UnmarkedSecondZone(int count, bool hasPlus, const TLotteryInfo& lot) {
-    if (hasPlus || !(lot.HasZoneB && lot.BCount > 0) || count != lot.ACount + lot.BCount) return -1;
-    return lot.ACount;
-}
-
-// The parts of a bet text.
-void SplitBet(std::string_view bet, const TLotteryInfo& lot, ZoneParse& z) {
-    const int second = UnmarkedSecondZone(z.FrontCount, z.HasPlus, lot);
-    if (second < 0) return;
-    // Move the numbers from `second` on to the back zone: find them in text
-    // order.
-    uint8_t nums[2 * kMaxCodes];
-    const int k = TVekResult::ParseCodes(bet, nums, 2 * kMaxCodes);
-    if (k != z.FrontCount) return;
-    z.Front = z.Back = 0;
-    for (int i = 0; i < k; ++i) {
-        const uint64_t bit = nums[i] < 64 ? uint64_t{1} << nums[i] : 0;
-        if (i < second) z.Front |= bit;
-        else z.Back |= bit;
-    }
-    z.FrontCount = second;
-    z.BackCount = k - second;
-    z.HasPlus = true;
-}
-
 struct DrawSpec {
     ZoneParse Z;
 };
@@ -290,9 +261,8 @@ struct RecordZones {
     size_t BackAt = 0;
 };
 
-// The record's parts: the zones split at its "+" (" + " or "+"), or as a bet
-// text without one is split (UnmarkedSecondZone).
-void SplitRecord(const TChipView& v, const TLotteryInfo& lot, RecordZones& r) {
+// The record's parts: the zones split at its "+" (" + " or "+").
+void SplitRecord(const TChipView& v, RecordZones& r) {
     r.Z = ZoneParse();
     r.Z.HasPlus = v.BCount > 0;  // a "+" is followed by a number
     r.Front = v.A;
@@ -303,15 +273,6 @@ void SplitRecord(const TChipView& v, const TLotteryInfo& lot, RecordZones& r) {
     r.Z.Back = v.BMask;
     const size_t frontEnd = static_cast<size_t>(3 * v.ACount - 1);
     r.BackAt = r.Z.HasPlus ? frontEnd + (v.Text[frontEnd] == ' ' ? 3 : 1) : 0;
-    const int second = UnmarkedSecondZone(v.ACount, r.Z.HasPlus, lot);
-    if (second < 0) return;
-    r.Back = v.A + second;
-    r.BackAt = static_cast<size_t>(3 * second);
-    r.Z.FrontCount = second;
-    r.Z.BackCount = v.ACount - second;
-    r.Z.Front = r.Z.Back = 0;
-    for (int i = 0; i < v.ACount; ++i) (i < second ? r.Z.Front : r.Z.Back) |= Bit(v.A[i]);
-    r.Z.HasPlus = true;
 }
 
 // Steps through the k-of-n index combinations in the order the bet library
@@ -336,11 +297,12 @@ public:
     void Match(const TChipView& v, Part& part) {
         if (m_lot.ACount < 1) return;  // no single bet
         RecordZones r;
-        SplitRecord(v, m_lot, r);
+        SplitRecord(v, r);
         const ZoneParse& z = r.Z;
-        const bool single =
-            z.FrontCount == m_lot.ACount && (!m_twoZones || !z.HasPlus || z.BackCount == m_lot.BCount);
-        if (single || z.FrontCount < m_lot.ACount) {
+        // The zones are split at "+" alone, as every reader of bet records
+        // splits them.
+        if (!TVekResult::ContentOf(z.FrontCount, z.BackCount, z.HasPlus, m_lot.ACount, m_twoZones ? m_lot.BCount : 0)
+                 .Compound) {
             Check(part, v.Text, z);
             return;
         }
@@ -351,7 +313,6 @@ public:
         TVekResult::ExpandCompound(v.Text, m_lot.ACount, m_twoZones ? m_lot.BCount : 0, [&](std::string_view one) {
             ZoneParse s;
             if (!ParseZones(one, s)) return;
-            SplitBet(one, m_lot, s);
             Check(part, one, s);
         });
     }
@@ -522,7 +483,6 @@ std::string TShotQuery::GetWinHitText(std::string_view draw, std::string_view be
     const DrawSpec d = ParseDraw(draw);
     ZoneParse b;
     if (!ParseZones(bet, b)) throw ConversionError("对不起，投注格式错误：" + std::string(bet));
-    SplitBet(bet, lottery, b);
     int front = 0, back = 0;
     CountHits(d, b, lottery, front, back);
     return HitText(front, back);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -124,6 +125,8 @@ private slots:
     void aRefusedDeleteLeavesUndoAsItWas();
     void everyActionNamesADamagedList();
     void whateverReplacesTheListSaysWhoseBetsItHolds();
+    void editingABetKeepsItsSecondZone();
+    void aRecordWithANumberTwiceIsNamed();
 
 private:
     // 选择彩票 → the lottery named `name`.
@@ -1663,8 +1666,118 @@ void MainWindowTest::aRefusedDeleteLeavesUndoAsItWas() {
     QVERIFY(!undo->isEnabled());
 }
 
+// 投注编辑 of a 双色球 bet of both zones: the grid holds the first zone,
+// the second is kept as it was and the bet comes back in its own form.
+void MainWindowTest::editingABetKeepsItsSecondZone() {
+    {
+        TProgramRun run;
+        QVERIFY(StartRun(run));
+    }
+    QVERIFY(CurLottery.HasZoneB && CurLottery.BCount == 1);
+    const std::string file = m_folder + "/~CurTZ.vek";
+    SaveChipRecords(file, TChipRecords::FromLines({"01 02 03 04 05 06 + 07", "01 02 03 04 05 06 + 06"}));
+    auto records = [&file] {
+        QStringList out;
+        const TChipRecords r = LoadChipRecords(file, CurLottery);
+        for (size_t i = 0; i < r.Count(); ++i) out << QString::fromStdString(std::string(r.Text(i))).trimmed();
+        return out;
+    };
 
-#include "main_window_test.moc"
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("2"));
+    auto* view = w->lstResult;
+    auto* model = view->model();
+
+    // 确 定 without a change writes each bet back as it was, a second-zone
+    // number equal to a first-zone one included.
+    for (int row : {0, 1}) {
+        const QString bet = ResultText(w, row);
+        view->setCurrentIndex(model->index(row, 1));
+        bool seen = false;
+        WhenModal<TfrmChipEdit>([&](TfrmChipEdit* dlg) {
+            const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+            seen = true;
+            QCOMPARE(dlg->fraChipCode()->GetCodes(), QStringLiteral("01 02 03 04 05 06"));
+            QVERIFY(dlg->lblZoneB()->isVisibleTo(dlg));
+            QCOMPARE(dlg->lblZoneB()->text(), QStringLiteral("后区号码：") + bet.right(2));
+            QCOMPARE(dlg->GetChip(), bet);
+            dlg->btnOK()->click();
+        });
+        m_messages.clear();
+        w->Action(QStringLiteral("actChipEdit"))->trigger();
+        QVERIFY(seen);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+        QCOMPARE(ResultText(w, row), bet);
+    }
+    QCOMPARE(records(), (QStringList{QStringLiteral("01 02 03 04 05 06 + 07"), QStringLiteral("01 02 03 04 05 06 + 06")}));
+
+    // One more red number: seven bets, each with the blue it had.
+    view->setCurrentIndex(model->index(0, 1));
+    WhenModal<TfrmChipEdit>([](TfrmChipEdit* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+        Click(dlg->fraChipCode()->CodeLabels[10]);
+        QCOMPARE(dlg->GetChip(), QStringLiteral("01 02 03 04 05 06 10 + 07"));
+        dlg->btnOK()->click();
+    });
+    m_messages.clear();
+    w->Action(QStringLiteral("actChipEdit"))->trigger();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("8"));
+    const QStringList after = records();
+    QCOMPARE(after.size(), 8);
+    for (const QString& bet : after) QVERIFY2(bet.size() == 22 && bet.contains(QStringLiteral(" + 0")), qPrintable(bet));
+    QCOMPARE(after.filter(QStringLiteral(" + 07")).size(), 7);
+
+    // 添加投注 from a row of both zones keeps its second zone too.
+    view->setCurrentIndex(model->index(1, 1));
+    const QString second = ResultText(w, 1);
+    WhenModal<TfrmChipEdit>([&](TfrmChipEdit* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+        QCOMPARE(dlg->GetChip(), second);
+        dlg->btnOK()->click();
+    });
+    w->Action(QStringLiteral("actChipAdd"))->trigger();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    QCOMPARE(records().size(), 9);
+    QCOMPARE(records().last(), second);
+
+    // On an empty list a bet of the first zone alone is one bet, not too few
+    // numbers for one.
+    w->Action(QStringLiteral("actClearResult"))->trigger();
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("0"));
+    WhenModal<TfrmChipEdit>([](TfrmChipEdit* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+        QVERIFY(!dlg->lblZoneB()->isVisibleTo(dlg));
+        for (int n : {3, 9, 14, 20, 27, 33}) Click(dlg->fraChipCode()->CodeLabels[n]);
+        QCOMPARE(dlg->GetChip(), QStringLiteral("03 09 14 20 27 33"));
+        dlg->btnOK()->click();
+    });
+    w->Action(QStringLiteral("actChipAdd"))->trigger();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    QCOMPARE(records(), QStringList{QStringLiteral("03 09 14 20 27 33")});
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("1"));
+}
+
+// A record holding a number twice is refused naming the number.
+void MainWindowTest::aRecordWithANumberTwiceIsNamed() {
+    {
+        TProgramRun run;
+        QVERIFY(StartRun(run));
+    }
+    const std::string file = m_folder + "/~CurTZ.vek";
+    SaveChipRecords(file, TChipRecords::FromLines({"05 05 10 12 20 30 + 07"}));
+    m_messages.clear();
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QTRY_VERIFY(!m_messages.isEmpty());
+    QVERIFY2(m_messages.last().contains(
+                 QStringLiteral("对不起，第 1 注投注格式错误：05 05 10 12 20 30 + 07（号码 05 重复出现）")),
+             qPrintable(m_messages.join('|')));
+}
+
 
 // A list damaged four ways (a power cut's zeroed block, a header claiming
 // fewer or more records than there are, a file cut mid-record): 过滤,
@@ -1865,3 +1978,5 @@ void MainWindowTest::whateverReplacesTheListSaysWhoseBetsItHolds() {
 }
 
 QTEST_MAIN(MainWindowTest)
+
+#include "main_window_test.moc"

@@ -146,6 +146,7 @@ private slots:
     void resultDistributionByFeatureAndPositions();
     void distributionOfManyValuesAndOfNoBets();
     void codeCountsAndCombinations();
+    void codeCountTakesARecordWithoutPlusAsFirstZoneNumbers();
 
 private:
     TfrmMain* StartWithBets(TProgramRun& run) {
@@ -872,6 +873,70 @@ void ResultQueryTest::codeCountsAndCombinations() {
     w->Action(QStringLiteral("actCodeDistStat"))->trigger();
     QVERIFY(seen);
     QCOMPARE(m_messages, QStringList(2, QStringLiteral("对不起，投注结果文件不存在，请先进行投注操作！")));
+}
+
+void ResultQueryTest::codeCountTakesARecordWithoutPlusAsFirstZoneNumbers() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QVERIFY(CurLottery.HasZoneB && CurLottery.BCount == 1);
+    const TVekResult lib(CurLottery);
+    std::filesystem::create_directories(std::filesystem::path(CurTZFile).parent_path());
+
+    // Seven numbers without "+" are seven red numbers: a compound of 7 bets.
+    QVERIFY(lib.SaveBets(CurTZFile, {"01 02 03 04 05 06 07"}, 2));
+    bool seen = false;
+    WhenModal<TfrmResultStat>([&](TfrmResultStat* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+        seen = true;
+        test::ClickWidget(dlg->btnQuery);
+        QCOMPARE(dlg->edtTotalNum->text(), QStringLiteral("7"));
+        QCOMPARE(dlg->edtTotalMoney->text(), QStringLiteral("14"));
+        QCOMPARE(dlg->edtTotalDS->text(), QStringLiteral("0"));
+        QCOMPARE(dlg->edtTotalFS->text(), QStringLiteral("7"));
+        const QList<qreal> counts = Values(dlg->Chart1);
+        QCOMPARE(counts.size(), 33);
+        for (int n = 0; n < 7; ++n) QCOMPARE(counts[n], 1.0);
+        QCOMPARE(counts[7], 0.0);
+
+        // 多码组合统计: every pair of 01-07, the six with 07 among them.
+        dlg->pageStat->setCurrentIndex(1);
+        test::ClickWidget(dlg->chkOnlyShow);
+        test::ClickWidget(dlg->btnQuery);
+        TZurListView* list = dlg->lvwChip;
+        QCOMPARE(list->topLevelItemCount(), 21);
+        QStringList withSeven;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QCOMPARE(list->topLevelItem(i)->text(TfrmResultStat::colCount), QStringLiteral("1"));
+            const QString codes = list->topLevelItem(i)->text(TfrmResultStat::colCodes);
+            if (codes.endsWith(QStringLiteral("07"))) withSeven << codes;
+        }
+        QCOMPARE(withSeven.size(), 6);
+        dlg->btnClose->click();
+    });
+    w->Action(QStringLiteral("actCodeDistStat"))->trigger();
+    QVERIFY(seen);
+
+    // Lines of 6, 7, 6 and 8 numbers: 1 + 7 + 1 + 28 bets.
+    QVERIFY(lib.SaveBets(CurTZFile,
+                         {"01 02 03 04 05 06", "01 02 03 04 05 06 07", "02 03 04 05 06 07", "01 02 03 04 05 06 07 08"},
+                         2));
+    seen = false;
+    WhenModal<TfrmResultStat>([&](TfrmResultStat* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+        seen = true;
+        test::ClickWidget(dlg->btnQuery);
+        QCOMPARE(dlg->edtTotalNum->text(), QStringLiteral("37"));
+        QCOMPARE(dlg->edtTotalDS->text(), QStringLiteral("2"));
+        QCOMPARE(dlg->edtTotalFS->text(), QStringLiteral("35"));
+        const QList<qreal> counts = Values(dlg->Chart1);
+        QCOMPARE(counts[6], 3.0);  // 07
+        QCOMPARE(counts[7], 1.0);  // 08
+        dlg->btnClose->click();
+    });
+    w->Action(QStringLiteral("actCodeDistStat"))->trigger();
+    QVERIFY(seen);
+    QVERIFY(m_messages.isEmpty());
 }
 
 QTEST_MAIN(ResultQueryTest)

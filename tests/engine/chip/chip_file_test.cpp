@@ -523,6 +523,14 @@ TEST_F(BetFileTest, ExpandToStreamWritesRecordsOfTheGivenLength) {
     recs.clear();
     EXPECT_EQ(ssq.ExpandToStream(sink, "01 02 03 04 05 06 07 + 08", 22), 7);
     EXPECT_EQ(recs.front(), "01 02 03 04 05 06 + 08");
+    // A text without "+" holds first-zone numbers: in a record with room for
+    // both zones a single bet is still six of them.
+    recs.clear();
+    EXPECT_EQ(ssq.ExpandToStream(sink, "01 02 03 04 05 06", 22), 1);
+    EXPECT_EQ(recs, std::vector<std::string>{"01 02 03 04 05 06     "});
+    recs.clear();
+    EXPECT_EQ(ssq.ExpandToStream(sink, "01 02 03 04 05 06 07", 22), 7);
+    EXPECT_EQ(recs.front(), "01 02 03 04 05 06     ");
     recs.clear();  // a bet that does not fit the record is refused, not cut
     EXPECT_EQ(ssq.ExpandToStream(sink, "01 02 03 04 05 06 07 + 08", 17), -1);
     EXPECT_TRUE(recs.empty());

@@ -161,6 +161,29 @@ TEST(VekResultCheck, LotteryBetNeedsASingleBetsNumbersInEachZone) {
     EXPECT_EQ(ssq.CheckBetText("01 02 03 04 05 + 01 02 03"), "");
 }
 
+// A record refused names what is wrong with it; a number a zone holds twice
+// is named, since the record reads as bet text otherwise.
+TEST(VekResultCheck, RefusedRecordSaysWhatIsWrong) {
+    const struct {
+        TLotteryInfo lot;
+        std::string raw;
+        const char* shown;
+    } cases[] = {
+        {Lotto6Plus1(), "05 05 10 12 20 30 + 07", "05 05 10 12 20 30 + 07（号码 05 重复出现）"},
+        {Lotto6Plus1(), "05 10 12 20 30 31 + 07 07", "05 10 12 20 30 31 + 07 07（号码 07 重复出现）"},
+        {Lotto6Plus1(), "05 10 12 20 30 31 32 30   ", "05 10 12 20 30 31 32 30（号码 30 重复出现）"},
+        {Lotto5Plus2(), "01 02 03 04 05 + 05 06 06", "01 02 03 04 05 + 05 06 06（号码 06 重复出现）"},
+        // One number in each zone is no repeat: what is wrong is said as before.
+        {Lotto6Plus1(), "05 10 12 20 30 31 + 31", "05 10 12 20 30 31 + 31"},
+        {Lotto6Plus1(), std::string("01 02 03\0\0\0", 11), "01 02 03（记录含零字节，文件已损坏）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(BetRecordRefusal(c.lot, 1, c.raw, "bets.vek"),
+                  std::string("对不起，第 1 注投注格式错误：") + c.shown + "\r\nbets.vek");
+    }
+}
+
 TEST(VekResultCount, MergeCounts) {
     TVekResult lib(Lotto6of33());
     struct Case {

@@ -469,7 +469,8 @@ TEST(BatchFlt, TheFirstRecordThatIsNotABetFailsTheRunOnAnyThreads) {
         EXPECT_EQ(Bytes(s.flt), flt);
     }
     // A number twice is no bet either, first zone alone or with a second.
-    for (const char* twice : {"05 05 09 20 31 32", "05 09 09 20 31 32 33 + 07"}) {
+    for (const auto& [twice, number] : {std::pair<const char*, const char*>{"05 05 09 20 31 32", "05"},
+                                        {"05 09 09 20 31 32 33 + 07", "09"}}) {
         SCOPED_TRACE(twice);
         std::vector<std::string> some(bets.begin(), bets.begin() + 2500);
         some[2000] = twice;
@@ -479,7 +480,8 @@ TEST(BatchFlt, TheFirstRecordThatIsNotABetFailsTheRunOnAnyThreads) {
         const std::string cur = Bytes(s.cur);
         const TBatchRunResult r = TBatchFlt::Run(s.schemes, Env(), s.Options(true, 0, 1));
         EXPECT_EQ(r.State, TBatchRunResult::Outcome::Failed);
-        EXPECT_EQ(r.Msg, std::string("对不起，第 2001 注投注格式错误：") + twice + "\r\n" + s.cur);
+        EXPECT_EQ(r.Msg, std::string("对不起，第 2001 注投注格式错误：") + twice + "（号码 " + number + " 重复出现）\r\n" +
+                             s.cur);
         EXPECT_EQ(Bytes(s.cur), cur);
     }
     // Zero bytes a power cut left in a block end no bet: the record that

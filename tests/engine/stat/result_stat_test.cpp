@@ -156,9 +156,14 @@ TEST(ResultStat, SingleCountReadsZonesAndBetCountsPerEntry) {
     EXPECT_EQ(c.TotalFS, 14);
     EXPECT_EQ(c.TotalNum, 15);
     EXPECT_EQ(c.TotalMoney, 30);
-    // A record stored without "+" keeps its blue apart too.
+    // A record without "+" holds first-zone numbers only: seven of them are
+    // a compound of seven bets, its 07 a red number.
     const std::vector<std::string> plain = {"01 02 03 04 05 06 07"};
-    EXPECT_EQ(TResultStat::CountSingles(Views(plain), 1, 1, Ssq()).Counts[7], 0);
+    const TSingleCount p = TResultStat::CountSingles(Views(plain), 1, 1, Ssq());
+    EXPECT_EQ(p.Counts[7], 1);
+    EXPECT_EQ(p.TotalNum, 7);
+    EXPECT_EQ(p.TotalFS, 7);
+    EXPECT_EQ(p.TotalDS, 0);
 }
 
 TEST(ResultStat, RangeUsesTheRecordsTheFileHolds) {

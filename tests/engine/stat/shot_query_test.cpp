@@ -60,7 +60,7 @@ TEST(ShotQuery, HitTextCountsEachZoneAgainstItsOwnZone) {
         {Ssq(), "01 02 03 04 05 06 + 07", "01 02 03 04 05 08 + 07", "5+1"},
         {Ssq(), "01 02 03 04 05 06 + 07", "01 02 03 04 05 07 + 08", "5+0"},  // a red 07 is no blue hit
         {Ssq(), "01 02 03 04 05 06 + 05", "01 02 03 04 09 10 + 06", "4+0"},  // nor is a blue 06 a red hit
-        {Ssq(), "01 02 03 04 05 06 + 07", "01 02 03 04 05 06 07", "6+1"},    // a record stored without "+"
+        {Ssq(), "01 02 03 04 05 06 + 07", "01 02 03 04 05 06 07", "6+0"},    // seven first-zone numbers, no second zone
         {Ssq(), "01 02 03 04 05 06 + **", "10 11 12 13 14 15 + 16", "0+1"},  // "**" hits every bet
         {Ssq(), "01 ** 03 04 05 06 + 07", "01 02 03 04 05 33 + 01", "5+0"},  // "**" takes one more number
         {Ssq(), "01 02 03 04 05 06", "01 02 03 04 05 06 + 07", "6"},        // no part after "+"
@@ -673,13 +673,8 @@ TEST(ShotQuery, WinnersAreThoseOfEverySingleBetClassifiedByItsHitText) {
                             break;
                         }
                 };
-                for (const std::string& raw : bets) {
-                    const std::string bet = Trim(raw);
-                    const bool unsplit = twoZones && bet.find('+') == std::string::npos &&
-                                         TVekResult::GetCodeCount(bet) == lot.ACount + lot.BCount;
-                    if (unsplit) classify(bet);
-                    else TVekResult::ExpandCompound(bet, lot.ACount, twoZones ? lot.BCount : 0, classify);
-                }
+                for (const std::string& raw : bets)
+                    TVekResult::ExpandCompound(Trim(raw), lot.ACount, twoZones ? lot.BCount : 0, classify);
                 if (chosen < 0) {
                     ASSERT_GT(want.size(), 100u);
                 }

@@ -555,6 +555,8 @@ bool TfrmMainBase::RunFilter(std::string& message) {
 
 void TfrmMainBase::FuncPluginClick(QAction* item) {
     if (item->property("Tag").toInt() != 0 || !m_resultLib) return;
+    // Another lottery's bets are not handed over as the current one's.
+    if (RefusedForeignList("功能插件")) return;
     const std::string path = item->property("Hint").toString().toStdString();
     const TResultOutcome out = TResultEdit::RunFunctionPlugin(*m_resultLib, path, CurTZFile, m_undo.get(),
                                                               reinterpret_cast<void*>(winId()));

@@ -616,6 +616,18 @@ void MainWindowTest::pluginRowsAndFunctionPlugins() {
     QCOMPARE(ResultText(w, 0), QStringLiteral("01 02 03 04 07 13"));  // the smallest bet of sum 30
     QCOMPARE(w->lblResultCount->text(), QString::number(CountBySum(13, 6, 30, 50)));
     QVERIFY(w->Action(QStringLiteral("actUnDo"))->isEnabled());
+
+    // A list kept across a change of lottery is not handed to a plug-in as
+    // the other lottery's bets.
+    m_answer = QMessageBox::No;
+    ChooseLottery(w, QStringLiteral("大乐透"));
+    const std::string kept = ReadAll(CurTZFile);
+    m_messages.clear();
+    w->menuFuncPlugins->actions().front()->trigger();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].startsWith(QStringLiteral("对不起，当前投注结果是“双色球”的投注，不符合“大乐透”的规则，不能进行功能插件！")),
+             qPrintable(m_messages[0]));
+    QCOMPARE(ReadAll(CurTZFile), kept);
 }
 
 void MainWindowTest::modeDialogsFillTheModeEdits() {

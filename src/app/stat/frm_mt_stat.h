@@ -11,6 +11,7 @@
 // moves the current issue, it starts again on the current lottery
 // (TKeptWindow).
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,7 +108,8 @@ public:
     QTableWidget* grdSup = nullptr;
 
 protected:
-    // Start() on the current lottery.
+    // Start() on the current lottery when it or its draws or tips changed
+    // since the last start.
     void FollowLottery() override;
 
 private:
@@ -124,6 +126,7 @@ private:
 
     TdmLottery* m_dm;
     int m_lotteryId = 0;
+    int64_t m_startedAt = -1;  // the database's change count after the last Start()
     bool m_filling = false;
     std::set<std::string> m_namedDamaged;  // issues, per lottery shown
     std::vector<TMediumTip> m_mediumTips;

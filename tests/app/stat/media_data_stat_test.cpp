@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -50,7 +51,9 @@
 
 using namespace vek;
 using namespace vek::runtest;
+using vek::test::ChooseLottery;
 using vek::test::DamageStoredDraw;
+using vek::test::TypeDraws;
 
 namespace {
 
@@ -87,6 +90,33 @@ std::string TipWithHits(const std::string& draw, int hits) {
     return numbers.join(QLatin1Char(' ')).toStdString();
 }
 
+// What the media window shows of a lottery: its lists with their choice, the
+// draw of the issue chosen and the rows of the first two tabs.
+QString MediaState(const TfrmMTStat* w) {
+    QStringList parts;
+    for (const QComboBox* c :
+         {w->cbxIssue, w->cbxIssueMin, w->cbxIssueMax, w->cbxSupIssueMin, w->cbxSupIssueMax, w->cbxBetName}) {
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+        parts << items.join(QLatin1Char(',')) + QStringLiteral(" @%1").arg(c->currentIndex());
+    }
+    parts << w->lblResult->text();
+    for (const QTableWidget* g : {w->grdIssue, w->grdCompany})
+        for (int r = 0; r < g->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < g->columnCount(); ++c) cells << (g->item(r, c) ? g->item(r, c)->text() : QString());
+            parts << cells.join(QLatin1Char(','));
+        }
+    return parts.join(QStringLiteral(" | "));
+}
+
+// What a media window started now shows.
+QString FreshMediaState() {
+    TfrmMTStat made;
+    made.Start();
+    return MediaState(&made);
+}
+
 struct TStoredTip {
     std::string Issue, Media, Commend, Draw;
     int64_t FsCount;
@@ -113,6 +143,7 @@ private slots:
     void mediaSummaryFiltersAndSavesATemplate();
     void mediaWindowOnADamagedTable();
     void mediaWindowLeavesOutADamagedDraw();
+    void mediaWindowFollowsTheLottery();
     void omissionReportOfEveryKind();
 
 private:
@@ -496,6 +527,62 @@ void MediaDataStatTest::mediaWindowLeavesOutADamagedDraw() {
     Click(w->btnCalcAll);
     QCOMPARE(w->grdCompany->rowCount(), 5);
     QCOMPARE(m_log->Texts.size(), 1);
+}
+
+// The media window open while the user chooses another lottery or types in
+// its draws shows that lottery's issues, media and hits, as a window started
+// then does; a move of the main window's current issue alone leaves the
+// issue the user chose.
+void MediaDataStatTest::mediaWindowFollowsTheLottery() {
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    QCOMPARE(main->lblLotteryName->text(), QStringLiteral("双色球"));
+    QCOMPARE(int(StoreTips().size()), 9);
+    TfrmMTStat* w = OpenMediaWindow(main);
+    QVERIFY(w);
+    QCOMPARE(w->cbxBetName->count(), 3);
+    const QString ssq = MediaState(w);
+    QCOMPARE(ssq, FreshMediaState());
+    const QString year = QString::number(QDate::currentDate().year());
+    const auto issue = [&year](const char* n) { return year + QLatin1String(n); };
+
+    // 双色球 → 大乐透 while open: its issues, and no medium.
+    ChooseLottery(main, QStringLiteral("大乐透"));
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->cbxBetName->count(), 0);
+    QCOMPARE(w->cbxIssue->itemText(0), Q(Trim(SplitLines(dmLottery->GetIssueList(2)).front())));
+    QCOMPARE(MediaState(w), FreshMediaState());
+
+    // 七乐彩 with three draws typed in, then a tip for the next issue and its
+    // draw typed while the window is open: the new issue is listed and the
+    // tip's three hits counted and shown.
+    ChooseLottery(main, QStringLiteral("七乐彩"));
+    const QString draw = QStringLiteral("01 05 09 14 22 27 30");
+    TypeDraws(main, {"001", "002", "003"}, draw);
+    QCOMPARE(w->cbxIssue->count(), 3);
+    TDrawMaintain maintain(*dmLottery, CurLottery);
+    QVERIFY2(maintain.AddMediaTip(issue("004").toStdString(), {"丁报", "01 05 09 10 11 12 13", 7}),
+             maintain.LastError().c_str());
+    TypeDraws(main, {"004"}, draw);
+    QCOMPARE(w->cbxIssue->itemText(0), issue("004"));
+    QCOMPARE(w->cbxIssue->count(), 4);
+    QCOMPARE(w->cbxBetName->currentText(), QStringLiteral("丁报"));
+    QCOMPARE(GridColumn(w->grdCompany, 0), QStringList{issue("004")});
+    QCOMPARE(GridColumn(w->grdCompany, 4), QStringList{QStringLiteral("3")});
+    QCOMPARE(MediaState(w), FreshMediaState());
+
+    // The user looks at issue 001; the main window's current issue moves.
+    w->cbxIssue->setCurrentText(issue("001"));
+    main->cbxIssue->setCurrentIndex(main->cbxIssue->findText(issue("002")));
+    QCOMPARE(QString::fromStdString(CurIssue), issue("002"));
+    QCOMPARE(w->cbxIssue->currentText(), issue("001"));
+    QCOMPARE(w->lblResult->text(), draw);
+
+    // And back to 双色球: its issues, media and tips again.
+    ChooseLottery(main, QStringLiteral("双色球"));
+    QCOMPARE(MediaState(w), ssq);
+    QVERIFY2(m_log->Texts.isEmpty(), qPrintable(m_log->Texts.join(QLatin1Char('|'))));
 }
 
 void MediaDataStatTest::omissionReportOfEveryKind() {

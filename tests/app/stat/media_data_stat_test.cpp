@@ -117,6 +117,33 @@ QString FreshMediaState() {
     return MediaState(&made);
 }
 
+// What an omission report shows of a lottery: its issue lists with their
+// choice, the statistic chosen and the report's rows.
+QString ReportState(const TfrmDataStat* w) {
+    QStringList parts;
+    for (const QComboBox* c : {w->cbxFrom, w->cbxTo}) {
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+        parts << items.join(QLatin1Char(',')) + QStringLiteral(" @%1").arg(c->currentIndex());
+    }
+    parts << (w->tvwStat->currentItem() ? w->tvwStat->currentItem()->text(0) : QString());
+    for (int r = 0; r < w->ZurListView1->topLevelItemCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < w->ZurListView1->columnCount(); ++c) cells << w->ZurListView1->topLevelItem(r)->text(c);
+        parts << cells.join(QLatin1Char(','));
+    }
+    return parts.join(QStringLiteral(" | "));
+}
+
+// What a report opened now shows of the statistic `name`.
+QString FreshReportState(const QString& name) {
+    TfrmDataStat made;
+    for (QTreeWidgetItem* item : made.tvwStat->findItems(name, Qt::MatchExactly | Qt::MatchRecursive))
+        if (made.StatOf(item)) made.tvwStat->setCurrentItem(item);
+    made.tvwStatClick();
+    return ReportState(&made);
+}
+
 struct TStoredTip {
     std::string Issue, Media, Commend, Draw;
     int64_t FsCount;
@@ -145,6 +172,7 @@ private slots:
     void mediaWindowLeavesOutADamagedDraw();
     void mediaWindowFollowsTheLottery();
     void omissionReportOfEveryKind();
+    void omissionReportFollowsTheLottery();
 
 private:
     TfrmMain* Start(TProgramRun& run) { return StartShown(run, m_folder); }
@@ -714,6 +742,57 @@ void MediaDataStatTest::omissionReportOfEveryKind() {
     Click(w->btnClose);
     QTRY_VERIFY(!first);
     QCOMPARE(openWindows().size(), 1);
+}
+
+// An omission report open while the user chooses another lottery, types in
+// its draws or moves the current issue shows that lottery's issues and the
+// statistic chosen over them, as a report opened then does.
+void MediaDataStatTest::omissionReportFollowsTheLottery() {
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    QCOMPARE(main->lblLotteryName->text(), QStringLiteral("双色球"));
+    main->Action(QStringLiteral("actCodeLostStat"))->trigger();
+    TfrmDataStat* w = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<TfrmDataStat*>(top); s && s->isVisible()) w = s;
+    QVERIFY(w);
+    const QString single = QStringLiteral("单号遗漏");
+    w->tvwStat->setCurrentItem(w->tvwStat->topLevelItem(0)->child(0));
+    QCOMPARE(w->tvwStat->currentItem()->text(0), single);
+    Click(w->btnQuery);
+    QCOMPARE(w->ZurListView1->topLevelItemCount(), 33);
+    const QString ssq = ReportState(w);
+    QCOMPARE(ssq, FreshReportState(single));
+    const QString year = QString::number(QDate::currentDate().year());
+    const auto issue = [&year](const char* n) { return year + QLatin1String(n); };
+
+    // 双色球 → 大乐透 while open: the omissions of its 35 numbers.
+    ChooseLottery(main, QStringLiteral("大乐透"));
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->ZurListView1->topLevelItemCount(), 35);
+    QCOMPARE(ReportState(w), FreshReportState(single));
+
+    // 七乐彩 has no draw: the report says it cannot count. Three draws typed
+    // in: the 30 numbers over the two before the current issue.
+    m_log->Texts.clear();
+    ChooseLottery(main, QStringLiteral("七乐彩"));
+    QCOMPARE(m_log->Texts, QStringList{Q(std::string(kLostStatError))});
+    m_log->Texts.clear();
+    TypeDraws(main, {"001", "002", "003"}, QStringLiteral("01 05 09 14 22 27 30"));
+    QCOMPARE(w->cbxTo->currentText(), issue("002"));
+    QCOMPARE(w->ZurListView1->topLevelItemCount(), 30);
+    QCOMPARE(ReportState(w), FreshReportState(single));
+
+    // The current issue moved back: the window ends one issue earlier.
+    main->cbxIssue->setCurrentIndex(main->cbxIssue->findText(issue("002")));
+    QCOMPARE(w->cbxTo->currentText(), issue("001"));
+    QCOMPARE(ReportState(w), FreshReportState(single));
+
+    // And back to 双色球.
+    ChooseLottery(main, QStringLiteral("双色球"));
+    QCOMPARE(ReportState(w), ssq);
+    QVERIFY2(m_log->Texts.isEmpty(), qPrintable(m_log->Texts.join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(MediaDataStatTest)

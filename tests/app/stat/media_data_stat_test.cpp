@@ -36,6 +36,7 @@
 #include "app/common/share_func_ui.h"
 #include "app/common/window_hooks.h"
 #include "app/common/zur_list_view.h"
+#include "app/filter/frm_flt_validate.h"
 #include "app/main/app_start.h"
 #include "app/main/frm_main.h"
 #include "app/stat/frm_data_stat.h"
@@ -171,6 +172,7 @@ private slots:
     void mediaWindowOnADamagedTable();
     void mediaWindowLeavesOutADamagedDraw();
     void mediaWindowFollowsTheLottery();
+    void keptWindowsFollowTogether();
     void omissionReportOfEveryKind();
     void omissionReportFollowsTheLottery();
 
@@ -611,6 +613,39 @@ void MediaDataStatTest::mediaWindowFollowsTheLottery() {
     ChooseLottery(main, QStringLiteral("双色球"));
     QCOMPARE(MediaState(w), ssq);
     QVERIFY2(m_log->Texts.isEmpty(), qPrintable(m_log->Texts.join(QLatin1Char('|'))));
+}
+
+// 过滤校验 and the media window open together while a draw is typed in:
+// both follow, and the hits the media window counts for the new draw are no
+// change 过滤校验 has to follow again, so a range chosen in it afterwards
+// stays at its next showing.
+void MediaDataStatTest::keptWindowsFollowTogether() {
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    ChooseLottery(main, QStringLiteral("七乐彩"));
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString draw = QStringLiteral("01 05 09 14 22 27 30");
+    TypeDraws(main, {"001", "002", "003"}, draw);
+    main->Action(QStringLiteral("actFltValidateHistory"))->trigger();
+    TfrmFltValidate* validate = TfrmFltValidate::Existing();
+    QVERIFY(validate);
+    TDrawMaintain maintain(*dmLottery, CurLottery);
+    QVERIFY2(maintain.AddMediaTip((year + QStringLiteral("004")).toStdString(), {"丁报", "01 05 09 10 11 12 13", 7}),
+             maintain.LastError().c_str());
+    TfrmMTStat* w = OpenMediaWindow(main);
+    QVERIFY(w && validate->isVisible());
+
+    TypeDraws(main, {"004"}, draw);
+    QCOMPARE(w->cbxIssue->count(), 4);
+    QCOMPARE(GridColumn(w->grdCompany, 4), QStringList{QStringLiteral("3")});
+    QCOMPARE(validate->cbxFrom->count(), 4);
+    validate->cbxFrom->setCurrentIndex(2);
+    Click(validate->btnClose);
+    main->Action(QStringLiteral("actFltValidateHistory"))->trigger();
+    QCOMPARE(TfrmFltValidate::Existing(), validate);
+    QCOMPARE(validate->cbxFrom->currentIndex(), 2);
+    Click(validate->btnClose);
 }
 
 void MediaDataStatTest::omissionReportOfEveryKind() {

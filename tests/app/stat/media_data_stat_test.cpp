@@ -31,6 +31,7 @@
 #include <memory>
 
 #include "../main/program_run_test_util.h"
+#include "app/chip/fra_chip_code.h"
 #include "app/common/frm_progress.h"
 #include "app/common/globals.h"
 #include "app/common/share_func_ui.h"
@@ -170,6 +171,7 @@ private slots:
     void mediaWindowCountsAndShowsTheTips();
     void mediaSummaryFiltersAndSavesATemplate();
     void mediaWindowOnADamagedTable();
+    void mediaWindowThatCannotFollow();
     void mediaWindowLeavesOutADamagedDraw();
     void mediaWindowFollowsTheLottery();
     void keptWindowsFollowTogether();
@@ -521,6 +523,26 @@ void MediaDataStatTest::mediaWindowOnADamagedTable() {
         QVERIFY(m_log->Texts.first().contains(QStringLiteral("FL_MediaCommend")));
         QTRY_VERIFY(!TfrmMTStat::Instance());
     }
+}
+
+// The media window open when its table goes: the next lottery chosen says
+// why the window cannot follow, and the main window takes the lottery all the
+// same (its number grid 01..35).
+void MediaDataStatTest::mediaWindowThatCannotFollow() {
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    TfrmMTStat* w = OpenMediaWindow(main);
+    QVERIFY(w);
+    QVERIFY(dmLottery->ExecSQL("DROP TABLE FL_MediaCommend"));
+    m_log->Texts.clear();
+    ChooseLottery(main, QStringLiteral("大乐透"));
+    QCOMPARE(m_log->Texts.size(), 1);
+    QVERIFY2(m_log->Texts.first().contains(QStringLiteral("FL_MediaCommend")), qPrintable(m_log->Texts.first()));
+    QCOMPARE(CurLottery.LotteryID, 2);
+    QVERIFY(!main->fraChipCode1->CodeLabels[35]->isHidden());
+    QVERIFY(main->fraChipCode1->CodeLabels[36]->isHidden());
+    QCOMPARE(TfrmMTStat::Instance(), w);
 }
 
 void MediaDataStatTest::mediaWindowLeavesOutADamagedDraw() {

@@ -630,6 +630,12 @@ void MediaDataStatTest::mediaWindowFollowsTheLottery() {
     QCOMPARE(QString::fromStdString(CurIssue), issue("002"));
     QCOMPARE(w->cbxIssue->currentText(), issue("001"));
     QCOMPARE(w->lblResult->text(), draw);
+    // Nor do 高级's counts, shown already: raised from the menu after them,
+    // the window is still on that issue.
+    Click(w->btnCalcAll);
+    main->findChild<QAction*>(QStringLiteral("actMediaStat"))->trigger();
+    QCOMPARE(TfrmMTStat::Instance(), w);
+    QCOMPARE(w->cbxIssue->currentText(), issue("001"));
 
     // And back to 双色球: its issues, media and tips again.
     ChooseLottery(main, QStringLiteral("双色球"));

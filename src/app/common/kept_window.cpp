@@ -7,6 +7,7 @@
 
 #include "app/common/bet_set_service.h"
 #include "app/common/globals.h"
+#include "app/common/share_func_ui.h"
 #include "engine/data/dm_lottery.h"
 
 namespace vek {
@@ -63,8 +64,22 @@ void ShowKeptWindow(TKeptWindow& window) {
 void KeptWindowsFollowLottery() {
     // A window that follows may open or close others: go over a copy.
     const std::vector<TKeptWindow*> all = LiveWindows();
-    for (TKeptWindow* w : all)
-        if (IsLive(w) && w->m_self->isVisible()) w->FollowLotteryIfChanged();
+    std::vector<TKeptWindow*> followed;
+    for (TKeptWindow* w : all) {
+        if (!IsLive(w) || !w->m_self->isVisible()) continue;
+        // The main window is in the middle of a lottery choice or a draw
+        // change: a window that cannot read the lottery says why, and the
+        // main window and the other windows carry on. It tries again at the
+        // next change or showing.
+        RunGuarded([&] {
+            if (w->FollowLotteryIfChanged()) followed.push_back(w);
+        });
+    }
+    // What a later window read may have moved the count on (omission rows or
+    // hit counts brought up to date): the windows before it read the same
+    // draws and need not follow that again.
+    for (TKeptWindow* w : followed)
+        if (IsLive(w)) w->MarkFollowed();
 }
 
 }  // namespace vek

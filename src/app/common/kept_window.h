@@ -64,7 +64,8 @@ private:
 void ShowKeptWindow(TKeptWindow& window);
 
 // Every kept window that is open follows the current lottery when it
-// changed; the hidden ones do so when they are shown.
+// changed; the hidden ones do so when they are shown. One that cannot read
+// the lottery says why, and the others follow all the same.
 void KeptWindowsFollowLottery();
 
 }  // namespace vek

@@ -10,6 +10,7 @@
 
 #include "app/common/globals.h"
 #include "app/common/help_topics.h"
+#include "app/common/share_func_ui.h"
 
 namespace vek {
 
@@ -36,7 +37,7 @@ QStringList GroupActions(int n) {
 
 }  // namespace
 
-TfrmChipAssistant::TfrmChipAssistant(QWidget* parent, TdmLottery* dm) : TfrmStat(parent, dm) {
+TfrmChipAssistant::TfrmChipAssistant(QWidget* parent, TdmLottery* dm) : TfrmStat(parent, dm), TKeptWindow(this) {
     setObjectName(QStringLiteral("frmChipAssistant"));
     setWindowTitle(QStringLiteral("投注助手"));
     setProperty("HelpContext", HelpTopic::kChipAssistant);
@@ -47,6 +48,7 @@ TfrmChipAssistant::TfrmChipAssistant(QWidget* parent, TdmLottery* dm) : TfrmStat
     lblInfo = new QLabel(QStringLiteral("感谢您使用Quorva软件！"), this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     InfoLayout()->addWidget(lblInfo);
+    MarkFollowed();
 }
 
 void TfrmChipAssistant::ShowStat(int kind) {
@@ -87,9 +89,20 @@ void TfrmChipAssistant::UpdateGroups() {
     SideLayout()->addWidget(grpbarList, 1);
 }
 
-void TfrmChipAssistant::showEvent(QShowEvent* event) {
+void TfrmChipAssistant::FollowLottery() {
+    FillIssueRange();
     UpdateGroups();
-    TfrmStat::showEvent(event);
+    // A window being shown starts on every position anyway (ShowInstance).
+    if (!isVisible() || StatKind() == 0) return;
+    // The trend of a position the new lottery's draws do not have gives way
+    // to the trend of every position.
+    const int position = StatKind() >= 11010 && StatKind() < 11050 ? StatKind() % 10 : 0;
+    RunGuarded([this, position] {
+        if (position >= grpCode.size())
+            ShowPositionChart(0);
+        else
+            Refresh();
+    });
 }
 
 void TfrmChipAssistant::ShowPositionChart(int n) {
@@ -102,15 +115,8 @@ TfrmChipAssistant* TfrmChipAssistant::Instance() { return TheInstance().data(); 
 
 TfrmChipAssistant* TfrmChipAssistant::ShowInstance(QWidget* mainWindow) {
     QPointer<TfrmChipAssistant>& w = TheInstance();
-    if (!w) {
-        w = new TfrmChipAssistant(mainWindow);
-    } else {
-        w->FillIssueRange();
-        w->UpdateGroups();
-    }
-    w->show();
-    w->raise();
-    w->activateWindow();
+    if (!w) w = new TfrmChipAssistant(mainWindow);
+    ShowKeptWindow(*w);
     w->ShowPositionChart(0);
     return w;
 }

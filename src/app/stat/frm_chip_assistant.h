@@ -2,10 +2,12 @@
 // 投注助手: the trend charts of the drawn numbers, all positions together and
 // position by position (the number, its parity, size and prime class), in
 // groups by position with a legend under the chart. The main window keeps
-// one modeless instance (数据图表 → 投注助手).
+// one modeless instance (数据图表 → 投注助手), which follows the current
+// lottery (TKeptWindow).
 
 #include <QList>
 
+#include "app/common/kept_window.h"
 #include "app/stat/frm_stat.h"
 
 class QLabel;
@@ -13,7 +15,7 @@ class QToolBox;
 
 namespace vek {
 
-class TfrmChipAssistant : public TfrmStat {
+class TfrmChipAssistant : public TfrmStat, public TKeptWindow {
     Q_OBJECT
 public:
     static constexpr int kPositions = 7;
@@ -29,9 +31,8 @@ public:
     // (the bar is made again when n changed).
     void UpdateGroups();
 
-    // The one modeless window, made on first use over `mainWindow`, else
-    // given the current lottery's draws again; shown, raised and started on
-    // the trend of every position.
+    // The one modeless window, made on first use over `mainWindow`; shown,
+    // raised and started on the trend of every position.
     static TfrmChipAssistant* ShowInstance(QWidget* mainWindow);
     static TfrmChipAssistant* Instance();
 
@@ -42,7 +43,9 @@ public:
     QList<QWidget*> grpCode;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // The current lottery's issues and its window, its positions' groups,
+    // and, while open, the kind shown drawn over them again.
+    void FollowLottery() override;
 };
 
 }  // namespace vek

@@ -38,7 +38,8 @@ constexpr int kStatRole = Qt::UserRole + 1;
 
 }  // namespace
 
-TfrmDataStat::TfrmDataStat(TdmLottery* dm) : TfrmBase(nullptr, Qt::Window), m_dm(dm ? dm : dmLottery), m_lottery(CurLottery) {
+TfrmDataStat::TfrmDataStat(TdmLottery* dm)
+    : TfrmBase(nullptr, Qt::Window), TKeptWindow(this), m_dm(dm ? dm : dmLottery), m_lottery(CurLottery) {
     setObjectName(QStringLiteral("frmDataStat"));
     setWindowTitle(QStringLiteral("数据统计"));
     setProperty("HelpContext", HelpTopic::kMissStat);
@@ -128,6 +129,7 @@ TfrmDataStat::TfrmDataStat(TdmLottery* dm) : TfrmBase(nullptr, Qt::Window), m_dm
     BuildTree();
     tvwStat->setFocus();
     resize(1280, 640);
+    MarkFollowed();
 }
 
 TfrmDataStat::~TfrmDataStat() = default;
@@ -136,10 +138,33 @@ TfrmDataStat* TfrmDataStat::Open(QWidget* mainWindow) {
     auto* w = new TfrmDataStat;
     // Its own window on the desktop, yet not left behind by the program.
     if (mainWindow) connect(mainWindow, &QObject::destroyed, w, [w] { delete w; });
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ShowKeptWindow(*w);
     return w;
+}
+
+void TfrmDataStat::FollowLottery() {
+    // The statistics are made for a lottery (its numbers' range): the tree
+    // is made again, on the statistic the user chose.
+    const QTreeWidgetItem* current = tvwStat->currentItem();
+    const QString chosen = current && StatOf(current) ? current->text(0) : QString();
+    const bool shown = !ZurListView1->isHeaderHidden();
+    m_lottery = CurLottery;
+    tvwStat->clear();
+    m_stats.clear();
+    BuildTree();
+    cbxFrom->clear();
+    cbxTo->clear();
+    FillIssueLists();
+    ZurListView1->clear();
+    ZurListView1->setHeaderHidden(true);
+    if (chosen.isEmpty()) return;
+    for (QTreeWidgetItem* item : tvwStat->findItems(chosen, Qt::MatchExactly | Qt::MatchRecursive)) {
+        if (!StatOf(item)) continue;
+        if (item->parent()) item->parent()->setExpanded(true);
+        tvwStat->setCurrentItem(item);
+        if (shown) tvwStatClick();
+        return;
+    }
 }
 
 void TfrmDataStat::FillIssueLists() {

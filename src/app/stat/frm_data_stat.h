@@ -5,12 +5,15 @@
 // draws each value has been missing since it last came.
 //
 // Every opening makes a new window of its own on the desktop (no parent
-// window); closing it frees it.
+// window); closing it frees it. Open while the user chooses another lottery,
+// changes its draws or moves the current issue, it follows the current
+// lottery (TKeptWindow).
 
 #include <memory>
 #include <vector>
 
 #include "app/common/frm_base.h"
+#include "app/common/kept_window.h"
 #include "engine/stat/code_lost.h"
 
 class QComboBox;
@@ -23,7 +26,7 @@ namespace vek {
 class TdmLottery;
 class TZurListView;
 
-class TfrmDataStat : public TfrmBase {
+class TfrmDataStat : public TfrmBase, public TKeptWindow {
     Q_OBJECT
 public:
     // `dm` null: the program's dmLottery.
@@ -49,6 +52,11 @@ public:
     QPushButton* btnClose = nullptr;
     TZurListView* ZurListView1 = nullptr;
 
+protected:
+    // The current lottery's statistics, issues and window; the statistic
+    // shown is computed again over them.
+    void FollowLottery() override;
+
 private:
     void BuildTree();
     void FillIssueLists();
@@ -56,7 +64,7 @@ private:
     void SetupColumns(const TCodeLost& stat);
 
     TdmLottery* m_dm;
-    TLotteryInfo m_lottery;  // the lottery the window was opened on
+    TLotteryInfo m_lottery;  // the lottery the window last followed
     std::vector<std::unique_ptr<TCodeLost>> m_stats;  // the leaves' statistics
 };
 

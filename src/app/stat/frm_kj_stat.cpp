@@ -47,7 +47,7 @@ const TGroup kGroups[] = {
 
 }  // namespace
 
-TfrmKJStat::TfrmKJStat(QWidget* parent, TdmLottery* dm) : TfrmStat(parent, dm) {
+TfrmKJStat::TfrmKJStat(QWidget* parent, TdmLottery* dm) : TfrmStat(parent, dm), TKeptWindow(this) {
     setObjectName(QStringLiteral("frmKJStat"));
     setWindowTitle(QStringLiteral("开奖数据分析"));
     setProperty("HelpContext", HelpTopic::kDrawAnalysis);
@@ -84,6 +84,7 @@ TfrmKJStat::TfrmKJStat(QWidget* parent, TdmLottery* dm) : TfrmStat(parent, dm) {
     lblInfo = new QLabel(QStringLiteral("感谢您使用Quorva软件！"), this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     InfoLayout()->addWidget(lblInfo);
+    MarkFollowed();
 }
 
 void TfrmKJStat::ShowStat(int kind) {
@@ -110,16 +111,16 @@ TfrmKJStat* TfrmKJStat::Instance() { return TheInstance().data(); }
 
 TfrmKJStat* TfrmKJStat::ShowInstance(QWidget* mainWindow) {
     QPointer<TfrmKJStat>& w = TheInstance();
-    if (!w) {
-        w = new TfrmKJStat(mainWindow);
-    } else {
-        w->FillIssueRange();
-        if (w->StatKind() != 0) w->Refresh();
-    }
-    w->show();
-    w->raise();
-    w->activateWindow();
+    if (!w) w = new TfrmKJStat(mainWindow);
+    ShowKeptWindow(*w);
     return w;
+}
+
+void TfrmKJStat::FollowLottery() {
+    FillIssueRange();
+    // A kind that cannot be drawn over the new draws leaves an empty page and
+    // says why; the window has the new issues all the same.
+    if (StatKind() != 0) RunGuarded([this] { Refresh(); });
 }
 
 QString TfrmKJStat::ExportFolder() { return QString::fromStdString(GetExePath("Soft")) + QStringLiteral("/www/"); }

@@ -2,11 +2,13 @@
 // 开奖数据分析: the draw analysis window. The table kinds and the count charts
 // of the statistics window in four groups, and the web export ("网页生成")
 // that writes every statistic as a page of its own. The main window keeps
-// one instance (数据图表 → 数据统计图表); the two pairing dialogs open it
-// modally on one kind (ExecuteStat).
+// one instance (数据图表 → 数据统计图表), which follows the current lottery
+// (TKeptWindow); the two pairing dialogs open it modally on one kind
+// (ExecuteStat).
 
 #include <QString>
 
+#include "app/common/kept_window.h"
 #include "app/stat/frm_stat.h"
 
 class QLabel;
@@ -15,7 +17,7 @@ class QToolBox;
 
 namespace vek {
 
-class TfrmKJStat : public TfrmStat {
+class TfrmKJStat : public TfrmStat, public TKeptWindow {
     Q_OBJECT
 public:
     explicit TfrmKJStat(QWidget* parent = nullptr, TdmLottery* dm = nullptr);
@@ -28,7 +30,7 @@ public:
     // carries it).
     static void ExecuteStat(int tag, QWidget* parent = nullptr);
     // The one modeless window of the program, made on first use over
-    // `mainWindow` and otherwise given the current issue again and raised.
+    // `mainWindow`, shown and raised.
     static TfrmKJStat* ShowInstance(QWidget* mainWindow);
     static TfrmKJStat* Instance();
 
@@ -41,6 +43,11 @@ public:
     QLabel* lblInfo = nullptr;
     QPushButton* btnCreateWWW = nullptr;
     QToolBox* RzGroupBar1 = nullptr;
+
+protected:
+    // The current lottery's issues, its window before the current issue, and
+    // the kind shown drawn over them again.
+    void FollowLottery() override;
 
 private:
     void btnCreateWWWClick();

@@ -104,7 +104,7 @@ QString Average(double v) { return QString::number(v, 'f', 2).remove(QRegularExp
 }  // namespace
 
 TfrmMTStat::TfrmMTStat(QWidget* parent, TdmLottery* dm)
-    : TfrmBase(parent, Qt::Window), m_dm(dm ? dm : dmLottery), m_lotteryId(CurLottery.LotteryID) {
+    : TfrmBase(parent, Qt::Window), TKeptWindow(this), m_dm(dm ? dm : dmLottery), m_lotteryId(CurLottery.LotteryID) {
     setObjectName(QStringLiteral("frmMTStat"));
     setWindowTitle(QStringLiteral("媒体数据统计分析"));
     setProperty("HelpContext", HelpTopic::kMediaStat);
@@ -311,28 +311,32 @@ TfrmMTStat* TfrmMTStat::ShowInstance(QWidget* parent) {
     // the dialog's own, or the dialog would keep the user out of it.
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != frmProgress) parent = modal;
-    if (!w) {
+    const bool made = !w;
+    if (made)
         w = new TfrmMTStat(parent);
-        try {
-            w->Start();
-        } catch (...) {
-            // A window the database refused to fill is not kept half made.
-            delete w.data();
-            throw;
-        }
-    } else {
-        if (modal && modal == parent && w->parentWidget() != modal) w->setParent(modal, w->windowFlags());
-        // Another lottery was chosen meanwhile: the window follows it.
-        if (w->m_lotteryId != CurLottery.LotteryID) {
-            w->m_lotteryId = CurLottery.LotteryID;
-            w->m_namedDamaged.clear();
-            w->Start();
-        }
+    else if (modal && modal == parent && w->parentWidget() != modal)
+        w->setParent(modal, w->windowFlags());
+    try {
+        // A new window has read nothing yet: it starts here.
+        ShowKeptWindow(*w);
+    } catch (...) {
+        // A window the database refused to fill is not kept half made.
+        if (made) delete w.data();
+        throw;
     }
-    w->show();
-    w->raise();
-    w->activateWindow();
     return w;
+}
+
+void TfrmMTStat::FollowLottery() {
+    if (m_lotteryId != CurLottery.LotteryID) {
+        m_lotteryId = CurLottery.LotteryID;
+        m_namedDamaged.clear();
+    } else if (m_startedAt >= 0 && m_startedAt == Dm().ChangeCount()) {
+        // Only the main window's current issue moved: nothing here shows it,
+        // and the issue and medium the user chose stay.
+        return;
+    }
+    Start();
 }
 
 TfrmMTStat* TfrmMTStat::Instance() { return TheInstance().data(); }
@@ -385,6 +389,7 @@ void TfrmMTStat::Start() {
     m_filling = false;
     cbxIssueChange();
     cbxBetNameChange();
+    m_startedAt = dm.ChangeCount();
 }
 
 void TfrmMTStat::cbxIssueChange() {
@@ -416,6 +421,8 @@ void TfrmMTStat::btnCalcAllClick() {
     CountHits(true);
     cbxIssueChange();
     cbxBetNameChange();
+    // The counts written here are shown already: no reason to start again.
+    m_startedAt = Dm().ChangeCount();
 }
 
 void TfrmMTStat::btnStatCompanyClick() {

@@ -6,13 +6,18 @@
 //
 // The program keeps one window (ShowInstance raises it); closing it frees it.
 // Opening it first counts the hits of the tips whose draw has come since
-// (TXwMedia::UpdateMatchNums) behind the progress dialog.
+// (TXwMedia::UpdateMatchNums) behind the progress dialog. Shown again, or
+// open while the user chooses another lottery, changes its draws or tips or
+// moves the current issue, it starts again on the current lottery
+// (TKeptWindow).
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/common/frm_base.h"
+#include "app/common/kept_window.h"
 #include "engine/stat/xw_media.h"
 
 class QCheckBox;
@@ -29,15 +34,16 @@ namespace vek {
 class TdmLottery;
 class TStatChart;
 
-class TfrmMTStat : public TfrmBase {
+class TfrmMTStat : public TfrmBase, public TKeptWindow {
     Q_OBJECT
 public:
     // `dm` null: the program's dmLottery. The lists stay empty until Start().
     explicit TfrmMTStat(QWidget* parent = nullptr, TdmLottery* dm = nullptr);
     ~TfrmMTStat() override;
 
-    // The one window of the program, made and started on first use, shown
-    // and brought to the front.
+    // The one window of the program, made on first use, started on the
+    // current lottery when that changed since, shown and brought to the
+    // front.
     static TfrmMTStat* ShowInstance(QWidget* parent);
     // Null while no window is open.
     static TfrmMTStat* Instance();
@@ -101,6 +107,11 @@ public:
     QLineEdit* edtCountMax = nullptr;
     QTableWidget* grdSup = nullptr;
 
+protected:
+    // Start() on the current lottery when it or its draws or tips changed
+    // since the last start.
+    void FollowLottery() override;
+
 private:
     QWidget* BuildIssuePage();
     QWidget* BuildMediumPage();
@@ -115,6 +126,7 @@ private:
 
     TdmLottery* m_dm;
     int m_lotteryId = 0;
+    int64_t m_startedAt = -1;  // the database's change count after the last Start()
     bool m_filling = false;
     std::set<std::string> m_namedDamaged;  // issues, per lottery shown
     std::vector<TMediumTip> m_mediumTips;

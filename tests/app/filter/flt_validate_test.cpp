@@ -98,39 +98,6 @@ QStringList SplitLines(const std::string& text) {
     return out;
 }
 
-// The lottery `name` chosen through 选择彩票, as a user does.
-void ChooseLottery(TfrmMain* w, const QString& name) {
-    WhenModal<TfrmLotterySelect>([name](TfrmLotterySelect* dlg) {
-        QTreeWidgetItem* national = dlg->tvwLottery->topLevelItem(0);
-        for (int i = 0; i < national->childCount(); ++i)
-            if (national->child(i)->text(0) == name) dlg->tvwLottery->setCurrentItem(national->child(i));
-        dlg->OkClick();
-    });
-    w->Action(QStringLiteral("actFileLotteryType"))->trigger();
-    QCOMPARE(w->lblLotteryName->text(), name);
-}
-
-// Draws of this year's issues `numbers` typed into 开奖记录维护, each with
-// the result `result`.
-void TypeDraws(TfrmMain* w, std::initializer_list<const char*> numbers, const QString& result) {
-    const QString year = QString::number(QDate::currentDate().year());
-    bool opened = false;
-    WhenModal<TfrmLotteryData>([&](TfrmLotteryData* f) {
-        opened = true;
-        for (const char* n : numbers) {
-            f->cbxIssueYear->setCurrentIndex(f->cbxIssueYear->findText(year));
-            f->cbxIssueID->setCurrentIndex(f->cbxIssueID->findText(QString::fromLatin1(n)));
-            f->edtResult->setText(result);
-            f->edtResultA2->setText(QStringLiteral("12"));
-            f->edtSale->setText(QStringLiteral("0"));
-            Click(f->btnAdd);
-        }
-        Click(f->btnClose);
-    });
-    w->Action(QStringLiteral("actDataBouns"))->trigger();
-    QVERIFY(opened);
-}
-
 // What the window shows of a lottery: both issue lists with their choice,
 // and the single-bet box's length.
 QString LotteryState(const TfrmFltValidateBase* f) {

@@ -5,7 +5,10 @@
 // modal dialogs and screenshots (VEK_SCREENSHOT_DIR) come from
 // widget_test_util.h.
 
+#include <QComboBox>
+#include <QDate>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -18,10 +21,12 @@
 #include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +37,9 @@
 #include "app/common/globals.h"
 #include "app/common/progress_runner.h"
 #include "app/common/share_func_ui.h"
+#include "app/data/frm_lottery_data.h"
 #include "app/main/app_start.h"
+#include "app/main/frm_lottery_select.h"
 #include "app/main/frm_main.h"
 #include "engine/chip/chip_file.h"
 #include "engine/data/dm_lottery.h"
@@ -132,6 +139,39 @@ inline bool DamageStoredDraw(const std::string& issue, const std::string& result
     return dmLottery->ExecSQL("UPDATE LotteryIssue SET ResultA1 = ? WHERE LotteryID = ? AND Issue = ?",
                               {result, CurLottery.LotteryID, issue}) &&
            dmLottery->RowsAffected() == 1;
+}
+
+// The lottery `name` chosen through 选择彩票, as a user does.
+inline void ChooseLottery(TfrmMain* w, const QString& name) {
+    WhenModal<TfrmLotterySelect>([name](TfrmLotterySelect* dlg) {
+        QTreeWidgetItem* national = dlg->tvwLottery->topLevelItem(0);
+        for (int i = 0; i < national->childCount(); ++i)
+            if (national->child(i)->text(0) == name) dlg->tvwLottery->setCurrentItem(national->child(i));
+        dlg->OkClick();
+    });
+    w->Action(QStringLiteral("actFileLotteryType"))->trigger();
+    QCOMPARE(w->lblLotteryName->text(), name);
+}
+
+// Draws of this year's issues `numbers` typed into 开奖记录维护, each with
+// the result `result`.
+inline void TypeDraws(TfrmMain* w, std::initializer_list<const char*> numbers, const QString& result) {
+    const QString year = QString::number(QDate::currentDate().year());
+    bool opened = false;
+    WhenModal<TfrmLotteryData>([&](TfrmLotteryData* f) {
+        opened = true;
+        for (const char* n : numbers) {
+            f->cbxIssueYear->setCurrentIndex(f->cbxIssueYear->findText(year));
+            f->cbxIssueID->setCurrentIndex(f->cbxIssueID->findText(QString::fromLatin1(n)));
+            f->edtResult->setText(result);
+            f->edtResultA2->setText(QStringLiteral("12"));
+            f->edtSale->setText(QStringLiteral("0"));
+            Click(f->btnAdd);
+        }
+        Click(f->btnClose);
+    });
+    w->Action(QStringLiteral("actDataBouns"))->trigger();
+    QVERIFY(opened);
 }
 
 class TMessageLog {

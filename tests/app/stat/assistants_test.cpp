@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +99,40 @@ QList<int> ChartValues(const TfrmStat* w, int series = 0) {
     return out;
 }
 
+// What the bet assistant shows of a lottery: both issue lists with their
+// choice, its groups, the kind, and the chart's lines with their issues (the
+// page while it covers the chart) and the legend.
+QString LotteryState(const TfrmChipAssistant* w) {
+    QStringList parts;
+    for (const QComboBox* c : {w->cbxIssueMin, w->cbxIssueMax}) {
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+        parts << items.join(QLatin1Char(',')) + QStringLiteral(" @%1").arg(c->currentIndex());
+    }
+    parts << QStringLiteral("%1 groups, kind %2").arg(w->grpCode.size()).arg(w->StatKind());
+    if (w->ChartShown()) {
+        for (int series : {0, 1}) {
+            QStringList points;
+            for (int k = 0; k < w->Chart1->PointCount(series); ++k)
+                points << w->Chart1->PointLabel(series, k) + QLatin1Char('=') +
+                              QString::number(w->Chart1->PointValue(series, k));
+            parts << points.join(QLatin1Char(','));
+        }
+    } else {
+        parts << w->webStat->toPlainText();
+    }
+    parts << w->lblInfo->text();
+    return parts.join(QStringLiteral(" | "));
+}
+
+// What a bet assistant made now shows on the kind `kind`.
+QString FreshState(int kind) {
+    TfrmChipAssistant made;
+    made.SelectStatKind(kind);
+    made.Refresh();
+    return LotteryState(&made);
+}
+
 // The row of the common filter showing `name`.
 int CommRow(TfrmCommFltBase* frame, const QString& name) {
     for (int r = 1; r <= TfrmCommFltBase::kRows; ++r)
@@ -127,6 +162,7 @@ private slots:
     void pluginAssistantCallGetsTheRange();
     void pluginAssistantLeavesOutADamagedDraw();
     void betAssistantShowsThePositionsOfTheLottery();
+    void betAssistantFollowsTheLottery();
     void smartSelectionProposesAndSelects();
     void lotteryWithoutDrawsSaysSoInEveryWindow();
 };
@@ -606,6 +642,71 @@ void AssistantsTest::betAssistantShowsThePositionsOfTheLottery() {
     QVERIFY(a->findChild<QToolButton*>(QStringLiteral("btn_actZstCodePrime6")));
     QCOMPARE(a->StatKind(), 11010);
     QVERIFY(log.Texts.isEmpty());
+}
+
+// The main window keeps one 投注助手. Open while the user chooses another
+// lottery, types in its draws or moves the current issue, it shows that
+// lottery's issues, the groups of its positions and the trend shown over
+// them, as a window made then does; the trend of a position the lottery
+// does not have gives way to the trend of every position.
+void AssistantsTest::betAssistantFollowsTheLottery() {
+    TMessageLog log;
+    TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    QCOMPARE(w->lblLotteryName->text(), QStringLiteral("双色球"));
+    w->Action(QStringLiteral("actChipAssistant"))->trigger();
+    TfrmChipAssistant* a = TfrmChipAssistant::Instance();
+    QVERIFY(a);
+    const auto click = [a](const char* action) {
+        auto* b = a->findChild<QToolButton*>(QString::fromLatin1(action));
+        QVERIFY2(b, action);
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    // The parity trend of the sixth number.
+    a->grpbarList->setCurrentIndex(6);
+    click("btn_actZstCodeOdd6");
+    QCOMPARE(a->StatKind(), 11026);
+    const QString ssq = LotteryState(a);
+    QCOMPARE(ssq, FreshState(11026));
+    const QString year = QString::number(QDate::currentDate().year());
+    const auto issue = [&year](const char* n) { return year + QLatin1String(n); };
+
+    // 双色球 → 大乐透 while open: five positions, so the trend of every one.
+    ChooseLottery(w, QStringLiteral("大乐透"));
+    QVERIFY(a->isVisible());
+    QCOMPARE(a->grpCode.size(), 6);
+    QCOMPARE(a->StatKind(), 11010);
+    QCOMPARE(LotteryState(a), FreshState(11010));
+    QVERIFY(a->Chart1->PointCount(0) > 0);
+
+    // The first number's parity, then 七乐彩 with three draws typed in: the
+    // same trend over the two draws before the current issue.
+    a->grpbarList->setCurrentIndex(1);
+    click("btn_actZstCodeOdd1");
+    ChooseLottery(w, QStringLiteral("七乐彩"));
+    TypeDraws(w, {"001", "002", "003"}, QStringLiteral("01 05 09 14 22 27 30"));
+    QCOMPARE(a->grpCode.size(), 8);
+    QCOMPARE(a->StatKind(), 11021);
+    QCOMPARE(a->cbxIssueMax->currentText(), issue("002"));
+    QCOMPARE(a->Chart1->PointCount(0), 2);
+    QVERIFY2(a->Chart1->PointLabel(0, 1).endsWith(QStringLiteral("002")), qPrintable(a->Chart1->PointLabel(0, 1)));
+    QCOMPARE(LotteryState(a), FreshState(11021));
+
+    // The current issue moved back in the main window: one draw before it.
+    w->cbxIssue->setCurrentIndex(w->cbxIssue->findText(issue("002")));
+    QCOMPARE(a->cbxIssueMax->currentText(), issue("001"));
+    QCOMPARE(a->Chart1->PointCount(0), 1);
+    QCOMPARE(LotteryState(a), FreshState(11021));
+
+    // And back to 双色球: its six positions and the same trend over its draws.
+    ChooseLottery(w, QStringLiteral("双色球"));
+    QCOMPARE(a->grpCode.size(), 7);
+    QCOMPARE(LotteryState(a), FreshState(11021));
+    a->grpbarList->setCurrentIndex(6);
+    click("btn_actZstCodeOdd6");
+    QCOMPARE(LotteryState(a), ssq);
+    QVERIFY2(log.Texts.isEmpty(), qPrintable(log.Texts.join(QLatin1Char('|'))));
 }
 
 void AssistantsTest::smartSelectionProposesAndSelects() {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -30,11 +31,13 @@
 #include <memory>
 
 #include "../main/program_run_test_util.h"
+#include "app/chip/fra_chip_code.h"
 #include "app/common/frm_progress.h"
 #include "app/common/globals.h"
 #include "app/common/share_func_ui.h"
 #include "app/common/window_hooks.h"
 #include "app/common/zur_list_view.h"
+#include "app/filter/frm_flt_validate.h"
 #include "app/main/app_start.h"
 #include "app/main/frm_main.h"
 #include "app/stat/frm_data_stat.h"
@@ -50,7 +53,9 @@
 
 using namespace vek;
 using namespace vek::runtest;
+using vek::test::ChooseLottery;
 using vek::test::DamageStoredDraw;
+using vek::test::TypeDraws;
 
 namespace {
 
@@ -87,6 +92,60 @@ std::string TipWithHits(const std::string& draw, int hits) {
     return numbers.join(QLatin1Char(' ')).toStdString();
 }
 
+// What the media window shows of a lottery: its lists with their choice, the
+// draw of the issue chosen and the rows of the first two tabs.
+QString MediaState(const TfrmMTStat* w) {
+    QStringList parts;
+    for (const QComboBox* c :
+         {w->cbxIssue, w->cbxIssueMin, w->cbxIssueMax, w->cbxSupIssueMin, w->cbxSupIssueMax, w->cbxBetName}) {
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+        parts << items.join(QLatin1Char(',')) + QStringLiteral(" @%1").arg(c->currentIndex());
+    }
+    parts << w->lblResult->text();
+    for (const QTableWidget* g : {w->grdIssue, w->grdCompany})
+        for (int r = 0; r < g->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < g->columnCount(); ++c) cells << (g->item(r, c) ? g->item(r, c)->text() : QString());
+            parts << cells.join(QLatin1Char(','));
+        }
+    return parts.join(QStringLiteral(" | "));
+}
+
+// What a media window started now shows.
+QString FreshMediaState() {
+    TfrmMTStat made;
+    made.Start();
+    return MediaState(&made);
+}
+
+// What an omission report shows of a lottery: its issue lists with their
+// choice, the statistic chosen and the report's rows.
+QString ReportState(const TfrmDataStat* w) {
+    QStringList parts;
+    for (const QComboBox* c : {w->cbxFrom, w->cbxTo}) {
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+        parts << items.join(QLatin1Char(',')) + QStringLiteral(" @%1").arg(c->currentIndex());
+    }
+    parts << (w->tvwStat->currentItem() ? w->tvwStat->currentItem()->text(0) : QString());
+    for (int r = 0; r < w->ZurListView1->topLevelItemCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < w->ZurListView1->columnCount(); ++c) cells << w->ZurListView1->topLevelItem(r)->text(c);
+        parts << cells.join(QLatin1Char(','));
+    }
+    return parts.join(QStringLiteral(" | "));
+}
+
+// What a report opened now shows of the statistic `name`.
+QString FreshReportState(const QString& name) {
+    TfrmDataStat made;
+    for (QTreeWidgetItem* item : made.tvwStat->findItems(name, Qt::MatchExactly | Qt::MatchRecursive))
+        if (made.StatOf(item)) made.tvwStat->setCurrentItem(item);
+    made.tvwStatClick();
+    return ReportState(&made);
+}
+
 struct TStoredTip {
     std::string Issue, Media, Commend, Draw;
     int64_t FsCount;
@@ -112,8 +171,12 @@ private slots:
     void mediaWindowCountsAndShowsTheTips();
     void mediaSummaryFiltersAndSavesATemplate();
     void mediaWindowOnADamagedTable();
+    void mediaWindowThatCannotFollow();
     void mediaWindowLeavesOutADamagedDraw();
+    void mediaWindowFollowsTheLottery();
+    void keptWindowsFollowTogether();
     void omissionReportOfEveryKind();
+    void omissionReportFollowsTheLottery();
 
 private:
     TfrmMain* Start(TProgramRun& run) { return StartShown(run, m_folder); }
@@ -462,6 +525,26 @@ void MediaDataStatTest::mediaWindowOnADamagedTable() {
     }
 }
 
+// The media window open when its table goes: the next lottery chosen says
+// why the window cannot follow, and the main window takes the lottery all the
+// same (its number grid 01..35).
+void MediaDataStatTest::mediaWindowThatCannotFollow() {
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    TfrmMTStat* w = OpenMediaWindow(main);
+    QVERIFY(w);
+    QVERIFY(dmLottery->ExecSQL("DROP TABLE FL_MediaCommend"));
+    m_log->Texts.clear();
+    ChooseLottery(main, QStringLiteral("大乐透"));
+    QCOMPARE(m_log->Texts.size(), 1);
+    QVERIFY2(m_log->Texts.first().contains(QStringLiteral("FL_MediaCommend")), qPrintable(m_log->Texts.first()));
+    QCOMPARE(CurLottery.LotteryID, 2);
+    QVERIFY(!main->fraChipCode1->CodeLabels[35]->isHidden());
+    QVERIFY(main->fraChipCode1->CodeLabels[36]->isHidden());
+    QCOMPARE(TfrmMTStat::Instance(), w);
+}
+
 void MediaDataStatTest::mediaWindowLeavesOutADamagedDraw() {
     // The second newest draw typed in wrongly: its tips get no count (not the
     // hits of the numbers that happen to read), the others are counted as
@@ -496,6 +579,101 @@ void MediaDataStatTest::mediaWindowLeavesOutADamagedDraw() {
     Click(w->btnCalcAll);
     QCOMPARE(w->grdCompany->rowCount(), 5);
     QCOMPARE(m_log->Texts.size(), 1);
+}
+
+// The media window open while the user chooses another lottery or types in
+// its draws shows that lottery's issues, media and hits, as a window started
+// then does; a move of the main window's current issue alone leaves the
+// issue the user chose.
+void MediaDataStatTest::mediaWindowFollowsTheLottery() {
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    QCOMPARE(main->lblLotteryName->text(), QStringLiteral("双色球"));
+    QCOMPARE(int(StoreTips().size()), 9);
+    TfrmMTStat* w = OpenMediaWindow(main);
+    QVERIFY(w);
+    QCOMPARE(w->cbxBetName->count(), 3);
+    const QString ssq = MediaState(w);
+    QCOMPARE(ssq, FreshMediaState());
+    const QString year = QString::number(QDate::currentDate().year());
+    const auto issue = [&year](const char* n) { return year + QLatin1String(n); };
+
+    // 双色球 → 大乐透 while open: its issues, and no medium.
+    ChooseLottery(main, QStringLiteral("大乐透"));
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->cbxBetName->count(), 0);
+    QCOMPARE(w->cbxIssue->itemText(0), Q(Trim(SplitLines(dmLottery->GetIssueList(2)).front())));
+    QCOMPARE(MediaState(w), FreshMediaState());
+
+    // 七乐彩 with three draws typed in, then a tip for the next issue and its
+    // draw typed while the window is open: the new issue is listed and the
+    // tip's three hits counted and shown.
+    ChooseLottery(main, QStringLiteral("七乐彩"));
+    const QString draw = QStringLiteral("01 05 09 14 22 27 30");
+    TypeDraws(main, {"001", "002", "003"}, draw);
+    QCOMPARE(w->cbxIssue->count(), 3);
+    TDrawMaintain maintain(*dmLottery, CurLottery);
+    QVERIFY2(maintain.AddMediaTip(issue("004").toStdString(), {"丁报", "01 05 09 10 11 12 13", 7}),
+             maintain.LastError().c_str());
+    TypeDraws(main, {"004"}, draw);
+    QCOMPARE(w->cbxIssue->itemText(0), issue("004"));
+    QCOMPARE(w->cbxIssue->count(), 4);
+    QCOMPARE(w->cbxBetName->currentText(), QStringLiteral("丁报"));
+    QCOMPARE(GridColumn(w->grdCompany, 0), QStringList{issue("004")});
+    QCOMPARE(GridColumn(w->grdCompany, 4), QStringList{QStringLiteral("3")});
+    QCOMPARE(MediaState(w), FreshMediaState());
+
+    // The user looks at issue 001; the main window's current issue moves.
+    w->cbxIssue->setCurrentText(issue("001"));
+    main->cbxIssue->setCurrentIndex(main->cbxIssue->findText(issue("002")));
+    QCOMPARE(QString::fromStdString(CurIssue), issue("002"));
+    QCOMPARE(w->cbxIssue->currentText(), issue("001"));
+    QCOMPARE(w->lblResult->text(), draw);
+    // Nor do 高级's counts, shown already: raised from the menu after them,
+    // the window is still on that issue.
+    Click(w->btnCalcAll);
+    main->findChild<QAction*>(QStringLiteral("actMediaStat"))->trigger();
+    QCOMPARE(TfrmMTStat::Instance(), w);
+    QCOMPARE(w->cbxIssue->currentText(), issue("001"));
+
+    // And back to 双色球: its issues, media and tips again.
+    ChooseLottery(main, QStringLiteral("双色球"));
+    QCOMPARE(MediaState(w), ssq);
+    QVERIFY2(m_log->Texts.isEmpty(), qPrintable(m_log->Texts.join(QLatin1Char('|'))));
+}
+
+// 过滤校验 and the media window open together while a draw is typed in:
+// both follow, and the hits the media window counts for the new draw are no
+// change 过滤校验 has to follow again, so a range chosen in it afterwards
+// stays at its next showing.
+void MediaDataStatTest::keptWindowsFollowTogether() {
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    ChooseLottery(main, QStringLiteral("七乐彩"));
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString draw = QStringLiteral("01 05 09 14 22 27 30");
+    TypeDraws(main, {"001", "002", "003"}, draw);
+    main->Action(QStringLiteral("actFltValidateHistory"))->trigger();
+    TfrmFltValidate* validate = TfrmFltValidate::Existing();
+    QVERIFY(validate);
+    TDrawMaintain maintain(*dmLottery, CurLottery);
+    QVERIFY2(maintain.AddMediaTip((year + QStringLiteral("004")).toStdString(), {"丁报", "01 05 09 10 11 12 13", 7}),
+             maintain.LastError().c_str());
+    TfrmMTStat* w = OpenMediaWindow(main);
+    QVERIFY(w && validate->isVisible());
+
+    TypeDraws(main, {"004"}, draw);
+    QCOMPARE(w->cbxIssue->count(), 4);
+    QCOMPARE(GridColumn(w->grdCompany, 4), QStringList{QStringLiteral("3")});
+    QCOMPARE(validate->cbxFrom->count(), 4);
+    validate->cbxFrom->setCurrentIndex(2);
+    Click(validate->btnClose);
+    main->Action(QStringLiteral("actFltValidateHistory"))->trigger();
+    QCOMPARE(TfrmFltValidate::Existing(), validate);
+    QCOMPARE(validate->cbxFrom->currentIndex(), 2);
+    Click(validate->btnClose);
 }
 
 void MediaDataStatTest::omissionReportOfEveryKind() {
@@ -627,6 +805,57 @@ void MediaDataStatTest::omissionReportOfEveryKind() {
     Click(w->btnClose);
     QTRY_VERIFY(!first);
     QCOMPARE(openWindows().size(), 1);
+}
+
+// An omission report open while the user chooses another lottery, types in
+// its draws or moves the current issue shows that lottery's issues and the
+// statistic chosen over them, as a report opened then does.
+void MediaDataStatTest::omissionReportFollowsTheLottery() {
+    TProgramRun run;
+    TfrmMain* main = Start(run);
+    QVERIFY(main);
+    QCOMPARE(main->lblLotteryName->text(), QStringLiteral("双色球"));
+    main->Action(QStringLiteral("actCodeLostStat"))->trigger();
+    TfrmDataStat* w = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<TfrmDataStat*>(top); s && s->isVisible()) w = s;
+    QVERIFY(w);
+    const QString single = QStringLiteral("单号遗漏");
+    w->tvwStat->setCurrentItem(w->tvwStat->topLevelItem(0)->child(0));
+    QCOMPARE(w->tvwStat->currentItem()->text(0), single);
+    Click(w->btnQuery);
+    QCOMPARE(w->ZurListView1->topLevelItemCount(), 33);
+    const QString ssq = ReportState(w);
+    QCOMPARE(ssq, FreshReportState(single));
+    const QString year = QString::number(QDate::currentDate().year());
+    const auto issue = [&year](const char* n) { return year + QLatin1String(n); };
+
+    // 双色球 → 大乐透 while open: the omissions of its 35 numbers.
+    ChooseLottery(main, QStringLiteral("大乐透"));
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->ZurListView1->topLevelItemCount(), 35);
+    QCOMPARE(ReportState(w), FreshReportState(single));
+
+    // 七乐彩 has no draw: the report says it cannot count. Three draws typed
+    // in: the 30 numbers over the two before the current issue.
+    m_log->Texts.clear();
+    ChooseLottery(main, QStringLiteral("七乐彩"));
+    QCOMPARE(m_log->Texts, QStringList{Q(std::string(kLostStatError))});
+    m_log->Texts.clear();
+    TypeDraws(main, {"001", "002", "003"}, QStringLiteral("01 05 09 14 22 27 30"));
+    QCOMPARE(w->cbxTo->currentText(), issue("002"));
+    QCOMPARE(w->ZurListView1->topLevelItemCount(), 30);
+    QCOMPARE(ReportState(w), FreshReportState(single));
+
+    // The current issue moved back: the window ends one issue earlier.
+    main->cbxIssue->setCurrentIndex(main->cbxIssue->findText(issue("002")));
+    QCOMPARE(w->cbxTo->currentText(), issue("001"));
+    QCOMPARE(ReportState(w), FreshReportState(single));
+
+    // And back to 双色球.
+    ChooseLottery(main, QStringLiteral("双色球"));
+    QCOMPARE(ReportState(w), ssq);
+    QVERIFY2(m_log->Texts.isEmpty(), qPrintable(m_log->Texts.join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(MediaDataStatTest)

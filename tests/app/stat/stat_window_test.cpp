@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
@@ -53,6 +54,8 @@
 
 using namespace vek;
 using vek::test::AnswerPrintDialog;
+using vek::test::ChooseLottery;
+using vek::test::TypeDraws;
 using vek::test::Shot;
 using vek::test::TypeIntoFileDialog;
 using vek::test::WhenModal;
@@ -80,6 +83,27 @@ bool HasColour(const QImage& image, const QColor& colour) {
     return false;
 }
 
+// What a statistics window shows of a lottery: both issue lists with their
+// choice, and the page of the kind shown.
+QString LotteryState(const TfrmStat* w) {
+    QStringList parts;
+    for (const QComboBox* c : {w->cbxIssueMin, w->cbxIssueMax}) {
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+        parts << items.join(QLatin1Char(',')) + QStringLiteral(" @%1").arg(c->currentIndex());
+    }
+    parts << w->webStat->toPlainText();
+    return parts.join(QStringLiteral(" | "));
+}
+
+// What a draw analysis window made now shows on the kind `kind`.
+QString FreshState(int kind) {
+    TfrmKJStat made;
+    made.SelectStatKind(kind);
+    made.Refresh();
+    return LotteryState(&made);
+}
+
 void ClickGroupItem(TfrmStat* w, const char* action) {
     auto* b = w->findChild<QToolButton*>(QStringLiteral("btn_") + QLatin1String(action));
     QVERIFY2(b, action);
@@ -105,6 +129,7 @@ private slots:
     void settingsDialogAndModalLauncher();
     void damagedDrawIsLeftOutOfEveryKind();
     void chartWithoutItsModuleSaysSo();
+    void keptWindowFollowsTheLottery();
 
 private:
     TfrmKJStat* OpenFromMenu(TProgramRun& run) {
@@ -806,3 +831,73 @@ void StatWindowTest::chartWithoutItsModuleSaysSo() {
 
 QTEST_MAIN(StatWindowTest)
 #include "stat_window_test.moc"
+
+// The main window keeps one 开奖数据分析 window. Open while the user chooses
+// another lottery, types in its draws or moves the current issue, it lists
+// that lottery's issues, the window before the current issue, and draws the
+// kind shown over them, as a window made then does; a range the user chose
+// stays while nothing changed.
+void StatWindowTest::keptWindowFollowsTheLottery() {
+    TProgramRun run;
+    TfrmKJStat* w = OpenFromMenu(run);
+    QVERIFY(w);
+    auto* main = qobject_cast<TfrmMain*>(run.MainWindow());
+    QCOMPARE(main->lblLotteryName->text(), QStringLiteral("双色球"));
+    ClickGroupItem(w, "actCommCodeSum");
+    const QString ssq = LotteryState(w);
+    QCOMPARE(ssq, FreshState(3));
+    const QString year = QString::number(QDate::currentDate().year());
+    const auto issue = [&year](const char* n) { return year + QLatin1String(n); };
+
+    // 双色球 → 大乐透 while open: the 30 issues before 大乐透's current one.
+    ChooseLottery(main, QStringLiteral("大乐透"));
+    QVERIFY(w->isVisible());
+    QCOMPARE(RowsWithIssues(ReadText(TfrmStat::PageFile()), WindowIssues(w)), 30);
+    QCOMPARE(LotteryState(w), FreshState(3));
+    QVERIFY(LotteryState(w) != ssq);
+
+    // 七乐彩, which has no draw: nothing listed.
+    ChooseLottery(main, QStringLiteral("七乐彩"));
+    QCOMPARE(w->cbxIssueMin->count(), 0);
+    QCOMPARE(LotteryState(w), FreshState(3));
+
+    // Draws typed in while open: only those, "to" the one before the newest
+    // (the current issue), "from" open; the page sums the two.
+    TypeDraws(main, {"001", "002", "003"}, QStringLiteral("01 05 09 14 22 27 30"));
+    QCOMPARE(QString::fromStdString(CurIssue), issue("003"));
+    QStringList listed;
+    for (int i = 0; i < w->cbxIssueMin->count(); ++i) listed << w->cbxIssueMin->itemText(i);
+    QCOMPARE(listed, (QStringList{issue("003"), issue("002"), issue("001")}));
+    QCOMPARE(w->cbxIssueMax->currentText(), issue("002"));
+    QCOMPARE(w->cbxIssueMin->currentIndex(), -1);
+    QCOMPARE(RowsWithIssues(ReadText(TfrmStat::PageFile()), {issue("001"), issue("002")}), 2);
+    QCOMPARE(LotteryState(w), FreshState(3));
+
+    // The current issue moved back in the main window: "to" follows it.
+    main->cbxIssue->setCurrentIndex(main->cbxIssue->findText(issue("002")));
+    QCOMPARE(QString::fromStdString(CurIssue), issue("002"));
+    QCOMPARE(w->cbxIssueMax->currentText(), issue("001"));
+    QCOMPARE(LotteryState(w), FreshState(3));
+
+    // And back to 双色球: its issues and page again.
+    ChooseLottery(main, QStringLiteral("双色球"));
+    QCOMPARE(LotteryState(w), ssq);
+
+    // A range the user narrowed stays when the window is shown again with
+    // nothing changed.
+    w->actZoom->trigger();
+    const QString narrowed = LotteryState(w);
+    QVERIFY(narrowed != ssq);
+    w->close();
+    main->Action(QStringLiteral("actDataStatView"))->trigger();
+    QCOMPARE(TfrmKJStat::Instance(), w);
+    QCOMPARE(LotteryState(w), narrowed);
+
+    // Closed, it follows when it is shown again.
+    w->close();
+    ChooseLottery(main, QStringLiteral("大乐透"));
+    main->Action(QStringLiteral("actDataStatView"))->trigger();
+    QVERIFY(w->isVisible());
+    QCOMPARE(LotteryState(w), FreshState(3));
+    QVERIFY(m_messages.isEmpty());
+}

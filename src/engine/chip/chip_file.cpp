@@ -12,9 +12,11 @@
 #include <exception>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <random>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/common/errors.h"
@@ -547,7 +549,11 @@ constexpr int64_t kPollEvery = 1 << 16;
 // TBetFileWriter
 
 TBetFileWriter::TBetFileWriter(std::string target, IProgress* progress, int64_t maxRecords)
-    : m_file(std::move(target)), m_progress(progress), m_maxRecords(maxRecords), m_nextPoll(kPollEvery) {
+    : m_file(std::move(target)),
+      m_placed(std::make_unique<TPlacedBlocks>()),
+      m_progress(progress),
+      m_maxRecords(maxRecords),
+      m_nextPoll(kPollEvery) {
     m_file.Open();
     m_buffer.reserve(kBufferBytes);
     m_buffer.assign(TChipFileHeader::kSize, '\0');
@@ -626,23 +632,97 @@ bool TBetFileWriter::AddRecords(const char* data, size_t count) {
     return true;
 }
 
+// The blocks records are placed into: a block is held until every byte of
+// it has been placed, then written whole by the thread that placed the last
+// bytes, and its memory kept for the next one. Only the blocks the threads
+// are placing into are held (a few per thread).
+struct TBetFileWriter::TPlacedBlocks {
+    struct TBlock {
+        std::unique_ptr<char[]> Bytes;
+        size_t Placed = 0;
+    };
+    std::mutex Lock;
+    std::unordered_map<int64_t, TBlock> Open;  // by block number
+    std::vector<std::unique_ptr<char[]>> Spare;
+};
+
 void TBetFileWriter::PlaceRecords(int64_t index, const char* data, size_t count) const {
     if (count == 0) return;
     if (index < 0 || index + static_cast<int64_t>(count) > Capacity(m_recordSize))
         throw FileError("对不起，投注注数过多，超出了投注结果文件的容量（2GB）！");
-    std::FILE* f = m_file.Handle();
-    if (!f) throw FileError("对不起，写入投注结果失败：" + m_file.Target());
-    const int fd = ::fileno(f);
-    size_t bytes = count * static_cast<size_t>(m_recordSize);
-    off_t at = static_cast<off_t>(TChipFileHeader::kSize + index * m_recordSize);
-    while (bytes > 0) {
-        const ssize_t done = ::pwrite(fd, data, bytes, at);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) throw FileError("对不起，写入投注结果失败：" + m_file.Target());
-        data += done;
-        bytes -= static_cast<size_t>(done);
-        at += done;
+    if (!m_file.Handle()) throw FileError("对不起，写入投注结果失败：" + m_file.Target());
+    constexpr auto kBlock = static_cast<int64_t>(kPlaceBlockBytes);
+    TPlacedBlocks& placed = *m_placed;
+    int64_t at = TChipFileHeader::kSize + index * m_recordSize;
+    const int64_t end = at + static_cast<int64_t>(count) * m_recordSize;
+    while (at < end) {
+        const int64_t number = at / kBlock;
+        const auto from = static_cast<size_t>(at - number * kBlock);
+        const size_t bytes = std::min(kPlaceBlockBytes - from, static_cast<size_t>(end - at));
+        char* block;
+        {
+            std::lock_guard guard(placed.Lock);
+            TPlacedBlocks::TBlock& b = placed.Open[number];
+            if (!b.Bytes) {
+                if (placed.Spare.empty()) {
+                    b.Bytes = std::make_unique_for_overwrite<char[]>(kPlaceBlockBytes);
+                } else {
+                    b.Bytes = std::move(placed.Spare.back());
+                    placed.Spare.pop_back();
+                }
+                if (number == 0) {
+                    // The header's place, written at Finish.
+                    std::memset(b.Bytes.get(), 0, TChipFileHeader::kSize);
+                    b.Placed = TChipFileHeader::kSize;
+                }
+            }
+            block = b.Bytes.get();
+        }
+        // Threads place disjoint bytes; the lock below orders every copy
+        // before the write of the block.
+        std::memcpy(block + from, data, bytes);
+        std::unique_ptr<char[]> whole;
+        {
+            std::lock_guard guard(placed.Lock);
+            const auto it = placed.Open.find(number);
+            it->second.Placed += bytes;
+            if (it->second.Placed == kPlaceBlockBytes) {
+                whole = std::move(it->second.Bytes);
+                placed.Open.erase(it);
+            }
+        }
+        if (whole) {
+            try {
+                m_file.WriteAt(std::string_view(whole.get(), kPlaceBlockBytes), number * kBlock);
+            } catch (const FileError&) {
+                throw FileError("对不起，写入投注结果失败：" + m_file.Target());
+            }
+            std::lock_guard guard(placed.Lock);
+            placed.Spare.push_back(std::move(whole));
+        }
+        at += static_cast<int64_t>(bytes);
+        data += bytes;
     }
+}
+
+void TBetFileWriter::WritePlacedTail() {
+    TPlacedBlocks& placed = *m_placed;
+    const int64_t end = TChipFileHeader::kSize + m_count * m_recordSize;
+    constexpr auto kBlock = static_cast<int64_t>(kPlaceBlockBytes);
+    for (const auto& [number, block] : placed.Open) {
+        const int64_t start = number * kBlock;
+        const int64_t bytes = std::min(kBlock, end - start);
+        // Every block but the last is written once it is whole: one left
+        // open with a gap would put bytes nobody placed into the file.
+        try {
+            if (bytes <= 0 || block.Placed != static_cast<size_t>(bytes)) throw FileError("gap");
+            m_file.WriteAt(std::string_view(block.Bytes.get(), static_cast<size_t>(bytes)), start);
+        } catch (const FileError&) {
+            throw FileError("对不起，写入投注结果失败：" + m_file.Target());
+        }
+    }
+    placed.Open.clear();
+    placed.Spare.clear();
 }
 
 void TBetFileWriter::Flush() {
@@ -652,6 +732,8 @@ void TBetFileWriter::Flush() {
 
 void TBetFileWriter::Finish() {
     if (m_finished) return;
+    // The header below goes over the place the first block kept for it.
+    WritePlacedTail();
     Flush();
     TChipFileHeader h = m_template;
     h.TotalBets = h.RecordCount = static_cast<int32_t>(m_count);

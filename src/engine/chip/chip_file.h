@@ -283,13 +283,22 @@ public:
 
     // For a writer whose records are placed by several threads at once, each
     // knowing where its records go: `count` records of RecordSize bytes at
-    // record position `index` (from 0), written straight to the temporary
-    // file. Calls for different positions may run side by side; they do not
-    // mix with Add. Throws FileError, also when the file would pass the
-    // format's 2 GiB (the capacity message).
+    // record position `index` (from 0). Calls for different positions may run
+    // side by side; they do not mix with Add. The records are gathered into
+    // blocks of kPlaceBlockBytes at offsets that are multiples of it, and a
+    // block goes to the temporary file in one write once every byte of it is
+    // placed (the last one at Finish). Throws FileError, also when the file
+    // would pass the format's 2 GiB (the capacity message).
     void PlaceRecords(int64_t index, const char* data, size_t count) const;
-    // Then the number of records placed, before Finish.
+    // Then the number of records placed, before Finish: every record up to it
+    // must have been placed.
     void SetPlacedCount(int64_t count) { m_count = count; }
+    // Whole, aligned blocks let the kernel keep the file's pages in large
+    // folios: the sync then hands the disk a few large segments instead of
+    // thousands of small ones (on a virtual disk whose queue takes a fixed
+    // number of segments, the writes of small pieces queue behind each other
+    // and the sync takes twice as long).
+    static constexpr size_t kPlaceBlockBytes = size_t{256} << 10;
 
     int64_t Count() const { return m_count; }
     int32_t RecordSize() const { return m_recordSize; }
@@ -321,10 +330,15 @@ public:
     const std::string& Target() const { return m_file.Target(); }
 
 private:
+    struct TPlacedBlocks;
+
     bool Room(size_t count);
     void Flush();
+    // Writes the placed blocks not yet written (the file's last one).
+    void WritePlacedTail();
 
     AtomicFile m_file;
+    std::unique_ptr<TPlacedBlocks> m_placed;
     IProgress* m_progress;
     int64_t m_maxRecords;
     int64_t m_count = 0;

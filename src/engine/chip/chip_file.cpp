@@ -636,6 +636,9 @@ bool TBetFileWriter::AddRecords(const char* data, size_t count) {
 // it has been placed, then written whole by the thread that placed the last
 // bytes, and its memory kept for the next one. Only the blocks the threads
 // are placing into are held (a few per thread).
+// Blocks written between two starts of the writeback (4 MiB).
+constexpr int kBlocksPerWriteback = 16;
+
 struct TBetFileWriter::TPlacedBlocks {
     struct TBlock {
         std::unique_ptr<char[]> Bytes;
@@ -644,6 +647,8 @@ struct TBetFileWriter::TPlacedBlocks {
     std::mutex Lock;
     std::unordered_map<int64_t, TBlock> Open;  // by block number
     std::vector<std::unique_ptr<char[]>> Spare;
+    int Unstarted = 0;  // blocks written since the last writeback was started
+    int64_t Bytes = 0;  // placed so far
 };
 
 void TBetFileWriter::PlaceRecords(int64_t index, const char* data, size_t count) const {
@@ -686,6 +691,7 @@ void TBetFileWriter::PlaceRecords(int64_t index, const char* data, size_t count)
             std::lock_guard guard(placed.Lock);
             const auto it = placed.Open.find(number);
             it->second.Placed += bytes;
+            placed.Bytes += static_cast<int64_t>(bytes);
             if (it->second.Placed == kPlaceBlockBytes) {
                 whole = std::move(it->second.Bytes);
                 placed.Open.erase(it);
@@ -697,8 +703,17 @@ void TBetFileWriter::PlaceRecords(int64_t index, const char* data, size_t count)
             } catch (const FileError&) {
                 throw FileError("对不起，写入投注结果失败：" + m_file.Target());
             }
-            std::lock_guard guard(placed.Lock);
-            placed.Spare.push_back(std::move(whole));
+            bool start = false;
+            {
+                std::lock_guard guard(placed.Lock);
+                placed.Spare.push_back(std::move(whole));
+                start = ++placed.Unstarted == kBlocksPerWriteback;
+                if (start) placed.Unstarted = 0;
+            }
+            // The disk gets the blocks written so far while the pass goes
+            // on, so the sync at its end waits for little more than the last
+            // blocks and the journal.
+            if (start) m_file.StartWriteback();
         }
         at += static_cast<int64_t>(bytes);
         data += bytes;
@@ -706,19 +721,23 @@ void TBetFileWriter::PlaceRecords(int64_t index, const char* data, size_t count)
 }
 
 void TBetFileWriter::WritePlacedTail() {
+    if (!m_placedCount) return;
     TPlacedBlocks& placed = *m_placed;
     const int64_t end = TChipFileHeader::kSize + m_count * m_recordSize;
     constexpr auto kBlock = static_cast<int64_t>(kPlaceBlockBytes);
+    const auto refused = [this] { return FileError("对不起，写入投注结果失败：" + m_file.Target()); };
+    // A record never placed would leave bytes in the file nobody wrote: the
+    // file is refused instead.
+    if (placed.Bytes != end - TChipFileHeader::kSize) throw refused();
     for (const auto& [number, block] : placed.Open) {
+        // Every block but the last was written once it was whole.
         const int64_t start = number * kBlock;
         const int64_t bytes = std::min(kBlock, end - start);
-        // Every block but the last is written once it is whole: one left
-        // open with a gap would put bytes nobody placed into the file.
+        if (bytes <= 0 || block.Placed != static_cast<size_t>(bytes)) throw refused();
         try {
-            if (bytes <= 0 || block.Placed != static_cast<size_t>(bytes)) throw FileError("gap");
             m_file.WriteAt(std::string_view(block.Bytes.get(), static_cast<size_t>(bytes)), start);
         } catch (const FileError&) {
-            throw FileError("对不起，写入投注结果失败：" + m_file.Target());
+            throw refused();
         }
     }
     placed.Open.clear();

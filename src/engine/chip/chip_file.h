@@ -290,9 +290,12 @@ public:
     // placed (the last one at Finish). Throws FileError, also when the file
     // would pass the format's 2 GiB (the capacity message).
     void PlaceRecords(int64_t index, const char* data, size_t count) const;
-    // Then the number of records placed, before Finish: every record up to it
-    // must have been placed.
-    void SetPlacedCount(int64_t count) { m_count = count; }
+    // Then the number of records placed, before Finish: every record below it
+    // must have been placed once, or Finish throws FileError.
+    void SetPlacedCount(int64_t count) {
+        m_count = count;
+        m_placedCount = true;
+    }
     // Whole, aligned blocks let the kernel keep the file's pages in large
     // folios: the sync then hands the disk a few large segments instead of
     // thousands of small ones (on a virtual disk whose queue takes a fixed
@@ -347,6 +350,7 @@ private:
     bool m_sizeFixed = false;
     bool m_hasTemplate = false;
     bool m_finished = false;
+    bool m_placedCount = false;
     TChipFileHeader m_template;
     Stop m_stop = Stop::None;
     std::string m_buffer;

@@ -262,6 +262,8 @@ int TDurableCalls::Rename(const std::string& from, const std::string& to) { retu
 
 int TDurableCalls::FolderSync(int fd, const std::string&) { return ::fsync(fd); }
 
+int TDurableCalls::StartWriteback(int fd) { return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
+
 long TDurableCalls::WriteAt(int fd, const char* data, size_t bytes, int64_t offset) {
     return ::pwrite(fd, data, bytes, static_cast<off_t>(offset));
 }
@@ -511,6 +513,11 @@ void AtomicFile::WriteAt(std::string_view bytes, int64_t offset) const {
         bytes.remove_prefix(static_cast<size_t>(done));
         offset += done;
     }
+}
+
+void AtomicFile::StartWriteback() const {
+    // A failure shows at the sync.
+    if (m_file && m_durable) Calls().StartWriteback(::fileno(m_file));
 }
 
 void AtomicFile::Sync() {

@@ -7,6 +7,7 @@
 // writer every generation and filter pass writes a new file through.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -290,6 +291,38 @@ public:
     // placed (the last one at Finish). Throws FileError, also when the file
     // would pass the format's 2 GiB (the capacity message).
     void PlaceRecords(int64_t index, const char* data, size_t count) const;
+    // The same for one thread's records at consecutive positions from
+    // `index`, handed over one at a time and copied straight into the blocks
+    // (no buffer of the caller's in between). Done() hands the last bytes
+    // over; a placer dropped without it (an exception on the way) has placed
+    // only what it handed over before. Throws FileError as PlaceRecords does.
+    class TPlacer {
+    public:
+        TPlacer(const TBetFileWriter& writer, int64_t index);
+        TPlacer(const TPlacer&) = delete;
+        TPlacer& operator=(const TPlacer&) = delete;
+        // RecordSize bytes.
+        void Add(const char* record) {
+            if (m_room < m_size) return Cross(record);
+            std::memcpy(m_at, record, m_size);
+            m_at += m_size;
+            m_room -= m_size;
+        }
+        void Done();
+
+    private:
+        // A record that starts or ends in the next block.
+        void Cross(const char* record);
+        void NextBlock();
+
+        const TBetFileWriter& m_writer;
+        size_t m_size;
+        int64_t m_next;      // the file offset of the first byte, until a block is open
+        int64_t m_block = -1;  // the block being filled
+        char* m_from = nullptr;  // where this placer began in it
+        char* m_at = nullptr;
+        size_t m_room = 0;  // bytes it may still take
+    };
     // Then the number of records placed, before Finish: every record below it
     // must have been placed once, or Finish throws FileError.
     void SetPlacedCount(int64_t count) {
@@ -339,6 +372,12 @@ private:
     void Flush();
     // Writes the placed blocks not yet written (the file's last one).
     void WritePlacedTail();
+    // The placed blocks: the memory of block `number`, and `bytes` more of
+    // it placed (written to the file once all of it is).
+    char* OpenBlock(int64_t number) const;
+    void BlockPlaced(int64_t number, size_t bytes) const;
+    // The file offset no placed record may pass (the limit or 2 GiB).
+    int64_t PlaceLimit() const;
 
     AtomicFile m_file;
     std::unique_ptr<TPlacedBlocks> m_placed;

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -363,7 +364,9 @@ std::string NumberedRecords(size_t count, int32_t size) {
 }
 
 // Places records [0, count) in pieces of uneven lengths, the pieces in a
-// scrambled order on four threads, leaving out the records of `skip`.
+// scrambled order on four threads, leaving out the records of `skip`: every
+// other piece record by record through a placer, the rest through
+// PlaceRecords.
 void PlaceScrambled(const TBetFileWriter& w, const std::string& records, size_t count,
                     std::pair<size_t, size_t> skip = {0, 0}) {
     std::vector<std::pair<size_t, size_t>> pieces;
@@ -377,10 +380,29 @@ void PlaceScrambled(const TBetFileWriter& w, const std::string& records, size_t 
     std::vector<std::thread> threads;
     for (size_t t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
-            for (size_t i = t; i < pieces.size(); i += 4)
-                for (size_t r = pieces[i].first; r < pieces[i].first + pieces[i].second; ++r)
-                    if (r < skip.first || r >= skip.second)
-                        w.PlaceRecords(static_cast<int64_t>(r), records.data() + r * size, 1);
+            for (size_t i = t; i < pieces.size(); i += 4) {
+                const auto [first, n] = pieces[i];
+                if (first % 2 == 0) {
+                    for (size_t r = first; r < first + n;) {
+                        const size_t from = r;
+                        while (r < first + n && (r < skip.first || r >= skip.second)) ++r;
+                        if (r > from) w.PlaceRecords(static_cast<int64_t>(from), records.data() + from * size, r - from);
+                        while (r < first + n && r >= skip.first && r < skip.second) ++r;
+                    }
+                    continue;
+                }
+                std::optional<TBetFileWriter::TPlacer> placer;
+                for (size_t r = first; r < first + n; ++r) {
+                    if (r >= skip.first && r < skip.second) {
+                        if (placer) placer->Done();
+                        placer.reset();
+                        continue;
+                    }
+                    if (!placer) placer.emplace(w, static_cast<int64_t>(r));
+                    placer->Add(records.data() + r * size);
+                }
+                if (placer) placer->Done();
+            }
         });
     for (std::thread& t : threads) t.join();
 }
@@ -455,7 +477,9 @@ TEST(BetFileWriter, WritebackStartsWhileALargeFileIsPlaced) {
     w.Commit();
     const size_t started = log.Events.find('b');
     ASSERT_NE(started, std::string::npos) << log.Events;
-    EXPECT_EQ(log.Events.substr(0, started), std::string(16, 'w'));
+    // After 16 blocks (4 MiB); another thread may write one more meanwhile.
+    EXPECT_GE(started, 16u);
+    EXPECT_LE(started, 20u);
     EXPECT_LT(started, log.Events.find('s'));
     EXPECT_EQ(log.Events.back(), 's');
 }
@@ -486,6 +510,21 @@ TEST(BetFileWriter, ARecordNeverPlacedRefusesTheFile) {
         EXPECT_THROW(w.Commit(), FileError);
         EXPECT_EQ(ReadAllBytes(target), "before");
     }
+}
+
+// A record past the writer's limit is refused by either way of placing it.
+TEST(BetFileWriter, PlacedRecordsStopAtTheLimit) {
+    ScratchDir dir;
+    const std::string records = NumberedRecords(11, 17);
+    TChipFileHeader header;
+    header.RecordSize = 17;
+    TBetFileWriter w(dir.File("out.vek"), nullptr, 10);
+    w.SetHeaderTemplate(header);
+    EXPECT_THROW(w.PlaceRecords(5, records.data(), 6), FileError);
+    EXPECT_NO_THROW(w.PlaceRecords(4, records.data(), 6));
+    TBetFileWriter::TPlacer placer(w, 0);
+    for (int i = 0; i < 10; ++i) placer.Add(records.data() + 17 * i);
+    EXPECT_THROW(placer.Add(records.data() + 170), FileError);
 }
 
 }  // namespace

@@ -636,8 +636,8 @@ bool TBetFileWriter::AddRecords(const char* data, size_t count) {
 // it has been placed, then written whole by the thread that placed the last
 // bytes, and its memory kept for the next one. Only the blocks the threads
 // are placing into are held (a few per thread).
-// Blocks written between two starts of the writeback (4 MiB).
-constexpr int kBlocksPerWriteback = 16;
+// Blocks written between two starts of the writeback.
+constexpr int kBlocksPerWriteback = static_cast<int>(TBetFileWriter::kWritebackBytes / TBetFileWriter::kPlaceBlockBytes);
 
 struct TBetFileWriter::TPlacedBlocks {
     struct TBlock {

@@ -477,9 +477,10 @@ TEST(BetFileWriter, WritebackStartsWhileALargeFileIsPlaced) {
     w.Commit();
     const size_t started = log.Events.find('b');
     ASSERT_NE(started, std::string::npos) << log.Events;
-    // After 16 blocks (4 MiB); another thread may write one more meanwhile.
-    EXPECT_GE(started, 16u);
-    EXPECT_LE(started, 20u);
+    // After 4 MiB of blocks; other threads may write a few more meanwhile.
+    const size_t blocks = TBetFileWriter::kWritebackBytes / TBetFileWriter::kPlaceBlockBytes;
+    EXPECT_GE(started, blocks);
+    EXPECT_LE(started, blocks + 4);
     EXPECT_LT(started, log.Events.find('s'));
     EXPECT_EQ(log.Events.back(), 's');
 }
@@ -489,20 +490,23 @@ TEST(BetFileWriter, WritebackStartsWhileALargeFileIsPlaced) {
 // into the file; the target stays as it was.
 TEST(BetFileWriter, ARecordNeverPlacedRefusesTheFile) {
     constexpr size_t kBlock = TBetFileWriter::kPlaceBlockBytes;
-    const size_t count = 3 * kBlock / 17;
+    // 16-byte records after the 32-byte header: the second block holds
+    // records from (kBlock - 32) / 16 on, and no record crosses its ends.
+    const size_t count = 3 * kBlock / 16;
     const std::pair<size_t, size_t> gaps[] = {
-        {100, 101},                              // inside the first block
-        {kBlock / 17 + 10, 2 * kBlock / 17 - 10},  // a whole block never begun
-        {count - 1, count},                      // the last record
+        {100, 101},                                     // inside the first block
+        {(kBlock - 32) / 16 + 5, (2 * kBlock - 32) / 16 - 5},  // most of the second block
+        {(kBlock - 32) / 16, (2 * kBlock - 32) / 16},    // the second block, never begun
+        {count - 1, count},                             // the last record
     };
     for (const auto& gap : gaps) {
         SCOPED_TRACE(testing::Message() << gap.first << "-" << gap.second);
         ScratchDir dir;
         const std::string target = dir.File("out.vek");
         test::WriteAllBytes(target, "before");
-        const std::string records = NumberedRecords(count, 17);
+        const std::string records = NumberedRecords(count, 16);
         TChipFileHeader header;
-        header.RecordSize = 17;
+        header.RecordSize = 16;
         TBetFileWriter w(target, nullptr, TChipBase::kMaxBets);
         w.SetHeaderTemplate(header);
         PlaceScrambled(w, records, count, gap);

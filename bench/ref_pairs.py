@@ -93,8 +93,9 @@ def main():
     def ours(exe=bench):
         return timed([exe, "filter" if a.job == "pass" else "batch", "--db", os.path.join(work, "folder"),
                       "--lottery", "1", "--in", a.input, "--list" if a.job == "batch" else "--set", rules,
-                      "--kept", out["kept"], "--removed", out["removed"]] + (["--threads"] + threads if threads else []) +
-                     (["--sync", "0"] if a.nosync else []), who="before" if exe != bench else "ours")
+                      "--kept", out["kept"], "--removed", out["removed"]] +
+                     (["--threads"] + threads if threads else []) + (["--sync", "0"] if a.nosync else []),
+                     who="before" if exe != bench else "ours")
 
     def ref():
         env = dict(os.environ, REF_CHECK="33,16,6")

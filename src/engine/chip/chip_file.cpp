@@ -632,13 +632,14 @@ bool TBetFileWriter::AddRecords(const char* data, size_t count) {
     return true;
 }
 
+// Blocks written between two starts of the writeback.
+constexpr int kBlocksPerWriteback =
+    static_cast<int>(TBetFileWriter::kWritebackBytes / TBetFileWriter::kPlaceBlockBytes);
+
 // The blocks records are placed into: a block is held until every byte of
 // it has been placed, then written whole by the thread that placed the last
 // bytes, and its memory kept for the next one. Only the blocks the threads
 // are placing into are held (a few per thread).
-// Blocks written between two starts of the writeback.
-constexpr int kBlocksPerWriteback = static_cast<int>(TBetFileWriter::kWritebackBytes / TBetFileWriter::kPlaceBlockBytes);
-
 struct TBetFileWriter::TPlacedBlocks {
     struct TBlock {
         std::unique_ptr<char[]> Bytes;

@@ -333,8 +333,8 @@ public:
     // folios: the sync then hands the disk a few large segments instead of
     // thousands of small ones (on a virtual disk whose queue takes a fixed
     // number of segments, the writes of small pieces queue behind each other
-    // and the sync takes twice as long). Larger blocks sync no faster and
-    // leave the cache sooner while they are filled.
+    // and the sync takes twice as long). Larger blocks sync no faster, and
+    // while threads that share a core fill them they fall out of the cache.
     static constexpr size_t kPlaceBlockBytes = size_t{64} << 10;
     // The disk is started on the placed blocks every so many bytes written
     // (sync_file_range), so that the sync at the end has little left.

@@ -386,7 +386,8 @@ void PlaceScrambled(const TBetFileWriter& w, const std::string& records, size_t 
                     for (size_t r = first; r < first + n;) {
                         const size_t from = r;
                         while (r < first + n && (r < skip.first || r >= skip.second)) ++r;
-                        if (r > from) w.PlaceRecords(static_cast<int64_t>(from), records.data() + from * size, r - from);
+                        if (r > from)
+                            w.PlaceRecords(static_cast<int64_t>(from), records.data() + from * size, r - from);
                         while (r < first + n && r >= skip.first && r < skip.second) ++r;
                     }
                     continue;

@@ -23,10 +23,15 @@ counts of single bets, winners and winners per grade must agree in every pair:
         --draw "01 05 15 21 23 27 + 15" --threads 2 --pin 2,3 --runs 5
  It prints each pair and then the median ratio of the whole processes' wall times with its range,
 the same for the programs' own figures, and the load average seen. --before OTHER_BUILD times that build's
-vek-bench in the same turns (before ours) and gives its ratios too.
+vek-bench in the same turns (before ours) and gives its ratios too. --rows replaces the pass's rows; --nosync
+runs both programs without making their outputs durable (ours with --sync 0, the reference without REF_SYNC);
+--syncs runs every program under strace and prints how long its data syncs kept it waiting (the longer of the
+two side-by-side fdatasync calls) and its folder sync, in milliseconds (strace slows the runs: their ratios
+are not the figures).
 """
 import argparse
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -49,6 +54,9 @@ def main():
     ap.add_argument("--threads", type=int, default=0, help="0: every core")
     ap.add_argument("--pin", default="", help="cores for taskset, e.g. 2")
     ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--rows", default=ROWS, help="the pass's 常用过滤 rows, name:lo-hi;...")
+    ap.add_argument("--nosync", action="store_true", help="neither program makes its outputs durable")
+    ap.add_argument("--syncs", action="store_true", help="time each program's syncs under strace")
     a = ap.parse_args()
     bench = os.path.join(a.build, "bench", "vek_bench", "vek-bench")
     work = tempfile.mkdtemp(prefix="ref_pairs_")
@@ -68,33 +76,52 @@ def main():
     else:
         rules = os.path.join(work, "set.flt")
         with open(rules, "w", encoding="utf-8", newline="") as f:
-            f.write("[过滤]\r\n常用过滤=%s\r\n" % ROWS)
+            f.write("[过滤]\r\n常用过滤=%s\r\n" % a.rows)
     out = {k: os.path.join(work, k + ".vek") for k in ("kept", "removed", "ref_kept", "ref_removed")}
     pin = ["taskset", "-c", a.pin] if a.pin else []
     threads = [str(a.threads)] if a.threads else []
 
-    def timed(cmd, env=None):
+    trace = os.path.join(work, "strace.txt")
+    syncs = {}
+
+    def sync_waits(who):
+        # The two data syncs run side by side: the wait is the longer one.
+        data, folder = [], []
+        with open(trace) as f:
+            for line in f:
+                m = re.search(r"<([0-9.]+)>\s*$", line)
+                if m and ("fdatasync" in line or "fsync(" in line):
+                    (data if "fdatasync" in line else folder).append(1000 * float(m.group(1)))
+        syncs.setdefault(who, []).append((max(data, default=0.0), folder[-1] if folder else 0.0))
+
+    def timed(cmd, env=None, who=""):
+        strace = ["strace", "-f", "-T", "-e", "trace=fdatasync,fsync", "-o", trace] if a.syncs else []
         t = time.perf_counter()
-        p = subprocess.run(pin + cmd, capture_output=True, text=True, env=env)
+        p = subprocess.run(pin + strace + cmd, capture_output=True, text=True, env=env)
         t = time.perf_counter() - t
         if p.returncode:
             sys.exit(" ".join(cmd) + "\n" + p.stdout + p.stderr)
+        if a.syncs:
+            sync_waits(who)
         return t, float(p.stdout.split("seconds=")[1].split()[0]), p.stdout.strip()
 
     def ours(exe=bench):
         if a.job == "query":
             return timed([exe, "query", "--db", os.path.join(work, "folder"), "--lottery", "1", "--issue", a.issue,
-                          "--in", a.input])
+                          "--in", a.input], who="before" if exe != bench else "ours")
         return timed([exe, "filter" if a.job == "pass" else "batch", "--db", os.path.join(work, "folder"),
                       "--lottery", "1", "--in", a.input, "--list" if a.job == "batch" else "--set", rules,
-                      "--kept", out["kept"], "--removed", out["removed"]] + (["--threads"] + threads if threads else []))
+                      "--kept", out["kept"], "--removed", out["removed"]] +
+                     (["--threads"] + threads if threads else []) + (["--sync", "0"] if a.nosync else []),
+                     who="before" if exe != bench else "ours")
 
     def ref():
+        env = dict(os.environ, REF_CHECK="33,16,6")
         if a.job == "query":
-            env = dict(os.environ, REF_CHECK="33,16,6")
-            return timed([a.ref, a.input, a.draw] + threads, env)
-        env = dict(os.environ, REF_SYNC="1", REF_CHECK="33,16,6")
-        return timed([a.ref, a.input, rules, out["ref_kept"], out["ref_removed"]] + threads, env)
+            return timed([a.ref, a.input, a.draw] + threads, env, "ref")
+        if not a.nosync:
+            env["REF_SYNC"] = "1"
+        return timed([a.ref, a.input, rules, out["ref_kept"], out["ref_removed"]] + threads, env, "ref")
 
     def counts(out):
         return out.split(" seconds=")[0]
@@ -128,6 +155,11 @@ def main():
         min(loads), max(loads)))
     if before:
         print("before: whole %.2f (%.2f-%.2f)" % (statistics.median(before), min(before), max(before)))
+    for who, waits in syncs.items():
+        data = [w[0] for w in waits]
+        folder = [w[1] for w in waits]
+        print("%s syncs: data %.1f ms (%.1f-%.1f), folder %.1f ms (%.1f-%.1f)" % (
+            who, statistics.median(data), min(data), max(data), statistics.median(folder), min(folder), max(folder)))
     subprocess.run(["rm", "-rf", work])
 
 

@@ -30,11 +30,12 @@
 namespace vek::bench {
 namespace {
 
-// Renames as usual, syncs nothing.
+// Renames as usual, syncs nothing and starts no writeback.
 class TNoSync : public TDurableCalls {
 public:
     int DataSync(int, const std::string&) override { return 0; }
     int FolderSync(int, const std::string&) override { return 0; }
+    int StartWriteback(int) override { return 0; }
 };
 
 int RunFilter(const TArgs& args) {

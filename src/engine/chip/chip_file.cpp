@@ -12,9 +12,11 @@
 #include <exception>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <random>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/common/errors.h"
@@ -547,7 +549,11 @@ constexpr int64_t kPollEvery = 1 << 16;
 // TBetFileWriter
 
 TBetFileWriter::TBetFileWriter(std::string target, IProgress* progress, int64_t maxRecords)
-    : m_file(std::move(target)), m_progress(progress), m_maxRecords(maxRecords), m_nextPoll(kPollEvery) {
+    : m_file(std::move(target)),
+      m_placed(std::make_unique<TPlacedBlocks>()),
+      m_progress(progress),
+      m_maxRecords(maxRecords),
+      m_nextPoll(kPollEvery) {
     m_file.Open();
     m_buffer.reserve(kBufferBytes);
     m_buffer.assign(TChipFileHeader::kSize, '\0');
@@ -626,23 +632,165 @@ bool TBetFileWriter::AddRecords(const char* data, size_t count) {
     return true;
 }
 
+// Blocks written between two starts of the writeback.
+constexpr int kBlocksPerWriteback =
+    static_cast<int>(TBetFileWriter::kWritebackBytes / TBetFileWriter::kPlaceBlockBytes);
+
+// The blocks records are placed into: a block is held until every byte of
+// it has been placed, then written whole by the thread that placed the last
+// bytes, and its memory kept for the next one. Only the blocks the threads
+// are placing into are held (a few per thread).
+struct TBetFileWriter::TPlacedBlocks {
+    struct TBlock {
+        std::unique_ptr<char[]> Bytes;
+        size_t Placed = 0;
+    };
+    std::mutex Lock;
+    std::unordered_map<int64_t, TBlock> Open;  // by block number
+    std::vector<std::unique_ptr<char[]>> Spare;
+    int Unstarted = 0;  // blocks written since the last writeback was started
+    int64_t Bytes = 0;  // placed so far
+};
+
+int64_t TBetFileWriter::PlaceLimit() const {
+    return TChipFileHeader::kSize + Capacity(m_recordSize) * m_recordSize;
+}
+
+char* TBetFileWriter::OpenBlock(int64_t number) const {
+    TPlacedBlocks& placed = *m_placed;
+    std::lock_guard guard(placed.Lock);
+    TPlacedBlocks::TBlock& b = placed.Open[number];
+    if (!b.Bytes) {
+        if (placed.Spare.empty()) {
+            b.Bytes = std::make_unique_for_overwrite<char[]>(kPlaceBlockBytes);
+        } else {
+            b.Bytes = std::move(placed.Spare.back());
+            placed.Spare.pop_back();
+        }
+        if (number == 0) {
+            // The header's place, written at Finish.
+            std::memset(b.Bytes.get(), 0, TChipFileHeader::kSize);
+            b.Placed = TChipFileHeader::kSize;
+        }
+    }
+    return b.Bytes.get();
+}
+
+void TBetFileWriter::BlockPlaced(int64_t number, size_t bytes) const {
+    TPlacedBlocks& placed = *m_placed;
+    std::unique_ptr<char[]> whole;
+    {
+        // Threads copy disjoint bytes into a block; this lock orders every
+        // copy before the block's write.
+        std::lock_guard guard(placed.Lock);
+        const auto it = placed.Open.find(number);
+        it->second.Placed += bytes;
+        placed.Bytes += static_cast<int64_t>(bytes);
+        if (it->second.Placed != kPlaceBlockBytes) return;
+        whole = std::move(it->second.Bytes);
+        placed.Open.erase(it);
+    }
+    try {
+        m_file.WriteAt(std::string_view(whole.get(), kPlaceBlockBytes),
+                       number * static_cast<int64_t>(kPlaceBlockBytes));
+    } catch (const FileError&) {
+        throw FileError("对不起，写入投注结果失败：" + m_file.Target());
+    }
+    bool start = false;
+    {
+        std::lock_guard guard(placed.Lock);
+        placed.Spare.push_back(std::move(whole));
+        start = ++placed.Unstarted == kBlocksPerWriteback;
+        if (start) placed.Unstarted = 0;
+    }
+    // The disk gets the blocks written so far while the pass goes on, so
+    // the sync at its end waits for little more than the last blocks and
+    // the journal.
+    if (start) m_file.StartWriteback();
+}
+
 void TBetFileWriter::PlaceRecords(int64_t index, const char* data, size_t count) const {
     if (count == 0) return;
     if (index < 0 || index + static_cast<int64_t>(count) > Capacity(m_recordSize))
         throw FileError("对不起，投注注数过多，超出了投注结果文件的容量（2GB）！");
-    std::FILE* f = m_file.Handle();
-    if (!f) throw FileError("对不起，写入投注结果失败：" + m_file.Target());
-    const int fd = ::fileno(f);
-    size_t bytes = count * static_cast<size_t>(m_recordSize);
-    off_t at = static_cast<off_t>(TChipFileHeader::kSize + index * m_recordSize);
-    while (bytes > 0) {
-        const ssize_t done = ::pwrite(fd, data, bytes, at);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) throw FileError("对不起，写入投注结果失败：" + m_file.Target());
-        data += done;
-        bytes -= static_cast<size_t>(done);
-        at += done;
+    if (!m_file.Handle()) throw FileError("对不起，写入投注结果失败：" + m_file.Target());
+    constexpr auto kBlock = static_cast<int64_t>(kPlaceBlockBytes);
+    int64_t at = TChipFileHeader::kSize + index * m_recordSize;
+    const int64_t end = at + static_cast<int64_t>(count) * m_recordSize;
+    while (at < end) {
+        const int64_t number = at / kBlock;
+        const auto from = static_cast<size_t>(at - number * kBlock);
+        const size_t bytes = std::min(kPlaceBlockBytes - from, static_cast<size_t>(end - at));
+        std::memcpy(OpenBlock(number) + from, data, bytes);
+        BlockPlaced(number, bytes);
+        at += static_cast<int64_t>(bytes);
+        data += bytes;
     }
+}
+
+TBetFileWriter::TPlacer::TPlacer(const TBetFileWriter& writer, int64_t index)
+    : m_writer(writer),
+      m_size(static_cast<size_t>(writer.m_recordSize)),
+      m_next(TChipFileHeader::kSize + index * writer.m_recordSize) {
+    if (index < 0 || !writer.m_file.Handle()) throw FileError("对不起，写入投注结果失败：" + writer.Target());
+}
+
+void TBetFileWriter::TPlacer::Cross(const char* record) {
+    for (size_t done = 0; done < m_size;) {
+        if (m_room == 0) NextBlock();
+        const size_t n = std::min(m_room, m_size - done);
+        std::memcpy(m_at, record + done, n);
+        m_at += n;
+        m_room -= n;
+        done += n;
+    }
+}
+
+void TBetFileWriter::TPlacer::NextBlock() {
+    constexpr auto kBlock = static_cast<int64_t>(kPlaceBlockBytes);
+    if (m_block >= 0) {
+        m_writer.BlockPlaced(m_block, static_cast<size_t>(m_at - m_from));
+        m_next = (m_block + 1) * kBlock;
+    }
+    m_block = -1;
+    // The block's room ends where the file must end: a record past it
+    // comes back here and is refused.
+    const int64_t number = m_next / kBlock;
+    const int64_t room = std::min((number + 1) * kBlock, m_writer.PlaceLimit()) - m_next;
+    if (room <= 0) throw FileError("对不起，投注注数过多，超出了投注结果文件的容量（2GB）！");
+    m_from = m_at = m_writer.OpenBlock(number) + (m_next - number * kBlock);
+    m_room = static_cast<size_t>(room);
+    m_block = number;
+}
+
+void TBetFileWriter::TPlacer::Done() {
+    if (m_block >= 0 && m_at > m_from) m_writer.BlockPlaced(m_block, static_cast<size_t>(m_at - m_from));
+    m_block = -1;
+    m_room = 0;
+}
+
+void TBetFileWriter::WritePlacedTail() {
+    if (!m_placedCount) return;
+    TPlacedBlocks& placed = *m_placed;
+    const int64_t end = TChipFileHeader::kSize + m_count * m_recordSize;
+    constexpr auto kBlock = static_cast<int64_t>(kPlaceBlockBytes);
+    const auto refused = [this] { return FileError("对不起，写入投注结果失败：" + m_file.Target()); };
+    // A record never placed would leave bytes in the file nobody wrote: the
+    // file is refused instead.
+    if (placed.Bytes != end - TChipFileHeader::kSize) throw refused();
+    for (const auto& [number, block] : placed.Open) {
+        // Every block but the last was written once it was whole.
+        const int64_t start = number * kBlock;
+        const int64_t bytes = std::min(kBlock, end - start);
+        if (bytes <= 0 || block.Placed != static_cast<size_t>(bytes)) throw refused();
+        try {
+            m_file.WriteAt(std::string_view(block.Bytes.get(), static_cast<size_t>(bytes)), start);
+        } catch (const FileError&) {
+            throw refused();
+        }
+    }
+    placed.Open.clear();
+    placed.Spare.clear();
 }
 
 void TBetFileWriter::Flush() {
@@ -652,6 +800,8 @@ void TBetFileWriter::Flush() {
 
 void TBetFileWriter::Finish() {
     if (m_finished) return;
+    // The header below goes over the place the first block kept for it.
+    WritePlacedTail();
     Flush();
     TChipFileHeader h = m_template;
     h.TotalBets = h.RecordCount = static_cast<int32_t>(m_count);

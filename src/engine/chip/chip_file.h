@@ -7,6 +7,7 @@
 // writer every generation and filter pass writes a new file through.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -283,13 +284,61 @@ public:
 
     // For a writer whose records are placed by several threads at once, each
     // knowing where its records go: `count` records of RecordSize bytes at
-    // record position `index` (from 0), written straight to the temporary
-    // file. Calls for different positions may run side by side; they do not
-    // mix with Add. Throws FileError, also when the file would pass the
-    // format's 2 GiB (the capacity message).
+    // record position `index` (from 0). Calls for different positions may run
+    // side by side; they do not mix with Add. The records are gathered into
+    // blocks of kPlaceBlockBytes at offsets that are multiples of it, and a
+    // block goes to the temporary file in one write once every byte of it is
+    // placed (the last one at Finish). Throws FileError, also when the file
+    // would pass the format's 2 GiB (the capacity message).
     void PlaceRecords(int64_t index, const char* data, size_t count) const;
-    // Then the number of records placed, before Finish.
-    void SetPlacedCount(int64_t count) { m_count = count; }
+    // The same for one thread's records at consecutive positions from
+    // `index`, handed over one at a time and copied straight into the blocks
+    // (no buffer of the caller's in between). Done() hands the last bytes
+    // over; a placer dropped without it (an exception on the way) has placed
+    // only what it handed over before. Throws FileError as PlaceRecords does.
+    class TPlacer {
+    public:
+        TPlacer(const TBetFileWriter& writer, int64_t index);
+        TPlacer(const TPlacer&) = delete;
+        TPlacer& operator=(const TPlacer&) = delete;
+        // RecordSize bytes.
+        void Add(const char* record) {
+            if (m_room < m_size) return Cross(record);
+            std::memcpy(m_at, record, m_size);
+            m_at += m_size;
+            m_room -= m_size;
+        }
+        void Done();
+
+    private:
+        // A record that starts or ends in the next block.
+        void Cross(const char* record);
+        void NextBlock();
+
+        const TBetFileWriter& m_writer;
+        size_t m_size;
+        int64_t m_next;      // the file offset of the first byte, until a block is open
+        int64_t m_block = -1;  // the block being filled
+        char* m_from = nullptr;  // where this placer began in it
+        char* m_at = nullptr;
+        size_t m_room = 0;  // bytes it may still take
+    };
+    // Then the number of records placed, before Finish: every record below it
+    // must have been placed once, or Finish throws FileError.
+    void SetPlacedCount(int64_t count) {
+        m_count = count;
+        m_placedCount = true;
+    }
+    // Whole, aligned blocks let the kernel keep the file's pages in large
+    // folios: the sync then hands the disk a few large segments instead of
+    // thousands of small ones (on a virtual disk whose queue takes a fixed
+    // number of segments, the writes of small pieces queue behind each other
+    // and the sync takes twice as long). Larger blocks sync no faster, and
+    // while threads that share a core fill them they fall out of the cache.
+    static constexpr size_t kPlaceBlockBytes = size_t{64} << 10;
+    // The disk is started on the placed blocks every so many bytes written
+    // (sync_file_range), so that the sync at the end has little left.
+    static constexpr size_t kWritebackBytes = size_t{4} << 20;
 
     int64_t Count() const { return m_count; }
     int32_t RecordSize() const { return m_recordSize; }
@@ -321,10 +370,21 @@ public:
     const std::string& Target() const { return m_file.Target(); }
 
 private:
+    struct TPlacedBlocks;
+
     bool Room(size_t count);
     void Flush();
+    // Writes the placed blocks not yet written (the file's last one).
+    void WritePlacedTail();
+    // The placed blocks: the memory of block `number`, and `bytes` more of
+    // it placed (written to the file once all of it is).
+    char* OpenBlock(int64_t number) const;
+    void BlockPlaced(int64_t number, size_t bytes) const;
+    // The file offset no placed record may pass (the limit or 2 GiB).
+    int64_t PlaceLimit() const;
 
     AtomicFile m_file;
+    std::unique_ptr<TPlacedBlocks> m_placed;
     IProgress* m_progress;
     int64_t m_maxRecords;
     int64_t m_count = 0;
@@ -333,6 +393,7 @@ private:
     bool m_sizeFixed = false;
     bool m_hasTemplate = false;
     bool m_finished = false;
+    bool m_placedCount = false;
     TChipFileHeader m_template;
     Stop m_stop = Stop::None;
     std::string m_buffer;

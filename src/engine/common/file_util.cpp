@@ -262,6 +262,12 @@ int TDurableCalls::Rename(const std::string& from, const std::string& to) { retu
 
 int TDurableCalls::FolderSync(int fd, const std::string&) { return ::fsync(fd); }
 
+int TDurableCalls::StartWriteback(int fd) { return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
+
+long TDurableCalls::WriteAt(int fd, const char* data, size_t bytes, int64_t offset) {
+    return ::pwrite(fd, data, bytes, static_cast<off_t>(offset));
+}
+
 TDurableCalls* SetDurableCalls(TDurableCalls* calls) { return CallsSlot().exchange(calls); }
 
 void SyncFolderOf(const std::string& path) {
@@ -495,6 +501,23 @@ void AtomicFile::Write(std::string_view bytes) {
     m_synced = false;
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
         throw FileError(ErrnoText("cannot write", m_temp));
+}
+
+void AtomicFile::WriteAt(std::string_view bytes, int64_t offset) const {
+    if (!m_file) throw FileError("cannot write " + m_temp);
+    const int fd = ::fileno(m_file);
+    while (!bytes.empty()) {
+        const long done = Calls().WriteAt(fd, bytes.data(), bytes.size(), offset);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) throw FileError(ErrnoText("cannot write", m_temp));
+        bytes.remove_prefix(static_cast<size_t>(done));
+        offset += done;
+    }
+}
+
+void AtomicFile::StartWriteback() const {
+    // A failure shows at the sync.
+    if (m_file && m_durable) Calls().StartWriteback(::fileno(m_file));
 }
 
 void AtomicFile::Sync() {

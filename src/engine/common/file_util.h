@@ -127,6 +127,12 @@ public:
     virtual int DataSync(int fd, const std::string& path);               // fdatasync
     virtual int Rename(const std::string& from, const std::string& to);  // rename
     virtual int FolderSync(int fd, const std::string& folder);           // fsync of the folder
+    // pwrite: the writes of records placed by several threads, which decide
+    // how the file lies in the page cache and so what its sync costs.
+    virtual long WriteAt(int fd, const char* data, size_t bytes, int64_t offset);
+    // sync_file_range(SYNC_FILE_RANGE_WRITE) over the whole file: the disk
+    // starts on the data written so far, the sync later waits for it.
+    virtual int StartWriteback(int fd);
 };
 // nullptr puts the system's calls back. Returns the previous ones.
 TDurableCalls* SetDurableCalls(TDurableCalls* calls);
@@ -164,6 +170,15 @@ public:
     const std::string& Target() const { return m_target; }
 
     void Write(std::string_view bytes);
+    // Writes straight to the temporary file at `offset`, past the buffer of
+    // Write (a caller keeps the two apart); several threads may write at
+    // once. Like bytes written through Handle(), they are made durable by a
+    // later Sync or Commit. Throws FileError.
+    void WriteAt(std::string_view bytes, int64_t offset) const;
+    // Starts writing what has reached the temporary file to the disk without
+    // waiting for it, so that Sync has less left to wait for (nothing for a
+    // file that is not durable). Safe beside WriteAt.
+    void StartWriteback() const;
     // Flush and sync what was written so far (several files of one
     // operation can be made durable at once, on different threads). Bytes
     // written through Handle() afterwards must be followed by another Sync.

@@ -104,43 +104,17 @@ void JudgePart(const TFilterFactoryBase& set, const TRowBatch* rows, const TBetR
     }
 }
 
-// Bytes gathered per output before a write: small enough to stay in the
-// cache of the core that gathers them.
-constexpr size_t kPlaceBytes = 64 * 1024;
-
 // Copies part p's records, as they are in the input, to their places in the
-// two outputs: gathered in a small buffer of the thread's own per output and
-// written at the part's positions, so parts are written side by side.
+// two outputs, straight into the writers' blocks, so parts are written side
+// by side.
 void PlacePart(const TRecordBlock& block, const TStep& step, size_t p, const TBetFileWriter& kept,
                const TBetFileWriter& removed) {
-    thread_local std::unique_ptr<char[]> buffers;
-    if (!buffers) buffers = std::make_unique<char[]>(2 * kPlaceBytes);
+    TBetFileWriter::TPlacer to[2] = {{kept, step.KeptAt[p]}, {removed, step.RemovedAt[p]}};
     const size_t size = static_cast<size_t>(block.Size);
-    const size_t room = std::max<size_t>(1, kPlaceBytes / size);
-    char* const buffer[2] = {buffers.get(), buffers.get() + kPlaceBytes};
-    const TBetFileWriter* const to[2] = {&kept, &removed};
-    int64_t at[2] = {step.KeptAt[p], step.RemovedAt[p]};
-    size_t used[2] = {0, 0};
-    auto flush = [&](int w) {
-        to[w]->PlaceRecords(at[w], buffer[w], used[w]);
-        at[w] += static_cast<int64_t>(used[w]);
-        used[w] = 0;
-    };
-    if (size > kPlaceBytes) {
-        // Records too long for the buffer (none a bet file holds) go one by one.
-        for (size_t i = step.PartFirst[p]; i < step.PartFirst[p + 1]; ++i) {
-            const int w = step.Removed[i - step.First];
-            to[w]->PlaceRecords(at[w]++, block.Data + i * size, 1);
-        }
-        return;
-    }
-    for (size_t i = step.PartFirst[p]; i < step.PartFirst[p + 1]; ++i) {
-        const int w = step.Removed[i - step.First];
-        std::memcpy(buffer[w] + used[w] * size, block.Data + i * size, size);
-        if (++used[w] == room) flush(w);
-    }
-    for (int w = 0; w < 2; ++w)
-        if (used[w] > 0) flush(w);
+    for (size_t i = step.PartFirst[p]; i < step.PartFirst[p + 1]; ++i)
+        to[step.Removed[i - step.First]].Add(block.Data + i * size);
+    to[0].Done();
+    to[1].Done();
 }
 
 // Every record of the view with its compounds replaced by their single bets,

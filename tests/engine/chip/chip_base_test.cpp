@@ -6,13 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "bet_file_test_util.h"
 #include "engine/chip/chip_file.h"
 #include "engine/common/errors.h"
 #include "engine/common/ext_ini_file.h"
+#include "engine/common/file_util.h"
 #include "engine/common/progress.h"
 #include "engine/common/text_codec.h"
 
@@ -301,6 +307,229 @@ TEST(BetFileWriter, CapacityHonoursTheTwoGigabyteFormat) {
     TBetFileWriter w(dir.File("out.vek"), nullptr, TChipBase::kMaxBets);
     EXPECT_EQ(w.Capacity(17), TChipBase::kMaxBets);
     EXPECT_EQ(w.Capacity(29), (kMaxChipFileSize - 32) / 29);
+}
+
+// Records the positioned writes, the writeback starts and the data syncs of
+// a writer, in order, and passes them on to the system.
+class TWriteLog : public TDurableCalls {
+public:
+    struct TWrite {
+        int64_t Offset;
+        size_t Bytes;
+    };
+    TWriteLog() : m_previous(SetDurableCalls(this)) {}
+    ~TWriteLog() override { SetDurableCalls(m_previous); }
+
+    long WriteAt(int fd, const char* data, size_t bytes, int64_t offset) override {
+        {
+            std::lock_guard lock(m_lock);
+            Writes.push_back({offset, bytes});
+            Events.push_back('w');
+        }
+        return TDurableCalls::WriteAt(fd, data, bytes, offset);
+    }
+    int StartWriteback(int fd) override {
+        {
+            std::lock_guard lock(m_lock);
+            Events.push_back('b');
+        }
+        return TDurableCalls::StartWriteback(fd);
+    }
+    int DataSync(int fd, const std::string& path) override {
+        {
+            std::lock_guard lock(m_lock);
+            Events.push_back('s');
+        }
+        return TDurableCalls::DataSync(fd, path);
+    }
+
+    std::vector<TWrite> Writes;
+    std::string Events;  // w: a write, b: a writeback started, s: a data sync
+
+private:
+    TDurableCalls* m_previous;
+    std::mutex m_lock;
+};
+
+// `count` distinct records of `size` bytes.
+std::string NumberedRecords(size_t count, int32_t size) {
+    std::string out;
+    out.reserve(count * static_cast<size_t>(size));
+    for (size_t i = 0; i < count; ++i) {
+        std::string r = std::to_string(i * 7919 % 1000003);
+        r.resize(static_cast<size_t>(size), ' ');
+        out += r;
+    }
+    return out;
+}
+
+// Places records [0, count) in pieces of uneven lengths, the pieces in a
+// scrambled order on four threads, leaving out the records of `skip`: every
+// other piece record by record through a placer, the rest through
+// PlaceRecords.
+void PlaceScrambled(const TBetFileWriter& w, const std::string& records, size_t count,
+                    std::pair<size_t, size_t> skip = {0, 0}) {
+    std::vector<std::pair<size_t, size_t>> pieces;
+    for (size_t first = 0, k = 0; first < count; ++k) {
+        const size_t n = std::min(count - first, 1 + (k * 2654435761u) % 3001);
+        pieces.emplace_back(first, n);
+        first += n;
+    }
+    for (size_t i = pieces.size(); i > 1; --i) std::swap(pieces[i - 1], pieces[(i * 40503u) % i]);
+    const auto size = static_cast<size_t>(w.RecordSize());
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (size_t i = t; i < pieces.size(); i += 4) {
+                const auto [first, n] = pieces[i];
+                if (first % 2 == 0) {
+                    for (size_t r = first; r < first + n;) {
+                        const size_t from = r;
+                        while (r < first + n && (r < skip.first || r >= skip.second)) ++r;
+                        if (r > from)
+                            w.PlaceRecords(static_cast<int64_t>(from), records.data() + from * size, r - from);
+                        while (r < first + n && r >= skip.first && r < skip.second) ++r;
+                    }
+                    continue;
+                }
+                std::optional<TBetFileWriter::TPlacer> placer;
+                for (size_t r = first; r < first + n; ++r) {
+                    if (r >= skip.first && r < skip.second) {
+                        if (placer) placer->Done();
+                        placer.reset();
+                        continue;
+                    }
+                    if (!placer) placer.emplace(w, static_cast<int64_t>(r));
+                    placer->Add(records.data() + r * size);
+                }
+                if (placer) placer->Done();
+            }
+        });
+    for (std::thread& t : threads) t.join();
+}
+
+// Records placed by several threads in any order make the file one thread
+// writing them in order would, and reach it in whole blocks at multiples of
+// the block size, each written once: the pages of a pass's outputs then lie
+// in large pieces and their sync is as cheap as a plain sequential write's.
+TEST(BetFileWriter, PlacedRecordsReachTheFileInWholeAlignedBlocks) {
+    constexpr size_t kBlock = TBetFileWriter::kPlaceBlockBytes;
+    const struct {
+        int32_t Size;
+        size_t Count;
+    } cases[] = {
+        {17, 40000},                  // several blocks and a last, partial one
+        {16, (2 * kBlock - 32) / 16},  // exactly two blocks, nothing left for Finish
+        {22, 5},                      // less than one block
+        {17, 0},                      // the header alone
+        {61, 9000},                   // records across block boundaries
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Size << " x " << c.Count);
+        ScratchDir dir;
+        const std::string target = dir.File("out.vek");
+        const std::string records = NumberedRecords(c.Count, c.Size);
+        TChipFileHeader header;
+        header.RecordSize = c.Size;
+        header.CompoundCount = 3;
+        TWriteLog log;
+        {
+            TBetFileWriter w(target, nullptr, TChipBase::kMaxBets);
+            w.SetHeaderTemplate(header);
+            PlaceScrambled(w, records, c.Count);
+            w.SetPlacedCount(static_cast<int64_t>(c.Count));
+            w.Commit();
+        }
+        header.TotalBets = header.RecordCount = static_cast<int32_t>(c.Count);
+        std::string expected(TChipFileHeader::kSize, '\0');
+        header.Encode(expected.data());
+        expected += records;
+        EXPECT_EQ(ReadAllBytes(target), expected);
+
+        std::map<int64_t, size_t> written;
+        for (const TWriteLog::TWrite& write : log.Writes) {
+            EXPECT_EQ(write.Offset % static_cast<int64_t>(kBlock), 0) << write.Offset;
+            EXPECT_EQ(write.Bytes, std::min(kBlock, expected.size() - static_cast<size_t>(write.Offset)))
+                << write.Offset;
+            EXPECT_TRUE(written.emplace(write.Offset, write.Bytes).second) << "written twice: " << write.Offset;
+        }
+        size_t covered = c.Count > 0 ? 0 : expected.size();  // a header alone goes through the buffer
+        for (const auto& [offset, bytes] : written) {
+            EXPECT_EQ(static_cast<size_t>(offset), covered);
+            covered += bytes;
+        }
+        EXPECT_EQ(covered, expected.size());
+    }
+}
+
+// The disk starts on the blocks of a large output while the rest is still
+// placed; the sync comes after.
+TEST(BetFileWriter, WritebackStartsWhileALargeFileIsPlaced) {
+    ScratchDir dir;
+    const size_t count = 300000;  // 5 MB of 17-byte records
+    const std::string records = NumberedRecords(count, 17);
+    TChipFileHeader header;
+    header.RecordSize = 17;
+    TWriteLog log;
+    TBetFileWriter w(dir.File("out.vek"), nullptr, TChipBase::kMaxBets);
+    w.SetHeaderTemplate(header);
+    PlaceScrambled(w, records, count);
+    w.SetPlacedCount(static_cast<int64_t>(count));
+    w.Commit();
+    const size_t started = log.Events.find('b');
+    ASSERT_NE(started, std::string::npos) << log.Events;
+    // After 4 MiB of blocks; other threads may write a few more meanwhile.
+    const size_t blocks = TBetFileWriter::kWritebackBytes / TBetFileWriter::kPlaceBlockBytes;
+    EXPECT_GE(started, blocks);
+    EXPECT_LE(started, blocks + 4);
+    EXPECT_LT(started, log.Events.find('s'));
+    EXPECT_EQ(log.Events.back(), 's');
+}
+
+// A writer told it holds more records than were placed refuses to finish,
+// instead of putting bytes nobody wrote (zeros, or another block's leftovers)
+// into the file; the target stays as it was.
+TEST(BetFileWriter, ARecordNeverPlacedRefusesTheFile) {
+    constexpr size_t kBlock = TBetFileWriter::kPlaceBlockBytes;
+    // 16-byte records after the 32-byte header: the second block holds
+    // records from (kBlock - 32) / 16 on, and no record crosses its ends.
+    const size_t count = 3 * kBlock / 16;
+    const std::pair<size_t, size_t> gaps[] = {
+        {100, 101},                                     // inside the first block
+        {(kBlock - 32) / 16 + 5, (2 * kBlock - 32) / 16 - 5},  // most of the second block
+        {(kBlock - 32) / 16, (2 * kBlock - 32) / 16},    // the second block, never begun
+        {count - 1, count},                             // the last record
+    };
+    for (const auto& gap : gaps) {
+        SCOPED_TRACE(testing::Message() << gap.first << "-" << gap.second);
+        ScratchDir dir;
+        const std::string target = dir.File("out.vek");
+        test::WriteAllBytes(target, "before");
+        const std::string records = NumberedRecords(count, 16);
+        TChipFileHeader header;
+        header.RecordSize = 16;
+        TBetFileWriter w(target, nullptr, TChipBase::kMaxBets);
+        w.SetHeaderTemplate(header);
+        PlaceScrambled(w, records, count, gap);
+        w.SetPlacedCount(static_cast<int64_t>(count));
+        EXPECT_THROW(w.Commit(), FileError);
+        EXPECT_EQ(ReadAllBytes(target), "before");
+    }
+}
+
+// A record past the writer's limit is refused by either way of placing it.
+TEST(BetFileWriter, PlacedRecordsStopAtTheLimit) {
+    ScratchDir dir;
+    const std::string records = NumberedRecords(11, 17);
+    TChipFileHeader header;
+    header.RecordSize = 17;
+    TBetFileWriter w(dir.File("out.vek"), nullptr, 10);
+    w.SetHeaderTemplate(header);
+    EXPECT_THROW(w.PlaceRecords(5, records.data(), 6), FileError);
+    EXPECT_NO_THROW(w.PlaceRecords(4, records.data(), 6));
+    TBetFileWriter::TPlacer placer(w, 0);
+    for (int i = 0; i < 10; ++i) placer.Add(records.data() + 17 * i);
+    EXPECT_THROW(placer.Add(records.data() + 170), FileError);
 }
 
 }  // namespace

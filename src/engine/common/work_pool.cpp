@@ -1,5 +1,7 @@
 #include "engine/common/work_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -143,9 +145,21 @@ void TWorkPool::Run(size_t parts, int threads, const std::function<void(size_t)>
     if (error) std::rethrow_exception(error);
 }
 
+int UsableProcessors() {
+    // A process held to some cores (taskset, a container's cpuset) gains
+    // nothing from more threads than it may run at once.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return n;
+    }
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 int PassThreadCount(bool threadSafe, int wanted, size_t count, size_t perThread) {
     if (!threadSafe) return 1;
-    int n = wanted > 0 ? wanted : static_cast<int>(std::thread::hardware_concurrency());
+    int n = wanted > 0 ? wanted : UsableProcessors();
     n = std::clamp(n, 1, TWorkPool::kMaxThreads);
     const size_t most = std::max<size_t>(1, count / std::max<size_t>(perThread, 1));
     return static_cast<int>(std::min<size_t>(static_cast<size_t>(n), most));

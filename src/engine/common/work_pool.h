@@ -41,10 +41,13 @@ private:
     State* m_state;
 };
 
+// The processors this process may run on (its CPU affinity), at least 1.
+int UsableProcessors();
+
 // The threads a pass over `count` records uses: 1 when its filters may not
 // judge from several threads (`threadSafe` false), else `wanted` (0: one per
-// processor), fewer for a small file where a thread would cost more than it
-// saves (one per `perThread` records at least).
+// usable processor), fewer for a small file where a thread would cost more
+// than it saves (one per `perThread` records at least).
 int PassThreadCount(bool threadSafe, int wanted, size_t count, size_t perThread = 2000);
 
 // Calls f(a, b) for blocks of [first, last) on up to `threads` threads of the

@@ -176,7 +176,7 @@ void TBetTable::View(size_t i, TChipView& view) const {
 
 int RunThreadCount(bool threadSafe, int wanted, size_t count) {
     if (!threadSafe) return 1;
-    int n = wanted > 0 ? wanted : static_cast<int>(std::thread::hardware_concurrency());
+    int n = wanted > 0 ? wanted : UsableProcessors();
     // A thread for a handful of bets costs more than it saves.
     n = std::min<int>(n, static_cast<int>(std::min<size_t>(count / 2000 + 1, 64)));
     return std::max(n, 1);

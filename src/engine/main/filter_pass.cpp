@@ -143,8 +143,10 @@ TChipRecords ExpandRecords(const TChipFileView& view, const TLotteryInfo& lotter
     return out;
 }
 
-// Whether a record holds more numbers in a zone than a single bet does:
-// counted from the text's length, "01 02 03" being three numbers.
+// Whether a record holds more numbers in a zone than a single bet does, as
+// every reader of records decides it (TVekResult::ContentOf); the numbers
+// are counted from the zones' lengths, "01 02 03" being three, so a scan of
+// a file of single bets costs little.
 bool IsCompound(std::string_view text, int aCount, int bCount) {
     const size_t plus = text.find('+');
     auto numbers = [](std::string_view zone) {
@@ -152,8 +154,10 @@ bool IsCompound(std::string_view text, int aCount, int bCount) {
         while (!zone.empty() && zone.front() == ' ') zone.remove_prefix(1);
         return static_cast<int>((zone.size() + 1) / 3);
     };
-    if (plus == std::string_view::npos) return numbers(text) > aCount;
-    return numbers(text.substr(0, plus)) > aCount || (bCount > 0 && numbers(text.substr(plus + 1)) > bCount);
+    const bool hasBack = plus != std::string_view::npos;
+    const int front = numbers(hasBack ? text.substr(0, plus) : text);
+    const int back = hasBack ? numbers(text.substr(plus + 1)) : 0;
+    return TVekResult::ContentOf(front, back, hasBack, aCount, bCount).Compound;
 }
 
 bool HoldsCompounds(const TChipFileView& view, const TLotteryInfo& lottery) {

@@ -4,6 +4,7 @@
 #include "engine/common/work_pool.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <stdexcept>
@@ -112,6 +113,25 @@ TEST(WorkPool, PassThreadCount) {
     };
     for (const Case& c : cases) EXPECT_EQ(PassThreadCount(c.safe, c.wanted, c.count), c.want) << c.count;
     EXPECT_GE(PassThreadCount(true, 0, 1000000), 1);
+}
+
+// A run held to one core (as under taskset) starts one thread, not one per
+// core of the machine.
+TEST(WorkPool, ThreadsFollowTheCoresTheProcessMayUse) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(UsableProcessors(), CPU_COUNT(&all));
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int usable = UsableProcessors();
+    const int threads = PassThreadCount(true, 0, 1000000);
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(usable, 1);
+    EXPECT_EQ(threads, 1);
 }
 
 }  // namespace

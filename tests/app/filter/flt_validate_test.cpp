@@ -102,11 +102,7 @@ QStringList SplitLines(const std::string& text) {
 // and the single-bet box's length.
 QString LotteryState(const TfrmFltValidateBase* f) {
     QStringList parts;
-    for (const QComboBox* c : {f->cbxFrom, f->cbxTo}) {
-        QStringList items;
-        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
-        parts << items.join(QLatin1Char(',')) + QStringLiteral(" @%1").arg(c->currentIndex());
-    }
+    parts << IssueListsState(f->cbxFrom, f->cbxTo);
     parts << QString::number(f->edtAChip->maxLength());
     return parts.join(QStringLiteral(" | "));
 }

@@ -129,16 +129,6 @@ private slots:
     void aRecordWithANumberTwiceIsNamed();
 
 private:
-    // 选择彩票 → the lottery named `name`.
-    static void ChooseLottery(TfrmMain* w, const QString& name) {
-        WhenModal<TfrmLotterySelect>([name](TfrmLotterySelect* dlg) {
-            QTreeWidgetItem* national = dlg->tvwLottery->topLevelItem(0);
-            for (int i = 0; i < national->childCount(); ++i)
-                if (national->child(i)->text(0) == name) dlg->tvwLottery->setCurrentItem(national->child(i));
-            dlg->OkClick();
-        });
-        w->Action(QStringLiteral("actFileLotteryType"))->trigger();
-    }
     // The 210 bets of six numbers of 01-10, generated as a user does.
     static void Generate210(TfrmMain* w) {
         PickNumbers(w, 1, 10);

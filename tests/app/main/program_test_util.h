@@ -141,6 +141,18 @@ inline bool DamageStoredDraw(const std::string& issue, const std::string& result
            dmLottery->RowsAffected() == 1;
 }
 
+// A window's two issue lists as they stand, every item and the one chosen,
+// to compare what a kept window shows with what a window made now shows.
+inline QString IssueListsState(const QComboBox* from, const QComboBox* to) {
+    QStringList parts;
+    for (const QComboBox* c : {from, to}) {
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+        parts << items.join(QLatin1Char(',')) + QStringLiteral(" @%1").arg(c->currentIndex());
+    }
+    return parts.join(QStringLiteral(" | "));
+}
+
 // The lottery `name` chosen through 选择彩票, as a user does.
 inline void ChooseLottery(TfrmMain* w, const QString& name) {
     WhenModal<TfrmLotterySelect>([name](TfrmLotterySelect* dlg) {

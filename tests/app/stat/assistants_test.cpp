@@ -104,11 +104,7 @@ QList<int> ChartValues(const TfrmStat* w, int series = 0) {
 // page while it covers the chart) and the legend.
 QString LotteryState(const TfrmChipAssistant* w) {
     QStringList parts;
-    for (const QComboBox* c : {w->cbxIssueMin, w->cbxIssueMax}) {
-        QStringList items;
-        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
-        parts << items.join(QLatin1Char(',')) + QStringLiteral(" @%1").arg(c->currentIndex());
-    }
+    parts << IssueListsState(w->cbxIssueMin, w->cbxIssueMax);
     parts << QStringLiteral("%1 groups, kind %2").arg(w->grpCode.size()).arg(w->StatKind());
     if (w->ChartShown()) {
         for (int series : {0, 1}) {

@@ -123,11 +123,7 @@ QString FreshMediaState() {
 // choice, the statistic chosen and the report's rows.
 QString ReportState(const TfrmDataStat* w) {
     QStringList parts;
-    for (const QComboBox* c : {w->cbxFrom, w->cbxTo}) {
-        QStringList items;
-        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
-        parts << items.join(QLatin1Char(',')) + QStringLiteral(" @%1").arg(c->currentIndex());
-    }
+    parts << test::IssueListsState(w->cbxFrom, w->cbxTo);
     parts << (w->tvwStat->currentItem() ? w->tvwStat->currentItem()->text(0) : QString());
     for (int r = 0; r < w->ZurListView1->topLevelItemCount(); ++r) {
         QStringList cells;

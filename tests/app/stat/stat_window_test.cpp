@@ -87,11 +87,7 @@ bool HasColour(const QImage& image, const QColor& colour) {
 // choice, and the page of the kind shown.
 QString LotteryState(const TfrmStat* w) {
     QStringList parts;
-    for (const QComboBox* c : {w->cbxIssueMin, w->cbxIssueMax}) {
-        QStringList items;
-        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
-        parts << items.join(QLatin1Char(',')) + QStringLiteral(" @%1").arg(c->currentIndex());
-    }
+    parts << test::IssueListsState(w->cbxIssueMin, w->cbxIssueMax);
     parts << w->webStat->toPlainText();
     return parts.join(QStringLiteral(" | "));
 }

@@ -27,25 +27,6 @@ namespace {
 
 using namespace maintest;
 
-// 大乐透: 5 of 01-35 and 2 of 01-12.
-TLotteryInfo Dlt() {
-    TLotteryInfo lot;
-    lot.LotteryID = 2;
-    lot.LotteryName = "大乐透";
-    lot.ACount = 5;
-    lot.ZoneA.RuleID = 3;
-    lot.ZoneA.CodeMin = 1;
-    lot.ZoneA.CodeMax = 35;
-    lot.ZoneA.CodeCount = 5;
-    lot.BCount = 2;
-    lot.HasZoneB = true;
-    lot.ZoneB.RuleID = 4;
-    lot.ZoneB.CodeMin = 1;
-    lot.ZoneB.CodeMax = 12;
-    lot.ZoneB.CodeCount = 2;
-    return lot;
-}
-
 std::set<int> Numbers(const uint8_t* nums, int count) { return {nums, nums + count}; }
 
 std::string Codes(const std::set<int>& nums) {

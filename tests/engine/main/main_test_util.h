@@ -74,25 +74,6 @@ inline TLotteryInfo Ssq(bool withB = false) {
     return lot;
 }
 
-// 大乐透: 5 of 01-35 and 2 of 01-12.
-inline TLotteryInfo Dlt() {
-    TLotteryInfo lot;
-    lot.LotteryID = 2;
-    lot.LotteryName = "大乐透";
-    lot.ACount = 5;
-    lot.ZoneA.RuleID = 3;
-    lot.ZoneA.CodeMin = 1;
-    lot.ZoneA.CodeMax = 35;
-    lot.ZoneA.CodeCount = 5;
-    lot.BCount = 2;
-    lot.HasZoneB = true;
-    lot.ZoneB.RuleID = 4;
-    lot.ZoneB.CodeMin = 1;
-    lot.ZoneB.CodeMax = 12;
-    lot.ZoneB.CodeCount = 2;
-    return lot;
-}
-
 inline TFilterContext Context(const TLotteryInfo& lot = Ssq()) {
     TFilterContext ctx;
     ctx.Lottery = lot;

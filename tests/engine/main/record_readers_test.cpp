@@ -20,12 +20,16 @@
 #include "engine/main/result_edit.h"
 #include "engine/stat/result_stat.h"
 #include "engine/stat/shot_query.h"
+#include "../chip/bet_file_test_util.h"
 #include "main_test_util.h"
 
 namespace vek {
 namespace {
 
 using namespace maintest;
+
+// 大乐透: 5 of 01-35 and 2 of 01-12.
+TLotteryInfo Dlt() { return test::Lotto5Plus2(); }
 
 std::set<int> Numbers(const uint8_t* nums, int count) { return {nums, nums + count}; }
 

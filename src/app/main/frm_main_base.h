@@ -241,11 +241,8 @@ protected:
     };
     TListState ReadListState() const;
     // True, after saying so (the door's text, the status line, one count),
-    // when the list is damaged.
+    // when the list is damaged: the gate every action over the list passes.
     bool TellDamagedList(const TListState& list);
-    // The gate of an action that needs bets: false, after saying why, when
-    // the list is damaged (the door's text) or holds none (`emptyText`).
-    bool ListReady(std::string_view emptyText);
     // True, after saying so, when the list holds another lottery's bets
     // (kept across a change of lottery) whose rules differ from the current
     // one's: `action` would judge or add bets by the current rules.

@@ -55,11 +55,7 @@ bool TfrmMainBase::ViewEmpty() const {
 
 QString TfrmMainBase::ShownCount() const { return lblResultCount->text(); }
 
-bool TfrmMainBase::RefusedForeignList(std::string_view action) {
-    // An empty list holds nobody's bets; a damaged one is told as damaged.
-    const TListState list = ReadListState();
-    return list.Damaged.empty() && list.Pages > 0 && vek::RefusedForeignList(action, this);
-}
+bool TfrmMainBase::RefusedForeignList(std::string_view action) { return vek::RefusedForeignList(action, this); }
 
 TfrmMainBase::TListState TfrmMainBase::ReadListState() const {
     TListState s;
@@ -92,14 +88,6 @@ bool TfrmMainBase::TellDamagedList(const TListState& list) {
     m_damagedWarned = Q(list.Damaged);
     TShareFuncUi::ShowWarning(m_damagedWarned, this);
     return true;
-}
-
-bool TfrmMainBase::ListReady(std::string_view emptyText) {
-    const TListState list = ReadListState();
-    if (TellDamagedList(list)) return false;
-    if (list.Pages > 0) return true;
-    TShareFuncUi::ShowWarning(Q(MissingFileText(CurTZFile, emptyText)), this);
-    return false;
 }
 
 void TfrmMainBase::ShowDamagedCounts() {

@@ -112,11 +112,11 @@ bool TResultStat::Distribution(const std::string& betFile, std::string_view name
         TWorkPool::Shared().Run(count, threads, [&](size_t p) {
             uint8_t nums[2 * kMaxCodes];
             TChipView bet, view;
-            TBetContent content;
             Part& part = parts[p];
             const size_t end = std::min(last, first + (p + 1) * kPart);
             for (size_t i = first + p * kPart; i < end; ++i) {
-                if (!check.IsBet(records->Raw(i)) || !TVekResult::ReadBet(records->Text(i), lottery, bet, content)) {
+                // The check reads the record's zones as it checks it.
+                if (!check.ToView(records->Raw(i), bet)) {
                     part.bad = i;
                     return;
                 }

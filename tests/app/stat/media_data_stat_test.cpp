@@ -785,13 +785,16 @@ void MediaDataStatTest::omissionReportOfEveryKind() {
     QCOMPARE(w->ZurListView1->topLevelItemCount(), 163);
     QCOMPARE(w->ZurListView1->topLevelItem(0)->text(4), QStringLiteral("0.613496932515337"));
 
-    // A crossed range holds no draw: the warning, and no rows.
+    // A crossed range is named as the user's to mend, not blamed on the
+    // history, and shows no rows.
     m_log->Texts.clear();
     w->cbxFrom->setCurrentIndex(0);
     w->cbxTo->setCurrentIndex(w->cbxTo->count() - 1);
     Click(w->btnQuery);
-    QCOMPARE(m_log->Texts, QStringList{Q(std::string(kLostStatError))});
+    QCOMPARE(m_log->Texts, QStringList{QStringLiteral("起始期号 %1 大于结束期号 %2，请重新选择期号范围！")
+                                           .arg(w->cbxFrom->currentText(), w->cbxTo->currentText())});
     QCOMPARE(w->ZurListView1->topLevelItemCount(), 0);
+    QCOMPARE(w->ZurListView1->headerItem()->text(1), QStringLiteral("号码和值"));
 
     // Each opening is a new window; 关 闭 frees one.
     main->activateWindow();

@@ -440,6 +440,16 @@ void MediaDataStatTest::mediaSummaryFiltersAndSavesATemplate() {
     w->cbxSupIssueMax->setCurrentText(Q(tips[0].Issue));
     Click(w->btnSupStat);
     QCOMPARE(GridColumn(w->grdSup, 1), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    // The same range crossed is named, and the grid stays.
+    w->cbxSupIssueMin->setCurrentText(Q(tips[0].Issue));
+    w->cbxSupIssueMax->setCurrentText(Q(tips[1].Issue));
+    m_log->Texts.clear();
+    Click(w->btnSupStat);
+    QCOMPARE(m_log->Texts, QStringList{QStringLiteral("起始期号 %1 大于结束期号 %2，请重新选择期号范围！")
+                                           .arg(Q(tips[0].Issue), Q(tips[1].Issue))});
+    QCOMPARE(GridColumn(w->grdSup, 1), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    w->cbxSupIssueMin->setCurrentText(Q(tips[1].Issue));
+    w->cbxSupIssueMax->setCurrentText(Q(tips[0].Issue));
     w->chkSupIssue->setChecked(false);
     // A ticked range that is no number is refused and the grid stays.
     w->chkSupCount->setChecked(true);

@@ -442,7 +442,13 @@ void TfrmMTStat::btnStatCompanyClick() {
     // Nothing to sum up is the one error this summary has.
     if (m_mediumTips.empty()) {
         chtCompany->Refit();
-        failed();
+        // A crossed range is the user's to mend, not empty data.
+        const std::string from = cbxIssueMin->currentText().toStdString(),
+                          to = cbxIssueMax->currentText().toStdString();
+        if (!from.empty() && !to.empty() && from > to)
+            TShareFuncUi::ShowWarning(Q(ReversedIssueRangeText(from, to)), this);
+        else
+            failed();
         return;
     }
     for (const TMediumTip& t : m_mediumTips) chtCompany->AddPoint(0, static_cast<double>(t.MatchNum), Q(t.Issue));

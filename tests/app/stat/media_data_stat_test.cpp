@@ -298,6 +298,15 @@ void MediaDataStatTest::mediaWindowCountsAndShowsTheTips() {
     w->cbxIssueMin->setCurrentText(Q(tips[2].Issue));
     w->cbxIssueMax->setCurrentText(Q(tips[2].Issue));
     QCOMPARE(GridColumn(w->grdCompany, 0), QStringList{Q(tips[2].Issue)});
+    // A crossed range: no rows, and 统计汇总 names the range.
+    QVERIFY(tips[0].Issue > tips[2].Issue);
+    w->cbxIssueMin->setCurrentText(Q(tips[0].Issue));
+    QCOMPARE(w->grdCompany->rowCount(), 0);
+    m_log->Texts.clear();
+    Click(w->btnStatCompany);
+    QCOMPARE(m_log->Texts, QStringList{QStringLiteral("起始期号 %1 大于结束期号 %2，请重新选择期号范围！")
+                                           .arg(Q(tips[0].Issue), Q(tips[2].Issue))});
+    QCOMPARE(w->chtCompany->PointCount(0), 0);
     // A medium without a hit: no rows, and 统计汇总 says the data is empty.
     w->cbxIssueMin->setCurrentIndex(w->cbxIssueMin->count() - 1);
     w->cbxIssueMax->setCurrentIndex(0);

@@ -18,6 +18,7 @@
 #include "app/common/share_func_ui.h"
 #include "app/common/zur_list_view.h"
 #include "engine/data/dm_lottery.h"
+#include "engine/stat/no_draw_notice.h"
 #include "engine/stat/stat_history.h"
 
 namespace vek {
@@ -234,14 +235,20 @@ void TfrmDataStat::tvwStatClick() {
     }
     const TCodeLost* stat = StatOf(item);
     if (!stat) return;
+    // A crossed range is the user's to mend, not a fault of the history.
+    const std::string from = cbxFrom->currentText().toStdString(), to = cbxTo->currentText().toStdString();
+    if (!from.empty() && !to.empty() && from > to) {
+        SetupColumns(*stat);
+        TShareFuncUi::ShowWarning(Q(ReversedIssueRangeText(from, to)), this);
+        return;
+    }
 
     std::vector<std::vector<std::string>> rows;
     bool ok = false;
     try {
         TStatHistory history;
         if (m_dm) history.Load(*m_dm, m_lottery);
-        const TArrLostDraw window =
-            ToLostDraws(history.WindowDraws(cbxFrom->currentText().toStdString(), cbxTo->currentText().toStdString()));
+        const TArrLostDraw window = ToLostDraws(history.WindowDraws(from, to));
         const TArrLostDraw all = ToLostDraws(history.AllResultDraws());
         ok = stat->Fill(all, window, rows);
     } catch (const std::exception&) {

@@ -29,6 +29,7 @@
 #include "engine/common/progress.h"
 #include "engine/common/text_codec.h"
 #include "engine/data/dm_lottery.h"
+#include "engine/stat/no_draw_notice.h"
 #include "engine/stat/stat_history.h"
 
 namespace vek {
@@ -441,7 +442,13 @@ void TfrmMTStat::btnStatCompanyClick() {
     // Nothing to sum up is the one error this summary has.
     if (m_mediumTips.empty()) {
         chtCompany->Refit();
-        failed();
+        // A crossed range is the user's to mend, not empty data.
+        const std::string from = cbxIssueMin->currentText().toStdString(),
+                          to = cbxIssueMax->currentText().toStdString();
+        if (!from.empty() && !to.empty() && from > to)
+            TShareFuncUi::ShowWarning(Q(ReversedIssueRangeText(from, to)), this);
+        else
+            failed();
         return;
     }
     for (const TMediumTip& t : m_mediumTips) chtCompany->AddPoint(0, static_cast<double>(t.MatchNum), Q(t.Issue));
@@ -466,8 +473,17 @@ bool TfrmMTStat::SummaryFilter(TMediaSummaryFilter& f) {
         return false;
     };
     double a = 0, b = 0;
-    if (chkSupIssue->isChecked())
-        f.Issues = std::pair(cbxSupIssueMin->currentText().toStdString(), cbxSupIssueMax->currentText().toStdString());
+    if (chkSupIssue->isChecked()) {
+        const std::string from = cbxSupIssueMin->currentText().toStdString(),
+                          to = cbxSupIssueMax->currentText().toStdString();
+        // A crossed range would sum up nothing without a word.
+        if (!from.empty() && !to.empty() && from > to) {
+            TShareFuncUi::ShowWarning(Q(ReversedIssueRangeText(from, to)), this);
+            cbxSupIssueMin->setFocus();
+            return false;
+        }
+        f.Issues = std::pair(from, to);
+    }
     if (chkSupBonus->isChecked()) {
         if (!range(edtBonusMin, edtBonusMax, a, b)) return false;
         f.Bonus2 = std::pair(static_cast<int64_t>(std::llround(a)), static_cast<int64_t>(std::llround(b)));

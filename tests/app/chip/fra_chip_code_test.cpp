@@ -425,6 +425,19 @@ private slots:
         QCOMPARE(dlg.GetChip(), QString("03 08 15"));
         dlg.show();
         Shot(&dlg, "chip-edit.png");
+        {
+            // A 大乐透 bet: the grid holds the front zone, the two back numbers
+            // stand under it and come back as they were.
+            vek::TfrmChipEdit two;
+            two.fraChipCode()->ApplyNumberRange(Zone(1, 35));
+            two.SetChip("01 02 03 04 05 + 06 07");
+            two.show();
+            QVERIFY(two.lblZoneB()->isVisible());
+            QCOMPARE(two.lblZoneB()->text(), QString("后区号码：06 07"));
+            QCOMPARE(two.fraChipCode()->GetCodes(), QString("01 02 03 04 05"));
+            QCOMPARE(two.GetChip(), QString("01 02 03 04 05 + 06 07"));
+            Shot(&two, "chip-edit-two-zones.png");
+        }
         Click(dlg.btnSelectAll());
         QCOMPARE(dlg.fraChipCode()->GetSelectedCount(), 33);
         Click(dlg.btnClearAll());

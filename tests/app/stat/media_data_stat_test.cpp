@@ -298,6 +298,15 @@ void MediaDataStatTest::mediaWindowCountsAndShowsTheTips() {
     w->cbxIssueMin->setCurrentText(Q(tips[2].Issue));
     w->cbxIssueMax->setCurrentText(Q(tips[2].Issue));
     QCOMPARE(GridColumn(w->grdCompany, 0), QStringList{Q(tips[2].Issue)});
+    // A crossed range: no rows, and 统计汇总 names the range.
+    QVERIFY(tips[0].Issue > tips[2].Issue);
+    w->cbxIssueMin->setCurrentText(Q(tips[0].Issue));
+    QCOMPARE(w->grdCompany->rowCount(), 0);
+    m_log->Texts.clear();
+    Click(w->btnStatCompany);
+    QCOMPARE(m_log->Texts, QStringList{QStringLiteral("起始期号 %1 大于结束期号 %2，请重新选择期号范围！")
+                                           .arg(Q(tips[0].Issue), Q(tips[2].Issue))});
+    QCOMPARE(w->chtCompany->PointCount(0), 0);
     // A medium without a hit: no rows, and 统计汇总 says the data is empty.
     w->cbxIssueMin->setCurrentIndex(w->cbxIssueMin->count() - 1);
     w->cbxIssueMax->setCurrentIndex(0);
@@ -440,6 +449,16 @@ void MediaDataStatTest::mediaSummaryFiltersAndSavesATemplate() {
     w->cbxSupIssueMax->setCurrentText(Q(tips[0].Issue));
     Click(w->btnSupStat);
     QCOMPARE(GridColumn(w->grdSup, 1), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    // The same range crossed is named, and the grid stays.
+    w->cbxSupIssueMin->setCurrentText(Q(tips[0].Issue));
+    w->cbxSupIssueMax->setCurrentText(Q(tips[1].Issue));
+    m_log->Texts.clear();
+    Click(w->btnSupStat);
+    QCOMPARE(m_log->Texts, QStringList{QStringLiteral("起始期号 %1 大于结束期号 %2，请重新选择期号范围！")
+                                           .arg(Q(tips[0].Issue), Q(tips[1].Issue))});
+    QCOMPARE(GridColumn(w->grdSup, 1), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    w->cbxSupIssueMin->setCurrentText(Q(tips[1].Issue));
+    w->cbxSupIssueMax->setCurrentText(Q(tips[0].Issue));
     w->chkSupIssue->setChecked(false);
     // A ticked range that is no number is refused and the grid stays.
     w->chkSupCount->setChecked(true);
@@ -785,13 +804,16 @@ void MediaDataStatTest::omissionReportOfEveryKind() {
     QCOMPARE(w->ZurListView1->topLevelItemCount(), 163);
     QCOMPARE(w->ZurListView1->topLevelItem(0)->text(4), QStringLiteral("0.613496932515337"));
 
-    // A crossed range holds no draw: the warning, and no rows.
+    // A crossed range is named as the user's to mend, not blamed on the
+    // history, and shows no rows.
     m_log->Texts.clear();
     w->cbxFrom->setCurrentIndex(0);
     w->cbxTo->setCurrentIndex(w->cbxTo->count() - 1);
     Click(w->btnQuery);
-    QCOMPARE(m_log->Texts, QStringList{Q(std::string(kLostStatError))});
+    QCOMPARE(m_log->Texts, QStringList{QStringLiteral("起始期号 %1 大于结束期号 %2，请重新选择期号范围！")
+                                           .arg(w->cbxFrom->currentText(), w->cbxTo->currentText())});
     QCOMPARE(w->ZurListView1->topLevelItemCount(), 0);
+    QCOMPARE(w->ZurListView1->headerItem()->text(1), QStringLiteral("号码和值"));
 
     // Each opening is a new window; 关 闭 frees one.
     main->activateWindow();

@@ -574,6 +574,7 @@ void ResultQueryTest::winQueryOfALotteryWithTwoSpecialNumbers() {
             QCOMPARE(grid->index(r, 1).data().toString().toStdString(), bets[static_cast<size_t>(bet - 1)]);
             QCOMPARE(grid->index(r, 2).data().toString(), grade.value(hits[bet - 1]));
         }
+        Shot(dlg, QStringLiteral("shot-query-dlt.png"));
 
         // "**" in some positions stays a wildcard: the second back box at
         // "**" makes every 5+1 a 5+2 as well.

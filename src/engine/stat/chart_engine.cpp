@@ -162,8 +162,9 @@ TChartRun BuildChartSeries(const TChartRequest& req, const TStatHistory& history
     const int big = BigCodeMinOf(lot);
     const int code = req.Code;
     const bool hotLine = code == 572 && Contains(req.Arg, "热线码");
-    // Special numbers of a second zone have no place on the first zone's spiral.
-    const bool hotWithSpecial = Contains(req.Arg, "(含特码)") && SpecialsInFirstZone(lot);
+    // "(含特码)" puts every special number on the spiral by its value, a
+    // second zone's too, as the proposal it charts does.
+    const bool hotWithSpecial = Contains(req.Arg, "(含特码)");
     const std::vector<const TStatDraw*> draws = history.WindowDraws(fromIssue, toIssue);
 
     // The previous draw of codes 601, 602 (from the draw before the window)

@@ -13,9 +13,10 @@ std::string TSmartChip::GoldenSection(const TStatHistory& history, std::string_v
 }
 
 std::string TSmartChip::SpiralHotCodes(const TStatHistory& history, std::string_view issue, bool withSpecial) {
-    // Special numbers of a second zone have no place on the first zone's
-    // spiral: the hot lines the history view charts leave them out too.
-    const std::string prev = history.GetDrawResult(issue, 1, withSpecial && SpecialsInFirstZone(history.Lottery()));
+    // With special numbers they go on the spiral by their value, whichever
+    // zone they are drawn from (a 双色球 or 大乐透 back number too): the
+    // method counts them on the same board, as its history view does.
+    const std::string prev = history.GetDrawResult(issue, 1, withSpecial);
     if (prev.empty()) return {};
     const TByteArrayChip nums = StatDrawNumbers(prev, issue);
     TChipView view;

@@ -174,9 +174,9 @@ private:
 
 // Whether a draw's special numbers (ResultA2) are numbers of the first zone,
 // drawn from it after the base numbers; a lottery with a second zone draws
-// them there, over that zone's own numbers, and a statistic of the first
-// zone's numbers must not take a special number for the first-zone number of
-// the same value.
+// them there, and the distribution tables count them in that zone's columns,
+// not as first-zone numbers of the same value (the spiral's hot lines with
+// special numbers do put them on the first zone's board by value).
 inline bool SpecialsInFirstZone(const TLotteryInfo& lottery) { return !(lottery.HasZoneB && lottery.BCount > 0); }
 
 // The draw text a statistic reads: ResultA1 and, where a bet of the first

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/chip/grid_features.h"
 #include "engine/chip/vek_result.h"
 #include "engine/common/errors.h"
 #include "stat_test_util.h"
@@ -183,22 +182,38 @@ TEST(ChartEngine, HotLinesSkipTheFirstDrawAndItDoesNotPullTheAverage) {
     EXPECT_GT(r.StatPoints[0].Value, 0);
 }
 
-// The hot-line numbers of a draw text on the first zone's spiral.
-std::string HotCodes(const TLotteryInfo& lot, const std::string& text) {
-    const TByteArrayChip nums = StatDrawNumbers(text, "");
-    TChipView view;
-    view.Assign(nums, static_cast<int>(nums.size()));
-    const TGridBoard board = TVekFunc::BuildSpiral(lot.ZoneA);
-    TLineCounts counts{};
-    TVekFunc::CountRowColumnHits(view, board, counts);
-    return TVekFunc::GetHotLineCodes(board, counts);
+// "(含特码)" puts the previous draw's special numbers on the spiral by their
+// value, whichever zone draws them: 双色球's blue number and 大乐透's back
+// numbers as well as 七乐彩's special number. The previous draws below hold
+// no hot line or fewer without them.
+TEST(ChartEngine, HotLinesWithSpecialNumbersPutThemOnTheSpiral) {
+    struct Case {
+        TLotteryInfo Lot;
+        std::string Prev, Next;
+        int HotWith, HotWithout, HitsWith, HitsWithout;
+    } cases[] = {
+        // 02 joins 01's row and 03's column.
+        {Ssq(), "2024001|01 03 07 13 21 31|02", "2024002|02 06 09 11 14 24|05", 11, 0, 6, 0},
+        // 02 as above; 12 joins 03's row and 13's column. 35 lies on none.
+        {stattest::Dlt(), "2024001|01 03 07 13 21|02 12", "2024002|04 05 10 25 35|01 02", 20, 0, 4, 0},
+        // 07 makes 08's row a hot line: 10 is on it.
+        {stattest::Qlc(), "2024001|01 02 03 04 05 06 08|07", "2024002|09 10 11 12 13 14 15|16", 24, 21, 6, 5},
+    };
+    for (const Case& c : cases) {
+        const TStatHistory h = History(c.Lot, {c.Prev, c.Next});
+        const TChartRun with = Chart(h, 572, "热线码命中(含特码)"), without = Chart(h, 572, "热线码命中(不含特码)");
+        ASSERT_EQ(with.StatPoints.size(), 1u) << c.Lot.LotteryName;
+        ASSERT_EQ(without.StatPoints.size(), 1u) << c.Lot.LotteryName;
+        EXPECT_EQ(with.Series[1][0].Value, c.HotWith) << c.Lot.LotteryName;
+        EXPECT_EQ(without.Series[1][0].Value, c.HotWithout) << c.Lot.LotteryName;
+        EXPECT_EQ(with.StatPoints[0].Value, c.HitsWith) << c.Lot.LotteryName;
+        EXPECT_EQ(without.StatPoints[0].Value, c.HitsWithout) << c.Lot.LotteryName;
+    }
 }
 
-// The spiral is the first zone's numbers. 大乐透 draws its back numbers from
-// 01-12 of a zone of their own: "(含特码)" cannot put them on the front
-// numbers of the same value, so its hot lines are the front numbers' alone.
-// A lottery whose special number is drawn from the first zone has it there.
-TEST(ChartEngine, HotLinesWithSpecialNumbersKeepASecondZoneOffTheSpiral) {
+// Over the shipped 大乐透 history the back numbers move the hot lines of
+// many draws: the two options chart different histories.
+TEST(ChartEngine, HotLinesWithSpecialNumbersOnTheShippedHistory) {
     stattest::ScratchDir dir;
     TdmLottery dm(stattest::FullDb(dir));
     ASSERT_TRUE(dm.Connected()) << dm.OpenError();
@@ -218,26 +233,16 @@ TEST(ChartEngine, HotLinesWithSpecialNumbersKeepASecondZoneOffTheSpiral) {
     const TChartRun with = run("热线码命中(含特码)"), without = run("热线码命中(不含特码)");
     ASSERT_EQ(with.StatPoints.size(), 99u);
     ASSERT_EQ(without.StatPoints.size(), 99u);
-    int moved = 0;  // draws whose back numbers would move the hot lines
+    int moved = 0;  // draws whose hot lines the back numbers change
     for (size_t i = 0; i < 99; ++i) {
         const TStatDraw& prev = *draws[i];
-        const std::string hot = HotCodes(dlt, prev.ResultA1);
-        moved += HotCodes(dlt, prev.ResultA1 + " " + prev.ResultA2) != hot;
+        const std::string hot = stattest::HotCodes(dlt, prev.ResultA1 + " " + prev.ResultA2);
         EXPECT_EQ(with.Series[1][i].Value, TVekResult::GetCodeCount(hot)) << draws[i + 1]->Issue;
-        EXPECT_EQ(with.StatPoints[i].Value, without.StatPoints[i].Value) << draws[i + 1]->Issue;
+        EXPECT_EQ(without.Series[1][i].Value, TVekResult::GetCodeCount(stattest::HotCodes(dlt, prev.ResultA1)))
+            << draws[i + 1]->Issue;
+        moved += with.Series[1][i].Value != without.Series[1][i].Value;
     }
     EXPECT_GT(moved, 30);
-
-    // 七乐彩's special number 07 lies on the spiral beside 01-06.
-    const TStatHistory qlc = History(stattest::Qlc(), {"2024001|01 02 03 04 05 06 08|07", "2024002|09 10 11 12 13 14 15|16"});
-    TChartRequest req;
-    req.Code = 572;
-    req.Arg = "热线码命中(含特码)";
-    const TChartRun same = BuildChartSeries(req, qlc, "", "9999999");
-    ASSERT_EQ(same.Series[1].size(), 1u);
-    const std::string hot = HotCodes(qlc.Lottery(), "01 02 03 04 05 06 08 07");
-    ASSERT_NE(hot, HotCodes(qlc.Lottery(), "01 02 03 04 05 06 08"));
-    EXPECT_EQ(same.Series[1][0].Value, TVekResult::GetCodeCount(hot));
 }
 
 TEST(ChartEngine, PartnerCodeSkipsDrawsWithoutTheKey) {

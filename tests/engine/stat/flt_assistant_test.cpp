@@ -148,11 +148,27 @@ TEST(SmartChip, Proposals) {
     EXPECT_EQ(SpiralHotParam(false), "热线码命中(不含特码)");
 }
 
-// "江恩螺旋选号（含特别码）" puts the special numbers on the first zone's
-// spiral only where they are first-zone numbers: 大乐透's back numbers are
-// not, and the proposal is the front numbers' hot lines, as the history view
-// charts them; 七乐彩's special number is.
-TEST(SmartChip, SpiralWithSpecialNumbersKeepsASecondZoneOff) {
+// "江恩螺旋选号（含特别码）" puts the previous draw's special numbers on the
+// spiral by their value, whichever zone draws them.
+TEST(SmartChip, SpiralWithSpecialNumbersPutsThemOnTheSpiral) {
+    const std::pair<TLotteryInfo, std::string> cases[] = {
+        {Ssq(), "2024001|01 03 07 13 21 31|02"},  // 02 joins 01's row and 03's column
+        {stattest::Dlt(), "2024001|01 03 07 13 21|02 12"},
+        {stattest::Qlc(), "2024001|01 02 03 04 05 06 08|07"},
+    };
+    for (const auto& [lot, prev] : cases) {
+        const TStatHistory h = History(lot, {prev, "2024002||"});
+        const TStatDraw& d = h.Draws().front();
+        const std::string with = TSmartChip::SpiralHotCodes(h, "2024002", true);
+        EXPECT_EQ(with, stattest::HotCodes(lot, d.ResultA1 + " " + d.ResultA2)) << lot.LotteryName;
+        EXPECT_EQ(TSmartChip::SpiralHotCodes(h, "2024002", false), stattest::HotCodes(lot, d.ResultA1))
+            << lot.LotteryName;
+        EXPECT_GT(TVekResult::GetCodeCount(with),
+                  TVekResult::GetCodeCount(TSmartChip::SpiralHotCodes(h, "2024002", false)))
+            << lot.LotteryName;
+    }
+
+    // The shipped 大乐透 history: the back numbers change many proposals.
     stattest::ScratchDir dir;
     TdmLottery dm(stattest::FullDb(dir));
     ASSERT_TRUE(dm.Connected()) << dm.OpenError();
@@ -161,14 +177,14 @@ TEST(SmartChip, SpiralWithSpecialNumbersKeepsASecondZoneOff) {
     TStatHistory h;
     h.Load(dm, dlt);
     const std::vector<std::string> issues = h.IssueList();
+    int moved = 0;
     for (size_t i = 0; i < 30; ++i) {
-        const std::string without = TSmartChip::SpiralHotCodes(h, issues[i], false);
-        EXPECT_FALSE(without.empty()) << issues[i];
-        EXPECT_EQ(TSmartChip::SpiralHotCodes(h, issues[i], true), without) << issues[i];
+        const std::string prev = h.GetDrawResult(issues[i], 1, true);
+        const std::string with = TSmartChip::SpiralHotCodes(h, issues[i], true);
+        EXPECT_EQ(with, stattest::HotCodes(dlt, prev)) << issues[i];
+        moved += with != TSmartChip::SpiralHotCodes(h, issues[i], false);
     }
-
-    const TStatHistory qlc = History(stattest::Qlc(), {"2024001|01 02 03 04 05 06 08|07", "2024002||"});
-    EXPECT_NE(TSmartChip::SpiralHotCodes(qlc, "2024002", true), TSmartChip::SpiralHotCodes(qlc, "2024002", false));
+    EXPECT_GT(moved, 5);
 }
 
 TEST(SmartChip, GoldenSectionOnTheShippedHistory) {

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "engine/chip/chip_file.h"
+#include "engine/chip/features.h"
+#include "engine/chip/vek_result.h"
 #include "engine/common/lottery_types.h"
 #include "engine/common/paths.h"
 #include "engine/data/dm_lottery.h"
@@ -79,6 +81,18 @@ inline TStatHistory History(const TLotteryInfo& lot, const std::vector<std::stri
     TStatHistory h;
     h.Assign(lot, std::move(draws));
     return h;
+}
+
+// The hot-line numbers of a draw text on the first zone's spiral: every
+// number on a row or column holding two or more of the text's numbers.
+inline std::string HotCodes(const TLotteryInfo& lot, const std::string& text) {
+    const TByteArrayChip nums = StatDrawNumbers(text, "");
+    TChipView view;
+    view.Assign(nums, static_cast<int>(nums.size()));
+    const TGridBoard board = TVekFunc::BuildSpiral(lot.ZoneA);
+    TLineCounts counts{};
+    TVekFunc::CountRowColumnHits(view, board, counts);
+    return TVekFunc::GetHotLineCodes(board, counts);
 }
 
 // The omission rows of a history computed as the data module does.

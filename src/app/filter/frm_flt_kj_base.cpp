@@ -385,8 +385,7 @@ bool TfrmFltKjRecord::CheckSettings() {
     if (!TfrmFltBase::CheckSettings()) return false;
     // The range as the loaders read it: a range they would refuse is not
     // made here either.
-    std::string row;
-    const std::string why = TKjRecFilter::UnreadableRow(GetConditionText().toStdString(), &row);
+    const std::string why = TKjRecFilter::UnreadableRow(GetConditionText().toStdString());
     if (why.empty()) return true;
     TShareFuncUi::ShowWarning(QStringLiteral("对不起，期号范围设置错误：") + QString::fromStdString(why), this);
     const bool fromAtFault = !TKjRecFilter::IsIssueNumber(cbxIssueMin->currentText().trimmed().toStdString());

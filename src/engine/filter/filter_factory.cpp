@@ -16,6 +16,7 @@
 #include "engine/filter/filter_kinds.h"
 #include "engine/filter/filter_names.h"
 #include "engine/filter/filter_text.h"
+#include "engine/filter/hot_code_filter.h"
 #include "engine/filter/kj_rec_filter.h"
 #include "engine/filter/sup_filter.h"
 #include "engine/stat/no_draw_notice.h"
@@ -308,6 +309,7 @@ std::string TFilterFactoryBase::UnreadableRow(std::string_view name, std::string
     const std::string key = Trim(name);
     if (key == kCommFilterName) return TCommFilterBase::UnreadableRow(cond, row);
     if (key == kKjRecFilterName) return TKjRecFilter::UnreadableRow(cond, row);
+    if (key == THotCodeFilter::kFilterName) return THotCodeFilter::UnreadableRow(cond, row);
     return {};
 }
 

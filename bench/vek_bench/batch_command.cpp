@@ -16,7 +16,8 @@
 // these behind. Prints
 // "before=N after=M seconds=S" (S from preparing the schemes to both files in
 // place) and ends the process at once. A scheme that does not prepare, or a file that cannot be read,
-// prints the message on stderr and exits with 1.
+// prints the message on stderr and exits with 1; a scheme that cannot be read
+// does so before any output is made.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,12 +28,14 @@
 
 #include "bench_command.h"
 #include "engine/chip/chip_file.h"
+#include "engine/common/errors.h"
 #include "engine/common/ext_ini_file.h"
 #include "engine/common/file_util.h"
 #include "engine/common/paths.h"
 #include "engine/data/dm_lottery.h"
 #include "engine/filter/batch_flt.h"
 #include "engine/filter/draw_history.h"
+#include "engine/filter/filter_factory.h"
 
 namespace vek::bench {
 namespace {
@@ -52,9 +55,21 @@ int RunBatch(const TArgs& args) {
         std::fprintf(stderr, "batch list not found: %s\n", listFile.c_str());
         return 1;
     }
+    TExtIniFile ini(GetExePath("vek.ini"));
+    // Every scheme is read before the kept file is made: a list the run
+    // would refuse leaves no output that could pass for its result.
+    for (const TFltProjectSet& p : list.Entries) {
+        TFilterFactory scheme;
+        scheme.SetPluginIni(&ini);
+        try {
+            scheme.LoadFromFile(MapFilePath(p.FileName));
+        } catch (const VekError& e) {
+            std::fprintf(stderr, "%s\n%s\n", e.what(), p.FileName.c_str());
+            return 1;
+        }
+    }
     TDrawHistory history;
     history.LoadOnFirstUse(folder.Data(), lottery);
-    TExtIniFile ini(GetExePath("vek.ini"));
     TBatchEnv env;
     env.Context.Lottery = lottery;
     env.Context.Issue = args.Has("issue") ? args.Get("issue") : IssueAfterNewest(history);

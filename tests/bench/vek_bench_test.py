@@ -77,6 +77,74 @@ class HarnessLeavesNothingBehind(unittest.TestCase):
             self.assertOnly("kept.vek", "removed.vek")
 
 
+def unreadable_rows():
+    """The rows of tests/fixtures/filter/unreadable_rows.tsv: (filter,
+    condition, the row a refusal names or None when the set loads)."""
+    table = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "filter",
+                         "unreadable_rows.tsv")
+    rows = []
+    with open(table, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\r\n")
+            if not line or line.startswith("#"):
+                continue
+            name, condition, row = line.split("\t")
+            rows.append((name, condition, None if row == "-" else row))
+    return rows
+
+
+class UnreadableRowsAreRefused(unittest.TestCase):
+    """A set with a row that cannot be read whole is refused by name, by the
+    pass and by the batch run, and nothing is written; a row that merely
+    holds no draw runs."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="vek_bench_rows_")
+        self.folder = os.path.join(self.work, "folder")
+        self.bets = os.path.join(self.work, "bets.vek")
+        run("generate", "--db", self.folder, "--lottery", "1", "--mode", "全排列",
+            "--numbers", "01 02 03 04 05 06 07 08 09 10", "--out", self.bets)
+        with open(self.bets, "rb") as f:
+            self.bet_bytes = f.read()
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def test_every_row_of_the_table(self):
+        kept = os.path.join(self.work, "kept.vek")
+        removed = os.path.join(self.work, "removed.vek")
+        for i, (name, condition, bad_row) in enumerate(unreadable_rows()):
+            with self.subTest(condition=condition):
+                set_file = os.path.join(self.work, "set%d.flt" % i)
+                with open(set_file, "w", encoding="utf-8", newline="") as f:
+                    f.write("[过滤]\r\n%s=%s\r\n" % (name, condition))
+                list_file = os.path.join(self.work, "list%d.xwb" % i)
+                with open(list_file, "w", encoding="utf-8", newline="") as f:
+                    f.write("E|0-0\r\n@1 1 --- --- %s\r\n" % set_file)
+                runs = {
+                    "filter": ["--set", set_file],
+                    "batch": ["--list", list_file],
+                }
+                for command, source in runs.items():
+                    for out in (kept, removed):
+                        if os.path.exists(out):
+                            os.remove(out)
+                    r = subprocess.run([BENCH, command, "--db", self.folder, "--lottery", "1", "--in", self.bets]
+                                       + source + ["--kept", kept, "--removed", removed],
+                                       capture_output=True, text=True, timeout=120)
+                    with open(self.bets, "rb") as f:
+                        self.assertEqual(f.read(), self.bet_bytes, command)
+                    if bad_row is None:
+                        self.assertEqual(r.returncode, 0, "%s: %s" % (command, r.stderr))
+                        self.assertIn("before=210", r.stdout)
+                        continue
+                    self.assertEqual(r.returncode, 1, "%s: %s" % (command, r.stdout))
+                    for named in (set_file, "过滤：" + name, "条件：" + bad_row + "\n"):
+                        self.assertIn(named, r.stderr, command)
+                    self.assertFalse(os.path.exists(kept), command)
+                    self.assertFalse(os.path.exists(removed), command)
+
+
 if __name__ == "__main__":
     BENCH = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

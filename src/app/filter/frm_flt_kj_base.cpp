@@ -10,8 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/common/globals.h"
 #include "app/common/share_func_ui.h"
@@ -117,11 +121,15 @@ TfrmFltKjBase::TfrmFltKjBase(QWidget* parent) : TfrmFltBase(parent) {
         QStringLiteral("注意：开奖历史过滤与您系统的历史开奖记录数据相关，请及时更新该数据，以保证过滤结果的准确性！"),
         tabSettings);
     lblHisNote->setObjectName(QStringLiteral("lblHisNote"));
-    // Without a single draw the note says so, instead of an empty list.
-    if (m_draws.empty()) lblHisNote->setText(QString::fromStdString(NoDrawText(false, {}, {}, "按开奖记录过滤")));
     lblHisNote->setWordWrap(true);
     lblHisNote->setStyleSheet(QStringLiteral("color: maroon;"));
     SettingsArea()->addWidget(lblHisNote);
+}
+
+bool TfrmFltKjBase::HasDrawn() const {
+    for (const THistoryDraw& d : m_draws)
+        if (!QString::fromStdString(d.Result).trimmed().isEmpty()) return true;
+    return false;
 }
 
 void TfrmFltKjBase::ShowDraws(const std::vector<THistoryDraw>& draws) {
@@ -215,6 +223,9 @@ TfrmFltHotCode::TfrmFltHotCode(QWidget* parent) : TfrmFltKjBase(parent) {
         connect(chkCode[i], &QCheckBox::toggled, this, [this] { RefreshEnabled(); });
         connect(btnHisFlt[i], &QPushButton::clicked, this, Guarded([this, i] { HisClassClick(i); }));
     }
+    // Without a single draw the classes cannot be counted: the note says so,
+    // instead of three empty boxes.
+    if (!HasDrawn()) lblHisNote->setText(QString::fromStdString(NoDrawText(false, {}, {}, "按冷温热号过滤")));
     auto* note = new QLabel(QStringLiteral("说明：以上冷温热号统计不包含特别码！"), tabSettings);
     note->setStyleSheet(QStringLiteral("color: navy;"));
     KjSettings()->addWidget(note);
@@ -334,6 +345,10 @@ TfrmFltKjRecord::TfrmFltKjRecord(QWidget* parent) : TfrmFltKjBase(parent) {
     KjSettings()->addWidget(note);
     KjSettings()->addStretch(1);
 
+    // The range is compared as the rows' issues are: digits only, and no
+    // longer than an issue can be.
+    auto* issueText = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), this);
+    for (QComboBox* c : {cbxIssueMin, cbxIssueMax}) c->lineEdit()->setValidator(issueText);
     QStringList issues;
     for (const THistoryDraw& d : Draws()) issues << QString::fromStdString(d.Issue);
     cbxIssueMin->addItems(issues);
@@ -341,6 +356,16 @@ TfrmFltKjRecord::TfrmFltKjRecord(QWidget* parent) : TfrmFltKjBase(parent) {
     if (!SelectText(cbxIssueMax, QString::fromStdString(CurIssue)) && !issues.isEmpty())
         cbxIssueMax->setCurrentIndex(0);
     if (!issues.isEmpty()) cbxIssueMin->setCurrentIndex(issues.size() > 100 ? 100 : int(issues.size()) - 1);
+    // The issue bet on may lie far back (or be the oldest row): the range
+    // then reaches 100 issues back from it instead of starting after it.
+    if (!issues.isEmpty() && cbxIssueMin->currentIndex() < cbxIssueMax->currentIndex())
+        cbxIssueMin->setCurrentIndex(std::min(cbxIssueMax->currentIndex() + 100, int(issues.size()) - 1));
+    // Without a drawn result the range holds no record to compare with, so
+    // the row removes no bet; the note says that rather than that the filter
+    // cannot run.
+    if (!HasDrawn())
+        lblHisNote->setText(QStringLiteral("注意：当前彩票还没有开奖数据，按开奖记录过滤不会滤除任何投注。"
+                                           "\r\n请先通过“数据维护”录入或导入开奖数据，或通过“在线升级”下载历史数据。"));
     for (QComboBox* c : {cbxIssueMin, cbxIssueMax})
         connect(c, &QComboBox::currentTextChanged, this, [this] {
             if (isVisible()) RefreshDraws();
@@ -354,6 +379,18 @@ void TfrmFltKjRecord::RefreshDraws() {
     for (const THistoryDraw& d : Draws())
         if (from <= d.Issue && d.Issue <= to) shown.push_back(d);
     ShowDraws(shown);
+}
+
+bool TfrmFltKjRecord::CheckSettings() {
+    if (!TfrmFltBase::CheckSettings()) return false;
+    // The range as the loaders read it: a range they would refuse is not
+    // made here either.
+    const std::string why = TKjRecFilter::UnreadableRow(GetConditionText().toStdString());
+    if (why.empty()) return true;
+    TShareFuncUi::ShowWarning(QStringLiteral("对不起，期号范围设置错误：") + QString::fromStdString(why), this);
+    const bool fromAtFault = !TKjRecFilter::IsIssueNumber(cbxIssueMin->currentText().trimmed().toStdString());
+    (fromAtFault ? cbxIssueMin : cbxIssueMax)->setFocus();
+    return false;
 }
 
 QString TfrmFltKjRecord::GetConditionText() {

@@ -48,6 +48,8 @@ protected:
     // Every draw row of the lottery, newest first, as read when the dialog
     // was made.
     const std::vector<THistoryDraw>& Draws() const { return m_draws; }
+    // Whether a row of the history carries a drawn result.
+    bool HasDrawn() const;
     // The grid shows `draws` in their order.
     void ShowDraws(const std::vector<THistoryDraw>& draws);
     void showEvent(QShowEvent* event) override;
@@ -100,6 +102,9 @@ public:
     QString GetConditionText() override;
     void SetConditionText(const QString& text) override;
     std::unique_ptr<TFilter> CreateFilter() override;
+    // The tolerance boxes and the issue range: both bounds issue numbers,
+    // the start not after the end (a range without draws is taken).
+    bool CheckSettings() override;
     // The draws of the chosen issue range, newest first.
     void RefreshDraws() override;
 

@@ -1,6 +1,7 @@
 #include "engine/filter/comm_filter.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/chip/features.h"
 #include "engine/common/text_codec.h"
@@ -24,7 +25,56 @@ std::string Replace(std::string_view s, char from, std::string_view to) {
     return out;
 }
 
+const TCommRow* FindRow(std::string_view name) {
+    for (const TCommRow& r : kCommRows)
+        if (r.Name == name) return &r;
+    return nullptr;
+}
+
+// One bound of a row: an integer within the row's range. Empty when it
+// reads; else why not.
+std::string ReadBound(std::string_view text, const TCommRow& row, const char* which, int32_t& value) {
+    const std::string t = Trim(text);
+    if (t.empty()) return std::string("缺少") + which + "。";
+    if (!filtertext::ToInt(t, value)) {
+        const size_t digits = t[0] == '-' || t[0] == '+' ? 1 : 0;
+        const bool number = t.size() > digits && t.find_first_not_of("0123456789", digits) == std::string::npos;
+        if (!number) return std::string(which) + "“" + t + "”不是整数。";
+        value = t[0] == '-' ? INT32_MIN : INT32_MAX;  // too long for any row: outside its range below
+    }
+    if (value < row.Low || value > row.High)
+        return std::string(which) + "“" + t + "”超出了" + std::string(row.Name) + "的范围 " + std::to_string(row.Low) +
+               " 至 " + std::to_string(row.High) + "。";
+    return {};
+}
+
 }  // namespace
+
+std::string TCommFilterBase::UnreadableRow(std::string_view condText, std::string* row) {
+    for (const std::string& line : SplitLines(Replace(condText, ';', "\r\n"))) {
+        const std::string trimmed = Trim(line);
+        if (trimmed.empty()) continue;
+        if (row) *row = trimmed;
+        const size_t colon = trimmed.find(':');
+        if (colon == std::string::npos)
+            return "常用过滤的条件应写作“条件名:最小值-最大值”，这一行不是。";
+        const std::string name = Trim(std::string_view(trimmed).substr(0, colon));
+        const TCommRow* def = FindRow(name);
+        if (!def) return "常用过滤中没有“" + name + "”这一条件。";
+        const std::string range = Trim(std::string_view(trimmed).substr(colon + 1));
+        // A minimum may carry a sign of its own: the dash between the bounds
+        // is the first one after the minimum's first character.
+        const size_t dash = range.find('-', range.empty() ? 0 : 1);
+        if (dash == std::string::npos) return "范围应写作“最小值-最大值”，“" + range + "”不是。";
+        int32_t lo = 0, hi = 0;
+        if (std::string why = ReadBound(std::string_view(range).substr(0, dash), *def, "最小值", lo); !why.empty()) return why;
+        if (std::string why = ReadBound(std::string_view(range).substr(dash + 1), *def, "最大值", hi); !why.empty()) return why;
+        if (lo > hi)
+            return "最小值 " + std::to_string(lo) + " 大于最大值 " + std::to_string(hi) + "，没有投注能通过。";
+    }
+    if (row) row->clear();
+    return {};
+}
 
 TCommFilterBase::TCommFilterBase() {
     Name = std::string(kCommFilterName);

@@ -73,6 +73,13 @@ public:
     // of its draws.
     int32_t BatchUpdate(std::vector<std::string>& lines, const TBatFltSet& set, const TFilterContext& ctx) override;
 
+    // Why a condition text cannot be read whole: a row that names no row of
+    // the table above, a bound that is no integer or lies outside its row's
+    // range, or a minimum above the maximum. The row at fault goes to *row;
+    // empty when every row reads. Prepare reads such a row all the same (as
+    // 0 to 0, which fails nearly every bet), so loaders ask this first.
+    static std::string UnreadableRow(std::string_view condText, std::string* row = nullptr);
+
     // The value of row `index` for the bet.
     virtual int32_t GetItemValue(int index, const TChipView& bet) const = 0;
     // The feature code of a row name; -1 when unknown.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "engine/common/errors.h"
 #include "engine/common/ext_ini_file.h"
@@ -15,6 +16,8 @@
 #include "engine/filter/filter_kinds.h"
 #include "engine/filter/filter_names.h"
 #include "engine/filter/filter_text.h"
+#include "engine/filter/hot_code_filter.h"
+#include "engine/filter/kj_rec_filter.h"
 #include "engine/filter/sup_filter.h"
 #include "engine/stat/no_draw_notice.h"
 
@@ -302,17 +305,39 @@ void TFilterFactoryBase::SaveToFile(const std::string& fileName) const {
         throw FileError("对不起，过滤设置文件保存失败！\r\n" + ini.LastError());
 }
 
+std::string TFilterFactoryBase::UnreadableRow(std::string_view name, std::string_view cond, std::string* row) {
+    const std::string key = Trim(name);
+    if (key == kCommFilterName) return TCommFilterBase::UnreadableRow(cond, row);
+    if (key == kKjRecFilterName) return TKjRecFilter::UnreadableRow(cond, row);
+    if (key == THotCodeFilter::kFilterName) return THotCodeFilter::UnreadableRow(cond, row);
+    return {};
+}
+
+std::string TFilterFactoryBase::UnreadableRowText(std::string_view fileName, std::string_view name,
+                                                  std::string_view row, std::string_view why) {
+    return "对不起，过滤条件无法读取，没有调出，也没有过滤：\r\n文件：" + std::string(fileName) + "\r\n过滤：" +
+           Trim(name) + "\r\n条件：" + std::string(row) + "\r\n" + std::string(why);
+}
+
 void TFilterFactoryBase::LoadFromIni(const TExtIniFile& ini) {
-    Clear();
     const std::string advanced = ini.ReadString(kToleranceSection, kAdvancedKey, "");
     const std::string total = ini.ReadString(kToleranceSection, kTotalKey, "");
 
     std::vector<std::string> keys;
     ini.ReadSection(kFilterSection, keys);
+    std::vector<std::pair<std::string, std::string>> conditions;
     for (const auto& key : keys) {
         if (Trim(key).empty()) continue;  // a line that names no filter
         std::string value = TSupFilter::DecodeLineBreaks(ini.ReadString(kFilterSection, key, ""));
-        value = StoreLongCondition(value, key);
+        std::string row;
+        if (std::string why = UnreadableRow(key, value, &row); !why.empty())
+            throw FileError(UnreadableRowText(ini.FileName(), key, row, why));
+        conditions.emplace_back(key, std::move(value));
+    }
+
+    Clear();
+    for (auto& [key, text] : conditions) {
+        std::string value = StoreLongCondition(text, key);
         TFilter* f = FindOrCreate(key);
         f->CondText = std::move(value);
         if (f->Name == kCommFilterName) {

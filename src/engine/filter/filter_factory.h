@@ -93,9 +93,20 @@ public:
     // an empty set without a word.
     static void CheckSetFile(const TExtIniFile& ini, const std::string& fileName);
     // The same on an ini store the caller holds (plans). SaveToIni throws
-    // FileError when the store cannot save.
+    // FileError when the store cannot save. LoadFromIni first reads every
+    // condition whose rows it can judge without the draws (UnreadableRow):
+    // one that does not read whole throws FileError naming the file, the
+    // filter, the row and why, and the set is left as it was, so no loader
+    // filters with a set that silently lost or misread a condition.
     void SaveToIni(TExtIniFile& ini) const;
     void LoadFromIni(const TExtIniFile& ini);
+    // Why the condition text `cond` of the filter `name` cannot be read
+    // whole, with the row at fault in *row; empty when it reads, and for the
+    // kinds whose rows are judged only when they prepare.
+    static std::string UnreadableRow(std::string_view name, std::string_view cond, std::string* row = nullptr);
+    // The refusal of such a row: the file, the filter, the row and why.
+    static std::string UnreadableRowText(std::string_view fileName, std::string_view name, std::string_view row,
+                                         std::string_view why);
 
     // A long-condition path written by StoreLongCondition becomes that
     // file's text again; any other text containing ".mod" after its first

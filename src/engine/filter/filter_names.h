@@ -10,6 +10,7 @@ namespace vek {
 inline constexpr std::string_view kCommFilterName = "常用过滤";
 inline constexpr std::string_view kHzJoFilterName = "和值奇偶过滤";
 inline constexpr std::string_view kGwTypeFilterName = "尾数类型过滤";
+inline constexpr std::string_view kKjRecFilterName = "开奖记录过滤";
 
 // Sections and keys of filter-set files and plans.
 inline constexpr std::string_view kFilterSection = "过滤";

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "engine/common/errors.h"
+#include "engine/common/text_codec.h"
 #include "engine/data/draw_stat.h"
 #include "engine/common/bit_count.h"
 #include "engine/filter/draw_history.h"
@@ -34,7 +35,7 @@ int ClassOf(std::string_view code) {
 
 }  // namespace
 
-THotCodeFilter::THotCodeFilter() { Name = "冷温热号过滤"; }
+THotCodeFilter::THotCodeFilter() { Name = std::string(kFilterName); }
 
 uint64_t THotCodeFilter::ClassCodes(const IDrawHistory& history, std::string_view issue, int n, int lo, int hi,
                                     int codeMax, std::vector<THistoryDraw>* damaged) {
@@ -45,6 +46,42 @@ uint64_t THotCodeFilter::ClassCodes(const IDrawHistory& history, std::string_vie
         if (std::none_of(damaged->begin(), damaged->end(), [&](const THistoryDraw& x) { return x.Issue == d.Issue; }))
             damaged->push_back(std::move(d));
     return DrawNumberMask(FrequencyClass(counts, codeMax, lo, hi));
+}
+
+std::string THotCodeFilter::UnreadableRow(std::string_view condText, std::string* row) {
+    TSupFilter lines;
+    lines.CondText = std::string(condText);
+    if (!lines.LoadConditionLines()) return {};
+    std::vector<std::string> rows;
+    for (const std::string& line : lines.Lines)
+        if (!Trim(line).empty()) rows.push_back(Trim(line));
+    if (rows.empty()) return {};
+    const auto refuse = [row](const std::string& at, std::string why) {
+        if (row) *row = at;
+        return why;
+    };
+    const std::string& first = rows.front();
+    int32_t n = 0;
+    if (filtertext::LowerAscii(first.substr(0, 4)) != "lwr:" || !filtertext::ToInt(Trim(first.substr(4)), n) ||
+        n < 1)
+        return refuse(first, "第一行应写作“LWR:统计期数”，期数为 1 以上的整数。");
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const std::string& line = rows[i];
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || ClassOf(Trim(line.substr(0, colon))) < 0)
+            return refuse(line, "冷温热号的条件应写作“RH:最小值-最大值”（RH 热号、WH 温号、LH 冷号）。");
+        const std::string range = Trim(line.substr(colon + 1));
+        const size_t dash = range.find('-');
+        int32_t lo = 0, hi = 0;
+        if (dash == std::string::npos || !filtertext::ToInt(Trim(range.substr(0, dash)), lo) ||
+            !filtertext::ToInt(Trim(range.substr(dash + 1)), hi) || lo < 0 || hi < 0)
+            return refuse(line, "个数范围应写作“最小值-最大值”，两者都是 0 以上的整数。");
+        if (lo > hi)
+            return refuse(line, "最小值 " + std::to_string(lo) + " 大于最大值 " + std::to_string(hi) +
+                                    "，没有投注能通过。");
+    }
+    if (row) row->clear();
+    return {};
 }
 
 bool THotCodeFilter::Prepare(const TFilterContext& ctx) {

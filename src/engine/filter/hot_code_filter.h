@@ -33,12 +33,20 @@ struct TCommZoneSet {
 
 class THotCodeFilter : public TSupFilter {
 public:
+    static constexpr std::string_view kFilterName = "冷温热号过滤";
+
     THotCodeFilter();
 
     // False without a draw history or when a draw of the window does not
     // read, for an N or a range that does not read, or a class other than
     // RH, WH and LH. Only the LWR line prepares with no class.
     bool Prepare(const TFilterContext& ctx) override;
+    // Why a condition text cannot be read whole: a first line other than
+    // "LWR:" and a count of draws from 1 on, a class other than RH, WH and
+    // LH, a bound that is no count of numbers (an integer from 0 on), or a
+    // minimum above the maximum. The row at fault goes to *row; empty when
+    // the text reads (an empty text is left to Prepare).
+    static std::string UnreadableRow(std::string_view condText, std::string* row = nullptr);
     bool ReadsPastDraws() const override { return true; }
     // Stops as soon as the count can no longer pass the own tolerance.
     int32_t Execute(const TChipView& bet) const override;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <utility>
 
 #include "engine/common/text_codec.h"
 #include "engine/common/bit_count.h"
 #include "engine/filter/draw_history.h"
+#include "engine/filter/filter_names.h"
 #include "engine/filter/filter_text.h"
 
 namespace vek {
@@ -18,7 +20,43 @@ constexpr int kPlanes = 7;
 
 }  // namespace
 
-TKjRecFilter::TKjRecFilter() { Name = "开奖记录过滤"; }
+TKjRecFilter::TKjRecFilter() { Name = std::string(kKjRecFilterName); }
+
+bool TKjRecFilter::IsIssueNumber(std::string_view text) {
+    return text.size() >= 5 && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::string TKjRecFilter::UnreadableRow(std::string_view condText, std::string* row) {
+    TSupFilter lines;
+    lines.CondText = std::string(condText);
+    // An empty condition, or tolerance lines that do not read, are refused
+    // when the filter prepares, with the question of the pass.
+    if (!lines.LoadConditionLines()) return {};
+    std::vector<std::string> rows;
+    for (const std::string& line : lines.Lines)
+        if (!Trim(line).empty()) rows.push_back(Trim(line));
+    if (rows.empty()) return {};
+    if (row) *row = rows.front();
+    const std::string_view first = rows.front();
+    if (first.find('-') == std::string_view::npos)
+        return "期号范围应写作“起始期号-结束期号”，“" + rows.front() + "”不是。";
+    const std::string from = Trim(filtertext::Before(first, '-'));
+    const std::string to = Trim(filtertext::After(first, '-'));
+    for (const auto& [issue, which] : {std::pair{&from, "起始"}, std::pair{&to, "结束"}}) {
+        if (IsIssueNumber(*issue)) continue;
+        return issue->empty() ? std::string("期号范围缺少") + which + "期号。"
+                              : std::string(which) + "期号“" + *issue + "”不是期号。";
+    }
+    if (from > to) return "起始期号 " + from + " 大于结束期号 " + to + "，这个范围不含任何一期。";
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const std::string& line = rows[i];
+        if (line.size() == 2 && (line[0] == 'D' || line[0] == 'd') && line[1] >= '0' && line[1] <= '7') continue;
+        if (row) *row = line;
+        return "“" + line + "”不是相差号码个数的条件（D0 至 D7）。";
+    }
+    if (row) row->clear();
+    return {};
+}
 
 bool TKjRecFilter::Prepare(const TFilterContext& ctx) {
     m_issues.clear();

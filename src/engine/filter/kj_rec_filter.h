@@ -27,6 +27,16 @@ public:
     // character is not a digit; digits above 7 are ignored. A range without
     // draws prepares and accepts every bet.
     bool Prepare(const TFilterContext& ctx) override;
+    // Why a condition text cannot be read whole: a first line that is no
+    // range of two issue numbers (digits only, as stored), a range whose
+    // start lies after its end, or a difference line other than "D" and a
+    // digit 0 to 7. The row at fault goes to *row; empty when it reads (a
+    // range that holds no draw reads: the filter then keeps every bet).
+    static std::string UnreadableRow(std::string_view condText, std::string* row = nullptr);
+    // Whether `text` can be an issue of the draw history: 5 to 9 digits
+    // (two- or four-digit year and the draw's number).
+    static bool IsIssueNumber(std::string_view text);
+
     // The draws it judges by are those of its own range, wherever the issue
     // bet on lies: a range without draws (the lottery's first issue, a
     // lottery without draws) is an answer, not a lack of data, so the set

@@ -234,6 +234,11 @@ void ConditionDialogs5Test::kjRecordFromItsRow() {
                               QStringLiteral("\r\nD1\r\n"));
         for (int k = 0; k <= 5; ++k) QCOMPARE(dlg->chkDis[k]->isChecked(), k == 1);
 
+        // Typed into a range box: digits only, no longer than an issue.
+        dlg->cbxIssueMin->lineEdit()->clear();
+        QTest::keyClicks(dlg->cbxIssueMin->lineEdit(), QStringLiteral("2026abc0020200019"));
+        QCOMPARE(dlg->cbxIssueMin->currentText(), QStringLiteral("202600202"));
+
         // A past draw of the range tried as a bet: the engine's verdict.
         dlg->SetConditionText(text);
         const QString bet = QString::fromStdString(draws[10].Result);
@@ -247,6 +252,23 @@ void ConditionDialogs5Test::kjRecordFromItsRow() {
                               QStringLiteral(";D1;D2;"));
         Shot(dlg, QStringLiteral("kj-record-dialog.png"));
     });
+
+    // Betting on an issue far back: the range ends there and reaches 100
+    // issues further back, instead of starting after its end.
+    QVERIFY(draws.size() > 251);
+    CurIssue = draws[150].Issue;
+    TFilterRow& row = RowOf(w, QStringLiteral("开奖记录过滤"));
+    row.RowEdit->clear();
+    bool opened = false;
+    OpenRowDialog<TfrmFltKjRecord>(row, [&](TfrmFltKjRecord* dlg) {
+        TCloseOnExit closer{dlg};
+        opened = true;
+        QCOMPARE(dlg->cbxIssueMax->currentText(), QString::fromStdString(draws[150].Issue));
+        QCOMPARE(dlg->cbxIssueMin->currentText(), QString::fromStdString(draws[250].Issue));
+        QCOMPARE(dlg->dbgKJHis->rowCount(), 101);
+        dlg->btnClose->click();
+    });
+    QVERIFY(opened);
 }
 
 void ConditionDialogs5Test::codeEigenFromItsRow() {

@@ -407,6 +407,20 @@ void ConditionDialogsRefusalTest::dialogsRefuseWhatKeepsNoBet() {
                                       d->cbxMax[0]->setCurrentText(QStringLiteral("1"));
                                   },
                                   kReversed),
+        // 开奖记录过滤 with a start that is no issue, or after the end.
+        OkRefused<TfrmFltKjRecord>(QStringLiteral("开奖记录过滤 from a run of digits"), QStringLiteral("开奖记录过滤"),
+                                   [](TfrmFltKjRecord* d) {
+                                       d->cbxIssueMin->setCurrentText(QStringLiteral("20260020200019"));
+                                       d->cbxIssueMax->setCurrentText(QStringLiteral("2026109"));
+                                   },
+                                   QStringLiteral("对不起，期号范围设置错误：起始期号“20260020200019”不是期号。")),
+        OkRefused<TfrmFltKjRecord>(QStringLiteral("开奖记录过滤 with a reversed range"), QStringLiteral("开奖记录过滤"),
+                                   [](TfrmFltKjRecord* d) {
+                                       d->cbxIssueMin->setCurrentText(QStringLiteral("2026109"));
+                                       d->cbxIssueMax->setCurrentText(QStringLiteral("2003001"));
+                                   },
+                                   QStringLiteral("对不起，期号范围设置错误：起始期号 2026109 大于结束期号 2003001，"
+                                                  "这个范围不含任何一期。")),
 
         // 历史生成 with nothing kept.
         GenerateRefused<TfrmFltCommFz, Tfrmhiscondface2>(

@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QFileDialog>
 #include <QRegularExpression>
@@ -61,6 +62,7 @@
 #include "engine/common/paths.h"
 #include "engine/common/progress.h"
 #include "program_test_util.h"
+#include "../../engine/filter/unreadable_rows.h"
 
 using namespace vek;
 using namespace vek::test;
@@ -122,6 +124,7 @@ private slots:
     void aFolderInPlaceOfTheBetFileIsCalledAFolder();
     void aHistoryRowUnderALotteryWithoutDrawsRefusesThePass();
     void aLastPlanTheStartCannotLoadIsSaidAndKept();
+    void unreadableRowsAreRefusedByEveryLoader();
     void aRefusedDeleteLeavesUndoAsItWas();
     void everyActionNamesADamagedList();
     void whateverReplacesTheListSaysWhoseBetsItHolds();
@@ -1602,6 +1605,148 @@ void MainWindowTest::aLastPlanTheStartCannotLoadIsSaidAndKept() {
         QVERIFY(m_messages.isEmpty());
         QCOMPARE(asideFiles().size(), size_t{2});
         QVERIFY(FileExists(last));
+        run.End();
+    }
+}
+
+// The rows of one table through every loader of the window: the last plan
+// at the start, 批量方案过滤, 批量批量方案过滤, 调出过滤设置, the toolbar's
+// 调出方案 and 调出投注方案. A row that cannot be read whole is refused naming
+// the file, the filter and the row, and nothing is loaded, filtered or
+// changed (the last plan is set aside as it was); a range that merely holds
+// no draw loads.
+void MainWindowTest::unreadableRowsAreRefusedByEveryLoader() {
+    const std::string last = m_folder + "/LastProj.tmp";
+    const std::string flt = m_folder + "/User/rows.flt";
+    const std::string chp = m_folder + "/User/rows.chp";
+    const std::string xwb = m_folder + "/User/rows.xwb";
+    const auto asideFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(m_folder))
+            if (e.path().filename().string().rfind("LastProj-", 0) == 0) names.push_back(e.path().string());
+        return names;
+    };
+    // What the filter area shows: the common rows and every fixed row.
+    const auto area = [](TfrmMain* w) {
+        QStringList shown{w->CommFrame->GetConditionText()};
+        for (int i = 1; i <= 33; ++i) {
+            const auto* chk = w->findChild<QCheckBox*>(QStringLiteral("chkSupFlt%1").arg(i));
+            const auto* edt = w->findChild<QLineEdit*>(QStringLiteral("edtSupFlt%1").arg(i));
+            shown << QString::number(chk && chk->isChecked()) + (edt ? edt->text() : QString());
+        }
+        return shown;
+    };
+    // A plan as the close writes it: numbers, a bet mode and one filter row.
+    {
+        TProgramRun run;
+        TfrmMain* w = StartRun(run);
+        QVERIFY(w);
+        Generate210(w);
+        TickSumRow(w, QStringLiteral("K|YYYYYY:号码和值:20-30"));
+        ProjModified = false;
+        QVERIFY(w->close());
+        run.End();
+    }
+    const std::string plan = ReadAll(last);
+    QVERIFY(plan.find("号码和值过滤") != std::string::npos);
+
+    const std::vector<TUnreadableRow> rows = UnreadableRows();
+    QVERIFY(rows.size() > 10);
+    for (const TUnreadableRow& r : rows) {
+        const QString what = QString::fromStdString(r.Condition) + QStringLiteral(": ");
+        WriteFile(flt, r.SetText());
+        WriteFile(chp, plan);
+        QVERIFY(TExtIniFile(chp).WriteString("过滤", r.Filter, r.Condition));
+        WriteFile(xwb, "@1 0 --- --- " + flt + "\r\n");
+        const std::string rowPlan = ReadAll(chp);
+        WriteFile(last, rowPlan);
+        for (const std::string& f : asideFiles()) fs::remove(f);
+        // The refusal of a loader names the file, the filter and the row.
+        const auto refused = [&](const QStringList& said, const std::string& file) {
+            return said.size() == 1 && said[0].contains(QString::fromStdString(file)) &&
+                   said[0].contains(QString::fromStdString("过滤：" + r.Filter + "\r\n")) &&
+                   said[0].contains(QString::fromStdString("条件：" + r.Row + "\r\n"));
+        };
+        const auto quiet = [](const QStringList& said) {
+            return !said.join(QLatin1Char('|')).contains(QStringLiteral("无法读取"));
+        };
+
+        m_messages.clear();
+        TProgramRun run;
+        TfrmMain* w = StartRun(run);
+        QVERIFY(w);
+        if (r.Reads()) {
+            QVERIFY2(m_messages.isEmpty(), qPrintable(what + m_messages.join('|')));
+            QVERIFY2(FileExists(last) && asideFiles().empty(), qPrintable(what));
+            QCOMPARE(w->fraChipCode1->GetCodes(), QStringLiteral("01 02 03 04 05 06 07 08 09 10"));
+        } else {
+            QVERIFY2(refused(m_messages, last) && m_messages[0].startsWith(QStringLiteral("上次的投注方案未能调出")),
+                     qPrintable(what + m_messages.join('|')));
+            const std::vector<std::string> aside = asideFiles();
+            QVERIFY2(aside.size() == 1 && ReadAll(aside[0]) == rowPlan && !FileExists(last), qPrintable(what));
+            QVERIFY2(m_messages[0].contains(QString::fromStdString(aside[0])), qPrintable(what));
+            QVERIFY2(w->fraChipCode1->GetCodes().isEmpty() && !SumRow(w)->isChecked(), qPrintable(what));
+        }
+
+        PickNumbers(w, 11, 16);
+        Click(w->btnChip);
+        TickSumRow(w, QStringLiteral("K|YYYYYY:号码和值:20-30"));
+        const std::string bets = ReadAll(CurTZFile);
+        const QStringList before = area(w);
+
+        QStringList batch, batchOfBatches;
+        WhenModal<TfrmBatchFlt>([&](TfrmBatchFlt* dlg) {
+            dlg->AddFiles({QString::fromStdString(flt)});
+            m_messages.clear();
+            Click(dlg->btnBatchFilter);
+            batch = m_messages;
+            Click(dlg->btnClose);
+        });
+        w->Action(QStringLiteral("actBatchFilter"))->trigger();
+        WhenModal<TfrmBatBatFlt>([&](TfrmBatBatFlt* dlg) {
+            dlg->AddFiles({QString::fromStdString(xwb)});
+            m_messages.clear();
+            Click(dlg->btnBatchFilter);
+            batchOfBatches = m_messages;
+            Click(dlg->btnClose);
+        });
+        w->Action(QStringLiteral("actBatchBatchFilter"))->trigger();
+        if (r.Reads()) {
+            QVERIFY2(quiet(batch) && quiet(batchOfBatches), qPrintable(what + batch.join('|')));
+        } else {
+            QVERIFY2(refused(batch, flt), qPrintable(what + batch.join('|')));
+            QVERIFY2(refused(batchOfBatches, flt), qPrintable(what + batchOfBatches.join('|')));
+            QVERIFY2(ReadAll(CurTZFile) == bets, qPrintable(what));
+        }
+
+        QAction* toolbarLoad = nullptr;
+        for (QAction* a : w->findChild<QToolBar*>(QStringLiteral("tbMain"))->actions())
+            if (a->text() == QStringLiteral("调出方案")) toolbarLoad = a;
+        QVERIFY(toolbarLoad);
+        const struct {
+            QAction* action;
+            std::string file;
+        } loads[] = {
+            {w->Action(QStringLiteral("actFileLoadFltSet")), flt},
+            {toolbarLoad, chp},
+            {w->Action(QStringLiteral("actFileLoadProj")), chp},
+        };
+        for (const auto& load : loads) {
+            m_messages.clear();
+            TypeIntoFileDialog(QString::fromStdString(load.file));
+            load.action->trigger();
+            const QString said = what + load.action->text() + QStringLiteral(": ") + m_messages.join('|');
+            if (r.Reads()) {
+                QVERIFY2(quiet(m_messages), qPrintable(said));
+                continue;
+            }
+            QVERIFY2(refused(m_messages, load.file), qPrintable(said));
+            QVERIFY2(area(w) == before, qPrintable(said));
+            QVERIFY2(w->fraChipCode1->GetCodes() == QStringLiteral("11 12 13 14 15 16"), qPrintable(said));
+        }
+        if (!r.Reads()) QCOMPARE(ReadAll(CurTZFile), bets);
+        ProjModified = false;
+        QVERIFY(w->close());
         run.End();
     }
 }

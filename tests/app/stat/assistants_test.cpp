@@ -1015,12 +1015,37 @@ void AssistantsTest::lotteryWithoutDrawsSaysSoInEveryWindow() {
     OpenRowDialog<TfrmFltHotCode>(hot, [&](TfrmFltHotCode* dlg) {
         TCloseOnExit closer{dlg};
         seen = true;
-        QCOMPARE(dlg->lblHisNote->text(), noHistory("按开奖记录过滤"));
+        QCOMPARE(dlg->lblHisNote->text(), noHistory("按冷温热号过滤"));
         for (QLineEdit* e : dlg->edtCode) QVERIFY(e->text().isEmpty());
         QCOMPARE(dlg->dbgKJHis->rowCount(), 0);
         Click(dlg->btnClose);
     });
     QVERIFY(seen);
+
+    // 开奖记录过滤 judges by the draws of its own range: without any it
+    // removes no bet, which the note says, and a range still has to be one.
+    TFilterRow& record = RowOf(w, QStringLiteral("开奖记录过滤"));
+    TickRow(record);
+    seen = false;
+    OpenRowDialog<TfrmFltKjRecord>(record, [&](TfrmFltKjRecord* dlg) {
+        TCloseOnExit closer{dlg};
+        seen = true;
+        QCOMPARE(dlg->lblHisNote->text(),
+                 QStringLiteral("注意：当前彩票还没有开奖数据，按开奖记录过滤不会滤除任何投注。\r\n"
+                                "请先通过“数据维护”录入或导入开奖数据，或通过“在线升级”下载历史数据。"));
+        QCOMPARE(dlg->dbgKJHis->rowCount(), 0);
+        log.Texts.clear();
+        Click(dlg->btnOK);
+        QCOMPARE(log.Texts, QStringList{QStringLiteral("对不起，期号范围设置错误：期号范围缺少起始期号。")});
+        dlg->cbxIssueMin->setCurrentText(QStringLiteral("2026001"));
+        dlg->cbxIssueMax->setCurrentText(QStringLiteral("2026050"));
+        dlg->chkDis[0]->setChecked(true);
+        log.Texts.clear();
+        Click(dlg->btnOK);
+        QVERIFY2(log.Texts.isEmpty(), qPrintable(log.Texts.join(QLatin1Char('|'))));
+    });
+    QVERIFY(seen);
+    QCOMPARE(record.RowEdit->text(), QStringLiteral("2026001-2026050;D0;"));
 
     // 二奖缩水校验's 历史命中统计: no issue to choose, and no row of nothing.
     QAction* pair = w->Action(QStringLiteral("actValidate26"));

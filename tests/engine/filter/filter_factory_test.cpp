@@ -17,6 +17,7 @@
 #include "engine/filter/hz_jo_filter.h"
 #include "engine/filter/sup_filter.h"
 #include "filter_test_util.h"
+#include "unreadable_rows.h"
 
 using namespace vek;
 using vek::filtertest::ProgramDir;
@@ -446,6 +447,37 @@ TEST(FilterSetFile, AFileThatIsNoSetIsRefused) {
     TFilterFactory set;
     set.LoadFromFile(dir.File("one.flt"));
     EXPECT_EQ(set.GetCount(), 1);
+}
+
+// A condition row that cannot be read whole refuses the set, naming the file,
+// the filter and the row; the set stays as it was. A row that merely names
+// a range without draws loads.
+TEST(FilterSetFile, UnreadableRowsRefuseTheSet) {
+    ProgramDir dir;
+    const std::string file = dir.File("rows.flt");
+    for (const test::TUnreadableRow& r : test::UnreadableRows()) {
+        SCOPED_TRACE(r.Condition);
+        WriteFileAtomic(file, r.SetText());
+        TFilterFactory set;
+        AddStub(set, {"old", 0, false});
+        if (r.Reads()) {
+            set.LoadFromFile(file);
+            ASSERT_EQ(set.GetCount(), 1);
+            EXPECT_EQ(set.GetFilter(0)->Name, r.Filter);
+            continue;
+        }
+        try {
+            set.LoadFromFile(file);
+            ADD_FAILURE() << "loaded";
+        } catch (const FileError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(file), std::string::npos) << m;
+            EXPECT_NE(m.find("过滤：" + r.Filter), std::string::npos) << m;
+            EXPECT_NE(m.find("条件：" + r.Row + "\r\n"), std::string::npos) << m;
+        }
+        ASSERT_EQ(set.GetCount(), 1);
+        EXPECT_EQ(set.GetFilter(0)->Name, "old");
+    }
 }
 
 TEST(FilterSetFile, SaveKeepsTheFileOtherSections) {

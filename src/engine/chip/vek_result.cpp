@@ -679,19 +679,22 @@ size_t TBetRecordCheck::FirstBad(const char* records, size_t count, int32_t size
 
 namespace {
 
-// The first number (in text order) that a zone of a bet text holds twice;
-// -1 when none does or the text is no bet text.
-int RepeatedNumber(std::string_view text) {
+// What breaks the order of a bet text's zones, as a note to the record
+// shown: the first number (in text order) a zone holds twice, else a number
+// below the one before it; empty when neither or the text is no bet text.
+std::string OrderNote(std::string_view text) {
     TChipView view;
-    if (!TVekResult::TextToView(text, view)) return -1;
+    if (!TVekResult::TextToView(text, view)) return {};
+    bool descends = false;
     for (const auto& [nums, count] : {std::pair<const uint8_t*, int>{view.A, view.ACount}, {view.B, view.BCount}}) {
         bool seen[100] = {};
         for (int i = 0; i < count; ++i) {
-            if (seen[nums[i]]) return nums[i];
+            if (seen[nums[i]]) return "（号码 " + TwoDigits(nums[i]) + " 重复出现）";
             seen[nums[i]] = true;
+            descends |= i > 0 && nums[i] < nums[i - 1];
         }
     }
-    return -1;
+    return descends ? "（号码未按从小到大顺序排列）" : std::string();
 }
 
 }  // namespace
@@ -703,10 +706,10 @@ std::string TBetRecordCheck::RefusalText(int64_t recordNo, std::string_view raw,
         shown = zeros ? "（记录全是零字节，文件已损坏）" : "（空记录）";
     else if (zeros)
         shown += "（记录含零字节，文件已损坏）";
-    else if (const int n = RepeatedNumber(TrimView(raw)); n >= 0)
-        // A bet holds each number once: the number is named, since the
-        // record looks like bet text otherwise.
-        shown += "（号码 " + TwoDigits(n) + " 重复出现）";
+    else
+        // A bet holds each number once, ascending: what breaks that is
+        // named, since the record looks like bet text otherwise.
+        shown += OrderNote(TrimView(raw));
     std::string out = "对不起，第 " + std::to_string(recordNo) + " 注投注格式错误：" + shown;
     if (!file.empty()) out += "\r\n" + file;
     return out;

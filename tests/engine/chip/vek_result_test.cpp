@@ -184,6 +184,9 @@ TEST(VekResultCheck, RefusedRecordSaysWhatIsWrong) {
         {Lotto6Plus1(), "05 10 12 20 30 31 + 31", ssq + "05 10 12 20 30 31 + 31: 包含大于16的号码！"},
         {Lotto6Plus1(), std::string("01 02 03\0\0\0", 11), damaged + "01 02 03（记录含零字节，文件已损坏）"},
         {Lotto6Plus1(), "01 0x 03 04 05 06", damaged + "01 0x 03 04 05 06"},
+        // Without a lottery (the form alone) the order is named as a note.
+        {TLotteryInfo{}, "02 01 03 04 05 06", damaged + "02 01 03 04 05 06（号码未按从小到大顺序排列）"},
+        {TLotteryInfo{}, "01 02 03 + 05 05", damaged + "01 02 03 + 05 05（号码 05 重复出现）"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.want);

@@ -258,11 +258,27 @@ bool TVekChip::ParseCompound(const std::string& compound) {
                                        : std::string_view(compound).substr(0, plus));
     const std::string back = plus == std::string::npos ? std::string() : Trim(std::string_view(compound).substr(plus + 1));
     std::vector<std::string> fc, bc;
-    const bool ok = ReadCodes(front, fc) && !fc.empty() && Ascending(fc) && InZone(fc, m_lottery.ZoneA) &&
-                    static_cast<int>(fc.size()) <= TCombination::kMaxItems && ReadCodes(back, bc) &&
-                    Ascending(bc) && (!m_lottery.HasZoneB || InZone(bc, m_lottery.ZoneB));
+    const bool read = ReadCodes(front, fc) && ReadCodes(back, bc);
+    if (read && m_lottery.ACount > 0) {
+        // The picked numbers are held to the rule every bet is held to (each
+        // zone ascending, no number twice, each within its zone, a second
+        // zone only where the lottery has one): a bet made of them opens
+        // again wherever the program reads bets. The reason is named.
+        std::string text = JoinCodes(fc);
+        if (!bc.empty()) text += " + " + JoinCodes(bc);
+        if (const std::string why = TVekResult(m_lottery).CheckBetText(text); !why.empty() && !fc.empty()) {
+            ErrorText = std::string(kCompoundError) + "\r\n" + why;
+            return false;
+        }
+    }
+    const bool ok = read && !fc.empty() && Ascending(fc) && InZone(fc, m_lottery.ZoneA) &&
+                    static_cast<int>(fc.size()) <= TCombination::kMaxItems && Ascending(bc) &&
+                    (!m_lottery.HasZoneB || InZone(bc, m_lottery.ZoneB));
     if (!ok) {
-        ErrorText = kCompoundError;
+        // Blanks apart, the text is no run of two-digit numbers: the bet
+        // text's check names the first thing wrong in it.
+        const std::string why = read ? std::string() : TVekResult(m_lottery).CheckBetText(whole);
+        ErrorText = why.empty() ? std::string(kCompoundError) : std::string(kCompoundError) + "\r\n" + why;
         return false;
     }
     FrontCodes = fc;
@@ -275,6 +291,10 @@ bool TVekChip::ParseCompound(const std::string& compound) {
 bool TVekChip::CanExecute() {
     if (m_lottery.ACount < 1) {
         ErrorText = kDefaultError;
+        return false;
+    }
+    if (std::string fault = PicksFault(); !fault.empty()) {
+        ErrorText = std::move(fault);
         return false;
     }
     if (EntryKind == 1) {
@@ -681,16 +701,12 @@ bool TVekChip::CheckYield() {
         ErrorText = std::move(fault);
         return false;
     }
-    if (!ParseCompound(Compound) || !CanExecute() || !IsKnownMode(Mode)) return true;  // Execute refuses these
+    // Numbers that cannot make a bet are refused here, with the reason
+    // Execute would give, before anything is written or snapshotted.
+    if (!ParseCompound(Compound) || !CanExecute()) return false;
+    if (!IsKnownMode(Mode)) return true;  // Execute refuses it
     const int n = static_cast<int>(FrontCodes.size());
     const int k = m_lottery.ACount;
-    const bool fromPicks = Mode != "标准注水" && Mode != "冷号注水" && Mode != "标准缩水" && Mode != "加胆缩水" &&
-                           Mode != "复式缩水";
-    if (fromPicks && n < k) {
-        // Every bet of these modes is made of picked numbers only.
-        ErrorText = "对不起，投注复式至少要选择 " + std::to_string(k) + " 个号码！";
-        return false;
-    }
     std::unique_ptr<TCombination> comb;
     TCombMode mode = TCombMode::Plain;
     std::string error;
@@ -736,6 +752,36 @@ bool TVekChip::CheckYield() {
     if (kept != 0) return true;
     ErrorText = error;
     return false;
+}
+
+std::string TVekChip::PicksFault() const {
+    const int bCount = m_lottery.BCount;
+    if (bCount > 0 && !BackCodes.empty() && static_cast<int>(BackCodes.size()) < bCount)
+        // Every bet carries the picked second zone as it is.
+        return "对不起，投注复式的后区至少要选择 " + std::to_string(bCount) + " 个号码！\r\n" + Compound;
+    const bool fromPicks = Mode == "普通胆拖" || Mode == "分组胆拖" || Mode == "分组叠加" || Mode == "标准叠加" ||
+                           Mode == "尾号叠加" || Mode == "全排列";
+    if (fromPicks && static_cast<int>(FrontCodes.size()) < m_lottery.ACount)
+        // Every bet of these modes is made of picked numbers only.
+        return "对不起，投注复式至少要选择 " + std::to_string(m_lottery.ACount) + " 个号码！";
+    TWheelSettings ws;
+    std::vector<std::string> bankers;
+    if ((Mode == "标准缩水" || Mode == "复式缩水") && ParseWheelSettings(Mode, Settings, m_lottery.ACount, ws) &&
+        ReadCodes(ws.Bankers, bankers)) {
+        // A wheel's bet holds its bet size of numbers, the bankers among
+        // them: fewer than a single bet, a banker outside the zone or twice
+        // would make bets that no reader takes.
+        if (ws.BetSize > 0 && ws.BetSize < m_lottery.ACount)
+            return kSettingsHead + std::string("复式缩水的复") + std::to_string(ws.BetSize) + "式少于每注的 " +
+                   std::to_string(m_lottery.ACount) + " 个号码。";
+        if (const std::string bad = OutsideZone(bankers, m_lottery.ZoneA); !bad.empty())
+            return OutsideZoneText("胆码", bad, m_lottery.ZoneA);
+        for (size_t i = 1; i < bankers.size(); ++i)
+            if (std::find(bankers.begin(), bankers.begin() + static_cast<std::ptrdiff_t>(i), bankers[i]) !=
+                bankers.begin() + static_cast<std::ptrdiff_t>(i))
+                return kSettingsHead + std::string("胆码 ") + bankers[i] + " 重复出现。";
+    }
+    return {};
 }
 
 bool TVekChip::CheckWheelPicks() {

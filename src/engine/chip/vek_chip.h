@@ -59,10 +59,12 @@ public:
 
     // Splits at the first "+" (without one the first zone is the first 179
     // characters: 60 numbers). False (ErrorText set) for an empty compound
-    // and for a zone that is not ascending two-digit numbers of the lottery.
+    // and for numbers that break the bet text's rule (out of order, a number
+    // twice, out of its zone, a second zone the lottery has not), the
+    // message naming what.
     bool ParseCompound(const std::string& compound) override;
-    // A lottery must be set, and with EntryKind 1 the position numbers must
-    // read.
+    // A lottery must be set, the picks must be able to make a bet of the
+    // mode (PicksFault), and with EntryKind 1 the position numbers must read.
     bool CanExecute() override;
     int64_t GenerateBankerBets() override;
     int64_t GenerateShrinkBets() override;
@@ -138,6 +140,11 @@ private:
     // The message of settings whose numbers or ranges are wrong; empty when
     // they are right or are left to the generation to refuse.
     std::string SettingsFault() const;
+    // The message of picks that cannot make a bet of the mode: a second
+    // zone of fewer numbers than a bet's, fewer first-zone numbers than a
+    // bet's where every bet is made of picks, a wheel's bet size below a
+    // bet's or its bankers outside the zone or twice. Empty when they can.
+    std::string PicksFault() const;
     // The wheel modes' pick count against the tables that ship: at least one
     // more than the numbers a table row gives, at most kMaxWheelPicks.
     bool CheckWheelPicks();

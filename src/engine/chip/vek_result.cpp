@@ -165,13 +165,18 @@ std::string CheckCodes(std::string_view text, int codeMax) {
     const std::string_view t = TrimView(text);
     const int count = TVekResult::GetCodeCount(t);
     int prev = -1;
+    bool seen[100] = {};
     for (int i = 0; i < count; ++i) {
         const size_t at = static_cast<size_t>(i) * 3;
         if (at + 1 >= t.size() || !IsDigit(t[at]) || !IsDigit(t[at + 1])) return ": 投注复式格式错误或包含非法字符！ ";
         const int n = (t[at] - '0') * 10 + (t[at + 1] - '0');
         if (n < 1) return ": 包含小于01的号码！";
         if (n > codeMax) return ": 包含大于" + std::to_string(codeMax) + "的号码！";
-        if (prev >= 0 && n <= prev) return ": 号码未按从小到大顺序排列！";
+        // A number met before is named: "not ascending" would send the user
+        // looking for an order fault in a text that only repeats a number.
+        if (seen[n]) return ": 号码 " + TwoDigits(n) + " 重复出现！";
+        if (prev >= 0 && n < prev) return ": 号码未按从小到大顺序排列！";
+        seen[n] = true;
         prev = n;
     }
     // A text whose length or separators break the form would lose numbers
@@ -491,9 +496,17 @@ VEK_SHUFFLE int TBetRecordCheck::SingleToView(const TSingleShape& shape, const c
     view.AMask = setA;
     view.BMask = setB;
     view.Text = std::string_view(p, static_cast<size_t>(shape.Length));
+    // Each zone ascending, as every bet text is: byte i of the zone moved
+    // down by one is the number after number i (numbers are below 100, so
+    // the signed comparison holds).
+    const auto ascending = [](__m128i zone, int count) {
+        const unsigned rises = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_srli_si128(zone, 1), zone)));
+        const unsigned want = count > 1 ? (1u << (count - 1)) - 1 : 0u;
+        return (rises & want) == want;
+    };
     // A number twice leaves fewer bits than numbers.
     return __builtin_popcountll(setA) == aCount && __builtin_popcountll(setB) == bCount &&
-           ((setA & ~m_valid[0][0]) | (setB & ~m_valid[1][0])) == 0;
+           ((setA & ~m_valid[0][0]) | (setB & ~m_valid[1][0])) == 0 && ascending(a, aCount) && ascending(b, bCount);
 }
 #else
 int TBetRecordCheck::SingleToView(const TSingleShape&, const char*, TChipView&) const noexcept { return -1; }
@@ -541,14 +554,19 @@ bool TBetRecordCheck::ToView(std::string_view raw, TChipView& view) const noexce
     // has no bit there: such records are walked.
     uint64_t twice = 0;
     int any = 0;
+    // A zone's numbers ascend; one not above the number before it sets it.
+    bool descends = false;
     const auto readZone = [&](uint64_t zoneStarts, uint8_t* out, uint64_t& set) {
         int k = 0;
         uint64_t s = 0;
+        int prev = -1;
         for (uint64_t m = zoneStarts; m != 0; m &= m - 1) {
             const int at = std::countr_zero(m);
             const int v = p[at] * 10 + p[at + 1] - ('0' * 11);
             out[k++] = static_cast<uint8_t>(v);
             any |= v;
+            descends |= v <= prev;
+            prev = v;
             const uint64_t bit = uint64_t{1} << (v & 63);
             twice |= s & bit;
             s |= bit;
@@ -560,7 +578,7 @@ bool TBetRecordCheck::ToView(std::string_view raw, TChipView& view) const noexce
     view.BCount = readZone(starts & ~aStarts, view.B, view.BMask);
     if (any >= 64) return WalkToView(raw, view);
     const uint64_t outside = (view.AMask & ~m_valid[0][0]) | (view.BMask & ~m_valid[1][0]);
-    return (twice | outside) == 0 && view.ACount >= std::max(m_aCount, 1) &&
+    return (twice | outside) == 0 && !descends && view.ACount >= std::max(m_aCount, 1) &&
            (c.Plus == 0 || view.BCount >= std::max(m_bCount, 1));
 }
 
@@ -596,7 +614,8 @@ bool TBetRecordCheck::WalkToView(std::string_view raw, TChipView& view) const no
             if (((high | ~validHigh) & bit) != 0) return false;
             high |= bit;
         }
-        if (k >= kMaxCodes) return false;
+        // Each zone ascends, as every bet text does.
+        if (k >= kMaxCodes || (k > 0 && n <= out[k - 1])) return false;
         out[k++] = static_cast<uint8_t>(n);
         p += 2;
         if (p == end) break;
@@ -660,19 +679,22 @@ size_t TBetRecordCheck::FirstBad(const char* records, size_t count, int32_t size
 
 namespace {
 
-// The first number (in text order) that a zone of a bet text holds twice;
-// -1 when none does or the text is no bet text.
-int RepeatedNumber(std::string_view text) {
+// What breaks the order of a bet text's zones, as a note to the record
+// shown: the first number (in text order) a zone holds twice, else a number
+// below the one before it; empty when neither or the text is no bet text.
+std::string OrderNote(std::string_view text) {
     TChipView view;
-    if (!TVekResult::TextToView(text, view)) return -1;
+    if (!TVekResult::TextToView(text, view)) return {};
+    bool descends = false;
     for (const auto& [nums, count] : {std::pair<const uint8_t*, int>{view.A, view.ACount}, {view.B, view.BCount}}) {
         bool seen[100] = {};
         for (int i = 0; i < count; ++i) {
-            if (seen[nums[i]]) return nums[i];
+            if (seen[nums[i]]) return "（号码 " + TwoDigits(nums[i]) + " 重复出现）";
             seen[nums[i]] = true;
+            descends |= i > 0 && nums[i] < nums[i - 1];
         }
     }
-    return -1;
+    return descends ? "（号码未按从小到大顺序排列）" : std::string();
 }
 
 }  // namespace
@@ -684,10 +706,10 @@ std::string TBetRecordCheck::RefusalText(int64_t recordNo, std::string_view raw,
         shown = zeros ? "（记录全是零字节，文件已损坏）" : "（空记录）";
     else if (zeros)
         shown += "（记录含零字节，文件已损坏）";
-    else if (const int n = RepeatedNumber(TrimView(raw)); n >= 0)
-        // A bet holds each number once: the number is named, since the
-        // record looks like bet text otherwise.
-        shown += "（号码 " + TwoDigits(n) + " 重复出现）";
+    else
+        // A bet holds each number once, ascending: what breaks that is
+        // named, since the record looks like bet text otherwise.
+        shown += OrderNote(TrimView(raw));
     std::string out = "对不起，第 " + std::to_string(recordNo) + " 注投注格式错误：" + shown;
     if (!file.empty()) out += "\r\n" + file;
     return out;
@@ -1062,18 +1084,39 @@ std::function<bool(std::string_view)> TVekResult::LotteryBetCheck() const {
     };
 }
 
+namespace {
+
+// Whether a refusal of CheckLotteryBet is about the text's form (a
+// character, a separator) rather than the numbers it holds.
+bool IsFormFault(std::string_view suffix) {
+    return suffix.starts_with(": 包含非法字符：") || suffix.starts_with(": 投注复式格式错误或包含非法字符！");
+}
+
+}  // namespace
+
 std::string BetRecordRefusal(const TLotteryInfo& lottery, int64_t recordNo, std::string_view raw,
                              const std::string& file) {
-    // Bet text of another lottery is said to be that.
+    // A record written as bet text is refused for what its numbers break,
+    // in the words a line of a bet text is refused with (CheckLotteryBet):
+    // out of order, a number twice, out of range, another lottery's bet.
     const std::string text(TrimView(raw));
     if (lottery.ACount > 0 && raw.find('\0') == std::string_view::npos && !text.empty()) {
-        const TVekResult lib(lottery);
-        if (lib.CheckBetText(text).empty()) {
-            const std::string why = lib.CheckLotteryBet(text);
-            if (!why.empty())
-                return "对不起，文件第 " + std::to_string(recordNo) + " 条记录的投注不是“" + lottery.LotteryName +
-                       "”的投注：\r\n" + ShownLine(text) + why.substr(std::min(text.size(), why.size())) + "\r\n" +
-                       file;
+        // A bet file of a lottery without a second zone may carry a "+"
+        // part of the first zone's numbers (a draw written as a bet): its
+        // numbers are held to the rule as the reader takes them.
+        TLotteryInfo asRead = lottery;
+        if (lottery.BCount <= 0 && text.find('+') != std::string::npos) {
+            asRead.BCount = 1;
+            asRead.HasZoneB = true;
+            asRead.ZoneB = lottery.ZoneA;
+        }
+        const std::string why = TVekResult(asRead).CheckLotteryBet(text);
+        const std::string suffix = why.substr(std::min(text.size(), why.size()));
+        if (!why.empty() && !IsFormFault(suffix)) {
+            std::string out = "对不起，文件第 " + std::to_string(recordNo) + " 条记录的投注不是“" +
+                              lottery.LotteryName + "”的投注：\r\n" + ShownLine(text) + suffix;
+            if (!file.empty()) out += "\r\n" + file;
+            return out;
         }
     }
     return TBetRecordCheck::RefusalText(recordNo, raw, file);

@@ -29,9 +29,11 @@ struct TCompoundShape {
 
 // What every reader of a bet file holds a record to: one whole bet of the
 // lottery (two-digit numbers one blank apart, the second zone after " + " or
-// "+", each number within its zone's range, at least a single bet's count of
-// numbers in the first zone and in a second zone that is there), padded with
-// blanks to the record size.
+// "+", each number within its zone's range, each zone ascending, at least a
+// single bet's count of numbers in the first zone and in a second zone that
+// is there), padded with blanks to the record size. It is the rule a line of
+// a bet text is held to (CheckLotteryBet), so a list that opens saves as text
+// that opens again.
 // A zero byte is never padding: a power cut leaves zero-filled blocks in a
 // file on some file systems, and reading them as the end of a bet (or as an
 // empty one) would keep broken bets without a word. A number twice in one
@@ -100,8 +102,10 @@ private:
 };
 
 // The refusal of a bet file of `lottery` at its record `recordNo` (1-based)
-// that is no whole bet of it: bet text of another lottery is said to be that,
-// anything else is named as it is (TBetRecordCheck::RefusalText).
+// that is no whole bet of it: a record written as bet text gets the reason a
+// line of a bet text gets (CheckLotteryBet: out of order, a number twice, out
+// of range, another lottery's bet); anything else is named as it is
+// (TBetRecordCheck::RefusalText).
 std::string BetRecordRefusal(const TLotteryInfo& lottery, int64_t recordNo, std::string_view raw,
                              const std::string& file);
 // Throws FileError with BetRecordRefusal when one of `count` records of

@@ -129,7 +129,8 @@ private slots:
     void everyActionNamesADamagedList();
     void whateverReplacesTheListSaysWhoseBetsItHolds();
     void editingABetKeepsItsSecondZone();
-    void aRecordWithANumberTwiceIsNamed();
+    void bothDoorsRefuseARecordAlike();
+    void picksThatCannotMakeABetAreRefusedInEveryMode();
 
 private:
     // The 210 bets of six numbers of 01-10, generated as a user does.
@@ -1907,24 +1908,185 @@ void MainWindowTest::editingABetKeepsItsSecondZone() {
     QCOMPARE(w->lblResultCount->text(), QStringLiteral("1"));
 }
 
-// A record holding a number twice is refused naming the number.
-void MainWindowTest::aRecordWithANumberTwiceIsNamed() {
+// One rule at both doors. A record out of order or holding a number twice,
+// in either zone, of a lottery with a second zone and of one without: 调出
+// and 追加 of a bet file and of a bet text, 过滤 and 中奖查询 over a list
+// holding it all refuse it naming the record, for the same reason, and the
+// list stays; a start over such a list says the same. What the window lists
+// saves as text that opens again.
+void MainWindowTest::bothDoorsRefuseARecordAlike() {
     {
         TProgramRun run;
         QVERIFY(StartRun(run));
     }
-    const std::string file = m_folder + "/~CurTZ.vek";
-    SaveChipRecords(file, TChipRecords::FromLines({"05 05 10 12 20 30 + 07"}));
+    SaveChipRecords(m_folder + "/~CurTZ.vek", TChipRecords::FromLines({"05 05 10 12 20 30 + 07"}));
     m_messages.clear();
     TProgramRun run;
     TfrmMain* w = StartRun(run);
     QVERIFY(w);
     QTRY_VERIFY(!m_messages.isEmpty());
-    QVERIFY2(m_messages.last().contains(
-                 QStringLiteral("对不起，第 1 注投注格式错误：05 05 10 12 20 30 + 07（号码 05 重复出现）")),
+    QVERIFY2(m_messages.join('|').contains(QStringLiteral(
+                 "对不起，文件第 1 条记录的投注不是“双色球”的投注：\r\n05 05 10 12 20 30 + 07: 号码 05 重复出现！")),
              qPrintable(m_messages.join('|')));
+
+    const auto pickFile = [](const QString& path) {
+        WhenModal<QFileDialog>([path](QFileDialog* d) {
+            d->selectFile(path);
+            static_cast<QDialog*>(d)->accept();
+        });
+    };
+    const struct {
+        const char* lottery;
+        int picks;
+        const char* record;
+        const char* reason;
+    } cases[] = {
+        {"双色球", 7, "02 01 03 04 05 06 + 07", "号码未按从小到大顺序排列！"},
+        {"双色球", 7, "05 05 10 12 20 30 + 07", "号码 05 重复出现！"},
+        {"双色球", 7, "01 02 03 04 05 06 + 09 07", "号码未按从小到大顺序排列！"},
+        {"双色球", 7, "01 02 03 04 05 06 + 07 07", "号码 07 重复出现！"},
+        {"七乐彩", 8, "01 02 03 04 05 07 06", "号码未按从小到大顺序排列！"},
+        {"七乐彩", 8, "01 02 03 04 05 06 06 08", "号码 06 重复出现！"},
+    };
+    const QString bad = m_dir->path() + QStringLiteral("/bad");
+    QString listed;
+    for (const auto& c : cases) {
+        const QString lottery = QString::fromUtf8(c.lottery);
+        if (lottery != listed) {
+            if (w->lblLotteryName->text() != lottery) {
+                m_answer = QMessageBox::Yes;  // 是否清空投注结果？
+                ChooseLottery(w, lottery);
+            }
+            w->fraChipCode1->ClearCodes();
+            PickNumbers(w, 1, c.picks);
+            TickSumRow(w, QStringLiteral("K|YYYYYYY:号码和值:20-200"));
+            listed = lottery;
+        }
+        // A list of the lottery's own bets, made anew for each record.
+        Click(w->btnChip);
+        const QString count = w->lblResultCount->text();
+        QVERIFY2(count.toInt() > 0, qPrintable(m_messages.join(QLatin1Char('|'))));
+        const std::string before = ReadAll(CurTZFile);
+        const QString reason = QString::fromUtf8(c.record) + QStringLiteral(": ") + QString::fromUtf8(c.reason);
+        const QString notOf = QStringLiteral("的投注不是“") + lottery + QStringLiteral("”的投注：\r\n") + reason;
+        const auto expectRefused = [&](const QString& what, const QString& told) {
+            QVERIFY2(m_messages.join('|').contains(told), qPrintable(what + QStringLiteral(": ") + m_messages.join('|')));
+            QCOMPARE(ReadAll(CurTZFile), before);
+            QCOMPARE(w->lblResultCount->text(), count);
+        };
+        // The doors: a bet file and a bet text, each through 调出 and 追加.
+        SaveChipRecords((bad + QStringLiteral(".vek")).toStdString(), TChipRecords::FromLines({c.record}));
+        WriteFile((bad + QStringLiteral(".txt")).toStdString(), std::string(c.record) + "\r\n");
+        for (const char* action : {"actLoadResult", "actAppendResult"}) {
+            for (const auto& [ext, named] : {std::pair{".vek", QStringLiteral("对不起，文件第 1 条记录")},
+                                             std::pair{".txt", QStringLiteral("对不起，文件第 1 行")}}) {
+                pickFile(bad + QString::fromLatin1(ext));
+                m_answer = QMessageBox::No;
+                m_messages.clear();
+                w->Action(QString::fromLatin1(action))->trigger();
+                expectRefused(QString::fromLatin1(action) + QString::fromLatin1(ext), named + notOf);
+            }
+        }
+        // A list holding the record: 过滤 and 中奖查询 read it through the
+        // bet file's door.
+        SaveChipRecords(CurTZFile, TChipRecords::FromLines({c.record}));
+        const std::string holding = ReadAll(CurTZFile);
+        const QString inList = QStringLiteral("对不起，文件第 1 条记录") + notOf;
+        m_messages.clear();
+        Click(w->btnFilter);
+        QVERIFY2(m_messages.join('|').contains(inList), qPrintable(m_messages.join('|')));
+        QCOMPARE(ReadAll(CurTZFile), holding);
+        m_messages.clear();
+        WhenModal<TfrmShotQuery>([](TfrmShotQuery* dlg) {
+            // A draw typed into the shown boxes: 01, 02, ... in turn.
+            auto& combos = dlg->fraKjSingle1->ChipCombos;
+            for (size_t i = 0; i < combos.size(); ++i)
+                if (!combos[i]->isHidden()) combos[i]->setCurrentIndex(static_cast<int>(i) + 1);
+            dlg->btnQuery->click();
+            dlg->btnClose->click();
+        });
+        w->Action(QStringLiteral("actQueryWinResult"))->trigger();
+        QVERIFY2(m_messages.join('|').contains(inList), qPrintable(m_messages.join('|')));
+    }
+
+    // What the window lists saves as text, and that text opens again.
+    Click(w->btnChip);
+    const QString count = w->lblResultCount->text();
+    const QString text = m_dir->path() + QStringLiteral("/saved.txt");
+    WhenModal<QFileDialog>([text](QFileDialog* d) {
+        d->selectNameFilter(QStringLiteral("投注结果文件(*.txt)"));
+        d->selectFile(text);
+        static_cast<QDialog*>(d)->accept();
+    });
+    m_messages.clear();
+    w->Action(QStringLiteral("actSaveResult"))->trigger();
+    QCOMPARE(m_messages, QStringList{QStringLiteral("投注结果保存成功！")});
+    QVERIFY(QFile::exists(text));
+    pickFile(text);
+    m_messages.clear();
+    w->Action(QStringLiteral("actLoadResult"))->trigger();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    QCOMPARE(w->lblResultCount->text(), count);
 }
 
+// Picks or settings that cannot make a bet of 大乐透 are refused in every
+// mode with the reason, before anything is written: the list stays, and no
+// snapshot is taken for it.
+void MainWindowTest::picksThatCannotMakeABetAreRefusedInEveryMode() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    m_answer = QMessageBox::Yes;
+    ChooseLottery(w, QStringLiteral("大乐透"));
+    PickNumbers(w, 1, 8);
+    Click(w->btnChip);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("56"));
+    const std::string bets = ReadAll(CurTZFile);
+    const bool undoBefore = w->Action(QStringLiteral("actUnDo"))->isEnabled();
+
+    const QString fewer = QStringLiteral("对不起，投注复式至少要选择 5 个号码！");
+    const QString head = QStringLiteral("对不起，投注条件设置错误！\r\n\r\n");
+    const struct {
+        int page;
+        QRadioButton* TfrmMain::*mode;
+        int picks;
+        QLineEdit* TfrmMain::*edit;  // the mode's settings, or null
+        const char* settings;
+        QString message;
+    } cases[] = {
+        {0, &TfrmMain::rdbPTDT, 4, &TfrmMain::edtPTDT, "01", fewer},
+        {0, &TfrmMain::rdbFZDJ, 4, &TfrmMain::edtFZDJ, "01 02:1-2", fewer},
+        {0, &TfrmMain::rdbWHDJ, 4, &TfrmMain::edtWHDJ, "1:0-1", fewer},
+        {2, &TfrmMain::rdbQPL, 4, nullptr, "", fewer},
+        // A wheel's banker outside the zone, or twice: bets no reader takes.
+        {1, &TfrmMain::rdbBZSS, 8, &TfrmMain::edtJDSS, "36", head + QStringLiteral("胆码 36 不在选号范围 01-35 之内。")},
+        {1, &TfrmMain::rdbFSSS, 8, &TfrmMain::edtJDSS, "20 20", head + QStringLiteral("胆码 20 重复出现。")},
+        {2, &TfrmMain::rdbCoolImmit, 8, &TfrmMain::edtCoolImmit, "36:0-1",
+         head + QStringLiteral("冷号 36 不在选号范围 01-35 之内。")},
+        // More picks than a bet of five holds.
+        {2, &TfrmMain::rdbStdImmit, 8, nullptr, "", QString::fromUtf8(TVekChip::kInjectError)},
+    };
+    for (const auto& c : cases) {
+        w->fraChipCode1->ClearCodes();
+        PickNumbers(w, 1, c.picks);
+        w->pageChipMode->setCurrentIndex(c.page);
+        Click(w->*c.mode);
+        QVERIFY((w->*c.mode)->isChecked());
+        w->chkJDSS->setChecked(c.edit == &TfrmMain::edtJDSS);
+        if (c.edit) (w->*(c.edit))->setText(QString::fromUtf8(c.settings));
+        if (c.mode == &TfrmMain::rdbStdImmit) {
+            w->cbxShotMin->setCurrentText(QStringLiteral("6"));
+            w->cbxShotMax->setCurrentText(QStringLiteral("6"));
+        }
+        m_messages.clear();
+        Click(w->btnChip);
+        QVERIFY2(m_messages == QStringList{c.message},
+                 qPrintable(QString::fromStdString(w->GetChipMode()) + QStringLiteral(": ") + m_messages.join('|')));
+        QCOMPARE(ReadAll(CurTZFile), bets);
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("56"));
+        QCOMPARE(w->Action(QStringLiteral("actUnDo"))->isEnabled(), undoBefore);
+    }
+}
 
 // A list damaged four ways (a power cut's zeroed block, a header claiming
 // fewer or more records than there are, a file cut mid-record): 过滤,

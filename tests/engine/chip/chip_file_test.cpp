@@ -16,6 +16,7 @@
 #include "engine/common/errors.h"
 #include "engine/common/file_util.h"
 #include "engine/common/progress.h"
+#include "engine/common/text_codec.h"
 
 namespace vek {
 namespace {
@@ -277,6 +278,67 @@ TEST_F(BetFileTest, ImportRefusesTextThatIsNotBets) {
 // A valid bet text followed by a hole to 3 GB is refused at the hole (its
 // first line far longer than any bet) by every reader of bet texts, without
 // reading the gigabytes; a folder is named as one.
+// One rule at both doors: a record out of order or holding a number twice,
+// in either zone, of a lottery with one zone and of lotteries with two, is
+// refused by the bet file's reader (padded or not, single bet or compound,
+// short or long) and by the import of a bet text alike, each naming its
+// record and giving the same reason, the files left alone.
+TEST(BetDoors, BothDoorsRefuseARecordForTheSameReason) {
+    std::string longOrder;  // 22 numbers, 65 bytes: walked, not classified
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22})
+        longOrder += (longOrder.empty() ? "" : " ") + std::string(n < 10 ? "0" : "") + std::to_string(n);
+    const struct {
+        TLotteryInfo lot;
+        std::string record;
+        std::string reason;
+    } cases[] = {
+        {test::Lotto6of33(), "02 01 03 04 05 06", ": 号码未按从小到大顺序排列！"},
+        {test::Lotto6of33(), "05 05 10 12 20 30", ": 号码 05 重复出现！"},
+        {test::Lotto6of33(), "01 02 03 04 05 07 06", ": 号码未按从小到大顺序排列！"},
+        {test::Lotto6of33(), "01 02 03 04 05 06 03", ": 号码 03 重复出现！"},
+        {test::Lotto6of33(), longOrder, ": 号码未按从小到大顺序排列！"},
+        {test::Lotto6Plus1(), "02 01 03 04 05 06 + 07", ": 号码未按从小到大顺序排列！"},
+        {test::Lotto6Plus1(), "05 05 10 12 20 30 + 07", ": 号码 05 重复出现！"},
+        {test::Lotto6Plus1(), "01 02 03 04 05 06 + 09 07", ": 号码未按从小到大顺序排列！"},
+        {test::Lotto6Plus1(), "01 02 03 04 05 06 + 07 07", ": 号码 07 重复出现！"},
+        {test::Lotto5Plus2(), "01 02 03 05 04 + 06 07", ": 号码未按从小到大顺序排列！"},
+        {test::Lotto5Plus2(), "01 02 03 04 05 + 07 06", ": 号码未按从小到大顺序排列！"},
+        {test::Lotto5Plus2(), "01 02 03 04 05 + 06 06", ": 号码 06 重复出现！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        ScratchDir dir;
+        const std::string cur = dir.File("~CurTZ.vek");
+        WriteAllBytes(cur, "old bets");
+        // A long record is quoted cut short, the reason in full.
+        const std::string head = "的投注不是“" + c.lot.LotteryName + "”的投注：\r\n" + ShownLine(c.record) + c.reason + "\r\n";
+        for (const std::string& pad : {std::string(), std::string("  ")}) {
+            const std::string vek = dir.File("bets.vek");
+            // A good record first (the first zone alone), padded to the size.
+            const size_t size = c.record.size() + pad.size();
+            std::string good = TVekResult::RangeToCodes(1, c.lot.ACount);
+            good.resize(size, ' ');
+            WriteRawBetFile(vek, 2, 2, static_cast<int32_t>(size), {good, c.record + pad});
+            const std::string want = "对不起，文件第 2 条记录" + head + vek;
+            for (const auto& read : std::vector<std::function<void()>>{
+                     [&] { LoadChipRecords(vek, c.lot); }, [&] { TChipFileView view(vek, c.lot); }}) {
+                try {
+                    read();
+                    ADD_FAILURE() << "taken: [" << c.record << pad << "]";
+                } catch (const FileError& e) {
+                    EXPECT_EQ(std::string(e.what()), want);
+                }
+            }
+        }
+        const std::string txt = dir.File("bets.txt");
+        WriteAllBytes(txt, c.record + "\r\n");
+        std::string error;
+        EXPECT_FALSE(TVekResult(c.lot, cur).ImportResultFile(txt, cur, &error));
+        EXPECT_EQ(error, "对不起，文件第 1 行" + head + txt);
+        EXPECT_EQ(ReadAllBytes(cur), "old bets");
+    }
+}
+
 TEST_F(BetFileTest, HugeOrFolderBetTextsAreRefusedBeforeTheyAreRead) {
     WriteAllBytes(cur, "old bets");
     const std::string huge = dir.File("huge.txt");

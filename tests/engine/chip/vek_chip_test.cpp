@@ -113,7 +113,6 @@ TEST(VekChip, GenerationWithoutBetsKeepsTheBetFile) {
         {"尾号叠加", Codes(1, 8), "1:0-0;2:0-0;3:0-0", "", "对不起，投注条件设置错误！"},
         {"标准注水", Codes(1, 8), "7-9", "", "对不起，投注条件设置错误！"},
         {"冷号注水", Codes(1, 7), "10 11:3-3", "", "对不起，投注条件设置错误！"},
-        {"全排列", Codes(1, 5), "", "", nothing},
         {"标准缩水", Codes(1, 6), "中5保5", "", noTable},
         {"复式缩水", Codes(1, 8), "中5保5", "", nothing},
         {"加胆缩水", Codes(1, 8), "中5保5:20", "", noTable},
@@ -258,13 +257,74 @@ TEST(VekChip, SecondZoneFollowsEveryRecord) {
     EXPECT_EQ(pair.Bets().front(), "01 02 03 04 05 + 01 02 03 04");
 }
 
+// Numbers that break the bet text's rule are refused naming why, before
+// anything is written: bets made of them would open nowhere.
 TEST(VekChip, CompoundsThatDoNotReadAreRefused) {
-    for (const char* compound : {"01 03 02 04 05 06 07", "01 02 0a 04 05 06 07", "01 02 03 04 05 06 34",
-                                 "01 02 03 04 05 06 07 + 17", "01 01 02 03 04 05 06"}) {
-        Generation r(test::Lotto6Plus1(), "全排列", compound, "");
-        EXPECT_EQ(r.Execute(), -1) << compound;
-        EXPECT_EQ(r.chip.GetLastError(), "对不起，投注复式错误！") << compound;
-        EXPECT_TRUE(r.Untouched()) << compound;
+    const std::string head = "对不起，投注复式错误！\r\n";
+    const struct {
+        TLotteryInfo lot;
+        const char* compound;
+        const char* reason;
+    } cases[] = {
+        {test::Lotto6Plus1(), "01 03 02 04 05 06 07", ": 号码未按从小到大顺序排列！"},
+        {test::Lotto6Plus1(), "01 02 0a 04 05 06 07", ": 包含非法字符：a "},
+        {test::Lotto6Plus1(), "01 02 03 04 05 06 34", ": 包含大于33的号码！"},
+        {test::Lotto6Plus1(), "01 02 03 04 05 06 07 + 17", ": 包含大于16的号码！"},
+        {test::Lotto6Plus1(), "01 01 02 03 04 05 06", ": 号码 01 重复出现！"},
+        {test::Lotto6Plus1(), "01 02 03 04 05 06 07 + 09 07", ": 号码未按从小到大顺序排列！"},
+        {test::Lotto6Plus1(), "01 02 03 04 05 06 07 + 07 07", ": 号码 07 重复出现！"},
+        // A second zone where the lottery has none.
+        {test::Lotto6of33(), "01 02 03 04 05 06 07 + 08", ": 包含非法字符：+ "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.compound);
+        Generation r(c.lot, "全排列", c.compound, "");
+        EXPECT_EQ(r.Execute(), -1);
+        EXPECT_EQ(r.chip.GetLastError(), head + c.compound + c.reason);
+        EXPECT_TRUE(r.Untouched());
+    }
+}
+
+// Every mode of a lottery whose bet holds two second-zone numbers, given
+// picks or settings that cannot make a bet of it: refused with the reason,
+// by the window's check (CheckYield) and by the generation alike, the bet
+// file untouched.
+TEST(VekChip, PicksThatCannotMakeABetAreRefusedInEveryMode) {
+    const std::string back = "对不起，投注复式的后区至少要选择 2 个号码！\r\n01 02 03 04 05 06 07 + 12";
+    const std::string settings = "对不起，投注条件设置错误！\r\n\r\n";
+    const struct {
+        const char* mode;
+        const char* compound;
+        const char* settings;
+        std::string error;
+    } cases[] = {
+        {"普通胆拖", "01 02 03 04 05 06 07 + 12", "03", back},
+        {"分组胆拖", "01 02 03 04 05 06 07 + 12", "03", back},
+        {"分组叠加", "01 02 03 04 05 06 07 + 12", "01 02 03:1-2", back},
+        {"标准叠加", "01 02 03 04 05 06 07 + 12", "01 02 03:1-2", back},
+        {"尾号叠加", "01 02 03 04 05 06 07 + 12", "1:0-1", back},
+        {"标准缩水", "01 02 03 04 05 06 07 + 12", "中4保4", back},
+        {"加胆缩水", "01 02 03 04 05 06 07 + 12", "中4保4:20", back},
+        {"复式缩水", "01 02 03 04 05 06 07 + 12", "中4保4:复6式", back},
+        {"全排列", "01 02 03 04 05 06 07 + 12", "", back},
+        {"标准注水", "01 02 03 04 05 06 07 + 12", "0-5", back},
+        {"冷号注水", "01 02 03 04 05 06 07 + 12", "20 21:0-1", back},
+        // Fewer first-zone numbers than a bet where every bet is made of picks.
+        {"全排列", "01 02 03 04 + 11 12", "", "对不起，投注复式至少要选择 5 个号码！"},
+        // A wheel's bets: fewer numbers than a bet, a banker outside the zone
+        // or twice.
+        {"复式缩水", "01 02 03 04 05 06 07 08 + 11 12", "中4保4:复4式", settings + "复式缩水的复4式少于每注的 5 个号码。"},
+        {"标准缩水", "01 02 03 04 05 06 07 08 + 11 12", "中4保4:36", settings + "胆码 36 不在选号范围 01-35 之内。"},
+        {"标准缩水", "01 02 03 04 05 06 07 08 + 11 12", "中4保4:20 20", settings + "胆码 20 重复出现。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.compound + " " + c.settings);
+        Generation r(test::Lotto5Plus2(), c.mode, c.compound, c.settings);
+        EXPECT_FALSE(r.chip.CheckYield());
+        EXPECT_EQ(r.chip.GetLastError(), c.error);
+        EXPECT_EQ(r.Execute(), -1);
+        EXPECT_EQ(r.chip.GetLastError(), c.error);
+        EXPECT_TRUE(r.Untouched());
     }
 }
 
@@ -276,10 +336,15 @@ TEST(VekChip, CompoundWithoutPlusKeepsSixtyNumbers) {
     EXPECT_EQ(chip.FrontCodes.size(), 60u);
     EXPECT_EQ(chip.FrontText, Codes(1, 60));
     EXPECT_TRUE(chip.BackText.empty());
-    ASSERT_TRUE(chip.ParseCompound(" 01  02 03 +  07 "));
-    EXPECT_EQ(chip.FrontText, "01 02 03");
-    EXPECT_EQ(chip.BackText, "07");
     EXPECT_FALSE(chip.ParseCompound("   "));
+    lot.BCount = 1;
+    lot.HasZoneB = true;
+    lot.ZoneB.CodeMin = 1;
+    lot.ZoneB.CodeMax = 16;
+    TVekChip twoZones(lot);
+    ASSERT_TRUE(twoZones.ParseCompound(" 01  02 03 +  07 "));
+    EXPECT_EQ(twoZones.FrontText, "01 02 03");
+    EXPECT_EQ(twoZones.BackText, "07");
 }
 
 TEST(VekChip, RequestsBeyondReasonAreRefusedBeforeWriting) {

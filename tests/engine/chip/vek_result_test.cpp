@@ -105,7 +105,10 @@ TEST(VekResultCheck, MessagesInOrder) {
         {"01 0a", ": 包含非法字符：a "},
         {"00 01", ": 包含小于01的号码！"},
         {"01 34", ": 包含大于33的号码！"},
-        {"01 01", ": 号码未按从小到大顺序排列！"},
+        // A number met before is named, wherever it stands.
+        {"01 01", ": 号码 01 重复出现！"},
+        {"05 10 05", ": 号码 05 重复出现！"},
+        {"05 03 05", ": 号码未按从小到大顺序排列！"},
         // The character check runs over the whole text before any number.
         {"03 01 x", ": 包含非法字符：x "},
         {"01 02 + 03", ": 包含非法字符：+ "},
@@ -161,26 +164,33 @@ TEST(VekResultCheck, LotteryBetNeedsASingleBetsNumbersInEachZone) {
     EXPECT_EQ(ssq.CheckBetText("01 02 03 04 05 + 01 02 03"), "");
 }
 
-// A record refused names what is wrong with it; a number a zone holds twice
-// is named, since the record reads as bet text otherwise.
+// A record refused names what is wrong with it. One written as bet text is
+// refused for what its numbers break, in the words a line of a bet text is
+// refused with; one that is no bet text is shown as it is.
 TEST(VekResultCheck, RefusedRecordSaysWhatIsWrong) {
+    const std::string ssq = "对不起，文件第 1 条记录的投注不是“双色球”的投注：\r\n";
+    const std::string dlt = "对不起，文件第 1 条记录的投注不是“大乐透”的投注：\r\n";
+    const std::string damaged = "对不起，第 1 注投注格式错误：";
     const struct {
         TLotteryInfo lot;
         std::string raw;
-        const char* shown;
+        std::string want;  // without the file's line
     } cases[] = {
-        {Lotto6Plus1(), "05 05 10 12 20 30 + 07", "05 05 10 12 20 30 + 07（号码 05 重复出现）"},
-        {Lotto6Plus1(), "05 10 12 20 30 31 + 07 07", "05 10 12 20 30 31 + 07 07（号码 07 重复出现）"},
-        {Lotto6Plus1(), "05 10 12 20 30 31 32 30   ", "05 10 12 20 30 31 32 30（号码 30 重复出现）"},
-        {Lotto5Plus2(), "01 02 03 04 05 + 05 06 06", "01 02 03 04 05 + 05 06 06（号码 06 重复出现）"},
-        // One number in each zone is no repeat: what is wrong is said as before.
-        {Lotto6Plus1(), "05 10 12 20 30 31 + 31", "05 10 12 20 30 31 + 31"},
-        {Lotto6Plus1(), std::string("01 02 03\0\0\0", 11), "01 02 03（记录含零字节，文件已损坏）"},
+        {Lotto6Plus1(), "05 05 10 12 20 30 + 07", ssq + "05 05 10 12 20 30 + 07: 号码 05 重复出现！"},
+        {Lotto6Plus1(), "05 10 12 20 30 31 + 07 07", ssq + "05 10 12 20 30 31 + 07 07: 号码 07 重复出现！"},
+        {Lotto6Plus1(), "05 10 12 20 30 31 32 30   ", ssq + "05 10 12 20 30 31 32 30: 号码 30 重复出现！"},
+        {Lotto5Plus2(), "01 02 03 04 05 + 05 06 06", dlt + "01 02 03 04 05 + 05 06 06: 号码 06 重复出现！"},
+        {Lotto6Plus1(), "02 01 03 04 05 06 + 07", ssq + "02 01 03 04 05 06 + 07: 号码未按从小到大顺序排列！"},
+        {Lotto6Plus1(), "05 10 12 20 30 31 + 31", ssq + "05 10 12 20 30 31 + 31: 包含大于16的号码！"},
+        {Lotto6Plus1(), std::string("01 02 03\0\0\0", 11), damaged + "01 02 03（记录含零字节，文件已损坏）"},
+        {Lotto6Plus1(), "01 0x 03 04 05 06", damaged + "01 0x 03 04 05 06"},
+        // Without a lottery (the form alone) the order is named as a note.
+        {TLotteryInfo{}, "02 01 03 04 05 06", damaged + "02 01 03 04 05 06（号码未按从小到大顺序排列）"},
+        {TLotteryInfo{}, "01 02 03 + 05 05", damaged + "01 02 03 + 05 05（号码 05 重复出现）"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.shown);
-        EXPECT_EQ(BetRecordRefusal(c.lot, 1, c.raw, "bets.vek"),
-                  std::string("对不起，第 1 注投注格式错误：") + c.shown + "\r\nbets.vek");
+        SCOPED_TRACE(c.want);
+        EXPECT_EQ(BetRecordRefusal(c.lot, 1, c.raw, "bets.vek"), c.want + "\r\nbets.vek");
     }
 }
 

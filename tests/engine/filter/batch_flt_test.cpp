@@ -480,8 +480,8 @@ TEST(BatchFlt, TheFirstRecordThatIsNotABetFailsTheRunOnAnyThreads) {
         const std::string cur = Bytes(s.cur);
         const TBatchRunResult r = TBatchFlt::Run(s.schemes, Env(), s.Options(true, 0, 1));
         EXPECT_EQ(r.State, TBatchRunResult::Outcome::Failed);
-        EXPECT_EQ(r.Msg, std::string("对不起，第 2001 注投注格式错误：") + twice + "（号码 " + number + " 重复出现）\r\n" +
-                             s.cur);
+        EXPECT_EQ(r.Msg, std::string("对不起，文件第 2001 条记录的投注不是“双色球”的投注：\r\n") + twice + ": 号码 " +
+                             number + " 重复出现！\r\n" + s.cur);
         EXPECT_EQ(Bytes(s.cur), cur);
     }
     // Zero bytes a power cut left in a block end no bet: the record that
@@ -590,7 +590,7 @@ struct MixedPlans {
 
 TEST(BatchFlt, SharedFeaturesKeepWhatEachPlanAloneKeeps) {
     std::vector<std::string> bets = FourOf22Bets();
-    bets.push_back("03 01 02 20 31 32");  // out of order
+    bets.push_back("01 02 03 20 31 32");
     MixedPlans m;
     struct Case {
         const char* what;

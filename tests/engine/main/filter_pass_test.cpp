@@ -721,6 +721,11 @@ TEST(BetFileReaders, ARecordMustBeAWholeBetOfTheLotteryPaddedWithBlanks) {
         {"01 05 15 21 23 27 + 15 15", false, false, false},
         {"01 05 15 21 23 27 + 15", true, true, true},
         {"01 02 03 04 05 06+06", true, true, true},
+        // Each zone ascends: out of order is no bet, whatever the length.
+        {"02 01 03 04 05 06", false, false, false},
+        {"01 02 03 04 05 06 + 07 09 08", false, false, false},
+        {"01 02 03 04 06 05 07 + 07", false, false, false},
+        {"73 72", false, false, false},
         // Numbers above 63: the form alone takes up to 99.
         {"64 70 71 72 99", false, true, false},
         {"70 71 72 73 80", false, true, true},
@@ -749,20 +754,20 @@ TEST(BetFileReaders, ARecordMustBeAWholeBetOfTheLotteryPaddedWithBlanks) {
     // What a whole bet's view holds: the numbers of each zone in text order,
     // the masks of those below 64 and the text without its padding.
     TChipView view;
-    ASSERT_TRUE(ssq.ToView("03 01 33 04 05 06 + 16", view));
-    EXPECT_EQ(std::vector<int>(view.A, view.A + view.ACount), (std::vector<int>{3, 1, 33, 4, 5, 6}));
+    ASSERT_TRUE(ssq.ToView("01 03 04 05 06 33 + 16", view));
+    EXPECT_EQ(std::vector<int>(view.A, view.A + view.ACount), (std::vector<int>{1, 3, 4, 5, 6, 33}));
     EXPECT_EQ(std::vector<int>(view.B, view.B + view.BCount), (std::vector<int>{16}));
     EXPECT_EQ(view.AMask, 0x20000007AULL);
     EXPECT_EQ(view.BMask, uint64_t{1} << 16);
-    EXPECT_EQ(view.Text, "03 01 33 04 05 06 + 16");
-    for (const std::string& raw : {std::string(" 03 01 33 + 16 02  "), " 03 01 33 + 16 02" + std::string(60, ' ')}) {
+    EXPECT_EQ(view.Text, "01 03 04 05 06 33 + 16");
+    for (const std::string& raw : {std::string(" 01 03 33 + 02 16  "), " 01 03 33 + 02 16" + std::string(60, ' ')}) {
         SCOPED_TRACE(raw.size());
         ASSERT_TRUE(any.ToView(raw, view));
-        EXPECT_EQ(std::vector<int>(view.A, view.A + view.ACount), (std::vector<int>{3, 1, 33}));
-        EXPECT_EQ(std::vector<int>(view.B, view.B + view.BCount), (std::vector<int>{16, 2}));
+        EXPECT_EQ(std::vector<int>(view.A, view.A + view.ACount), (std::vector<int>{1, 3, 33}));
+        EXPECT_EQ(std::vector<int>(view.B, view.B + view.BCount), (std::vector<int>{2, 16}));
         EXPECT_EQ(view.AMask, (uint64_t{1} << 1) | (uint64_t{1} << 3) | (uint64_t{1} << 33));
         EXPECT_EQ(view.BMask, (uint64_t{1} << 2) | (uint64_t{1} << 16));
-        EXPECT_EQ(view.Text, "03 01 33 + 16 02");
+        EXPECT_EQ(view.Text, "01 03 33 + 02 16");
     }
     for (const std::string& raw : {std::string("63 64 80 99"), "63 64 80 99" + std::string(64, ' ')}) {
         ASSERT_TRUE(any.ToView(raw, view));

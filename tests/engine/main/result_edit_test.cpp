@@ -541,7 +541,7 @@ TEST(ResultEdit, TailsAreSavedOnceEachAndACancelSavesNothing) {
     ProgramDir dir;
     const std::string file = dir.File("~CurTZ.vek");
     const TVekResult lib(Ssq());
-    WriteBets(file, {"01 12 23 24 25 26", "11 22 33 04 05 06", "01 02 03 14 15 16"});
+    WriteBets(file, {"01 12 23 24 25 26", "11 12 13 24 25 26", "01 02 03 14 15 16"});
     auto r = TResultEdit::ExtractTails(lib, file, dir.File("tails.txt"));
     ASSERT_TRUE(r.Ok);
     EXPECT_EQ(r.Message, "保存投注尾数成功！");

@@ -455,8 +455,11 @@ std::string TChipResult::CheckLotteryBet(const std::string& text) const { return
 
 bool TChipResult::IsLotteryBet(std::string_view text) const { return CheckLotteryBet(std::string(text)).empty(); }
 
-std::function<bool(std::string_view)> TChipResult::LotteryBetCheck() const {
-    return [this](std::string_view text) { return IsLotteryBet(text); };
+std::function<TChipResult::TBetForm(std::string_view)> TChipResult::LotteryBetCheck() const {
+    return [this](std::string_view text) {
+        if (!IsLotteryBet(text)) return TBetForm::NotABet;
+        return IsCompoundBet(text) ? TBetForm::Compound : TBetForm::Single;
+    };
 }
 
 int64_t TChipResult::MaxImportTextBytes() const {
@@ -617,17 +620,22 @@ public:
 
     void Single(std::string_view bet, int64_t position) {
         if (!Keep(bet, position)) return;
-        const auto size = static_cast<int32_t>(bet.size());
+        const auto length = static_cast<int32_t>(bet.size());
         if (m_size == 0) {
-            m_size = size;
+            m_size = length;
             m_out->SetRecordSize(m_size);
-        } else if (size > m_size) {
-            Widen(size);
+        } else if (length > m_size) {
+            Widen(length);
         }
-        // Records are handed to the writer a block at a time.
-        m_block.append(bet);
-        m_block.append(static_cast<size_t>(m_size) - bet.size(), ' ');
-        if (m_block.size() >= (size_t{1} << 20)) FlushBlock();
+        // Records are handed to the writer a block at a time (a record is
+        // at most kMaxRecordSize bytes, far less than a block).
+        const auto size = static_cast<size_t>(m_size);
+        if (m_fill + size > kBlockBytes) FlushBlock();
+        if (!m_block) m_block = std::make_unique_for_overwrite<char[]>(kBlockBytes);
+        char* const at = m_block.get() + m_fill;
+        std::memcpy(at, bet.data(), bet.size());
+        std::memset(at + bet.size(), ' ', size - bet.size());
+        m_fill += size;
         Counted();
     }
 
@@ -709,10 +717,9 @@ private:
     }
 
     void FlushBlock() {
-        if (m_block.empty()) return;
-        if (!m_out->AddRecords(m_block.data(), m_block.size() / static_cast<size_t>(m_size)))
-            throw TooManyBets(m_source);
-        m_block.clear();
+        if (m_fill == 0) return;
+        if (!m_out->AddRecords(m_block.get(), m_fill / static_cast<size_t>(m_size))) throw TooManyBets(m_source);
+        m_fill = 0;
     }
 
     void Widen(int32_t size) {
@@ -730,7 +737,9 @@ private:
     std::string m_target, m_source;
     TChipResult::TAppendTo* m_append;
     std::unique_ptr<TBetFileWriter> m_out;
-    std::string m_block;  // single bets not yet handed to m_out
+    static constexpr size_t kBlockBytes = size_t{1} << 20;
+    std::unique_ptr<char[]> m_block;  // single bets not yet handed to m_out
+    size_t m_fill = 0;                // bytes of them
     int32_t m_size = 0;   // of the records written so far; 0 while not known
     int64_t m_before = 0;  // the appended-to records at the start of m_out
     int64_t m_added = 0;
@@ -788,18 +797,23 @@ bool TChipResult::ImportTextBets(const std::string& source, const std::string& t
 
     // A line is a single bet when it is as long as a single bet of its own
     // form (both zones, or the first zone alone), a compound when longer.
-    const int both = SingleBetLength();
-    const int firstZone = m_lottery.BCount > 0 ? m_lottery.ACount * 3 - 1 : both;
-    const std::function<bool(std::string_view)> isBet = LotteryBetCheck();
+    const auto both = static_cast<size_t>(std::max(SingleBetLength(), 0));
+    const auto firstZone =
+        m_lottery.BCount > 0 ? static_cast<size_t>(std::max(m_lottery.ACount * 3 - 1, 0)) : both;
+    const std::function<TBetForm(std::string_view)> readBet = LotteryBetCheck();
     bool any = false;
     do {
         const std::string_view t = TrimView(line);
         if (t.empty()) continue;
-        const bool twoZones = firstZone != both && std::memchr(t.data(), '+', t.size()) != nullptr;
-        const auto length = static_cast<size_t>(std::max(twoZones ? both : firstZone, 0));
-        if (t.size() < length || !isBet(t)) return fail(RefusedLineText(source, in.LineNo(), t));
+        // Shorter than a single bet of its own form (both zones when it
+        // holds a "+"): cut short. A line as long as a bet of both zones is
+        // long enough whatever its form, and is not searched for the "+".
+        const bool cut = t.size() < both && (t.size() < firstZone ||
+                                             (firstZone != both && std::memchr(t.data(), '+', t.size()) != nullptr));
+        const TBetForm form = cut ? TBetForm::NotABet : readBet(t);
+        if (form == TBetForm::NotABet) return fail(RefusedLineText(source, in.LineNo(), t));
         any = true;
-        if (!IsCompoundBet(t)) {
+        if (form == TBetForm::Single) {
             out.Single(t, in.PositionOf(t.data()));
         } else {
             out.Compound(t, in.PositionOf(t.data()));

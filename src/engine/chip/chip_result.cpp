@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -151,6 +152,7 @@ public:
 
 private:
     static constexpr size_t kBlock = size_t{1} << 20;
+    static constexpr size_t kAlign = 64;
 
     // The first CR or LF from `from` on (m_end when there is none), noting
     // a zero byte before it in m_zeroAt. Eight bytes at a time: a word
@@ -180,26 +182,30 @@ private:
                          " 个字符，不是投注：\r\n" + m_path);
     }
     void Fill() {
-        // The rest of a line moves to the front; a block is read after it.
+        // The rest of a line moves to the front, just so far that the block
+        // read after it starts at a cache line: the kernel copies a block
+        // to an aligned place faster.
         const size_t rest = m_end - m_pos;
-        m_dropped += static_cast<int64_t>(m_pos);
+        if (m_buf.size() < kAlign + rest + kBlock) m_buf.resize(kAlign + rest + kBlock);
+        char* const base = m_buf.data();
+        const size_t lead = (kAlign - (reinterpret_cast<uintptr_t>(base) + rest) % kAlign) % kAlign;
+        m_dropped += static_cast<int64_t>(m_pos) - static_cast<int64_t>(lead);
         m_zeroAt = std::numeric_limits<size_t>::max();  // the rest is looked through again
-        std::memmove(m_buf.data(), m_buf.data() + m_pos, rest);
-        m_pos = 0;
-        m_end = rest;
-        if (m_buf.size() < rest + kBlock) m_buf.resize(rest + kBlock);
+        std::memmove(base + lead, base + m_pos, rest);
+        m_pos = lead;
+        m_end = lead + rest;
         ssize_t n;
         do {
-            n = ::read(m_fd, m_buf.data() + m_end, kBlock);
+            n = ::read(m_fd, base + m_end, kBlock);
         } while (n < 0 && errno == EINTR);
         if (n < 0) throw FileError("对不起，读取文件失败：" + m_path);
         if (n == 0) m_eof = true;
         if (m_first && n > 0) {
             m_first = false;
-            const std::string_view head(m_buf.data(), m_end + static_cast<size_t>(n));
+            const std::string_view head(base + m_pos, rest + static_cast<size_t>(n));
             if (head.size() >= 2 && (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF"))
                 throw FileError(NotSingleByteTextText(m_path));
-            if (head.substr(0, 3) == "\xEF\xBB\xBF") m_pos = 3;  // a UTF-8 byte-order mark
+            if (head.substr(0, 3) == "\xEF\xBB\xBF") m_pos += 3;  // a UTF-8 byte-order mark
         }
         m_end += static_cast<size_t>(n);
     }
@@ -208,7 +214,7 @@ private:
     int m_fd = -1;
     int64_t m_size = 0;
     int64_t m_line = 0;
-    int64_t m_dropped = 0;  // bytes of the file before the buffer's first
+    int64_t m_dropped = 0;  // the file offset of the buffer's first byte (may be below 0)
     std::string m_buf;
     size_t m_pos = 0, m_end = 0;
     bool m_eof = false, m_first = true, m_skipLf = false;

@@ -180,9 +180,12 @@ def main():
                 if os.path.exists(out[k]):
                     os.remove(out[k])
         b = ours(os.path.join(a.before, "bench", "vek_bench", "vek-bench")) if a.before else None
-        o, r = ours(), ref()
-        if a.job == "import" and a.append:
-            p = appended()
+        o = ours()
+        # 追加 right after our import, each after another program's write
+        # of the same size, as our import comes after the build before's.
+        p = appended() if a.job == "import" and a.append else None
+        r = ref()
+        if p:
             appends.append((p[0] / o[0], p[1] / o[1]))
             if not same_records(out["removed"], out["kept"], tail=True):
                 sys.exit("追加 did not end with the imported records")

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -12,6 +13,10 @@
 #include <limits>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/chip/chip_file.h"
 #include "engine/chip/group_notation.h"
@@ -155,12 +160,29 @@ private:
     static constexpr size_t kAlign = 64;
 
     // The first CR or LF from `from` on (m_end when there is none), noting
-    // a zero byte before it in m_zeroAt. Eight bytes at a time: a word
+    // a zero byte before it in m_zeroAt. Sixteen bytes at a time, each
+    // compared with the three at once; the last few eight at a time: a word
     // without a byte below 14 holds none of the three.
     size_t LineEnd(size_t from) {
         constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
         const char* const b = m_buf.data();
         size_t i = from;
+#if defined(__SSE2__)
+        const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
+        while (i + 16 <= m_end) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            const auto found = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)), _mm_cmpeq_epi8(x, zero))));
+            if (found == 0) {
+                i += 16;
+                continue;
+            }
+            i += static_cast<size_t>(std::countr_zero(found));
+            if (b[i] != '\0') return i;
+            if (m_zeroAt > i) m_zeroAt = i;
+            ++i;
+        }
+#endif
         for (;;) {
             while (i + 8 <= m_end) {
                 uint64_t w;
@@ -639,8 +661,16 @@ public:
         if (m_fill + size > kBlockBytes) FlushBlock();
         if (!m_block) m_block = std::make_unique_for_overwrite<char[]>(kBlockBytes);
         char* const at = m_block.get() + m_fill;
-        std::memcpy(at, bet.data(), bet.size());
-        std::memset(at + bet.size(), ' ', size - bet.size());
+        const size_t n = bet.size();
+        if (n >= 16 && n <= 32) {
+            // A single bet: its first and last sixteen bytes (overlapping)
+            // are two moves, where a call of memcpy would cost more.
+            std::memcpy(at, bet.data(), 16);
+            std::memcpy(at + n - 16, bet.data() + n - 16, 16);
+        } else {
+            std::memcpy(at, bet.data(), n);
+        }
+        if (size > n) std::memset(at + n, ' ', size - n);
         m_fill += size;
         Counted();
     }

@@ -28,8 +28,8 @@ counts of single bets, winners and winners per grade must agree in every pair:
 against our import's of the same turn, and its records must end with the import's:
 
     g++ -O2 -std=c++17 -o /tmp/ref_import REF_DIR/ref_import.cpp
-    yes "01 02 03 04 05 06 + 07" | head -n 4500000 | sed 's/$/\r/' > /tmp/rep.txt
-    python3 bench/ref_pairs.py --ref /tmp/ref_import --job import --input /tmp/rep.txt --pin 0,1 --runs 5 \
+    yes "01 02 03 04 05 06 + 07" | head -n 4500000 | sed 's/$/\\r/' > /tmp/rep.txt
+    python3 bench/ref_pairs.py --ref /tmp/ref_import --job import --input /tmp/rep.txt --pin 0,1 --runs 5 \\
         [--append LIST.vek]
  It prints each pair and then the median ratio of the whole processes' wall times with its range,
 the same for the programs' own figures, and the load average seen. --before OTHER_BUILD times that build's

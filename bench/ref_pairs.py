@@ -21,6 +21,16 @@ counts of single bets, winners and winners per grade must agree in every pair:
     g++ -O2 -std=c++17 -pthread -o /tmp/ref_query REF_DIR/ref_query.cpp
     python3 bench/ref_pairs.py --ref /tmp/ref_query --job query --input comp.vek --issue 2024085 \\
         --draw "01 05 15 21 23 27 + 15" --threads 2 --pin 2,3 --runs 5
+
+--job import runs `vek-bench import` (调出 of a bet text into a new bet file) and ref_import (--ref) on the text
+--input; the records of both new files must be the same bytes. With --append LIST every turn also runs
+`vek-bench append` (追加 of the same text onto a copy of the bet file LIST, with repeats) and gives its time
+against our import's of the same turn, and its records must end with the import's:
+
+    g++ -O2 -std=c++17 -o /tmp/ref_import REF_DIR/ref_import.cpp
+    yes "01 02 03 04 05 06 + 07" | head -n 4500000 | sed 's/$/\\r/' > /tmp/rep.txt
+    python3 bench/ref_pairs.py --ref /tmp/ref_import --job import --input /tmp/rep.txt --pin 0,1 --runs 5 \\
+        [--append LIST.vek]
  It prints each pair and then the median ratio of the whole processes' wall times with its range,
 the same for the programs' own figures, and the load average seen. --before OTHER_BUILD times that build's
 vek-bench in the same turns (before ours) and gives its ratios too. --rows replaces the pass's rows; --nosync
@@ -47,7 +57,8 @@ def main():
     ap.add_argument("--before", help="another build folder, timed in the same turns")
     ap.add_argument("--ref", required=True, help="the reference program, built into /tmp")
     ap.add_argument("--plans", help="folder of the batch list's plans (*.flt)")
-    ap.add_argument("--job", choices=["pass", "batch", "query"], required=True)
+    ap.add_argument("--job", choices=["pass", "batch", "query", "import"], required=True)
+    ap.add_argument("--append", help="import: also time 追加 of the text onto a copy of this bet file")
     ap.add_argument("--issue", help="the query's issue")
     ap.add_argument("--draw", help="the draw of that issue, for the reference")
     ap.add_argument("--input", required=True)
@@ -60,7 +71,9 @@ def main():
     a = ap.parse_args()
     bench = os.path.join(a.build, "bench", "vek_bench", "vek-bench")
     work = tempfile.mkdtemp(prefix="ref_pairs_")
-    if a.job == "query":
+    if a.job == "import":
+        rules = None
+    elif a.job == "query":
         if not a.issue or not a.draw:
             sys.exit("--issue and --draw are needed for the query")
         rules = None
@@ -77,7 +90,7 @@ def main():
         rules = os.path.join(work, "set.flt")
         with open(rules, "w", encoding="utf-8", newline="") as f:
             f.write("[过滤]\r\n常用过滤=%s\r\n" % a.rows)
-    out = {k: os.path.join(work, k + ".vek") for k in ("kept", "removed", "ref_kept", "ref_removed")}
+    out = {k: os.path.join(work, k + ".vek") for k in ("kept", "removed", "ref_kept", "ref_removed", "before")}
     pin = ["taskset", "-c", a.pin] if a.pin else []
     threads = [str(a.threads)] if a.threads else []
 
@@ -106,6 +119,10 @@ def main():
         return t, float(p.stdout.split("seconds=")[1].split()[0]), p.stdout.strip()
 
     def ours(exe=bench):
+        if a.job == "import":
+            return timed([exe, "import", "--db", os.path.join(work, "folder"), "--lottery", "1", "--in", a.input,
+                          "--out", out["kept"] if exe == bench else out["before"]],
+                         who="before" if exe != bench else "ours")
         if a.job == "query":
             return timed([exe, "query", "--db", os.path.join(work, "folder"), "--lottery", "1", "--issue", a.issue,
                           "--in", a.input], who="before" if exe != bench else "ours")
@@ -115,8 +132,14 @@ def main():
                      (["--threads"] + threads if threads else []) + (["--sync", "0"] if a.nosync else []),
                      who="before" if exe != bench else "ours")
 
+    def appended():
+        return timed([bench, "append", "--db", os.path.join(work, "folder"), "--lottery", "1", "--in", a.input,
+                      "--list", a.append, "--out", out["removed"]], who="append")
+
     def ref():
         env = dict(os.environ, REF_CHECK="33,16,6")
+        if a.job == "import":
+            return timed([a.ref, a.input, out["ref_kept"]], env, "ref")
         if a.job == "query":
             return timed([a.ref, a.input, a.draw] + threads, env, "ref")
         if not a.nosync:
@@ -130,31 +153,69 @@ def main():
         with open(path, "rb") as f:
             return f.read()[32:]
 
-    if a.job == "query":
+    def same_records(x, y, tail=False):
+        # In pieces, so that the script stays small. With tail, y's records
+        # are the end of x's.
+        with open(x, "rb") as fx, open(y, "rb") as fy:
+            nx, ny = os.fstat(fx.fileno()).st_size - 32, os.fstat(fy.fileno()).st_size - 32
+            if nx != ny and not (tail and nx > ny):
+                return False
+            fx.seek(32 + nx - ny)
+            fy.seek(32)
+            while True:
+                px, py = fx.read(1 << 20), fy.read(1 << 20)
+                if px != py:
+                    return False
+                if not px:
+                    return True
+
+    if a.job in ("query", "import"):
         ours()  # the program folder is made and seeded at its first opening
-    whole, own, loads, before = [], [], [], []
+    whole, own, loads, before, appends = [], [], [], [], []
     for _ in range(a.runs):
         loads.append(os.getloadavg()[0])
+        if a.job == "import":
+            # Each program makes its file anew, as an import into a new name does.
+            for k in out:
+                if os.path.exists(out[k]):
+                    os.remove(out[k])
         b = ours(os.path.join(a.before, "bench", "vek_bench", "vek-bench")) if a.before else None
-        o, r = ours(), ref()
+        o = ours()
+        # 追加 right after our import, each after another program's write
+        # of the same size, as our import comes after the build before's.
+        p = appended() if a.job == "import" and a.append else None
+        r = ref()
+        if p:
+            appends.append((p[0] / o[0], p[1] / o[1]))
+            if not same_records(out["removed"], out["kept"], tail=True):
+                sys.exit("追加 did not end with the imported records")
+            print("append %.3f s (own %.3f)  %.2f of the import (own %.2f)  [%s]" % (p[0], p[1], appends[-1][0],
+                                                                                appends[-1][1], p[2]))
         if b:
             before.append(b[0] / r[0])
             print("before %.3f s (own %.3f)  %.2f" % (b[0], b[1], before[-1]))
         if a.job == "query":
             if counts(o[2]) != counts(r[2]) or (b and counts(b[2]) != counts(r[2])):
                 sys.exit("the counts differ from the reference's")
+        elif a.job == "import":
+            if not same_records(out["kept"], out["ref_kept"]) or (b and not same_records(out["before"], out["ref_kept"])):
+                sys.exit("the imported records differ from the reference's")
         elif records(out["kept"]) != records(out["ref_kept"]) or records(out["removed"]) != records(out["ref_removed"]):
             sys.exit("kept or removed records differ from the reference's")
         whole.append(o[0] / r[0])
         own.append(o[1] / r[1])
         print("ours %.3f s (own %.3f)  ref %.3f s (own %.3f)  %.2f  [%s | %s]" % (o[0], o[1], r[0], r[1], whole[-1],
                                                                                  o[2], r[2]))
-    print("%s %s threads=%s runs=%d: whole %.2f (%.2f-%.2f), own %.2f (%.2f-%.2f), %s same, load %.1f-%.1f" % (
-        a.job, os.path.basename(a.input), a.threads or "all", a.runs, statistics.median(whole), min(whole),
+    print("%s %s threads=%s%s runs=%d: whole %.2f (%.2f-%.2f), own %.2f (%.2f-%.2f), %s same, load %.1f-%.1f" % (
+        a.job, os.path.basename(a.input), a.threads or "all", " cores=" + a.pin if a.pin else "", a.runs, statistics.median(whole), min(whole),
         max(whole), statistics.median(own), min(own), max(own), "counts" if a.job == "query" else "records",
         min(loads), max(loads)))
     if before:
         print("before: whole %.2f (%.2f-%.2f)" % (statistics.median(before), min(before), max(before)))
+    if appends:
+        w, m = [x[0] for x in appends], [x[1] for x in appends]
+        print("append / import: whole %.2f (%.2f-%.2f), own %.2f (%.2f-%.2f)" % (
+            statistics.median(w), min(w), max(w), statistics.median(m), min(m), max(m)))
     for who, waits in syncs.items():
         data = [w[0] for w in waits]
         folder = [w[1] for w in waits]

@@ -13,13 +13,14 @@
 //   vek-bench append --db DIR --lottery ID --in FILE --list FILE.vek --out FILE.vek [--repeats 0|1]
 //
 // 追加 as the window runs it (AppendResult): the bet file --list is first
-// copied to --out (not timed), then the bets of --in (a text or a bet file)
+// copied to --out as it is (not timed; 追加 checks its records), then the bets of --in (a text or a bet file)
 // are appended to it, with repeats (--repeats 1, the default) or without.
 // Prints "bets=N added=A seconds=S peak_rss_mib=M".
 
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -100,7 +101,9 @@ int RunAppend(const TArgs& args) {
     TProgramFolderData folder(args.Require("db"));
     TVekResult lib(folder.Lottery(args.RequireInt("lottery")));
     const std::string in = args.Require("in"), list = args.Require("list"), out = args.Require("out");
-    CopyFileReplacing(list, out, lib.Lottery());
+    // A plain copy: one that maps the list to check it would count its
+    // pages in the peak memory printed below, which is 追加's.
+    std::filesystem::copy_file(list, out, std::filesystem::copy_options::overwrite_existing);
     const double start = NowSeconds();
     const TResultOutcome r = TResultEdit::AppendResult(lib, in, out, args.Get("repeats", "1") != "0", nullptr);
     const double seconds = NowSeconds() - start;

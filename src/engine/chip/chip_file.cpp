@@ -625,6 +625,7 @@ bool TBetFileWriter::AddRecords(const char* data, size_t count) {
         // A large block goes to the file as it is, without a copy.
         Flush();
         m_file.Write(std::string_view(data, bytes));
+        Written(bytes);
         return true;
     }
     m_buffer.append(data, bytes);
@@ -795,7 +796,15 @@ void TBetFileWriter::WritePlacedTail() {
 
 void TBetFileWriter::Flush() {
     if (!m_buffer.empty()) m_file.Write(m_buffer);
+    Written(m_buffer.size());
     m_buffer.clear();
+}
+
+void TBetFileWriter::Written(size_t bytes) {
+    m_unstarted += bytes;
+    if (m_unstarted < kWritebackBytes) return;
+    m_unstarted = 0;
+    m_file.StartWriteback();
 }
 
 void TBetFileWriter::Finish() {

@@ -336,8 +336,9 @@ public:
     // and the sync takes twice as long). Larger blocks sync no faster, and
     // while threads that share a core fill them they fall out of the cache.
     static constexpr size_t kPlaceBlockBytes = size_t{64} << 10;
-    // The disk is started on the placed blocks every so many bytes written
-    // (sync_file_range), so that the sync at the end has little left.
+    // The disk is started on the placed blocks, and on records added in
+    // order, every so many bytes written (sync_file_range), so that the
+    // sync at the end has little left.
     static constexpr size_t kWritebackBytes = size_t{4} << 20;
 
     int64_t Count() const { return m_count; }
@@ -374,6 +375,9 @@ private:
 
     bool Room(size_t count);
     void Flush();
+    // Records added in order went to the file: the disk is started on them
+    // every kWritebackBytes.
+    void Written(size_t bytes);
     // Writes the placed blocks not yet written (the file's last one).
     void WritePlacedTail();
     // The placed blocks: the memory of block `number`, and `bytes` more of
@@ -397,6 +401,7 @@ private:
     TChipFileHeader m_template;
     Stop m_stop = Stop::None;
     std::string m_buffer;
+    size_t m_unstarted = 0;  // bytes written in order since the disk was last started
 };
 
 }  // namespace vek

@@ -5,12 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/chip/chip_file.h"
 #include "engine/chip/group_notation.h"
@@ -151,14 +157,32 @@ public:
 
 private:
     static constexpr size_t kBlock = size_t{1} << 20;
+    static constexpr size_t kAlign = 64;
 
     // The first CR or LF from `from` on (m_end when there is none), noting
-    // a zero byte before it in m_zeroAt. Eight bytes at a time: a word
+    // a zero byte before it in m_zeroAt. Sixteen bytes at a time, each
+    // compared with the three at once; the last few eight at a time: a word
     // without a byte below 14 holds none of the three.
     size_t LineEnd(size_t from) {
         constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
         const char* const b = m_buf.data();
         size_t i = from;
+#if defined(__SSE2__)
+        const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
+        while (i + 16 <= m_end) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            const auto found = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)), _mm_cmpeq_epi8(x, zero))));
+            if (found == 0) {
+                i += 16;
+                continue;
+            }
+            i += static_cast<size_t>(std::countr_zero(found));
+            if (b[i] != '\0') return i;
+            if (m_zeroAt > i) m_zeroAt = i;
+            ++i;
+        }
+#endif
         for (;;) {
             while (i + 8 <= m_end) {
                 uint64_t w;
@@ -180,26 +204,30 @@ private:
                          " 个字符，不是投注：\r\n" + m_path);
     }
     void Fill() {
-        // The rest of a line moves to the front; a block is read after it.
+        // The rest of a line moves to the front, just so far that the block
+        // read after it starts at a cache line: the kernel copies a block
+        // to an aligned place faster.
         const size_t rest = m_end - m_pos;
-        m_dropped += static_cast<int64_t>(m_pos);
+        if (m_buf.size() < kAlign + rest + kBlock) m_buf.resize(kAlign + rest + kBlock);
+        char* const base = m_buf.data();
+        const size_t lead = (kAlign - (reinterpret_cast<uintptr_t>(base) + rest) % kAlign) % kAlign;
+        m_dropped += static_cast<int64_t>(m_pos) - static_cast<int64_t>(lead);
         m_zeroAt = std::numeric_limits<size_t>::max();  // the rest is looked through again
-        std::memmove(m_buf.data(), m_buf.data() + m_pos, rest);
-        m_pos = 0;
-        m_end = rest;
-        if (m_buf.size() < rest + kBlock) m_buf.resize(rest + kBlock);
+        std::memmove(base + lead, base + m_pos, rest);
+        m_pos = lead;
+        m_end = lead + rest;
         ssize_t n;
         do {
-            n = ::read(m_fd, m_buf.data() + m_end, kBlock);
+            n = ::read(m_fd, base + m_end, kBlock);
         } while (n < 0 && errno == EINTR);
         if (n < 0) throw FileError("对不起，读取文件失败：" + m_path);
         if (n == 0) m_eof = true;
         if (m_first && n > 0) {
             m_first = false;
-            const std::string_view head(m_buf.data(), m_end + static_cast<size_t>(n));
+            const std::string_view head(base + m_pos, rest + static_cast<size_t>(n));
             if (head.size() >= 2 && (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF"))
                 throw FileError(NotSingleByteTextText(m_path));
-            if (head.substr(0, 3) == "\xEF\xBB\xBF") m_pos = 3;  // a UTF-8 byte-order mark
+            if (head.substr(0, 3) == "\xEF\xBB\xBF") m_pos += 3;  // a UTF-8 byte-order mark
         }
         m_end += static_cast<size_t>(n);
     }
@@ -208,7 +236,7 @@ private:
     int m_fd = -1;
     int64_t m_size = 0;
     int64_t m_line = 0;
-    int64_t m_dropped = 0;  // bytes of the file before the buffer's first
+    int64_t m_dropped = 0;  // the file offset of the buffer's first byte (may be below 0)
     std::string m_buf;
     size_t m_pos = 0, m_end = 0;
     bool m_eof = false, m_first = true, m_skipLf = false;
@@ -455,8 +483,11 @@ std::string TChipResult::CheckLotteryBet(const std::string& text) const { return
 
 bool TChipResult::IsLotteryBet(std::string_view text) const { return CheckLotteryBet(std::string(text)).empty(); }
 
-std::function<bool(std::string_view)> TChipResult::LotteryBetCheck() const {
-    return [this](std::string_view text) { return IsLotteryBet(text); };
+std::function<TChipResult::TBetForm(std::string_view)> TChipResult::LotteryBetCheck() const {
+    return [this](std::string_view text) {
+        if (!IsLotteryBet(text)) return TBetForm::NotABet;
+        return IsCompoundBet(text) ? TBetForm::Compound : TBetForm::Single;
+    };
 }
 
 int64_t TChipResult::MaxImportTextBytes() const {
@@ -617,17 +648,30 @@ public:
 
     void Single(std::string_view bet, int64_t position) {
         if (!Keep(bet, position)) return;
-        const auto size = static_cast<int32_t>(bet.size());
+        const auto length = static_cast<int32_t>(bet.size());
         if (m_size == 0) {
-            m_size = size;
+            m_size = length;
             m_out->SetRecordSize(m_size);
-        } else if (size > m_size) {
-            Widen(size);
+        } else if (length > m_size) {
+            Widen(length);
         }
-        // Records are handed to the writer a block at a time.
-        m_block.append(bet);
-        m_block.append(static_cast<size_t>(m_size) - bet.size(), ' ');
-        if (m_block.size() >= (size_t{1} << 20)) FlushBlock();
+        // Records are handed to the writer a block at a time (a record is
+        // at most kMaxRecordSize bytes, far less than a block).
+        const auto size = static_cast<size_t>(m_size);
+        if (m_fill + size > kBlockBytes) FlushBlock();
+        if (!m_block) m_block = std::make_unique_for_overwrite<char[]>(kBlockBytes);
+        char* const at = m_block.get() + m_fill;
+        const size_t n = bet.size();
+        if (n >= 16 && n <= 32) {
+            // A single bet: its first and last sixteen bytes (overlapping)
+            // are two moves, where a call of memcpy would cost more.
+            std::memcpy(at, bet.data(), 16);
+            std::memcpy(at + n - 16, bet.data() + n - 16, 16);
+        } else {
+            std::memcpy(at, bet.data(), n);
+        }
+        if (size > n) std::memset(at + n, ' ', size - n);
+        m_fill += size;
         Counted();
     }
 
@@ -709,10 +753,9 @@ private:
     }
 
     void FlushBlock() {
-        if (m_block.empty()) return;
-        if (!m_out->AddRecords(m_block.data(), m_block.size() / static_cast<size_t>(m_size)))
-            throw TooManyBets(m_source);
-        m_block.clear();
+        if (m_fill == 0) return;
+        if (!m_out->AddRecords(m_block.get(), m_fill / static_cast<size_t>(m_size))) throw TooManyBets(m_source);
+        m_fill = 0;
     }
 
     void Widen(int32_t size) {
@@ -730,7 +773,9 @@ private:
     std::string m_target, m_source;
     TChipResult::TAppendTo* m_append;
     std::unique_ptr<TBetFileWriter> m_out;
-    std::string m_block;  // single bets not yet handed to m_out
+    static constexpr size_t kBlockBytes = size_t{1} << 20;
+    std::unique_ptr<char[]> m_block;  // single bets not yet handed to m_out
+    size_t m_fill = 0;                // bytes of them
     int32_t m_size = 0;   // of the records written so far; 0 while not known
     int64_t m_before = 0;  // the appended-to records at the start of m_out
     int64_t m_added = 0;
@@ -788,18 +833,23 @@ bool TChipResult::ImportTextBets(const std::string& source, const std::string& t
 
     // A line is a single bet when it is as long as a single bet of its own
     // form (both zones, or the first zone alone), a compound when longer.
-    const int both = SingleBetLength();
-    const int firstZone = m_lottery.BCount > 0 ? m_lottery.ACount * 3 - 1 : both;
-    const std::function<bool(std::string_view)> isBet = LotteryBetCheck();
+    const auto both = static_cast<size_t>(std::max(SingleBetLength(), 0));
+    const auto firstZone =
+        m_lottery.BCount > 0 ? static_cast<size_t>(std::max(m_lottery.ACount * 3 - 1, 0)) : both;
+    const std::function<TBetForm(std::string_view)> readBet = LotteryBetCheck();
     bool any = false;
     do {
         const std::string_view t = TrimView(line);
         if (t.empty()) continue;
-        const bool twoZones = firstZone != both && std::memchr(t.data(), '+', t.size()) != nullptr;
-        const auto length = static_cast<size_t>(std::max(twoZones ? both : firstZone, 0));
-        if (t.size() < length || !isBet(t)) return fail(RefusedLineText(source, in.LineNo(), t));
+        // Shorter than a single bet of its own form (both zones when it
+        // holds a "+"): cut short. A line as long as a bet of both zones is
+        // long enough whatever its form, and is not searched for the "+".
+        const bool cut = t.size() < both && (t.size() < firstZone ||
+                                             (firstZone != both && std::memchr(t.data(), '+', t.size()) != nullptr));
+        const TBetForm form = cut ? TBetForm::NotABet : readBet(t);
+        if (form == TBetForm::NotABet) return fail(RefusedLineText(source, in.LineNo(), t));
         any = true;
-        if (!IsCompoundBet(t)) {
+        if (form == TBetForm::Single) {
             out.Single(t, in.PositionOf(t.data()));
         } else {
             out.Compound(t, in.PositionOf(t.data()));

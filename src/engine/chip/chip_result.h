@@ -154,8 +154,11 @@ public:
     // the lotto library answers it without allocating.
     virtual bool IsLotteryBet(std::string_view text) const;
     // IsLotteryBet for many texts in a row (the lines of a bet text), with
-    // what the check needs of the lottery made once.
-    virtual std::function<bool(std::string_view)> LotteryBetCheck() const;
+    // what the check needs of the lottery made once. A bet it takes is also
+    // said to be a single bet or a compound (IsCompoundBet), read from the
+    // same reading of the text as the check.
+    enum class TBetForm { NotABet, Single, Compound };
+    virtual std::function<TBetForm(std::string_view)> LotteryBetCheck() const;
     virtual int CountPositionMisses(const std::string& a, const std::string& b) const;
     // Base forms compare character positions over the length of b; "*" in a
     // matches anything.

@@ -657,6 +657,10 @@ bool TBetRecordCheck::IsBet(std::string_view raw) const noexcept {
 
 bool TBetRecordCheck::IsWrittenBet(std::string_view text) const noexcept {
     TChipView view;
+    return IsWrittenBet(text, view);
+}
+
+bool TBetRecordCheck::IsWrittenBet(std::string_view text, TChipView& view) const noexcept {
     if (!ToView(text, view) || view.Text.size() != text.size()) return false;
     // Two-digit numbers one blank apart: the zone mark is " + " exactly when
     // the text is two characters longer than with "+" alone.
@@ -960,10 +964,14 @@ bool TVekResult::ReadBet(std::string_view text, const TLotteryInfo& lottery, TCh
 }
 
 TBetContent TVekResult::ContentOfText(std::string_view text, const TLotteryInfo& lottery) {
-    std::string front, back;
-    if (!SplitZones(text, front, back)) return ContentOf(0, 0, false, lottery);
-    const bool hasBack = TrimView(text).find('+') != std::string_view::npos;
-    return ContentOf(GetCodeCount(front), GetCodeCount(back), hasBack, lottery);
+    // The zones as SplitZones cuts them, counted where they lie: every
+    // record of a file may be asked this.
+    const std::string_view t = TrimView(text);
+    if (t.empty()) return ContentOf(0, 0, false, lottery);
+    const size_t plus = t.find('+');
+    const bool hasBack = plus != std::string_view::npos;
+    return ContentOf(GetCodeCount(t.substr(0, plus)), hasBack ? GetCodeCount(t.substr(plus + 1)) : 0, hasBack,
+                     lottery);
 }
 
 // ---------------------------------------------------------------- expansion
@@ -1078,9 +1086,17 @@ bool TVekResult::IsLotteryBet(std::string_view text) const {
     return TBetRecordCheck(Lottery()).IsWrittenBet(text) || CheckLotteryBet(std::string(text)).empty();
 }
 
-std::function<bool(std::string_view)> TVekResult::LotteryBetCheck() const {
+std::function<TChipResult::TBetForm(std::string_view)> TVekResult::LotteryBetCheck() const {
     return [this, check = TBetRecordCheck(Lottery())](std::string_view text) {
-        return check.IsWrittenBet(text) || CheckLotteryBet(std::string(text)).empty();
+        // A bet in the written form holds what its view holds, counted as
+        // ReadBet counts a record; ContentOfText gives the same counts for
+        // it, without reading the text again.
+        TChipView view;
+        if (check.IsWrittenBet(text, view))
+            return ContentOf(view.ACount, view.BCount, view.BCount > 0, Lottery()).Compound ? TBetForm::Compound
+                                                                                           : TBetForm::Single;
+        if (!CheckLotteryBet(std::string(text)).empty()) return TBetForm::NotABet;
+        return IsCompoundBet(text) ? TBetForm::Compound : TBetForm::Single;
     };
 }
 

@@ -60,6 +60,8 @@ public:
     // only a lottery with a second zone has). Whatever this takes,
     // CheckLotteryBet takes; it is that check without allocating.
     bool IsWrittenBet(std::string_view text) const noexcept;
+    // The same, with the bet read into the view (what it holds, when true).
+    bool IsWrittenBet(std::string_view text, TChipView& view) const noexcept;
     // The first of `count` records of `size` bytes that is no whole bet, or
     // `count` when all are.
     size_t FirstBad(const char* records, size_t count, int32_t size) const noexcept;
@@ -225,7 +227,7 @@ public:
     std::string CheckBetText(const std::string& text) const override;
     std::string CheckLotteryBet(const std::string& text) const override;
     bool IsLotteryBet(std::string_view text) const override;
-    std::function<bool(std::string_view)> LotteryBetCheck() const override;
+    std::function<TBetForm(std::string_view)> LotteryBetCheck() const override;
 
     int ReadTextBets(const std::string& file, TStrArrayChip& compounds, TStrArrayChip& singles) const override;
     // The single bets the text stands for (ContentOfText): C(first-zone

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -484,6 +485,28 @@ TEST(BetFileWriter, WritebackStartsWhileALargeFileIsPlaced) {
     EXPECT_LE(started, blocks + 4);
     EXPECT_LT(started, log.Events.find('s'));
     EXPECT_EQ(log.Events.back(), 's');
+}
+
+// Records added in order (an import, 追加) start the disk the same way:
+// once for this file, after its first 4 MiB, whether they come in small
+// pieces through the writer's buffer or in large ones written as they are.
+TEST(BetFileWriter, WritebackStartsWhileALargeFileIsAddedInOrder) {
+    ScratchDir dir;
+    const size_t count = 300000;  // 5 MB of 17-byte records
+    const std::string records = NumberedRecords(count, 17);
+    TWriteLog log;
+    TBetFileWriter w(dir.File("out.vek"), nullptr, TChipBase::kMaxBets);
+    w.SetRecordSize(17);
+    for (size_t first = 0, k = 0; first < count; ++k) {
+        const size_t n = std::min(count - first, k % 2 == 0 ? size_t{1000} : size_t{20000});
+        ASSERT_TRUE(w.AddRecords(records.data() + first * 17, n));
+        first += n;
+    }
+    w.Commit();
+    EXPECT_EQ(std::count(log.Events.begin(), log.Events.end(), 'b'), 1) << log.Events;
+    EXPECT_LT(log.Events.find('b'), log.Events.find('s')) << log.Events;
+    const std::string written = ReadAllBytes(dir.File("out.vek"));
+    EXPECT_EQ(written.substr(TChipFileHeader::kSize), records);
 }
 
 // A writer told it holds more records than were placed refuses to finish,

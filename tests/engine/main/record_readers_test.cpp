@@ -2,8 +2,8 @@
 // "+" alone, a compound when a zone holds more numbers than a single bet, and
 // the same count of single bets. The readers: the result-set statistics (the
 // single-number count, the combination count, the feature distribution), the
-// win query, 分解复式, 随机选注 and the print's split into compounds and
-// single bets.
+// win query, 分解复式, 随机选注, the print's split into compounds and
+// single bets, and 调出 of a bet text.
 
 #include <gtest/gtest.h>
 
@@ -154,6 +154,35 @@ void ExpectReadersAgree(const TLotteryInfo& lot, const std::vector<std::string>&
         lib.ReadTextBets(report, readCompounds, readSingles);
         EXPECT_EQ(readCompounds, wantCompounds);
         EXPECT_EQ(readSingles, wantSingles);
+    }
+
+    // 调出 of the records as a bet text after a single bet of the lottery:
+    // every line the lottery takes is a compound or a single bet as ReadBet
+    // says (the import reads both from its one check of the line), the
+    // compounds first and the single bets after them, each in text order.
+    {
+        std::set<int> front, back;
+        for (int n = 1; n <= lot.ACount; ++n) front.insert(n);
+        for (int n = 1; n <= lot.BCount; ++n) back.insert(n);
+        const std::string single = Codes(front) + (back.empty() ? "" : " + " + Codes(back));
+        const std::string text = dir.File("bets.txt"), imported = dir.File("imported.vek");
+        std::string lines = single + "\r\n";
+        for (const std::string& r : records) lines += r + "\r\n";
+        WriteText(text, lines);
+        const bool taken =
+            std::all_of(records.begin(), records.end(), [&](const std::string& r) { return lib.IsLotteryBet(r); });
+        std::string error;
+        EXPECT_EQ(lib.ImportResultFile(text, imported, &error), taken) << error;
+        if (taken) {
+            std::vector<std::string> want, got;
+            for (size_t i = 0; i < records.size(); ++i)
+                if (reads[i].Content.Compound) want.push_back(records[i]);
+            want.push_back(single);
+            for (size_t i = 0; i < records.size(); ++i)
+                if (!reads[i].Content.Compound) want.push_back(records[i]);
+            for (const std::string& bet : ReadBets(imported)) got.push_back(Trim(bet));
+            EXPECT_EQ(got, want);
+        }
     }
 
     // 分解复式 (and the expansion of a bet file a function plug-in is

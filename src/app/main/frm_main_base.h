@@ -247,7 +247,6 @@ protected:
     // (kept across a change of lottery) whose rules differ from the current
     // one's: `action` would judge or add bets by the current rules.
     bool RefusedForeignList(std::string_view action);
-    QString ShownCount() const;
     void SetUndoEnabled(bool enabled);
     // After the lottery changed with bets of another lottery listed: says so
     // and offers to start an empty list (the old one stays undoable).
@@ -333,6 +332,11 @@ private:
     void ChipAddClick();
     void CopyClick();
     void ClearResultClick();
+    // 全部清除 and 新建投注方案: the list's file emptied behind an undo
+    // snapshot 过滤恢复 brings back, and the view with it; the empty list is
+    // the current lottery's. False, after saying why, when the file cannot
+    // be emptied: the list stays and is shown as it is.
+    bool EmptyListUndoably();
     void ShrinkClick(int tag);
     void SortClick();
     void ChaosClick();

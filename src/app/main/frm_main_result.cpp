@@ -53,7 +53,6 @@ bool TfrmMainBase::ViewEmpty() const {
     return !first || QString::fromStdString(first->Text).trimmed().isEmpty();
 }
 
-QString TfrmMainBase::ShownCount() const { return lblResultCount->text(); }
 
 bool TfrmMainBase::RefusedForeignList(std::string_view action) { return vek::RefusedForeignList(action, this); }
 
@@ -144,6 +143,15 @@ void TfrmMainBase::RefreshCounts() {
         lblResultCount->setText(QString::number(c.TotalBets));
         lblTotalPage->setText(QString::number(c.PageCount));
         m_damagedWarned.clear();
+        // An empty list is every lottery's: whatever emptied it (deleting
+        // every row, a pass or a reduction that kept nothing, 过滤恢复 of an
+        // empty snapshot), it is the current lottery's from now on, so no
+        // action refuses it in another lottery's name and the bets added
+        // next are read by the rules they were made by.
+        if (c.TotalBets == 0 && ResultLottery.LotteryID != CurLottery.LotteryID) {
+            SetResultLottery(CurLottery);
+            ClearListStatus();
+        }
         return;
     }
     ShowDamagedCounts();
@@ -447,20 +455,35 @@ void TfrmMainBase::CopyClick() {
 }
 
 void TfrmMainBase::ClearResultClick() {
+    ProjModified = false;
+    if (EmptyListUndoably()) stpChip->clear();
+}
+
+bool TfrmMainBase::EmptyListUndoably() {
+    if (m_chip && FileExists(CurTZFile)) {
+        const TListState list = ReadListState();
+        try {
+            // A damaged list is emptied without a snapshot: emptying is how
+            // it is got rid of, and its bytes are no bets to bring back.
+            const bool snapshot = list.Bets > 0 && list.Damaged.empty() && m_undo && m_undo->SaveSnapshot(ListLottery());
+            m_chip->SetCurTZFile(CurTZFile);
+            m_chip->OutputFile = CurTZFile;
+            m_chip->ClearResultFile();
+            if (snapshot) SetUndoEnabled(true);
+        } catch (const std::exception& e) {
+            TShareFuncUi::ShowWarning(Q(e.what()), this);
+            ShowResultPage(std::string(), 1, true);
+            return false;
+        }
+    }
     m_resultModel->Clear();
     ClearListStatus();
-    stpChip->clear();
     lblResultCount->setText(QStringLiteral("0"));
-    ProjModified = false;
-    if (m_chip && FileExists(CurTZFile)) {
-        m_chip->SetCurTZFile(CurTZFile);
-        m_chip->OutputFile = CurTZFile;
-        m_chip->ClearResultFile();
-    }
     lblTotalPage->setText(QStringLiteral("0"));
     // An empty list is the current lottery's.
     SetResultLottery(CurLottery);
     m_damagedWarned.clear();
+    return true;
 }
 
 void TfrmMainBase::ShrinkClick(int tag) {

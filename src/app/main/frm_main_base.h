@@ -178,6 +178,16 @@ public:
     std::vector<TFilterRow> DllRows;
     TResultPageModel* ResultModel() const { return m_resultModel; }
     TVekResult& ResultLib() { return *m_resultLib; }
+    // The undo ring to hand an engine command that replaces the list with
+    // the current lottery's bets. The engine snapshots the list as the
+    // current lottery's bets, which a list kept from another lottery is not:
+    // such a list is snapshotted here, as its own lottery's, and the engine
+    // is handed none. *taken says whether a snapshot was taken here.
+    TUnDoList* UndoForReplace(bool* taken);
+    // The bet library of the lottery whose bets the list holds (the current
+    // one's, or that of a list kept across a change of lottery): windows that
+    // only read the list out read it with this.
+    const TVekResult& ListLib();
     TChipBase& Chip() { return *m_chip; }
 
     // ---- commands (also reachable by tests) ------------------------------------
@@ -369,6 +379,7 @@ private:
     TChipPanel m_panel;
     std::unique_ptr<TChipBase> m_chip;
     std::unique_ptr<TVekResult> m_resultLib;
+    std::unique_ptr<TVekResult> m_listLib;  // ListLib() of a kept list
     std::unique_ptr<TFilterFactory> m_filterFactory;
     std::unique_ptr<TUnDoList> m_undo;
     std::unique_ptr<TDrawHistory> m_history;

@@ -48,6 +48,21 @@ using WaitCursor = TWaitCursor;
 
 }  // namespace
 
+const TVekResult& TfrmMainBase::ListLib() {
+    const TLotteryInfo& whose = ListLottery();
+    if (whose.LotteryID == m_resultLib->Lottery().LotteryID) return *m_resultLib;
+    if (!m_listLib || m_listLib->Lottery().LotteryID != whose.LotteryID)
+        m_listLib = std::make_unique<TVekResult>(whose, m_resultLib->CurTZFile());
+    return *m_listLib;
+}
+
+TUnDoList* TfrmMainBase::UndoForReplace(bool* taken) {
+    *taken = false;
+    if (!m_undo || ListLottery().LotteryID == CurLottery.LotteryID) return m_undo.get();
+    *taken = m_undo->SaveSnapshot(ListLottery());
+    return nullptr;
+}
+
 bool TfrmMainBase::ViewEmpty() const {
     const TResultRow* first = m_resultModel->Row(0);
     return !first || QString::fromStdString(first->Text).trimmed().isEmpty();
@@ -152,6 +167,9 @@ void TfrmMainBase::RefreshCounts() {
             SetResultLottery(CurLottery);
             ClearListStatus();
         }
+        // Bets of another lottery still listed after a change of them (a
+        // deletion) are named as such again.
+        ShowForeignListStatus();
         return;
     }
     ShowDamagedCounts();
@@ -284,11 +302,13 @@ void TfrmMainBase::ChipClick() {
         return;
     }
     TResultEdit::TGenerateOutcome out;
+    bool keptTaken = false;
+    TUnDoList* const undo = UndoForReplace(&keptTaken);
     {
         WaitCursor wait;
         RunLoop(
             [&](IProgress& progress) {
-                out = TResultEdit::Generate(panel, *m_chip, *m_resultLib, CurTZFile, m_undo.get(), &progress);
+                out = TResultEdit::Generate(panel, *m_chip, *m_resultLib, CurTZFile, undo, &progress);
             },
             QStringLiteral("正在进行投注操作，请稍等..."));
         if (out.ShowPage) {
@@ -296,7 +316,7 @@ void TfrmMainBase::ChipClick() {
             SetListStatus(QStringLiteral("投注完毕"));
         }
         if (!out.Status.empty()) stpChip->setText(Q(out.Status));
-        SetUndoEnabled(out.UndoEnabled);
+        SetUndoEnabled(out.UndoEnabled || keptTaken);
         btnFilter->setEnabled(true);
         if (frmProgress) frmProgress->close();
     }
@@ -568,7 +588,8 @@ void TfrmMainBase::LoadResultClick(bool append) {
             QStringLiteral("正在导入投注结果，请稍等..."));
     } else {
         WaitCursor wait;
-        out = TResultEdit::LoadResult(*m_resultLib, file.toStdString(), CurTZFile, m_undo.get());
+        bool keptTaken = false;
+        out = TResultEdit::LoadResult(*m_resultLib, file.toStdString(), CurTZFile, UndoForReplace(&keptTaken));
     }
     if (frmProgress) frmProgress->close();
     ResultUncombined = false;

@@ -2052,7 +2052,8 @@ void MainWindowTest::everyActionOverAKeptListIsRefusedOrLeavesItWhole() {
     const QString keptStatus = QStringLiteral("投注结果属于双色球");
     QCOMPARE(w->stpInfo->text(), keptStatus);
     const std::string kept = ReadAll(CurTZFile);
-    const std::string keptWhose = ReadAll(CurTZFile + ".lot");
+    const TLotteryInfo keptLottery = ListLottery();
+    QCOMPARE(Q(keptLottery.LotteryName), QStringLiteral("双色球"));
     const std::string printed = GetExePath(TPrintOutput::kTextFileName);
     TfrmPrintBase::SetDocumentOpener([](const QString&) {});
     const auto noOpener = qScopeGuard([] { TfrmPrintBase::SetDocumentOpener({}); });
@@ -2075,9 +2076,9 @@ void MainWindowTest::everyActionOverAKeptListIsRefusedOrLeavesItWhole() {
             press(dlg);
         });
     };
-    // Refused: by its name, every file as it was. Whole: the list replaced,
-    // read whole as the current lottery's, undone. Kept: the same bets,
-    // still the kept lottery's.
+    // Refused: by its name, every file as it was. Whole: the list changed or
+    // replaced, read whole as the lottery the window names, and undone.
+    // Kept: the same bets, still the kept lottery's.
     enum class Ends { Refused, Whole, Kept };
     const struct Row {
         const char* action;
@@ -2111,8 +2112,9 @@ void MainWindowTest::everyActionOverAKeptListIsRefusedOrLeavesItWhole() {
          }},
         {"删除选中注", Ends::Whole, "",
          [&] {
-             selectAll();
+             w->lstResult->setCurrentIndex(w->lstResult->model()->index(1, 1));
              trigger("actChipDeleteSelect");
+             QCOMPARE(TotalBets(CurTZFile), 2);
          }},
         {"添加投注", Ends::Refused, "添加投注",
          [&] {
@@ -2181,7 +2183,7 @@ void MainWindowTest::everyActionOverAKeptListIsRefusedOrLeavesItWhole() {
              inWindow(static_cast<TfrmResultPrint*>(nullptr), [](TfrmResultPrint* dlg) { Click(dlg->btnText); });
              trigger("actPrint");
              const std::string text = ReadAll(printed);
-             QVERIFY2(text.find("处理后注数: 3 注") != std::string::npos, text.c_str());
+             QVERIFY2(text.find("处理后注数: 3 注") != std::string::npos, qPrintable(Q(text) + m_messages.join(QLatin1Char('|'))));
              QVERIFY2(text.find("03-04-05-06-07-08") != std::string::npos, text.c_str());
          }},
         {"保存投注结果", Ends::Kept, "",
@@ -2204,7 +2206,7 @@ void MainWindowTest::everyActionOverAKeptListIsRefusedOrLeavesItWhole() {
         const QString name = QString::fromUtf8(row.action);
         QCOMPARE(sorted(BetsOf(CurTZFile)), keptBets);
         QCOMPARE(w->stpInfo->text(), keptStatus);
-        const std::string before = ReadAll(CurTZFile);
+        const std::string before = ReadAll(CurTZFile), beforeWhose = ReadAll(CurTZFile + ".lot");
         m_messages.clear();
         {
             // A refused action opens no window, unless the refusal is the
@@ -2221,7 +2223,7 @@ void MainWindowTest::everyActionOverAKeptListIsRefusedOrLeavesItWhole() {
             QVERIFY2(m_messages.size() == 1 && m_messages[0].startsWith(refusal.arg(QString::fromUtf8(row.refusedAs))),
                      qPrintable(name + QStringLiteral(": ") + m_messages.join('|')));
             QVERIFY2(ReadAll(CurTZFile) == before, qPrintable(name));
-            QVERIFY2(ReadAll(CurTZFile + ".lot") == keptWhose, qPrintable(name));
+            QVERIFY2(ReadAll(CurTZFile + ".lot") == beforeWhose, qPrintable(name));
             QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
             QCOMPARE(w->stpInfo->text(), keptStatus);
             continue;
@@ -2242,14 +2244,14 @@ void MainWindowTest::everyActionOverAKeptListIsRefusedOrLeavesItWhole() {
             continue;
         }
         QVERIFY2(ReadAll(CurTZFile) != before, qPrintable(name));
-        QVERIFY2(whose.LotteryID == CurLottery.LotteryID, qPrintable(name));
         // 过滤恢复 brings the list before back, as the kept list it was.
         m_messages.clear();
         QVERIFY2(w->Action(QStringLiteral("actUnDo"))->isEnabled(), qPrintable(name));
         w->Action(QStringLiteral("actUnDo"))->trigger();
         QVERIFY2(m_messages.isEmpty(), qPrintable(name + m_messages.join('|')));
         QVERIFY2(ReadAll(CurTZFile) == before, qPrintable(name));
-        QVERIFY2(ReadAll(CurTZFile + ".lot") == keptWhose, qPrintable(name));
+        QVERIFY2(TResultEdit::KeptListLottery(CurTZFile) == keptLottery.LotteryID, qPrintable(name));
+        QVERIFY2(ListLottery().LotteryID == keptLottery.LotteryID, qPrintable(name));
         QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
     }
 

@@ -208,6 +208,9 @@ void TfrmBaseAllInOne::AddCurrentClick() {
         TShareFuncUi::ShowWarning(QString::fromUtf8(TBetMerger::kNoCurrent), this);
         return;
     }
+    // The list's bets join the merge as the current lottery's: a list kept
+    // from another lottery is refused.
+    if (RefusedForeignList("合并投注", this)) return;
     AddFile(Q(m_curTZFile));
 }
 

@@ -2080,6 +2080,7 @@ void MainWindowTest::everyActionOverAKeptListIsRefusedOrLeavesItWhole() {
     // replaced, read whole as the lottery the window names, and undone.
     // Kept: the same bets, still the kept lottery's.
     enum class Ends { Refused, Whole, Kept };
+    const QString refusal = QStringLiteral("对不起，当前投注结果是“双色球”的投注，不符合“大乐透”的规则，不能进行%1！");
     const struct Row {
         const char* action;
         Ends ends;
@@ -2138,6 +2139,11 @@ void MainWindowTest::everyActionOverAKeptListIsRefusedOrLeavesItWhole() {
         {"合并投注 → 返回投注", Ends::Whole, "",
          [&] {
              inWindow(static_cast<TfrmAllInOne*>(nullptr), [&](TfrmAllInOne* dlg) {
+                 // The kept list itself does not join a 大乐透 merge.
+                 Click(dlg->btnAddCurrent);
+                 QVERIFY2(m_messages.size() == 1 && m_messages[0].startsWith(refusal.arg(QStringLiteral("合并投注"))),
+                          qPrintable(m_messages.join('|')));
+                 m_messages.clear();
                  chooseFile(dlt);
                  Click(dlg->btnAdd);
                  Click(dlg->btnMerge);
@@ -2194,7 +2200,6 @@ void MainWindowTest::everyActionOverAKeptListIsRefusedOrLeavesItWhole() {
              QCOMPARE(ReadAll(saved), ReadAll(CurTZFile));
          }},
     };
-    const QString refusal = QStringLiteral("对不起，当前投注结果是“双色球”的投注，不符合“大乐透”的规则，不能进行%1！");
     const auto sorted = [](std::vector<std::string> v) {
         std::sort(v.begin(), v.end());
         return v;

@@ -43,7 +43,6 @@
 #include "app/filter/frm_dll_flt_manage.h"
 #include "app/filter/frm_flt_base.h"
 #include "app/filter/frm_base_batch_flt.h"
-#include "app/filter/frm_flt_callback.h"
 #include "app/filter/frm_validate26.h"
 #include "app/main/app_start.h"
 #include "app/main/fra_bit_chip.h"
@@ -52,7 +51,6 @@
 #include "app/main/frm_chip_mode_set.h"
 #include "app/main/frm_lottery_select.h"
 #include "app/main/frm_main.h"
-#include "app/main/frm_rand_select.h"
 #include "app/main/frm_result_print.h"
 #include "app/main/result_model.h"
 #include "app/stat/frm_result_stat.h"
@@ -2051,7 +2049,6 @@ void MainWindowTest::everyActionOverAKeptListIsRefusedOrLeavesItWhole() {
     ChooseLottery(w, QStringLiteral("大乐透"));
     const QString keptStatus = QStringLiteral("投注结果属于双色球");
     QCOMPARE(w->stpInfo->text(), keptStatus);
-    const std::string kept = ReadAll(CurTZFile);
     const TLotteryInfo keptLottery = ListLottery();
     QCOMPARE(Q(keptLottery.LotteryName), QStringLiteral("双色球"));
     const std::string printed = GetExePath(TPrintOutput::kTextFileName);

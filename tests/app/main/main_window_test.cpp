@@ -2151,6 +2151,7 @@ void MainWindowTest::everyActionOverAKeptListIsRefusedOrLeavesItWhole() {
         {"随机选注", Ends::Refused, "随机选注", [&] { trigger("actRandSelect"); }},
         {"乱序重排", Ends::Kept, "", [&] { trigger("actResultChaos"); }},
         {"排序", Ends::Kept, "", [&] { trigger("actResultSort"); }},
+        {"过滤前校验", Ends::Refused, "过滤前校验", [&] { trigger("actFltValidateBefore"); }},
         {"批量方案过滤", Ends::Refused, "批量过滤",
          [&] {
              inWindow(static_cast<TfrmBatchFlt*>(nullptr), [](TfrmBatchFlt* dlg) { Click(dlg->btnBatchFilter); });

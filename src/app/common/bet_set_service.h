@@ -41,7 +41,9 @@ public:
     virtual bool RunEngineLoop(const std::function<void(IProgress&)>& task, const QString& info) = 0;
     // After a window replaced the bet file behind an undo snapshot with bets
     // of `whose`: the list is taken as that lottery's, page 1, fresh counts,
-    // 过滤恢复 enabled.
+    // 过滤恢复 enabled. A window that kept, removed or put back bets of the
+    // list passes the list's own lottery (ListLottery()); one that wrote a
+    // new list of the current lottery's bets passes CurLottery.
     virtual void BetFileReplaced(const TLotteryInfo& whose) = 0;
     // Page `page` of a bet file (empty: the current one); with recount the
     // counters are read again from the current bet file.

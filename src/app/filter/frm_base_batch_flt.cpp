@@ -373,7 +373,7 @@ std::string RunOverList(TfrmBaseBatchFlt& form, const TArrFltProject& entries, b
     if (frmProgress) frmProgress->close();
     if (BetSet() && res.ShowResultPage) {
         if (res.State == TBatchRunResult::Outcome::Done)
-            BetSet()->BetFileReplaced(CurLottery);
+            BetSet()->BetFileReplaced(ListLottery());
         else
             BetSet()->ShowResultPage(std::string(), 1, true);
     }

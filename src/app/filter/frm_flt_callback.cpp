@@ -217,7 +217,7 @@ void TfrmBaseFltCallback::btnCallbackClick() {
     m_filling = false;
     UpdateCounts();
     LayoutColumns();
-    if (BetSet() && r.Recovered > 0) BetSet()->BetFileReplaced(CurLottery);
+    if (BetSet() && r.Recovered > 0) BetSet()->BetFileReplaced(ListLottery());
     TShareFuncUi::ShowInfo(QString::fromStdString(r.Msg), this);
 }
 

@@ -891,7 +891,7 @@ void TfrmFltSupMt::btnSupMTFltClick() {
     }
     std::string message;
     // A pass that ran can be undone like the main window's own.
-    if (BetSet()->RunFilter(message)) BetSet()->BetFileReplaced(CurLottery);
+    if (BetSet()->RunFilter(message)) BetSet()->BetFileReplaced(ListLottery());
     if (!message.empty()) TShareFuncUi::ShowInfo(Q(message), this);
 }
 

@@ -319,7 +319,7 @@ void TfrmValidate26::btnOKClick() {
     }
     switch (r.State) {
     case TPairRunResult::Outcome::Done:
-        if (BetSet()) BetSet()->BetFileReplaced(CurLottery);
+        if (BetSet()) BetSet()->BetFileReplaced(ListLottery());
         TShareFuncUi::ShowInfo(Q(r.Msg), this);
         break;
     case TPairRunResult::Outcome::Cancelled:

@@ -6,6 +6,7 @@
 
 #include "app/common/app_windows.h"
 #include "app/common/bet_set_service.h"
+#include "app/common/globals.h"
 #include "app/common/share_func_ui.h"
 #include "app/common/window_hooks.h"
 #include "app/filter/frm_flt_callback.h"
@@ -49,6 +50,9 @@ void OpenTotalTolAssistant(QWidget* mainWindow) {
 
 void RegisterTolRecoveryWindows() {
     RegisterActionWindow(QStringLiteral("actFltCallback"), [](QWidget* mainWindow, int) {
+        // Bets put back join the list and are judged by the current rules:
+        // another lottery's list is refused before the removed bets are read.
+        if (RefusedForeignList("过滤回收", mainWindow)) return;
         TfrmFltCallback dlg(mainWindow);
         dlg.exec();
     });

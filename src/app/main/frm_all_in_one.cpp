@@ -208,6 +208,9 @@ void TfrmBaseAllInOne::AddCurrentClick() {
         TShareFuncUi::ShowWarning(QString::fromUtf8(TBetMerger::kNoCurrent), this);
         return;
     }
+    // The list's bets join the merge as the current lottery's: a list kept
+    // from another lottery is refused.
+    if (RefusedForeignList("合并投注", this)) return;
     AddFile(Q(m_curTZFile));
 }
 
@@ -236,7 +239,7 @@ void TfrmBaseAllInOne::SaveClick() {
 }
 
 void TfrmBaseAllInOne::ReturnClick() {
-    const int64_t kept = m_merger.ReturnBets(m_lib, m_curTZFile, edtMin->value(), edtMax->value(), m_undo);
+    const int64_t kept = m_merger.ReturnBets(m_lib, m_curTZFile, edtMin->value(), edtMax->value(), UndoForReturn());
     if (kept == 0) {
         TShareFuncUi::ShowWarning(QStringLiteral("对不起，合并结果中没有计数在此范围内的投注！"), this);
         return;
@@ -246,6 +249,11 @@ void TfrmBaseAllInOne::ReturnClick() {
 }
 
 TfrmAllInOne::TfrmAllInOne(TfrmMainBase& main, QWidget* parent)
-    : TfrmBaseAllInOne(main.ResultLib(), CurTZFile, UnDoList, parent) {}
+    : TfrmBaseAllInOne(main.ResultLib(), CurTZFile, UnDoList, parent), m_main(main) {}
+
+TUnDoList* TfrmAllInOne::UndoForReturn() {
+    bool taken = false;
+    return m_main.UndoForReplace(&taken);
+}
 
 }  // namespace vek

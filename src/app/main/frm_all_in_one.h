@@ -53,6 +53,10 @@ public:
     QPushButton* btnReturn = nullptr;
     QPushButton* btnCancel = nullptr;
 
+protected:
+    // The undo ring 返回投注 hands the merger (`undo` of the constructor).
+    virtual TUnDoList* UndoForReturn() { return m_undo; }
+
 private:
     void Refresh();
 
@@ -70,6 +74,12 @@ class TfrmAllInOne : public TfrmBaseAllInOne {
     Q_OBJECT
 public:
     explicit TfrmAllInOne(TfrmMainBase& main, QWidget* parent = nullptr);
+
+protected:
+    TUnDoList* UndoForReturn() override;
+
+private:
+    TfrmMainBase& m_main;
 };
 
 }  // namespace vek

@@ -178,6 +178,16 @@ public:
     std::vector<TFilterRow> DllRows;
     TResultPageModel* ResultModel() const { return m_resultModel; }
     TVekResult& ResultLib() { return *m_resultLib; }
+    // The undo ring to hand an engine command that replaces the list with
+    // the current lottery's bets. The engine snapshots the list as the
+    // current lottery's bets, which a list kept from another lottery is not:
+    // such a list is snapshotted here, as its own lottery's, and the engine
+    // is handed none. *taken says whether a snapshot was taken here.
+    TUnDoList* UndoForReplace(bool* taken);
+    // The bet library of the lottery whose bets the list holds (the current
+    // one's, or that of a list kept across a change of lottery): windows that
+    // only read the list out read it with this.
+    const TVekResult& ListLib();
     TChipBase& Chip() { return *m_chip; }
 
     // ---- commands (also reachable by tests) ------------------------------------
@@ -247,7 +257,6 @@ protected:
     // (kept across a change of lottery) whose rules differ from the current
     // one's: `action` would judge or add bets by the current rules.
     bool RefusedForeignList(std::string_view action);
-    QString ShownCount() const;
     void SetUndoEnabled(bool enabled);
     // After the lottery changed with bets of another lottery listed: says so
     // and offers to start an empty list (the old one stays undoable).
@@ -333,6 +342,11 @@ private:
     void ChipAddClick();
     void CopyClick();
     void ClearResultClick();
+    // 全部清除 and 新建投注方案: the list's file emptied behind an undo
+    // snapshot 过滤恢复 brings back, and the view with it; the empty list is
+    // the current lottery's. False, after saying why, when the file cannot
+    // be emptied: the list stays and is shown as it is.
+    bool EmptyListUndoably();
     void ShrinkClick(int tag);
     void SortClick();
     void ChaosClick();
@@ -365,6 +379,7 @@ private:
     TChipPanel m_panel;
     std::unique_ptr<TChipBase> m_chip;
     std::unique_ptr<TVekResult> m_resultLib;
+    std::unique_ptr<TVekResult> m_listLib;  // ListLib() of a kept list
     std::unique_ptr<TFilterFactory> m_filterFactory;
     std::unique_ptr<TUnDoList> m_undo;
     std::unique_ptr<TDrawHistory> m_history;

@@ -519,7 +519,6 @@ bool TfrmMainBase::RunFilter(std::string& message) {
             options.UncombineBeforeFlt = TSystemSettings::ReadUncombineBeforeFlt(*AppIni);
             options.Undo = m_undo.get();
             options.UndoDepth = TSystemSettings::UndoDepth(*AppIni);
-            options.ShownCount = ShownCount().toStdString();
             options.Prepared = true;
             TFilterPassResult result;
             RunLoop(

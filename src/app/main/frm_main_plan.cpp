@@ -126,15 +126,15 @@ void TfrmMainBase::NewPlanClick() {
     ReadFilterArea();
     m_area.Clear();
     ShowFilterArea();
-    m_resultModel->Clear();
-    // Nothing of the old plan stays on show: counters, pager, status. The
-    // bet file itself is kept (undo and 调出 still reach it).
-    lblResultCount->setText(QStringLiteral("0"));
-    lblTotalPage->setText(QStringLiteral("0"));
-    edtCurPage->setText(QStringLiteral("1"));
-    for (QPushButton* b : {btnPriorPage, btnNextPage, btnJumpPage}) b->setEnabled(false);
-    ClearListStatus();
-    stpChip->clear();
+    // Nothing of the old plan stays on show, and what is shown is what every
+    // action works on: the bets are emptied from the list's file too, behind
+    // an undo snapshot that 过滤恢复 brings back. A list that cannot be
+    // emptied stays, shown as it is.
+    if (EmptyListUndoably()) {
+        edtCurPage->setText(QStringLiteral("1"));
+        for (QPushButton* b : {btnPriorPage, btnNextPage, btnJumpPage}) b->setEnabled(false);
+        stpChip->clear();
+    }
     ProjModified = false;
     ClearEntry();
 }

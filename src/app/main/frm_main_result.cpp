@@ -48,12 +48,26 @@ using WaitCursor = TWaitCursor;
 
 }  // namespace
 
+const TVekResult& TfrmMainBase::ListLib() {
+    const TLotteryInfo& whose = ListLottery();
+    if (whose.LotteryID == m_resultLib->Lottery().LotteryID) return *m_resultLib;
+    if (!m_listLib || m_listLib->Lottery().LotteryID != whose.LotteryID)
+        m_listLib = std::make_unique<TVekResult>(whose, m_resultLib->CurTZFile());
+    return *m_listLib;
+}
+
+TUnDoList* TfrmMainBase::UndoForReplace(bool* taken) {
+    *taken = false;
+    if (!m_undo || ListLottery().LotteryID == CurLottery.LotteryID) return m_undo.get();
+    *taken = m_undo->SaveSnapshot(ListLottery());
+    return nullptr;
+}
+
 bool TfrmMainBase::ViewEmpty() const {
     const TResultRow* first = m_resultModel->Row(0);
     return !first || QString::fromStdString(first->Text).trimmed().isEmpty();
 }
 
-QString TfrmMainBase::ShownCount() const { return lblResultCount->text(); }
 
 bool TfrmMainBase::RefusedForeignList(std::string_view action) { return vek::RefusedForeignList(action, this); }
 
@@ -144,6 +158,18 @@ void TfrmMainBase::RefreshCounts() {
         lblResultCount->setText(QString::number(c.TotalBets));
         lblTotalPage->setText(QString::number(c.PageCount));
         m_damagedWarned.clear();
+        // An empty list is every lottery's: whatever emptied it (deleting
+        // every row, a pass or a reduction that kept nothing, 过滤恢复 of an
+        // empty snapshot), it is the current lottery's from now on, so no
+        // action refuses it in another lottery's name and the bets added
+        // next are read by the rules they were made by.
+        if (c.TotalBets == 0 && ResultLottery.LotteryID != CurLottery.LotteryID) {
+            SetResultLottery(CurLottery);
+            ClearListStatus();
+        }
+        // Bets of another lottery still listed after a change of them (a
+        // deletion) are named as such again.
+        ShowForeignListStatus();
         return;
     }
     ShowDamagedCounts();
@@ -276,11 +302,13 @@ void TfrmMainBase::ChipClick() {
         return;
     }
     TResultEdit::TGenerateOutcome out;
+    bool keptTaken = false;
+    TUnDoList* const undo = UndoForReplace(&keptTaken);
     {
         WaitCursor wait;
         RunLoop(
             [&](IProgress& progress) {
-                out = TResultEdit::Generate(panel, *m_chip, *m_resultLib, CurTZFile, m_undo.get(), &progress);
+                out = TResultEdit::Generate(panel, *m_chip, *m_resultLib, CurTZFile, undo, &progress);
             },
             QStringLiteral("正在进行投注操作，请稍等..."));
         if (out.ShowPage) {
@@ -288,7 +316,7 @@ void TfrmMainBase::ChipClick() {
             SetListStatus(QStringLiteral("投注完毕"));
         }
         if (!out.Status.empty()) stpChip->setText(Q(out.Status));
-        SetUndoEnabled(out.UndoEnabled);
+        SetUndoEnabled(out.UndoEnabled || keptTaken);
         btnFilter->setEnabled(true);
         if (frmProgress) frmProgress->close();
     }
@@ -447,20 +475,35 @@ void TfrmMainBase::CopyClick() {
 }
 
 void TfrmMainBase::ClearResultClick() {
+    ProjModified = false;
+    if (EmptyListUndoably()) stpChip->clear();
+}
+
+bool TfrmMainBase::EmptyListUndoably() {
+    if (m_chip && FileExists(CurTZFile)) {
+        const TListState list = ReadListState();
+        try {
+            // A damaged list is emptied without a snapshot: emptying is how
+            // it is got rid of, and its bytes are no bets to bring back.
+            const bool snapshot = list.Bets > 0 && list.Damaged.empty() && m_undo && m_undo->SaveSnapshot(ListLottery());
+            m_chip->SetCurTZFile(CurTZFile);
+            m_chip->OutputFile = CurTZFile;
+            m_chip->ClearResultFile();
+            if (snapshot) SetUndoEnabled(true);
+        } catch (const std::exception& e) {
+            TShareFuncUi::ShowWarning(Q(e.what()), this);
+            ShowResultPage(std::string(), 1, true);
+            return false;
+        }
+    }
     m_resultModel->Clear();
     ClearListStatus();
-    stpChip->clear();
     lblResultCount->setText(QStringLiteral("0"));
-    ProjModified = false;
-    if (m_chip && FileExists(CurTZFile)) {
-        m_chip->SetCurTZFile(CurTZFile);
-        m_chip->OutputFile = CurTZFile;
-        m_chip->ClearResultFile();
-    }
     lblTotalPage->setText(QStringLiteral("0"));
     // An empty list is the current lottery's.
     SetResultLottery(CurLottery);
     m_damagedWarned.clear();
+    return true;
 }
 
 void TfrmMainBase::ShrinkClick(int tag) {
@@ -545,7 +588,8 @@ void TfrmMainBase::LoadResultClick(bool append) {
             QStringLiteral("正在导入投注结果，请稍等..."));
     } else {
         WaitCursor wait;
-        out = TResultEdit::LoadResult(*m_resultLib, file.toStdString(), CurTZFile, m_undo.get());
+        bool keptTaken = false;
+        out = TResultEdit::LoadResult(*m_resultLib, file.toStdString(), CurTZFile, UndoForReplace(&keptTaken));
     }
     if (frmProgress) frmProgress->close();
     ResultUncombined = false;

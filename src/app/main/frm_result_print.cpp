@@ -470,7 +470,7 @@ void TfrmPrintBase::PrintClick() {
 // TfrmResultPrint
 
 TfrmResultPrint::TfrmResultPrint(TfrmMainBase& main, QWidget* parent)
-    : TfrmPrintBase(main.ResultLib(), CurTZFile, parent), m_main(main) {
+    : TfrmPrintBase(main.ListLib(), CurTZFile, parent), m_main(main) {
     setWindowTitle(QStringLiteral("投注结果打印"));
 }
 

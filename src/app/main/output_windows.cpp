@@ -35,6 +35,9 @@ void RegisterOutputWindows() {
     RegisterActionWindow(QStringLiteral("actRandSelect"), [](QWidget* mainWindow, int) {
         auto* main = qobject_cast<TfrmMainBase*>(mainWindow);
         if (!main) return;
+        // The bets chosen are written in the current lottery's layout: another
+        // lottery's list is refused before the dialog opens.
+        if (RefusedForeignList("随机选注", main)) return;
         TfrmRandSelect dlg(*main, main);
         dlg.exec();
     });

@@ -274,7 +274,6 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
         // the lottery and refuses the file at the first that is no bet.
         auto view = TChipFileView::OpenParsedByReader(input, options.Lottery);
         TChipFileHeader header = view->Header();
-        const std::string shown = options.ShownCount ? *options.ShownCount : std::to_string(header.TotalBets);
 
         // Every record must be a whole bet of the lottery; one that is not
         // (random damage, zero bytes a power cut left) stops the pass.
@@ -407,7 +406,9 @@ TFilterPassResult TFilterPass::FilterPass(TFilterFactoryBase& set, const TFilter
         res.Kept = kept.Count();
         res.Removed = removed.Count();
         res.State = TFilterPassResult::Outcome::Done;
-        res.Message = SummaryText(shown, res.Kept);
+        // Before and after are both counts of the bets judged, read from the
+        // files: with compounds expanded first, both count single bets.
+        res.Message = SummaryText(std::to_string(res.Before), res.Kept);
     } catch (const VekError& e) {
         // A refused file or a failed write: its text says what and where.
         res.State = TFilterPassResult::Outcome::Failed;

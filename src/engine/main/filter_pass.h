@@ -23,7 +23,6 @@
 // threads.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "engine/common/lottery_types.h"
@@ -53,9 +52,6 @@ struct TFilterPassOptions {
     // just before the bet file is replaced. Null: no snapshot.
     TUnDoList* Undo = nullptr;
     int UndoDepth = 0;
-    // The count the window showed before the pass (its "投注数"); without one
-    // the input's TotalBets is used.
-    std::optional<std::string> ShownCount;
     // The set was prepared already (PrepareSet on the main thread, where the
     // question of a failing filter can be asked) and is not prepared again.
     bool Prepared = false;

@@ -52,7 +52,9 @@
 #include "app/main/frm_chip_mode_set.h"
 #include "app/main/frm_lottery_select.h"
 #include "app/main/frm_main.h"
+#include "app/main/frm_result_print.h"
 #include "app/main/result_model.h"
+#include "app/stat/frm_result_stat.h"
 #include "app/stat/frm_shot_query.h"
 #include "engine/chip/chip_file.h"
 #include "engine/chip/vek_chip.h"
@@ -61,6 +63,8 @@
 #include "engine/common/file_util.h"
 #include "engine/common/paths.h"
 #include "engine/common/progress.h"
+#include "engine/main/print_output.h"
+#include "engine/main/result_edit.h"
 #include "program_test_util.h"
 #include "../../engine/filter/unreadable_rows.h"
 
@@ -88,6 +92,40 @@ int CountBySum(int n, int size, int lo, int hi) {
     }
     return count;
 }
+
+
+// Every bet of the list read through the checked door as `lottery`'s: empty
+// when all are, else what the door says of the first that is not one.
+QString ListReadAs(const TLotteryInfo& lottery) {
+    const TVekResult lib(lottery, CurTZFile);
+    const TResultCounts c = TResultEdit::ReadCounts(lib, CurTZFile);
+    if (!c.Damaged.empty()) return QString::fromStdString(c.Damaged);
+    try {
+        for (int page = 1; page <= c.PageCount; ++page) TResultEdit::ReadPage(lib, CurTZFile, page);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+// Rejects any dialog that shows while it lives (an action that must not
+// open one), naming it in Shown.
+class TRejectShownDialogs {
+public:
+    TRejectShownDialogs() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isVisible()) return;
+            Shown << dlg->metaObject()->className();
+            dlg->reject();
+        });
+        m_timer.start(5);
+    }
+    QStringList Shown;
+
+private:
+    QTimer m_timer;
+};
 
 }  // namespace
 
@@ -131,6 +169,8 @@ private slots:
     void editingABetKeepsItsSecondZone();
     void bothDoorsRefuseARecordAlike();
     void picksThatCannotMakeABetAreRefusedInEveryMode();
+    void everyActionOverAKeptListIsRefusedOrLeavesItWhole();
+    void theWindowShowsTheListEveryActionWorksOn();
 
 private:
     // The 210 bets of six numbers of 01-10, generated as a user does.
@@ -2284,6 +2324,310 @@ void MainWindowTest::whateverReplacesTheListSaysWhoseBetsItHolds() {
     Click(w->btnFilter);
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
     QCOMPARE(w->stpInfo->text(), filtered);
+}
+
+// Over a list of another lottery kept across a change of lottery (否), every
+// action that reads, replaces, changes or empties the list either refuses by
+// its name with every file as it was, or leaves a list that reads whole as
+// the lottery the window names; 过滤恢复 then brings the list before back.
+void MainWindowTest::everyActionOverAKeptListIsRefusedOrLeavesItWhole() {
+    const std::string pluginDir = VEK_TEST_PLUGIN_DIR;
+    fs::create_directories(m_folder);
+    WriteFileAtomic(m_folder + "/vek.ini",
+                    "[功能插件]\r\n注码排序去重=1.0&_&Quorva Lotto&_&" + pluginDir + "/bet_sorter.so\r\n");
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QCOMPARE(w->lblLotteryName->text(), QStringLiteral("双色球"));
+    const std::string ssq = m_dir->path().toStdString() + "/ssq.txt";
+    const std::string dlt = m_dir->path().toStdString() + "/dlt.txt";
+    WriteFile(ssq, "01 02 03 04 05 06 + 07\r\n02 03 04 05 06 07 + 08\r\n03 04 05 06 07 08 + 09\r\n");
+    WriteFile(dlt, "01 02 03 04 05 + 01 02\r\n02 03 04 05 06 + 03 04\r\n");
+    const auto chooseFile = [](const std::string& file) {
+        WhenModal<QFileDialog>([file](QFileDialog* d) {
+            d->selectFile(QString::fromStdString(file));
+            static_cast<QDialog*>(d)->accept();
+        });
+    };
+    chooseFile(ssq);
+    w->Action(QStringLiteral("actLoadResult"))->trigger();
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
+    m_answer = QMessageBox::No;
+    ChooseLottery(w, QStringLiteral("大乐透"));
+    const QString keptStatus = QStringLiteral("投注结果属于双色球");
+    QCOMPARE(w->stpInfo->text(), keptStatus);
+    const TLotteryInfo keptLottery = ListLottery();
+    QCOMPARE(Q(keptLottery.LotteryName), QStringLiteral("双色球"));
+    const std::string printed = GetExePath(TPrintOutput::kTextFileName);
+    TfrmPrintBase::SetDocumentOpener([](const QString&) {});
+    const auto noOpener = qScopeGuard([] { TfrmPrintBase::SetDocumentOpener({}); });
+
+    const auto trigger = [w](const char* action) {
+        w->Action(QString::fromUtf8(action))->setEnabled(true);
+        w->Action(QString::fromUtf8(action))->trigger();
+    };
+    const auto selectAll = [w] {
+        w->lstResult->setCurrentIndex(w->lstResult->model()->index(0, 1));
+        w->lstResult->selectAll();
+    };
+    // In a window, the button that works on the list, then the window closed.
+    const auto inWindow = [](auto* typeTag, auto press) {
+        using T = std::remove_pointer_t<decltype(typeTag)>;
+        WhenModal<T>([press](T* dlg) {
+            const auto closeAnyway = qScopeGuard([dlg] {
+                if (dlg->isVisible()) dlg->reject();
+            });
+            press(dlg);
+        });
+    };
+    // Refused: by its name, every file as it was. Whole: the list changed or
+    // replaced, read whole as the lottery the window names, and undone.
+    // Kept: the same bets, still the kept lottery's.
+    enum class Ends { Refused, Whole, Kept };
+    const QString refusal = QStringLiteral("对不起，当前投注结果是“双色球”的投注，不符合“大乐透”的规则，不能进行%1！");
+    const struct Row {
+        const char* action;
+        Ends ends;
+        const char* refusedAs;  // the name the refusal gives the action
+        std::function<void()> run;
+    } rows[] = {
+        {"投注", Ends::Whole, "",
+         [&] {
+             PickNumbers(w, 1, 6);
+             Click(w->btnChip);
+             PickNumbers(w, 1, 6);  // the numbers picked again: none left
+         }},
+        {"调出投注结果 覆盖", Ends::Whole, "",
+         [&] {
+             chooseFile(dlt);
+             trigger("actLoadResult");
+         }},
+        {"调出投注结果 追加", Ends::Refused, "追加", [&] { trigger("actAppendResult"); }},
+        {"过滤", Ends::Refused, "过滤",
+         [&] {
+             TickSumRow(w, QStringLiteral("K|YYYYY:号码和值:15-16"));
+             Click(w->btnFilter);
+         }},
+        {"过滤回收", Ends::Refused, "过滤回收", [&] { trigger("actFltCallback"); }},
+        {"全部清除", Ends::Whole, "", [&] { trigger("actClearResult"); }},
+        {"新建投注方案", Ends::Whole, "",
+         [&] {
+             ProjModified = false;
+             trigger("actFileNewProj");
+         }},
+        {"删除选中注", Ends::Whole, "",
+         [&] {
+             w->lstResult->setCurrentIndex(w->lstResult->model()->index(1, 1));
+             trigger("actChipDeleteSelect");
+             QCOMPARE(TotalBets(CurTZFile), 2);
+         }},
+        {"添加投注", Ends::Refused, "添加投注",
+         [&] {
+             w->lstResult->setCurrentIndex(w->lstResult->model()->index(0, 1));
+             trigger("actChipAdd");
+         }},
+        {"投注编辑", Ends::Refused, "投注编辑",
+         [&] {
+             w->lstResult->setCurrentIndex(w->lstResult->model()->index(0, 1));
+             trigger("actChipEdit");
+         }},
+        {"复制", Ends::Kept, "",
+         [&] {
+             selectAll();
+             trigger("actCopyResult");
+             QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("01 02 03 04 05 06 + 07")));
+         }},
+        {"分解复式", Ends::Refused, "分解复式", [&] { trigger("actResultUnCombine"); }},
+        {"中N保N-1缩水", Ends::Refused, "投注结果缩水", [&] { trigger("actResultShrink1"); }},
+        {"功能插件", Ends::Refused, "功能插件", [&] { w->menuFuncPlugins->actions().front()->trigger(); }},
+        {"合并投注 → 返回投注", Ends::Whole, "",
+         [&] {
+             inWindow(static_cast<TfrmAllInOne*>(nullptr), [&](TfrmAllInOne* dlg) {
+                 // The kept list itself does not join a 大乐透 merge.
+                 Click(dlg->btnAddCurrent);
+                 QVERIFY2(m_messages.size() == 1 && m_messages[0].startsWith(refusal.arg(QStringLiteral("合并投注"))),
+                          qPrintable(m_messages.join('|')));
+                 m_messages.clear();
+                 chooseFile(dlt);
+                 Click(dlg->btnAdd);
+                 Click(dlg->btnMerge);
+                 Click(dlg->btnReturn);
+             });
+             trigger("actResultUnite");
+         }},
+        {"随机选注", Ends::Refused, "随机选注", [&] { trigger("actRandSelect"); }},
+        {"乱序重排", Ends::Kept, "", [&] { trigger("actResultChaos"); }},
+        {"排序", Ends::Kept, "", [&] { trigger("actResultSort"); }},
+        {"过滤前校验", Ends::Refused, "过滤前校验", [&] { trigger("actFltValidateBefore"); }},
+        {"批量方案过滤", Ends::Refused, "批量过滤",
+         [&] {
+             inWindow(static_cast<TfrmBatchFlt*>(nullptr), [](TfrmBatchFlt* dlg) { Click(dlg->btnBatchFilter); });
+             trigger("actBatchFilter");
+         }},
+        {"批量批量方案过滤", Ends::Refused, "批量过滤",
+         [&] {
+             inWindow(static_cast<TfrmBatBatFlt*>(nullptr), [](TfrmBatBatFlt* dlg) { Click(dlg->btnBatchFilter); });
+             trigger("actBatchBatchFilter");
+         }},
+        {"二奖缩水校验", Ends::Refused, "二奖缩水校验",
+         [&] {
+             inWindow(static_cast<TfrmValidate26*>(nullptr), [](TfrmValidate26* dlg) { Click(dlg->btnStat); });
+             trigger("actValidate26");
+         }},
+        {"中奖查询", Ends::Refused, "中奖查询",
+         [&] {
+             inWindow(static_cast<TfrmShotQuery*>(nullptr), [](TfrmShotQuery* dlg) { dlg->btnQuery->click(); });
+             trigger("actQueryWinResult");
+         }},
+        {"号码分布统计", Ends::Refused, "投注结果统计",
+         [&] {
+             inWindow(static_cast<TfrmResultStat*>(nullptr), [](TfrmResultStat* dlg) { dlg->btnQuery->click(); });
+             trigger("actCodeDistStat");
+         }},
+        {"结果分布统计", Ends::Refused, "投注结果统计",
+         [&] {
+             inWindow(static_cast<TfrmResultStat2*>(nullptr), [](TfrmResultStat2*) {});
+             trigger("actResultDistStat");
+         }},
+        {"打印 → 输出为文本", Ends::Kept, "",
+         [&] {
+             inWindow(static_cast<TfrmResultPrint*>(nullptr), [](TfrmResultPrint* dlg) { Click(dlg->btnText); });
+             trigger("actPrint");
+             const std::string text = ReadAll(printed);
+             QVERIFY2(text.find("处理后注数: 3 注") != std::string::npos, qPrintable(Q(text) + m_messages.join(QLatin1Char('|'))));
+             QVERIFY2(text.find("03-04-05-06-07-08") != std::string::npos, text.c_str());
+         }},
+        {"保存投注结果", Ends::Kept, "",
+         [&] {
+             const std::string saved = m_dir->path().toStdString() + "/saved.vek";
+             chooseFile(saved);
+             trigger("actSaveResult");
+             QCOMPARE(ReadAll(saved), ReadAll(CurTZFile));
+         }},
+    };
+    const auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const std::vector<std::string> keptBets = BetsOf(CurTZFile);
+    const QStringList refusedInWindow = {QStringLiteral("批量过滤"), QStringLiteral("二奖缩水校验"),
+                                         QStringLiteral("中奖查询"), QStringLiteral("投注结果统计")};
+    for (const Row& row : rows) {
+        const QString name = QString::fromUtf8(row.action);
+        QCOMPARE(sorted(BetsOf(CurTZFile)), keptBets);
+        QCOMPARE(w->stpInfo->text(), keptStatus);
+        const std::string before = ReadAll(CurTZFile), beforeWhose = ReadAll(CurTZFile + ".lot");
+        m_messages.clear();
+        {
+            // A refused action opens no window, unless the refusal is the
+            // window's own.
+            std::unique_ptr<TRejectShownDialogs> closer;
+            if (row.ends == Ends::Refused && !refusedInWindow.contains(QString::fromUtf8(row.refusedAs)))
+                closer = std::make_unique<TRejectShownDialogs>();
+            row.run();
+            QTest::qWait(20);
+            if (closer) QVERIFY2(closer->Shown.isEmpty(), qPrintable(name + QStringLiteral(": ") + closer->Shown.join('|')));
+        }
+        if (QTest::currentTestFailed()) QFAIL(qPrintable(name));
+        if (row.ends == Ends::Refused) {
+            QVERIFY2(m_messages.size() == 1 && m_messages[0].startsWith(refusal.arg(QString::fromUtf8(row.refusedAs))),
+                     qPrintable(name + QStringLiteral(": ") + m_messages.join('|')));
+            QVERIFY2(ReadAll(CurTZFile) == before, qPrintable(name));
+            QVERIFY2(ReadAll(CurTZFile + ".lot") == beforeWhose, qPrintable(name));
+            QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
+            QCOMPARE(w->stpInfo->text(), keptStatus);
+            continue;
+        }
+        // The list reads whole as the lottery the window names: the current
+        // one, or the one its status line names.
+        QVERIFY2(!m_messages.join('|').contains(QStringLiteral("不符合")), qPrintable(name + m_messages.join('|')));
+        const TLotteryInfo whose = ListLottery();
+        QVERIFY2(ListReadAs(whose).isEmpty(), qPrintable(name + QStringLiteral(": ") + ListReadAs(whose)));
+        QVERIFY2(whose.LotteryID == CurLottery.LotteryID ||
+                     w->stpInfo->text() == QStringLiteral("投注结果属于") + Q(whose.LotteryName),
+                 qPrintable(name + QStringLiteral(": ") + w->stpInfo->text()));
+        QVERIFY2(TResultEdit::KeptListLottery(CurTZFile) == whose.LotteryID, qPrintable(name));
+        QVERIFY2(w->lblResultCount->text() == QString::number(TotalBets(CurTZFile)), qPrintable(name));
+        if (row.ends == Ends::Kept) {
+            QVERIFY2(whose.LotteryName == "双色球", qPrintable(name));
+            QVERIFY2(sorted(BetsOf(CurTZFile)) == keptBets, qPrintable(name));
+            continue;
+        }
+        QVERIFY2(ReadAll(CurTZFile) != before, qPrintable(name));
+        // 过滤恢复 brings the list before back, as the kept list it was.
+        m_messages.clear();
+        QVERIFY2(w->Action(QStringLiteral("actUnDo"))->isEnabled(), qPrintable(name));
+        w->Action(QStringLiteral("actUnDo"))->trigger();
+        QVERIFY2(m_messages.isEmpty(), qPrintable(name + m_messages.join('|')));
+        QVERIFY2(ReadAll(CurTZFile) == before, qPrintable(name));
+        QVERIFY2(TResultEdit::KeptListLottery(CurTZFile) == keptLottery.LotteryID, qPrintable(name));
+        QVERIFY2(ListLottery().LotteryID == keptLottery.LotteryID, qPrintable(name));
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
+    }
+
+    // Every row deleted: an empty list is every lottery's. 缩水 answers as
+    // for any empty list, and 添加投注 adds a 大乐透 bet that reads as one.
+    selectAll();
+    trigger("actChipDeleteSelect");
+    QCOMPARE(TotalBets(CurTZFile), 0);
+    QCOMPARE(w->stpInfo->text(), QStringLiteral("就绪"));
+    m_messages.clear();
+    trigger("actResultShrink1");
+    QCOMPARE(m_messages, QStringList{QStringLiteral("投注结果为空，请先进行投注操作！")});
+    QCOMPARE(TotalBets(CurTZFile), 0);
+    m_messages.clear();
+    WhenModal<TfrmChipEdit>([](TfrmChipEdit* dlg) {
+        const auto closeAnyway = qScopeGuard([dlg] { dlg->reject(); });
+        dlg->SetChip(QStringLiteral("03 09 14 20 27 + 01 02"));
+        dlg->btnOK()->click();
+    });
+    trigger("actChipAdd");
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    QCOMPARE(TotalBets(CurTZFile), 1);
+    QCOMPARE(ResultText(w, 0), QStringLiteral("03 09 14 20 27 + 01 02"));
+    QVERIFY(ListReadAs(CurLottery).isEmpty());
+    QCOMPARE(ListLottery().LotteryID, CurLottery.LotteryID);
+}
+
+// 新建投注方案 empties the list it stops showing, behind a snapshot 过滤恢复
+// brings back; and the counts of a pass over compounds expanded first are
+// single bets, read from the files.
+void MainWindowTest::theWindowShowsTheListEveryActionWorksOn() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    Generate210(w);
+    const std::string bets = ReadAll(CurTZFile);
+    ProjModified = false;
+    w->Action(QStringLiteral("actFileNewProj"))->trigger();
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("0"));
+    QCOMPARE(TotalBets(CurTZFile), 0);
+    TickSumRow(w, QStringLiteral("K|YYYYYYY:号码和值:20-40"));
+    m_messages.clear();
+    Click(w->btnFilter);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("对不起，请先进行投注操作！")});
+    QCOMPARE(TotalBets(CurTZFile), 0);
+    w->Action(QStringLiteral("actUnDo"))->trigger();
+    QCOMPARE(ReadAll(CurTZFile), bets);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("210"));
+
+    // Two records, a compound of 7 (7 bets) and a single bet, expanded
+    // before they are judged: 8 bets before, 8 after.
+    const std::string text = m_dir->path().toStdString() + "/mixed.txt";
+    WriteFile(text, "01 02 03 04 05 06 07 + 01\r\n01 02 03 04 05 08 + 02\r\n");
+    WhenModal<QFileDialog>([text](QFileDialog* d) {
+        d->selectFile(QString::fromStdString(text));
+        static_cast<QDialog*>(d)->accept();
+    });
+    w->Action(QStringLiteral("actLoadResult"))->trigger();
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("2"));
+    AppIni->WriteBool("SYSTEM", "UncombineBeforeFlt", true);
+    TickSumRow(w, QStringLiteral("K|YYYYYYY:号码和值:15-40"));
+    m_messages.clear();
+    Click(w->btnFilter);
+    QVERIFY2(m_messages.size() == 1 && m_messages[0].startsWith(QStringLiteral("过滤前为：8 注。\r\n过滤后为：8 注。")),
+             qPrintable(m_messages.join('|')));
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("8"));
 }
 
 QTEST_MAIN(MainWindowTest)

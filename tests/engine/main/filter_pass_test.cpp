@@ -417,7 +417,6 @@ TEST(FilterPass, EverythingRemovedAsksToCheckTheConditions) {
     TFilterFactory set;
         AddCountFilter(set);
     TFilterPassOptions o = f.Options();
-    o.ShownCount = "2";
     const auto r = TFilterPass::RunFilter(set, Context(), nullptr, o);
     ASSERT_EQ(r.State, TFilterPassResult::Outcome::Done);
     EXPECT_EQ(r.Message,
@@ -468,6 +467,9 @@ TEST(FilterPass, CompoundsAreExpandedFirstWhenAskedAndCountsAreSingleBets) {
         ASSERT_EQ(r.State, TFilterPassResult::Outcome::Done) << r.Message;
         EXPECT_EQ(r.Before, c.before);
         EXPECT_EQ(r.Kept, c.kept);
+        // Both counts of the message are single bets, as the files hold them.
+        EXPECT_EQ(r.Message.substr(0, r.Message.find("\r\n\r\n")),
+                  "过滤前为：" + std::to_string(c.before) + " 注。\r\n过滤后为：" + std::to_string(c.kept) + " 注。");
         EXPECT_EQ(ReadBets(f.flt), c.removed);
         EXPECT_EQ(HeaderOf(f.cur).RecordSize, c.recordSize);
         EXPECT_EQ(HeaderOf(f.cur).TotalBets, c.kept);

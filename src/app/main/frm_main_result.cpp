@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "app/chip/fra_chip_code.h"
 #include "app/chip/frm_chip_edit.h"
@@ -100,7 +102,11 @@ int TfrmMainBase::CurrentPage() const {
     return page > 0 ? page : 1;
 }
 
-void TfrmMainBase::SetUndoEnabled(bool enabled) { Action("actUnDo")->setEnabled(enabled); }
+// Only a snapshot that the command's change of the list settled into the
+// ring can be undone: a command refused after taking one leaves none.
+void TfrmMainBase::SetUndoEnabled(bool enabled) {
+    Action("actUnDo")->setEnabled(enabled && m_undo && m_undo->CanUndo());
+}
 
 void TfrmMainBase::ShowResultPage(const std::string& file, int page, bool recount) {
     if (!m_resultLib) return;
@@ -173,7 +179,7 @@ void TfrmMainBase::ClearListStatus() {
 
 void TfrmMainBase::SetResultLottery(const TLotteryInfo& lottery) {
     ResultLottery = lottery;
-    if (m_undo) m_undo->SetTag(lottery.LotteryID);
+    if (m_undo) m_undo->SetListLottery(lottery);
     // Kept beside the list for a start after a crash; a list whose lottery
     // cannot be kept is still read right for the rest of this run.
     try {
@@ -192,6 +198,65 @@ void TfrmMainBase::ShowForeignListStatus() {
         SetListStatus(Q(TResultEdit::ForeignListStatus(ResultLottery)));
 }
 
+TLotteryInfo TfrmMainBase::KnownLottery(int32_t id) const {
+    if (id <= 0) return {};
+    if (id == CurLottery.LotteryID) return CurLottery;
+    TLotteryInfo info;
+    try {
+        if (m_dm && m_dm->Connected()) m_dm->GetLotteryInfo(id, info);
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (info.LotteryID != id || info.LotteryName.empty()) return {};
+    return info;
+}
+
+TLotteryInfo TfrmMainBase::WhoseBetsListed(const std::vector<int32_t>& prefer) const {
+    std::vector<int32_t> ids = prefer;
+    ids.push_back(CurLottery.LotteryID);
+    for (const int32_t id : TResultEdit::NotedListLotteries(CurTZFile)) ids.push_back(id);
+    if (m_dm && m_dm->Connected()) {
+        try {
+            const QStringList names =
+                Q(m_dm->GetLotteryNames(0)).split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+            for (const QString& name : names) ids.push_back(m_dm->GetLotteryID(name.toStdString()));
+        } catch (const std::exception&) {
+        }
+    }
+    std::vector<int32_t> tried;
+    for (const int32_t id : ids) {
+        if (id <= 0 || std::find(tried.begin(), tried.end(), id) != tried.end()) continue;
+        tried.push_back(id);
+        const TLotteryInfo info = KnownLottery(id);
+        if (info.LotteryID != 0 && TResultEdit::ListReadsAs(CurTZFile, info)) return info;
+    }
+    return {};
+}
+
+void TfrmMainBase::ReadListLotteryAtStart() {
+    if (!FileExists(CurTZFile)) {
+        SetResultLottery(CurLottery);
+        return;
+    }
+    const TLotteryInfo noted = KnownLottery(TResultEdit::KeptListLottery(CurTZFile));
+    if (noted.LotteryID != 0 && TResultEdit::ListReadsAs(CurTZFile, noted)) {
+        SetResultLottery(noted);
+        return;
+    }
+    // The note is missing, speaks of another list (the run died between the
+    // list's rename and its own), names no lottery known, or disagrees with
+    // the list: the bets say whose they are.
+    const bool hadNote = !TResultEdit::NotedListLotteries(CurTZFile).empty() || FileExists(CurTZFile + ".lot");
+    const TLotteryInfo read = WhoseBetsListed({});
+    if (read.LotteryID == 0) {
+        SetResultLottery(noted.LotteryID != 0 ? noted : CurLottery);
+        return;
+    }
+    SetResultLottery(read);
+    if (hadNote && read.LotteryID == CurLottery.LotteryID)
+        SetListStatus(QStringLiteral("投注结果旁记录的彩票与投注结果不符，已按“%1”的投注读出").arg(Q(read.LotteryName)));
+}
+
 TLotteryInfo TfrmMainBase::LotteryOf(int32_t id) const {
     if (id == 0 || id == ResultLottery.LotteryID) return ListLottery();
     if (id == CurLottery.LotteryID) return CurLottery;
@@ -201,7 +266,17 @@ TLotteryInfo TfrmMainBase::LotteryOf(int32_t id) const {
 }
 
 void TfrmMainBase::ListAfterLotteryChange() {
-    const TListState list = ReadListState();
+    const int32_t before = std::exchange(m_lotteryBefore, CurLottery.LotteryID);
+    TListState list = ReadListState();
+    if (!list.Damaged.empty()) {
+        // Not the bets of the lottery it was taken for: read as the lottery
+        // now chosen first, then as any, before it is called damaged.
+        const TLotteryInfo read = WhoseBetsListed({CurLottery.LotteryID, before});
+        if (read.LotteryID != 0) {
+            SetResultLottery(read);
+            list = ReadListState();
+        }
+    }
     if (!list.Damaged.empty()) {
         // Whose bets a list that cannot be read holds is not asked about: it
         // is told as damaged, and keeps its lottery for 过滤恢复 and a switch
@@ -227,12 +302,16 @@ void TfrmMainBase::ListAfterLotteryChange() {
         return;
     }
     try {
-        SetUndoEnabled(m_undo && m_undo->SaveSnapshot(ListLottery()));
+        // Nothing is cleared that 过滤恢复 could not bring back.
+        const bool taken = m_undo && m_undo->SaveSnapshot(ListLottery());
         m_chip->SetCurTZFile(CurTZFile);
         m_chip->OutputFile = CurTZFile;
         m_chip->ClearResultFile();
+        SetUndoEnabled(taken);
     } catch (const std::exception& e) {
         TShareFuncUi::ShowWarning(Q(e.what()), this);
+        ShowResultPage(std::string(), 1, true);
+        ShowForeignListStatus();
         return;
     }
     m_resultModel->Clear();
@@ -307,9 +386,32 @@ void TfrmMainBase::UndoClick() {
     try {
         WaitCursor wait;
         more = m_undo->Undo();
-        // The bets back may be another lottery's (cleared after a switch):
-        // they are read as that lottery's.
-        ListReplaced(LotteryOf(m_undo->RestoredTag()));
+        switch (m_undo->LastRestored()) {
+        case TUnDoList::Restored::Nothing:
+            // The step held no list that could be read back: the list shown
+            // stays, and so does whose it is.
+            TShareFuncUi::ShowWarning(QStringLiteral("对不起，上一步之前的投注结果已损坏或已丢失，无法恢复！"), this);
+            SetUndoEnabled(more);
+            return;
+        case TUnDoList::Restored::NoBets:
+            // Back to no list at all: nothing left on show.
+            m_resultModel->Clear();
+            ShowDamagedCounts();
+            ListReplaced(CurLottery);
+            break;
+        case TUnDoList::Restored::Bets: {
+            // The bets back are read as the lottery they were taken as, which
+            // may be another than the current one (cleared after a switch).
+            TLotteryInfo whose = m_undo->RestoredLottery();
+            if (whose.LotteryID == 0 || !TResultEdit::ListReadsAs(CurTZFile, whose)) {
+                const TLotteryInfo read = WhoseBetsListed({});
+                if (read.LotteryID != 0) whose = read;
+                else if (whose.LotteryID == 0) whose = ListLottery();
+            }
+            ListReplaced(whose);
+            break;
+        }
+        }
         if (ResultLottery.LotteryID != 0 && ResultLottery.LotteryID != CurLottery.LotteryID)
             ShowForeignListStatus();
         else if (m_damagedWarned.isEmpty())

@@ -173,7 +173,9 @@ bool TUnDoList::TakeSnapshot(const TLotteryInfo& lottery, const std::function<bo
         }
     }
     m_pending = p;
-    SaveIndex();
+    // A damaged list leaves nothing to find after a crash: the folder stays
+    // as it was until the command's change settles the step.
+    if (p.State != Slot::Empty) SaveIndex();
     return p.Before.Exists;
 }
 
@@ -202,7 +204,7 @@ void TUnDoList::Settle() {
     if (!BetFileChangedSince(p)) {
         // The command replaced nothing: no step to undo.
         ::unlink(PendingFile().c_str());
-        SaveIndex();
+        if (FileExists(IndexFile())) SaveIndex();
         return;
     }
     const int slot = m_nextSlot;

@@ -268,6 +268,7 @@ TLotteryInfo TfrmMainBase::LotteryOf(int32_t id) const {
 void TfrmMainBase::ListAfterLotteryChange() {
     const int32_t before = std::exchange(m_lotteryBefore, CurLottery.LotteryID);
     TListState list = ReadListState();
+    QString found;
     if (!list.Damaged.empty()) {
         // Not the bets of the lottery it was taken for: read as the lottery
         // now chosen first, then as any, before it is called damaged.
@@ -275,6 +276,7 @@ void TfrmMainBase::ListAfterLotteryChange() {
         if (read.LotteryID != 0) {
             SetResultLottery(read);
             list = ReadListState();
+            found = QStringLiteral("投注结果不是原来记录的彩票的投注，已按“%1”的投注读出").arg(Q(read.LotteryName));
         }
     }
     if (!list.Damaged.empty()) {
@@ -291,7 +293,10 @@ void TfrmMainBase::ListAfterLotteryChange() {
         if (!listed) SetResultLottery(CurLottery);
         ShowResultPage(std::string(), 1, true);
         ClearListStatus();
-        if (!m_damagedWarned.isEmpty()) SetListStatus(QStringLiteral("投注结果文件已损坏"));
+        if (!m_damagedWarned.isEmpty())
+            SetListStatus(QStringLiteral("投注结果文件已损坏"));
+        else if (!found.isEmpty())
+            SetListStatus(found);
         return;
     }
     const QString question = Q(TResultEdit::SwitchQuestion(ResultLottery, CurLottery, list.Bets));

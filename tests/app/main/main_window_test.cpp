@@ -2255,6 +2255,15 @@ void MainWindowTest::theListIsReadAsItsOwnLotteryWhateverTheNoteSays() {
         QCOMPARE(w->lblResultCount->text(), QStringLiteral("2"));
         QCOMPARE(ResultText(w, 1), QStringLiteral("02 03 04 05 06 + 03 04"));
         QVERIFY(seven != ReadAll(CurTZFile));
+        // Back under 大乐透 they are its own; replaced once more, by 双色球
+        // bets, they are read as the lottery chosen next.
+        ChooseLottery(w, QStringLiteral("大乐透"));
+        QCOMPARE(w->stpInfo->text(), QStringLiteral("就绪"));
+        WriteFile(list, ssqBets);
+        ChooseLottery(w, QStringLiteral("双色球"));
+        QVERIFY2(m_messages.size() == 1, qPrintable(m_messages.join('|')));  // the question of the switch above
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
+        QVERIFY2(w->stpInfo->text().contains(QStringLiteral("“双色球”")), qPrintable(w->stpInfo->text()));
     }
 
     // Killed between the list's rename and the note's, both ways: 投注 of

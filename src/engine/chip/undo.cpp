@@ -122,7 +122,8 @@ void TUnDoList::SetCapacity(int n) {
     m_undoCount = 0;
     m_canUndo = k > 0;
     BuildFileNames();
-    SaveIndex();
+    // A ring that never held a step leaves no index behind.
+    if (m_canUndo || FileExists(IndexFile())) SaveIndex();
 }
 
 bool TUnDoList::SaveSnapshot(const TLotteryInfo& lottery) {

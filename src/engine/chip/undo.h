@@ -40,10 +40,10 @@ public:
     // nothing). A readable list that cannot be copied throws FileError, so
     // the command stops before it replaces the list.
     //
-    // The snapshot joins the ring only once the bet file has changed since:
-    // a command that refuses after taking it replaces nothing, and the ring
-    // (with what it held before) stays as it was. Every later call settles
-    // that first.
+    // The snapshot waits beside the slots ("~undo.int") and joins the ring
+    // only once the bet file has changed since: a command that refuses after
+    // taking it replaces nothing, and the ring (with what it held before)
+    // stays as it was. Every later call settles that first.
     bool SaveSnapshot(const TLotteryInfo& lottery);
     // The same when the bet file is open in `current` (every record of it
     // checked by its reader), which is copied without a second check.

@@ -43,6 +43,7 @@
 #include "app/common/share_func_ui.h"
 #include "app/common/window_hooks.h"
 #include "app/filter/frm_dll_flt_manage.h"
+#include "app/filter/frm_flt_callback.h"
 #include "app/filter/frm_flt_base.h"
 #include "app/filter/frm_base_batch_flt.h"
 #include "app/filter/frm_validate26.h"
@@ -2047,7 +2048,7 @@ void MainWindowTest::everySnapshotOverAKeptListIsUndoneWithItsLottery() {
                                                "/bet_sorter.so\r\n");
     const std::string ssq = m_dir->path().toStdString() + "/ssq.txt";
     const std::string dlt = m_dir->path().toStdString() + "/dlt.txt";
-    WriteFile(ssq, kSsqText);
+    WriteFile(ssq, std::string(kSsqText) + "07 14 21 28 32 33 + 01\r\n");
     WriteFile(dlt, kDltText);
     TProgramRun run;
     TfrmMain* w = StartRun(run);
@@ -2059,6 +2060,11 @@ void MainWindowTest::everySnapshotOverAKeptListIsUndoneWithItsLottery() {
         });
         w->Action(QStringLiteral("actLoadResult"))->trigger();
     }
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("4"));
+    // A filter pass leaves one bet for 过滤回收 to bring back.
+    TickSumRow(w, QStringLiteral("K|YYYYYYY:号码和值:20-130"));
+    ShowFltInfo = false;
+    Click(w->btnFilter);
     QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
     const std::string kept = ReadAll(CurTZFile);
     m_answer = QMessageBox::No;
@@ -2110,6 +2116,21 @@ void MainWindowTest::everySnapshotOverAKeptListIsUndoneWithItsLottery() {
         {"过滤", [&] {
              TickSumRow(w, QStringLiteral("K|YYYYY:号码和值:15-16"));
              Click(w->btnFilter);
+         }},
+        {"批量过滤", [&] {
+             TAnswerWhileAlive<TfrmBatchFlt> batch([](TfrmBatchFlt* dlg) {
+                 Click(dlg->btnBatchFilter);
+                 dlg->reject();
+             });
+             w->Action(QStringLiteral("actBatchFilter"))->trigger();
+         }},
+        {"过滤回收", [&] {
+             TAnswerWhileAlive<TfrmFltCallback> back([](TfrmFltCallback* dlg) {
+                 if (dlg->lstFilterTZ->count() > 0) dlg->lstFilterTZ->item(0)->setCheckState(Qt::Checked);
+                 Click(dlg->btnCallback);
+                 Click(dlg->btnClose);
+             });
+             w->Action(QStringLiteral("actFltCallback"))->trigger();
          }},
     };
     for (const auto& a : actions) {

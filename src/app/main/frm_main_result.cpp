@@ -13,6 +13,8 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -26,6 +28,7 @@
 #include "app/main/frm_main_base.h"
 #include "app/main/result_model.h"
 #include "engine/chip/chip_base.h"
+#include "engine/chip/chip_file.h"
 #include "engine/chip/undo.h"
 #include "engine/chip/vek_result.h"
 #include "engine/common/errors.h"
@@ -47,6 +50,21 @@ std::unique_ptr<TVekResult> ForeignListLib(const TVekResult& lib) {
 }
 
 using WaitCursor = TWaitCursor;
+
+// The text of the first record of a bet file, the padding dropped; empty
+// when the file holds none.
+std::string FirstRecordText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    char head[TChipFileHeader::kSize] = {};
+    if (!in.read(head, sizeof head)) return {};
+    const TChipFileHeader h = TChipFileHeader::Decode(head);
+    if (h.RecordCount <= 0 || h.RecordSize <= 0 || h.RecordSize > 4096) return {};
+    std::string record(static_cast<size_t>(h.RecordSize), ' ');
+    in.read(record.data(), h.RecordSize);
+    record.resize(static_cast<size_t>(in.gcount()));
+    const size_t end = record.find_last_not_of(" \0");
+    return end == std::string::npos ? std::string() : record.substr(0, end + 1);
+}
 
 }  // namespace
 
@@ -215,21 +233,46 @@ TLotteryInfo TfrmMainBase::WhoseBetsListed(const std::vector<int32_t>& prefer) c
     std::vector<int32_t> ids = prefer;
     ids.push_back(CurLottery.LotteryID);
     for (const int32_t id : TResultEdit::NotedListLotteries(CurTZFile)) ids.push_back(id);
+    std::vector<int32_t> tried;
+    const auto readsAs = [&](int32_t id, const std::function<bool(const TLotteryInfo&)>& fits) {
+        if (id <= 0 || std::find(tried.begin(), tried.end(), id) != tried.end()) return TLotteryInfo{};
+        const TLotteryInfo info = KnownLottery(id);
+        if (info.LotteryID == 0 || !fits(info)) return TLotteryInfo{};
+        tried.push_back(id);
+        return TResultEdit::ListReadsAs(CurTZFile, info) ? info : TLotteryInfo{};
+    };
+    const auto any = [](const TLotteryInfo&) { return true; };
+    for (const int32_t id : ids)
+        if (const TLotteryInfo info = readsAs(id, any); info.LotteryID != 0) return info;
+    // Any other lottery of the database: first those whose single bet has
+    // the shape of the list's first bet (many read a bet of fewer numbers as
+    // a compound of their own).
+    std::vector<int32_t> others;
     if (m_dm && m_dm->Connected()) {
         try {
             const QStringList names =
                 Q(m_dm->GetLotteryNames(0)).split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
-            for (const QString& name : names) ids.push_back(m_dm->GetLotteryID(name.toStdString()));
+            for (const QString& name : names) others.push_back(m_dm->GetLotteryID(name.toStdString()));
         } catch (const std::exception&) {
         }
     }
-    std::vector<int32_t> tried;
-    for (const int32_t id : ids) {
-        if (id <= 0 || std::find(tried.begin(), tried.end(), id) != tried.end()) continue;
-        tried.push_back(id);
-        const TLotteryInfo info = KnownLottery(id);
-        if (info.LotteryID != 0 && TResultEdit::ListReadsAs(CurTZFile, info)) return info;
-    }
+    const std::string first = FirstRecordText(CurTZFile);
+    const size_t plus = first.find('+');
+    const auto countOf = [](std::string_view zone) {
+        int n = 0;
+        for (size_t i = 0; i < zone.size(); ++i)
+            if (zone[i] != ' ' && (i == 0 || zone[i - 1] == ' ')) ++n;
+        return n;
+    };
+    const int a = countOf(std::string_view(first).substr(0, plus));
+    const int b = plus == std::string::npos ? 0 : countOf(std::string_view(first).substr(plus + 1));
+    const auto sameShape = [&](const TLotteryInfo& info) {
+        return info.ACount == a && (info.HasZoneB ? info.BCount : 0) == b;
+    };
+    for (const int32_t id : others)
+        if (const TLotteryInfo info = readsAs(id, sameShape); info.LotteryID != 0) return info;
+    for (const int32_t id : others)
+        if (const TLotteryInfo info = readsAs(id, any); info.LotteryID != 0) return info;
     return {};
 }
 

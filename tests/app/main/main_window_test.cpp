@@ -2249,6 +2249,25 @@ void MainWindowTest::theListIsReadAsItsOwnLotteryWhateverTheNoteSays() {
         run.End();
     }
 
+    // No note beside 大乐透 bets under 双色球: among the lotteries that read
+    // them whole, the one whose single bet they are.
+    {
+        ResetGlobals();
+        {
+            TExtIniFile ini(m_folder + "/vek.ini");
+            ini.WriteInteger("SYSTEM", "CurLotteryID", 1);
+        }
+        SaveChipRecords(list, TChipRecords::FromLines({"01 02 03 04 05 + 01 02", "02 03 04 05 06 + 03 04"}));
+        fs::remove(note);
+        m_messages.clear();
+        TProgramRun run;
+        TfrmMain* w = StartRun(run);
+        QVERIFY(w);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+        QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果属于大乐透"));
+        QCOMPARE(ResultText(w, 1), QStringLiteral("02 03 04 05 06 + 03 04"));
+    }
+
     // A note naming 大乐透 beside a 双色球 list seen only at a change of
     // lottery: the list is read as the lottery chosen before it is called
     // damaged.

@@ -282,9 +282,12 @@ void TfrmMainBase::ReadListLotteryAtStart() {
         return;
     }
     const TLotteryInfo noted = KnownLottery(TResultEdit::KeptListLottery(CurTZFile));
-    if (noted.LotteryID != 0 && TResultEdit::ListReadsAs(CurTZFile, noted)) {
+    if (noted.LotteryID != 0) {
+        // The note was written for this very list: its page is enough to
+        // tell that the lottery still takes its bets (a big list is not read
+        // whole at every start).
         SetResultLottery(noted);
-        return;
+        if (ReadListState().Damaged.empty()) return;
     }
     // The note is missing, speaks of another list (the run died between the
     // list's rename and its own), names no lottery known, or disagrees with
@@ -450,11 +453,12 @@ void TfrmMainBase::UndoClick() {
         case TUnDoList::Restored::Bets: {
             // The bets back are read as the lottery they were taken as, which
             // may be another than the current one (cleared after a switch).
+            // The copy back read them as that lottery's already; a step of
+            // an earlier run whose lottery is gone is read as its bets say.
             TLotteryInfo whose = m_undo->RestoredLottery();
-            if (whose.LotteryID == 0 || !TResultEdit::ListReadsAs(CurTZFile, whose)) {
-                const TLotteryInfo read = WhoseBetsListed({});
-                if (read.LotteryID != 0) whose = read;
-                else if (whose.LotteryID == 0) whose = ListLottery();
+            if (whose.LotteryID == 0) {
+                whose = WhoseBetsListed({});
+                if (whose.LotteryID == 0) whose = ListLottery();
             }
             ListReplaced(whose);
             break;

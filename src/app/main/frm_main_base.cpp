@@ -708,15 +708,22 @@ void TfrmMainBase::FirstShow() {
     // The issue list is there before the last plan asks for its issue.
     ApplyLottery(CurLottery);
     // A bet file left from before (a run that did not end) is read as the
-    // bets of the lottery kept beside it, the current one when none is.
-    const int32_t kept = FileExists(CurTZFile) ? TResultEdit::KeptListLottery(CurTZFile) : 0;
-    SetResultLottery(kept != 0 ? LotteryOf(kept) : CurLottery);
+    // bets of the lottery they are; its undo steps are offered again.
+    ReadListLotteryAtStart();
+    m_lotteryBefore = CurLottery.LotteryID;
+    const bool told = m_listStatus;
+    const QString found = stpInfo->text();
+    const bool offered = m_undo && m_undo->Load([this](int32_t id) { return KnownLottery(id); });
     LoadLastPlanAtStart();
     PointBanner(*AdImage1, false);
     m_timer1->start();
     m_timer2->start();
     ShowResultPage(std::string(), 1, true);
+    SetUndoEnabled(offered);
+    if (told && m_damagedWarned.isEmpty()) SetListStatus(found);
     ShowForeignListStatus();
+    if (!offered && m_undo && m_undo->HasSlotFiles() && !m_listStatus)
+        SetListStatus(QStringLiteral("上次运行未正常结束，“过滤恢复”的记录已无法找回"));
 }
 
 void TfrmMainBase::Timer1Tick() {

@@ -334,6 +334,19 @@ private:
     // The lottery of a kept id (an undo snapshot's, the one kept beside the
     // list); the list's own when the id is 0 or no longer known.
     TLotteryInfo LotteryOf(int32_t id) const;
+    // The definition of lottery `id` from the database; id 0 when the
+    // database knows none.
+    TLotteryInfo KnownLottery(int32_t id) const;
+    // Whose bets the list reads whole as: the lotteries of `prefer` first,
+    // then the current one, those the note beside the list names and every
+    // other lottery of the database. Id 0 when it reads as none.
+    TLotteryInfo WhoseBetsListed(const std::vector<int32_t>& prefer) const;
+    // The lottery a list met at start is read as: the one noted beside it
+    // when the note speaks of this very list and the list reads as its bets;
+    // otherwise whose bets it reads whole as, said on the status line. A list
+    // that reads as none keeps the noted lottery (or the current one) and is
+    // told as damaged.
+    void ReadListLotteryAtStart();
 
     // Result panel commands.
     void ResultContextMenu(const QPoint& pos);
@@ -391,6 +404,9 @@ private:
     int m_totalMaxIndex = 0;
     QString m_damagedWarned;  // the damage of the bet file last reported
     bool m_listStatus = false;  // stpInfo describes the list
+    // The lottery chosen before the last change of lottery: after the
+    // current one, the likeliest owner of a list that reads as neither's.
+    int32_t m_lotteryBefore = 0;
 
 protected:
     std::unique_ptr<TdmLottery> m_dm;

@@ -9,10 +9,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/chip/fra_chip_code.h"
 #include "app/chip/frm_chip_edit.h"
@@ -24,6 +28,7 @@
 #include "app/main/frm_main_base.h"
 #include "app/main/result_model.h"
 #include "engine/chip/chip_base.h"
+#include "engine/chip/chip_file.h"
 #include "engine/chip/undo.h"
 #include "engine/chip/vek_result.h"
 #include "engine/common/errors.h"
@@ -45,6 +50,21 @@ std::unique_ptr<TVekResult> ForeignListLib(const TVekResult& lib) {
 }
 
 using WaitCursor = TWaitCursor;
+
+// The text of the first record of a bet file, the padding dropped; empty
+// when the file holds none.
+std::string FirstRecordText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    char head[TChipFileHeader::kSize] = {};
+    if (!in.read(head, sizeof head)) return {};
+    const TChipFileHeader h = TChipFileHeader::Decode(head);
+    if (h.RecordCount <= 0 || h.RecordSize <= 0 || h.RecordSize > 4096) return {};
+    std::string record(static_cast<size_t>(h.RecordSize), ' ');
+    in.read(record.data(), h.RecordSize);
+    record.resize(static_cast<size_t>(in.gcount()));
+    const size_t end = record.find_last_not_of(" \0");
+    return end == std::string::npos ? std::string() : record.substr(0, end + 1);
+}
 
 }  // namespace
 
@@ -114,7 +134,11 @@ int TfrmMainBase::CurrentPage() const {
     return page > 0 ? page : 1;
 }
 
-void TfrmMainBase::SetUndoEnabled(bool enabled) { Action("actUnDo")->setEnabled(enabled); }
+// Only a snapshot that the command's change of the list settled into the
+// ring can be undone: a command refused after taking one leaves none.
+void TfrmMainBase::SetUndoEnabled(bool enabled) {
+    Action("actUnDo")->setEnabled(enabled && m_undo && m_undo->CanUndo());
+}
 
 void TfrmMainBase::ShowResultPage(const std::string& file, int page, bool recount) {
     if (!m_resultLib) return;
@@ -199,7 +223,7 @@ void TfrmMainBase::ClearListStatus() {
 
 void TfrmMainBase::SetResultLottery(const TLotteryInfo& lottery) {
     ResultLottery = lottery;
-    if (m_undo) m_undo->SetTag(lottery.LotteryID);
+    if (m_undo) m_undo->SetListLottery(lottery);
     // Kept beside the list for a start after a crash; a list whose lottery
     // cannot be kept is still read right for the rest of this run.
     try {
@@ -218,6 +242,93 @@ void TfrmMainBase::ShowForeignListStatus() {
         SetListStatus(Q(TResultEdit::ForeignListStatus(ResultLottery)));
 }
 
+TLotteryInfo TfrmMainBase::KnownLottery(int32_t id) const {
+    if (id <= 0) return {};
+    if (id == CurLottery.LotteryID) return CurLottery;
+    TLotteryInfo info;
+    try {
+        if (m_dm && m_dm->Connected()) m_dm->GetLotteryInfo(id, info);
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (info.LotteryID != id || info.LotteryName.empty()) return {};
+    return info;
+}
+
+TLotteryInfo TfrmMainBase::WhoseBetsListed(const std::vector<int32_t>& prefer) const {
+    std::vector<int32_t> ids = prefer;
+    ids.push_back(CurLottery.LotteryID);
+    for (const int32_t id : TResultEdit::NotedListLotteries(CurTZFile)) ids.push_back(id);
+    std::vector<int32_t> tried;
+    const auto readsAs = [&](int32_t id, const std::function<bool(const TLotteryInfo&)>& fits) {
+        if (id <= 0 || std::find(tried.begin(), tried.end(), id) != tried.end()) return TLotteryInfo{};
+        const TLotteryInfo info = KnownLottery(id);
+        if (info.LotteryID == 0 || !fits(info)) return TLotteryInfo{};
+        tried.push_back(id);
+        return TResultEdit::ListReadsAs(CurTZFile, info) ? info : TLotteryInfo{};
+    };
+    const auto any = [](const TLotteryInfo&) { return true; };
+    for (const int32_t id : ids)
+        if (const TLotteryInfo info = readsAs(id, any); info.LotteryID != 0) return info;
+    // Any other lottery of the database: first those whose single bet has
+    // the shape of the list's first bet (many read a bet of fewer numbers as
+    // a compound of their own).
+    std::vector<int32_t> others;
+    if (m_dm && m_dm->Connected()) {
+        try {
+            const QStringList names =
+                Q(m_dm->GetLotteryNames(0)).split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+            for (const QString& name : names) others.push_back(m_dm->GetLotteryID(name.toStdString()));
+        } catch (const std::exception&) {
+        }
+    }
+    const std::string first = FirstRecordText(CurTZFile);
+    const size_t plus = first.find('+');
+    const auto countOf = [](std::string_view zone) {
+        int n = 0;
+        for (size_t i = 0; i < zone.size(); ++i)
+            if (zone[i] != ' ' && (i == 0 || zone[i - 1] == ' ')) ++n;
+        return n;
+    };
+    const int a = countOf(std::string_view(first).substr(0, plus));
+    const int b = plus == std::string::npos ? 0 : countOf(std::string_view(first).substr(plus + 1));
+    const auto sameShape = [&](const TLotteryInfo& info) {
+        return info.ACount == a && (info.HasZoneB ? info.BCount : 0) == b;
+    };
+    for (const int32_t id : others)
+        if (const TLotteryInfo info = readsAs(id, sameShape); info.LotteryID != 0) return info;
+    for (const int32_t id : others)
+        if (const TLotteryInfo info = readsAs(id, any); info.LotteryID != 0) return info;
+    return {};
+}
+
+void TfrmMainBase::ReadListLotteryAtStart() {
+    if (!FileExists(CurTZFile)) {
+        SetResultLottery(CurLottery);
+        return;
+    }
+    const TLotteryInfo noted = KnownLottery(TResultEdit::KeptListLottery(CurTZFile));
+    if (noted.LotteryID != 0) {
+        // The note was written for this very list: its page is enough to
+        // tell that the lottery still takes its bets (a big list is not read
+        // whole at every start).
+        SetResultLottery(noted);
+        if (ReadListState().Damaged.empty()) return;
+    }
+    // The note is missing, speaks of another list (the run died between the
+    // list's rename and its own), names no lottery known, or disagrees with
+    // the list: the bets say whose they are.
+    const bool hadNote = !TResultEdit::NotedListLotteries(CurTZFile).empty() || FileExists(CurTZFile + ".lot");
+    const TLotteryInfo read = WhoseBetsListed({});
+    if (read.LotteryID == 0) {
+        SetResultLottery(noted.LotteryID != 0 ? noted : CurLottery);
+        return;
+    }
+    SetResultLottery(read);
+    if (hadNote && read.LotteryID == CurLottery.LotteryID)
+        SetListStatus(QStringLiteral("投注结果旁记录的彩票与投注结果不符，已按“%1”的投注读出").arg(Q(read.LotteryName)));
+}
+
 TLotteryInfo TfrmMainBase::LotteryOf(int32_t id) const {
     if (id == 0 || id == ResultLottery.LotteryID) return ListLottery();
     if (id == CurLottery.LotteryID) return CurLottery;
@@ -227,7 +338,19 @@ TLotteryInfo TfrmMainBase::LotteryOf(int32_t id) const {
 }
 
 void TfrmMainBase::ListAfterLotteryChange() {
-    const TListState list = ReadListState();
+    const int32_t before = std::exchange(m_lotteryBefore, CurLottery.LotteryID);
+    TListState list = ReadListState();
+    QString found;
+    if (!list.Damaged.empty()) {
+        // Not the bets of the lottery it was taken for: read as the lottery
+        // now chosen first, then as any, before it is called damaged.
+        const TLotteryInfo read = WhoseBetsListed({CurLottery.LotteryID, before});
+        if (read.LotteryID != 0) {
+            SetResultLottery(read);
+            list = ReadListState();
+            found = QStringLiteral("投注结果不是原来记录的彩票的投注，已按“%1”的投注读出").arg(Q(read.LotteryName));
+        }
+    }
     if (!list.Damaged.empty()) {
         // Whose bets a list that cannot be read holds is not asked about: it
         // is told as damaged, and keeps its lottery for 过滤恢复 and a switch
@@ -242,7 +365,10 @@ void TfrmMainBase::ListAfterLotteryChange() {
         if (!listed) SetResultLottery(CurLottery);
         ShowResultPage(std::string(), 1, true);
         ClearListStatus();
-        if (!m_damagedWarned.isEmpty()) SetListStatus(QStringLiteral("投注结果文件已损坏"));
+        if (!m_damagedWarned.isEmpty())
+            SetListStatus(QStringLiteral("投注结果文件已损坏"));
+        else if (!found.isEmpty())
+            SetListStatus(found);
         return;
     }
     const QString question = Q(TResultEdit::SwitchQuestion(ResultLottery, CurLottery, list.Bets));
@@ -253,12 +379,16 @@ void TfrmMainBase::ListAfterLotteryChange() {
         return;
     }
     try {
-        SetUndoEnabled(m_undo && m_undo->SaveSnapshot(ListLottery()));
+        // Nothing is cleared that 过滤恢复 could not bring back.
+        const bool taken = m_undo && m_undo->SaveSnapshot(ListLottery());
         m_chip->SetCurTZFile(CurTZFile);
         m_chip->OutputFile = CurTZFile;
         m_chip->ClearResultFile();
+        SetUndoEnabled(taken);
     } catch (const std::exception& e) {
         TShareFuncUi::ShowWarning(Q(e.what()), this);
+        ShowResultPage(std::string(), 1, true);
+        ShowForeignListStatus();
         return;
     }
     m_resultModel->Clear();
@@ -335,9 +465,33 @@ void TfrmMainBase::UndoClick() {
     try {
         WaitCursor wait;
         more = m_undo->Undo();
-        // The bets back may be another lottery's (cleared after a switch):
-        // they are read as that lottery's.
-        ListReplaced(LotteryOf(m_undo->RestoredTag()));
+        switch (m_undo->LastRestored()) {
+        case TUnDoList::Restored::Nothing:
+            // The step held no list that could be read back: the list shown
+            // stays, and so does whose it is.
+            TShareFuncUi::ShowWarning(QStringLiteral("对不起，上一步之前的投注结果已损坏或已丢失，无法恢复！"), this);
+            SetUndoEnabled(more);
+            return;
+        case TUnDoList::Restored::NoBets:
+            // Back to no list at all: nothing left on show.
+            m_resultModel->Clear();
+            ShowDamagedCounts();
+            ListReplaced(CurLottery);
+            break;
+        case TUnDoList::Restored::Bets: {
+            // The bets back are read as the lottery they were taken as, which
+            // may be another than the current one (cleared after a switch).
+            // The copy back read them as that lottery's already; a step of
+            // an earlier run whose lottery is gone is read as its bets say.
+            TLotteryInfo whose = m_undo->RestoredLottery();
+            if (whose.LotteryID == 0) {
+                whose = WhoseBetsListed({});
+                if (whose.LotteryID == 0) whose = ListLottery();
+            }
+            ListReplaced(whose);
+            break;
+        }
+        }
         if (ResultLottery.LotteryID != 0 && ResultLottery.LotteryID != CurLottery.LotteryID)
             ShowForeignListStatus();
         else if (m_damagedWarned.isEmpty())

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <deque>
+#include <fstream>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -685,6 +686,55 @@ namespace {
 
 std::string ListLotteryFile(const std::string& curTZFile) { return curTZFile + ".lot"; }
 
+// What names one list in the note: its size and its header, in hex.
+std::string ListStampOf(const std::string& curTZFile) {
+    if (!FileExists(curTZFile)) return "-";
+    std::ifstream in(curTZFile, std::ios::binary);
+    char head[TChipFileHeader::kSize] = {};
+    in.read(head, sizeof head);
+    static const char* const digits = "0123456789abcdef";
+    std::string out = std::to_string(FileSize(curTZFile)) + ":";
+    for (std::streamsize i = 0; i < in.gcount(); ++i) {
+        const auto c = static_cast<unsigned char>(head[i]);
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+struct TNoteEntry {
+    int32_t LotteryID = 0;
+    std::string Stamp;  // empty: a note naming no list
+};
+
+std::vector<TNoteEntry> ReadNote(const std::string& curTZFile) {
+    std::vector<TNoteEntry> out;
+    const std::string file = ListLotteryFile(curTZFile);
+    if (!FileExists(file)) return out;
+    std::string text;
+    try {
+        text = ReadFileBytes(file, 4096);
+    } catch (const std::exception&) {
+        return out;
+    }
+    size_t pos = 0;
+    while (pos < text.size() && out.size() < 2) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line = std::string_view(text).substr(pos, end - pos);
+        pos = text.find_first_not_of("\r\n", end);
+        if (pos == std::string::npos) pos = text.size();
+        const size_t blank = line.find(' ');
+        const auto id = ParseInt(line.substr(0, blank));
+        if (!id || *id <= 0) continue;
+        TNoteEntry e;
+        e.LotteryID = static_cast<int32_t>(*id);
+        if (blank != std::string_view::npos) e.Stamp = std::string(line.substr(blank + 1));
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
 }  // namespace
 
 void TResultEdit::KeepListLottery(const std::string& curTZFile, int32_t lotteryID) {
@@ -693,18 +743,34 @@ void TResultEdit::KeepListLottery(const std::string& curTZFile, int32_t lotteryI
         std::remove(file.c_str());
         return;
     }
-    WriteFileAtomic(file, std::to_string(lotteryID) + "\r\n");
+    const std::string stamp = ListStampOf(curTZFile);
+    std::string text = std::to_string(lotteryID) + " " + stamp + "\r\n";
+    const std::vector<TNoteEntry> before = ReadNote(curTZFile);
+    if (!before.empty() && !(before[0].LotteryID == lotteryID && before[0].Stamp == stamp))
+        text += std::to_string(before[0].LotteryID) + (before[0].Stamp.empty() ? "" : " " + before[0].Stamp) + "\r\n";
+    WriteFileAtomic(file, text);
 }
 
 int32_t TResultEdit::KeptListLottery(const std::string& curTZFile) {
-    const std::string file = ListLotteryFile(curTZFile);
-    if (!FileExists(file)) return 0;
+    const std::string stamp = ListStampOf(curTZFile);
+    for (const TNoteEntry& e : ReadNote(curTZFile))
+        if (e.Stamp == stamp) return e.LotteryID;
+    return 0;
+}
+
+std::vector<int32_t> TResultEdit::NotedListLotteries(const std::string& curTZFile) {
+    std::vector<int32_t> out;
+    for (const TNoteEntry& e : ReadNote(curTZFile))
+        if (std::find(out.begin(), out.end(), e.LotteryID) == out.end()) out.push_back(e.LotteryID);
+    return out;
+}
+
+bool TResultEdit::ListReadsAs(const std::string& curTZFile, const TLotteryInfo& lottery) {
     try {
-        const std::string text = ReadFileBytes(file, 64);
-        const auto id = ParseInt(std::string_view(text).substr(0, text.find_first_of("\r\n")));
-        return id && *id > 0 ? *id : 0;
+        const TChipFileView view(curTZFile, lottery);
+        return true;
     } catch (const std::exception&) {
-        return 0;
+        return false;
     }
 }
 

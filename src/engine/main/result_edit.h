@@ -180,12 +180,21 @@ public:
     // Whose bets the list holds is kept in a small file beside it (the
     // list's name + ".lot", a "~" work file like the list), written whenever
     // the list is replaced, so that a list found at start after a crash is
-    // read as its own lottery's bets. Throws FileError when it cannot be
+    // read as its own lottery's bets. Each entry names the list it speaks of
+    // (its size and header), and the entry before stays under the new one:
+    // a crash between the list's rename and the note's leaves a note that
+    // visibly speaks of another list. Throws FileError when it cannot be
     // written; `lotteryID` 0 removes it.
     static void KeepListLottery(const std::string& curTZFile, int32_t lotteryID);
-    // The lottery kept beside the list; 0 when none is kept (or the file is
-    // not one this program wrote).
+    // The lottery noted for the list as it is now; 0 when no entry of the
+    // note describes it (none kept, another list's, or not one this program
+    // wrote).
     static int32_t KeptListLottery(const std::string& curTZFile);
+    // Every lottery the note names, newest first, whichever list it spoke of.
+    static std::vector<int32_t> NotedListLotteries(const std::string& curTZFile);
+    // True when the bet file reads whole as bets of `lottery` (header and
+    // every record).
+    static bool ListReadsAs(const std::string& curTZFile, const TLotteryInfo& lottery);
 
     // --- the generator ------------------------------------------------------------
     // 投注结果缩水 (tag 1..3 = 中N保N-1 .. -3): after an undo snapshot the

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -32,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "app/chip/fra_chip_code.h"
 #include "app/chip/frm_chip_edit.h"
@@ -42,6 +44,7 @@
 #include "app/common/share_func_ui.h"
 #include "app/common/window_hooks.h"
 #include "app/filter/frm_dll_flt_manage.h"
+#include "app/filter/frm_flt_callback.h"
 #include "app/filter/frm_flt_base.h"
 #include "app/filter/frm_base_batch_flt.h"
 #include "app/filter/frm_validate26.h"
@@ -53,6 +56,7 @@
 #include "app/main/frm_lottery_select.h"
 #include "app/main/frm_main.h"
 #include "app/main/frm_result_print.h"
+#include "app/main/frm_rand_select.h"
 #include "app/main/result_model.h"
 #include "app/stat/frm_result_stat.h"
 #include "app/stat/frm_shot_query.h"
@@ -171,6 +175,9 @@ private slots:
     void picksThatCannotMakeABetAreRefusedInEveryMode();
     void everyActionOverAKeptListIsRefusedOrLeavesItWhole();
     void theWindowShowsTheListEveryActionWorksOn();
+    void everySnapshotOverAKeptListIsUndoneWithItsLottery();
+    void theListIsReadAsItsOwnLotteryWhateverTheNoteSays();
+    void undoStepsOutliveARunThatDidNotEnd();
 
 private:
     // The 210 bets of six numbers of 01-10, generated as a user does.
@@ -2628,6 +2635,422 @@ void MainWindowTest::theWindowShowsTheListEveryActionWorksOn() {
     QVERIFY2(m_messages.size() == 1 && m_messages[0].startsWith(QStringLiteral("过滤前为：8 注。\r\n过滤后为：8 注。")),
              qPrintable(m_messages.join('|')));
     QCOMPARE(w->lblResultCount->text(), QStringLiteral("8"));
+}
+
+namespace {
+
+// Answers every modal dialog of type T with `act` while it lives: an action
+// refused before it opens its dialog leaves nothing behind for the next.
+template <class T>
+class TAnswerWhileAlive {
+public:
+    explicit TAnswerWhileAlive(std::function<void(T*)> act) {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
+            auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isVisible() || dlg == m_last) return;
+            m_last = dlg;
+            act(dlg);
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    QPointer<T> m_last;
+};
+
+// The files a list and its undo steps live in, with their bytes.
+std::map<std::string, std::string> ListFiles(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_regular_file() && (name.starts_with("~CurTZ.vek") || (name.starts_with("~undo") && name != "~undo.int" &&
+                                                                        name != "~undo.idx")))
+            out[name] = ReadAll(e.path().string());
+    }
+    return out;
+}
+
+// Ends `run` as a killed run leaves the program folder: the "~" files stay.
+void EndAsKilled(TProgramRun& run, const std::string& folder) {
+    std::map<std::string, std::string> left;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.is_regular_file() && e.path().filename().string().starts_with("~"))
+            left[e.path().string()] = ReadAll(e.path().string());
+    run.End();
+    for (const auto& [path, bytes] : left) WriteFile(path, bytes);
+    ResetGlobals();
+}
+
+const char* const kSsqText = "01 02 03 04 05 06 + 07\r\n03 08 12 19 25 31 + 11\r\n05 10 15 20 25 30 + 16\r\n";
+const char* const kDltText = "01 02 03 04 05 + 01 02\r\n02 03 04 05 06 + 03 04\r\n";
+
+}  // namespace
+
+// Under 大乐透 with three 双色球 bets kept (否 to the switch question), every
+// command that takes an undo snapshot either refuses, with the list, its note
+// and the snapshots as they were, or is undone by 过滤恢复: the three bets
+// back, read as 双色球's.
+void MainWindowTest::everySnapshotOverAKeptListIsUndoneWithItsLottery() {
+    const std::string plugins = VEK_TEST_PLUGIN_DIR;
+    fs::create_directories(m_folder);
+    WriteFileAtomic(m_folder + "/vek.ini", "[功能插件]\r\n注码排序去重=1.0&_&Quorva Lotto&_&" + plugins +
+                                               "/bet_sorter.so\r\n");
+    const std::string ssq = m_dir->path().toStdString() + "/ssq.txt";
+    const std::string dlt = m_dir->path().toStdString() + "/dlt.txt";
+    WriteFile(ssq, std::string(kSsqText) + "07 14 21 28 32 33 + 01\r\n");
+    WriteFile(dlt, kDltText);
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    {
+        TAnswerWhileAlive<QFileDialog> open([&](QFileDialog* d) {
+            d->selectFile(QString::fromStdString(ssq));
+            static_cast<QDialog*>(d)->accept();
+        });
+        w->Action(QStringLiteral("actLoadResult"))->trigger();
+    }
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("4"));
+    // A filter pass leaves one bet for 过滤回收 to bring back.
+    TickSumRow(w, QStringLiteral("K|YYYYYYY:号码和值:20-130"));
+    ShowFltInfo = false;
+    Click(w->btnFilter);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
+    const std::string kept = ReadAll(CurTZFile);
+    m_answer = QMessageBox::No;
+    ChooseLottery(w, QStringLiteral("大乐透"));
+    QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果属于双色球"));
+
+    const auto pickDlt = [&](QFileDialog* d) {
+        d->selectFile(QString::fromStdString(dlt));
+        static_cast<QDialog*>(d)->accept();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } actions[] = {
+        {"投注", [&] { PickNumbers(w, 1, 10); Click(w->btnChip); }},
+        {"调出投注结果", [&] {
+             TAnswerWhileAlive<QFileDialog> open(pickDlt);
+             w->Action(QStringLiteral("actLoadResult"))->trigger();
+         }},
+        {"追加", [&] {
+             TAnswerWhileAlive<QFileDialog> open(pickDlt);
+             w->Action(QStringLiteral("actAppendResult"))->trigger();
+         }},
+        {"功能插件", [&] { w->menuFuncPlugins->actions().front()->trigger(); }},
+        {"返回投注", [&] {
+             TAnswerWhileAlive<QFileDialog> open(pickDlt);
+             TAnswerWhileAlive<TfrmAllInOne> merge([](TfrmAllInOne* dlg) {
+                 Click(dlg->btnAdd);
+                 Click(dlg->btnMerge);
+                 Click(dlg->btnReturn);
+                 if (dlg->isVisible()) dlg->reject();
+             });
+             w->Action(QStringLiteral("actResultUnite"))->trigger();
+         }},
+        {"随机选注", [&] {
+             TAnswerWhileAlive<TfrmRandSelect> random([](TfrmRandSelect* dlg) {
+                 dlg->edtMoney1->setText(QStringLiteral("4"));
+                 Click(dlg->btnStart);
+                 dlg->reject();
+             });
+             w->Action(QStringLiteral("actRandSelect"))->trigger();
+         }},
+        {"删除选中注", [&] {
+             w->lstResult->selectRow(0);
+             w->Action(QStringLiteral("actChipDeleteSelect"))->setEnabled(true);
+             w->Action(QStringLiteral("actChipDeleteSelect"))->trigger();
+         }},
+        {"投注结果缩水", [&] { w->Action(QStringLiteral("actResultShrink1"))->trigger(); }},
+        {"过滤", [&] {
+             TickSumRow(w, QStringLiteral("K|YYYYY:号码和值:15-16"));
+             Click(w->btnFilter);
+         }},
+        {"批量过滤", [&] {
+             TAnswerWhileAlive<TfrmBatchFlt> batch([](TfrmBatchFlt* dlg) {
+                 Click(dlg->btnBatchFilter);
+                 dlg->reject();
+             });
+             w->Action(QStringLiteral("actBatchFilter"))->trigger();
+         }},
+        {"过滤回收", [&] {
+             TAnswerWhileAlive<TfrmFltCallback> back([](TfrmFltCallback* dlg) {
+                 if (dlg->lstFilterTZ->count() > 0) dlg->lstFilterTZ->item(0)->setCheckState(Qt::Checked);
+                 Click(dlg->btnCallback);
+                 Click(dlg->btnClose);
+             });
+             w->Action(QStringLiteral("actFltCallback"))->trigger();
+         }},
+    };
+    for (const auto& a : actions) {
+        const QString name = QString::fromUtf8(a.name);
+        const auto before = ListFiles(m_folder);
+        m_messages.clear();
+        a.run();
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        if (ReadAll(CurTZFile) == kept) {
+            // Refused: said aloud, and nothing of the list or its undo
+            // steps touched.
+            QVERIFY2(!m_messages.isEmpty(), qPrintable(name));
+            QVERIFY2(ListFiles(m_folder) == before, qPrintable(name + QStringLiteral(": ") + m_messages.join('|')));
+            continue;
+        }
+        QVERIFY2(w->Action(QStringLiteral("actUnDo"))->isEnabled(), qPrintable(name));
+        m_messages.clear();
+        w->Action(QStringLiteral("actUnDo"))->trigger();
+        QVERIFY2(m_messages.isEmpty(), qPrintable(name + QStringLiteral(": ") + m_messages.join('|')));
+        QVERIFY2(ReadAll(CurTZFile) == kept, qPrintable(name));
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
+        QCOMPARE(ResultText(w, 1), QStringLiteral("03 08 12 19 25 31 + 11"));
+        QVERIFY2(w->stpInfo->text() == QStringLiteral("投注结果属于双色球"), qPrintable(name + w->stpInfo->text()));
+    }
+
+    // A snapshot that cannot be kept (its file's place taken by a folder)
+    // stops the command before the list is replaced, and says why.
+    fs::create_directories(m_folder + "/~undo.int/x");
+    const auto before = ListFiles(m_folder);
+    m_messages.clear();
+    Click(w->btnChip);  // 01-10 still picked
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].contains(QStringLiteral("过滤恢复")), qPrintable(m_messages[0]));
+    QVERIFY(ListFiles(m_folder) == before);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
+    fs::remove_all(m_folder + "/~undo.int");
+
+    // A refused 调出 takes no step: 过滤恢复 goes back past it to the list
+    // before the last one that replaced it.
+    m_answer = QMessageBox::Yes;
+    ChooseLottery(w, QStringLiteral("双色球"));
+    ChooseLottery(w, QStringLiteral("大乐透"));
+    Click(w->fraChipCode1->btnClear());
+    PickNumbers(w, 1, 7);
+    Click(w->btnChip);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("21"));
+    const std::string first = ReadAll(CurTZFile);
+    Click(w->fraChipCode1->CodeLabels[8]);
+    Click(w->btnChip);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("56"));
+    WriteFile(dlt, "01 02 03 04 05 + 01 13\r\n");
+    m_messages.clear();
+    {
+        TAnswerWhileAlive<QFileDialog> open(pickDlt);
+        w->Action(QStringLiteral("actLoadResult"))->trigger();
+    }
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("56"));
+    w->Action(QStringLiteral("actUnDo"))->trigger();
+    QVERIFY(ReadAll(CurTZFile) == first);
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("21"));
+}
+
+// Whatever the note beside the list says (nothing, garbage, another list's
+// lottery, a lottery that does not exist, the entry of the list before a
+// crash replaced it), the next start and a change of lottery read the list as
+// the bets it holds.
+void MainWindowTest::theListIsReadAsItsOwnLotteryWhateverTheNoteSays() {
+    const std::string list = m_folder + "/~CurTZ.vek";
+    const std::string note = list + ".lot";
+    const std::string ssqBets = [] {
+        QTemporaryDir d;
+        const std::string f = d.path().toStdString() + "/b.vek";
+        SaveChipRecords(f, TChipRecords::FromLines({"01 02 03 04 05 06 + 07", "03 08 12 19 25 31 + 11",
+                                                    "05 10 15 20 25 30 + 16"}));
+        return ReadAll(f);
+    }();
+    const struct {
+        const char* note;  // nullptr: none
+        int lottery;       // the current one at start
+    } notes[] = {{"", 2}, {"x7#\x01garbage", 2}, {nullptr, 2}, {"2\r\n", 2}, {"999\r\n", 2}, {"999\r\n", 1}};
+    for (const auto& n : notes) {
+        const QString row = QStringLiteral("note %1 under %2").arg(n.note ? n.note : "(none)").arg(n.lottery);
+        {
+            fs::create_directories(m_folder);
+            TExtIniFile ini(m_folder + "/vek.ini");
+            ini.WriteInteger("SYSTEM", "CurLotteryID", n.lottery);
+        }
+        WriteFile(list, ssqBets);
+        if (n.note)
+            WriteFile(note, n.note);
+        else
+            fs::remove(note);
+        ResetGlobals();
+        m_messages.clear();
+        TProgramRun run;
+        TfrmMain* w = StartRun(run);
+        QVERIFY(w);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(row + m_messages.join('|')));
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
+        QCOMPARE(ResultText(w, 2), QStringLiteral("05 10 15 20 25 30 + 16"));
+        if (n.lottery == 2) {
+            QVERIFY2(w->stpInfo->text() == QStringLiteral("投注结果属于双色球"), qPrintable(row + w->stpInfo->text()));
+            m_answer = QMessageBox::No;
+            ChooseLottery(w, QStringLiteral("双色球"));
+        } else {
+            QVERIFY2(w->stpInfo->text().contains(QStringLiteral("“双色球”")), qPrintable(row + w->stpInfo->text()));
+        }
+        // Its own lottery: listed and judged without a word of damage.
+        QVERIFY2(m_messages.isEmpty(), qPrintable(row + m_messages.join('|')));
+        TickSumRow(w, QStringLiteral("K|YYYYYYY:号码和值:20-60"));
+        ShowFltInfo = false;
+        Click(w->btnFilter);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(row + m_messages.join('|')));
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("1"));
+        run.End();
+    }
+
+    // No note beside 大乐透 bets under 双色球: among the lotteries that read
+    // them whole, the one whose single bet they are.
+    {
+        ResetGlobals();
+        {
+            TExtIniFile ini(m_folder + "/vek.ini");
+            ini.WriteInteger("SYSTEM", "CurLotteryID", 1);
+        }
+        SaveChipRecords(list, TChipRecords::FromLines({"01 02 03 04 05 + 01 02", "02 03 04 05 06 + 03 04"}));
+        fs::remove(note);
+        m_messages.clear();
+        TProgramRun run;
+        TfrmMain* w = StartRun(run);
+        QVERIFY(w);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+        QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果属于大乐透"));
+        QCOMPARE(ResultText(w, 1), QStringLiteral("02 03 04 05 06 + 03 04"));
+    }
+
+    // A note naming 大乐透 beside a 双色球 list seen only at a change of
+    // lottery: the list is read as the lottery chosen before it is called
+    // damaged.
+    ResetGlobals();
+    {
+        TExtIniFile ini(m_folder + "/vek.ini");
+        ini.WriteInteger("SYSTEM", "CurLotteryID", 1);
+    }
+    {
+        TProgramRun run;
+        TfrmMain* w = StartRun(run);
+        QVERIFY(w);
+        PickNumbers(w, 1, 7);
+        Click(w->btnChip);
+        m_answer = QMessageBox::No;
+        ChooseLottery(w, QStringLiteral("大乐透"));
+        const std::string seven = ReadAll(CurTZFile);
+        // The list replaced behind the window's back by 大乐透 bets, as a
+        // run that died between the two renames leaves it.
+        SaveChipRecords(list, TChipRecords::FromLines({"01 02 03 04 05 + 01 02", "02 03 04 05 06 + 03 04"}));
+        m_messages.clear();
+        ChooseLottery(w, QStringLiteral("双色球"));
+        QVERIFY2(!m_messages.join('|').contains(QStringLiteral("不是")), qPrintable(m_messages.join('|')));
+        QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果属于大乐透"));
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("2"));
+        QCOMPARE(ResultText(w, 1), QStringLiteral("02 03 04 05 06 + 03 04"));
+        QVERIFY(seven != ReadAll(CurTZFile));
+        // Back under 大乐透 they are its own; replaced once more, by 双色球
+        // bets, they are read as the lottery chosen next.
+        ChooseLottery(w, QStringLiteral("大乐透"));
+        QCOMPARE(w->stpInfo->text(), QStringLiteral("就绪"));
+        WriteFile(list, ssqBets);
+        ChooseLottery(w, QStringLiteral("双色球"));
+        QVERIFY2(m_messages.size() == 1, qPrintable(m_messages.join('|')));  // the question of the switch above
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
+        QVERIFY2(w->stpInfo->text().contains(QStringLiteral("“双色球”")), qPrintable(w->stpInfo->text()));
+    }
+
+    // Killed between the list's rename and the note's, both ways: 投注 of
+    // 大乐透 bets over a kept 双色球 list, and 过滤恢复 of that list.
+    for (const bool undo : {false, true}) {
+        ResetGlobals();
+        std::string noteBefore, listAfter;
+        {
+            TProgramRun run;
+            TfrmMain* w = StartRun(run);
+            QVERIFY(w);
+            ChooseLottery(w, QStringLiteral("双色球"));
+            const std::string text = m_dir->path().toStdString() + "/ssq.txt";
+            WriteFile(text, kSsqText);
+            TAnswerWhileAlive<QFileDialog> open([&](QFileDialog* d) {
+                d->selectFile(QString::fromStdString(text));
+                static_cast<QDialog*>(d)->accept();
+            });
+            w->Action(QStringLiteral("actLoadResult"))->trigger();
+            m_answer = QMessageBox::No;
+            ChooseLottery(w, QStringLiteral("大乐透"));
+            PickNumbers(w, 1, 10);
+            Click(w->btnChip);
+            QCOMPARE(w->lblResultCount->text(), QStringLiteral("252"));
+            if (undo) {
+                noteBefore = ReadAll(note);
+                w->Action(QStringLiteral("actUnDo"))->trigger();
+                QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
+            } else {
+                w->Action(QStringLiteral("actUnDo"))->trigger();
+                noteBefore = ReadAll(note);
+                Click(w->btnChip);
+                QCOMPARE(w->lblResultCount->text(), QStringLiteral("252"));
+            }
+            listAfter = ReadAll(list);
+            EndAsKilled(run, m_folder);
+        }
+        WriteFile(note, noteBefore);
+        m_messages.clear();
+        TProgramRun run;
+        TfrmMain* w = StartRun(run);
+        QVERIFY(w);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+        QVERIFY(ReadAll(list) == listAfter);
+        QCOMPARE(w->lblResultCount->text(), undo ? QStringLiteral("3") : QStringLiteral("252"));
+        QCOMPARE(ResultText(w, 0), undo ? QStringLiteral("01 02 03 04 05 06 + 07") : QStringLiteral("01 02 03 04 05"));
+        QVERIFY(w->stpInfo->text() != QStringLiteral("投注结果文件已损坏"));
+        // Under either lottery.
+        ChooseLottery(w, QStringLiteral("双色球"));
+        ChooseLottery(w, QStringLiteral("大乐透"));
+        QVERIFY2(m_messages.isEmpty() || !m_messages.join('|').contains(QStringLiteral("不是")),
+                 qPrintable(m_messages.join('|')));
+        run.End();
+    }
+}
+
+// The promise of the switch question (清空后仍可用“过滤恢复”找回) holds across a
+// run that was killed: the next start offers the cleared bets, with their
+// lottery; when the record of the steps is gone it says so.
+void MainWindowTest::undoStepsOutliveARunThatDidNotEnd() {
+    for (const bool indexLost : {false, true}) {
+        ResetGlobals();
+        std::string bets;
+        {
+            TProgramRun run;
+            TfrmMain* w = StartRun(run);
+            QVERIFY(w);
+            ChooseLottery(w, QStringLiteral("双色球"));
+            PickNumbers(w, 1, 8);
+            Click(w->btnChip);
+            QCOMPARE(w->lblResultCount->text(), QStringLiteral("28"));
+            bets = ReadAll(CurTZFile);
+            m_answer = QMessageBox::Yes;
+            ChooseLottery(w, QStringLiteral("大乐透"));
+            QCOMPARE(w->lblResultCount->text(), QStringLiteral("0"));
+            w->SaveCurLottery();
+            EndAsKilled(run, m_folder);
+        }
+        if (indexLost) fs::remove(m_folder + "/~undo.idx");
+        m_messages.clear();
+        TProgramRun run;
+        TfrmMain* w = StartRun(run);
+        QVERIFY(w);
+        QCOMPARE(w->lblLotteryName->text(), QStringLiteral("大乐透"));
+        if (indexLost) {
+            QVERIFY(!w->Action(QStringLiteral("actUnDo"))->isEnabled());
+            QVERIFY2(w->stpInfo->text().contains(QStringLiteral("过滤恢复")), qPrintable(w->stpInfo->text()));
+            continue;
+        }
+        QVERIFY(w->Action(QStringLiteral("actUnDo"))->isEnabled());
+        w->Action(QStringLiteral("actUnDo"))->trigger();
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+        QVERIFY(ReadAll(CurTZFile) == bets);
+        QCOMPARE(w->lblResultCount->text(), QStringLiteral("28"));
+        QCOMPARE(w->stpInfo->text(), QStringLiteral("投注结果属于双色球"));
+    }
 }
 
 QTEST_MAIN(MainWindowTest)

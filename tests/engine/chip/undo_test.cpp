@@ -6,7 +6,10 @@
 
 #include "bet_file_test_util.h"
 #include "engine/chip/chip_file.h"
+#include "engine/common/errors.h"
 #include "engine/common/file_util.h"
+
+#include <filesystem>
 
 namespace vek {
 namespace {
@@ -218,6 +221,85 @@ TEST_F(UndoTest, SameCapacityKeepsTheChain) {
     EXPECT_EQ(Cur(), "S2");
     EXPECT_FALSE(undo.Undo());
     EXPECT_EQ(Cur(), "S1");
+}
+
+// A list kept across a change of lottery is taken as its own lottery's bets,
+// whatever lottery the command works in, and comes back with that lottery.
+TEST_F(UndoTest, AKeptListIsTakenAsItsOwnLotterysBets) {
+    const std::vector<std::string> ssq = {"01 02 03 04 05 06 + 07", "03 08 12 19 25 31 + 11"};
+    SaveChipRecords(cur, TChipRecords::FromLines(ssq));
+    const std::string kept = test::ReadAllBytes(cur);
+    undo.SetListLottery(test::Lotto6Plus1());
+    ASSERT_TRUE(undo.SaveSnapshot(test::Lotto5Plus2()));
+    SaveChipRecords(cur, TChipRecords::FromLines({"01 02 03 04 05 + 01 02"}));
+    undo.SetListLottery(test::Lotto5Plus2());
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_EQ(undo.LastRestored(), TUnDoList::Restored::Bets);
+    EXPECT_EQ(test::ReadAllBytes(cur), kept);
+    EXPECT_EQ(undo.RestoredLottery().LotteryName, "双色球");
+}
+
+// A command refused after its snapshot replaced nothing: it leaves no step,
+// and the step before it is still the one undone.
+TEST_F(UndoTest, ASnapshotOfACommandThatReplacedNothingIsNoStep) {
+    Command("S1", "A");
+    ASSERT_TRUE(undo.CanUndo());
+    EXPECT_TRUE(undo.SaveSnapshot(TLotteryInfo{}));  // then refused
+    EXPECT_TRUE(undo.CanUndo());
+    EXPECT_EQ(ReadAllBytes(dir.File("~undo1.int")), "S1");
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_EQ(Cur(), "S1");
+    // Without a step before it, there is nothing to undo at all.
+    EXPECT_TRUE(undo.SaveSnapshot(TLotteryInfo{}));
+    EXPECT_FALSE(undo.CanUndo());
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_EQ(undo.LastRestored(), TUnDoList::Restored::Nothing);
+}
+
+// A readable list whose copy cannot be kept stops the command: the snapshot
+// throws before anything is replaced.
+TEST_F(UndoTest, ASnapshotThatCannotBeKeptThrows) {
+    WriteAllBytes(cur, "S1");
+    std::filesystem::create_directories(dir.File("~undo.int") + "/x");
+    EXPECT_THROW(undo.SaveSnapshot(TLotteryInfo{}), FileError);
+    EXPECT_EQ(Cur(), "S1");
+    EXPECT_FALSE(undo.CanUndo());
+}
+
+// The ring as a killed run leaves it is offered again at the next start,
+// with each step's lottery; a snapshot whose command had replaced the list
+// counts; an index that cannot be read offers nothing.
+TEST_F(UndoTest, TheRingOutlivesARunThatDidNotEnd) {
+    const auto lotteryOf = [](int32_t id) {
+        TLotteryInfo info;
+        info.LotteryID = id;
+        info.LotteryName = "L" + std::to_string(id);
+        return info;
+    };
+    undo.SetCapacity(3);
+    undo.SetTag(7);
+    Command("S1", "x");
+    undo.SetTag(8);
+    WriteAllBytes(cur, "S2");
+    undo.SaveSnapshot(TLotteryInfo{});
+    WriteAllBytes(cur, "now");  // the run dies here, before anything settles
+    {
+        TUnDoList next(dir.Path(), cur);
+        ASSERT_TRUE(next.Load(lotteryOf));
+        EXPECT_TRUE(next.Undo());
+        EXPECT_EQ(Cur(), "S2");
+        EXPECT_EQ(next.RestoredLottery().LotteryName, "L8");
+        EXPECT_FALSE(next.Undo());
+        EXPECT_EQ(Cur(), "S1");
+        EXPECT_EQ(next.RestoredLottery().LotteryName, "L7");
+    }
+    test::WriteAllBytes(dir.File("~undo.idx"), "VEKUNDO1\n3 x\n");
+    TUnDoList next(dir.Path(), cur);
+    EXPECT_FALSE(next.Load(lotteryOf));
+    EXPECT_TRUE(next.HasSlotFiles());
+    WriteAllBytes(cur, "current");
+    EXPECT_FALSE(next.Undo());
+    EXPECT_EQ(Cur(), "current");
 }
 
 }  // namespace

@@ -652,5 +652,33 @@ TEST(ResultEdit, GenerationMessages) {
     EXPECT_EQ(r.Message, "对不起，位势选号不能跟缩水投注组合使用！");
 }
 
+// The note beside the list names the list it speaks of: replaced behind its
+// back (a run killed between the two renames), the list is no longer the one
+// noted, while the lotteries named stay known, newest first.
+TEST(ResultEdit, TheNoteBesideTheListNamesTheListItSpeaksOf) {
+    ProgramDir dir;
+    const std::string file = dir.File("~CurTZ.vek");
+    WriteBets(file, FirstBets(3));
+    TResultEdit::KeepListLottery(file, 1);
+    EXPECT_EQ(TResultEdit::KeptListLottery(file), 1);
+    EXPECT_TRUE(TResultEdit::ListReadsAs(file, Ssq()));
+    WriteBets(file, FirstBets(5));
+    EXPECT_EQ(TResultEdit::KeptListLottery(file), 0);
+    TResultEdit::KeepListLottery(file, 2);
+    EXPECT_EQ(TResultEdit::KeptListLottery(file), 2);
+    EXPECT_EQ(TResultEdit::NotedListLotteries(file), (std::vector<int32_t>{2, 1}));
+    // Notes of no list, or no note at all.
+    for (const char* text : {"", "garbage", "999\r\n", "-3 1:00\r\n"}) {
+        WriteFileAtomic(file + ".lot", text);
+        EXPECT_EQ(TResultEdit::KeptListLottery(file), 0) << text;
+    }
+    TResultEdit::KeepListLottery(file, 0);
+    EXPECT_FALSE(FileExists(file + ".lot"));
+    EXPECT_TRUE(TResultEdit::NotedListLotteries(file).empty());
+    TLotteryInfo seven = Ssq();
+    seven.ACount = seven.ZoneA.CodeCount = 7;
+    EXPECT_FALSE(TResultEdit::ListReadsAs(file, seven));  // six numbers are no bet of seven
+}
+
 }  // namespace
 }  // namespace vek

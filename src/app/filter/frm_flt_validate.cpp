@@ -67,6 +67,11 @@ bool TfrmFltValidate::Validate(bool showAll, std::string& result) {
     return ok;
 }
 
+void TfrmFltValidate::FollowLottery() {
+    FillFromLottery();
+    ClearReport();
+}
+
 void TfrmFltValidate::done(int r) {
     TfrmFltValidateBase::done(r);
     ClearReport();

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSet>
 #include <QPushButton>
 #include <QRadioButton>
@@ -612,10 +613,14 @@ QString StateDifference(const QString& shown, const QString& fresh) {
     return out.join(QString());
 }
 
+// What an action opened: no window, a window made for this use, or a window
+// the program keeps for the next.
+enum class TOpened { None, Made, Kept };
+
 // Runs `act` on the window the main window's action `name` opens, while it
 // is open, and closes it: a modal dialog once it shows, else the window the
-// action left shown. False when the action opened none.
-bool WithWindowOf(TfrmMain* main, const QString& name, const std::function<void(QWidget*)>& act) {
+// action left shown.
+TOpened WithWindowOf(TfrmMain* main, const QString& name, const std::function<void(QWidget*)>& act) {
     const auto isWindow = [main](QWidget* w) {
         return w && w != main && w->isVisible() && w->isWindow() && !qobject_cast<QMessageBox*>(w) &&
                !qobject_cast<QMenu*>(w) && w->objectName() != QLatin1String("frmProgress");
@@ -623,14 +628,16 @@ bool WithWindowOf(TfrmMain* main, const QString& name, const std::function<void(
     QSet<QWidget*> before;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (isWindow(w)) before << w;
-    bool seen = false;
+    QPointer<QWidget> seen;  // null again when the window went on closing
+    bool opened = false;
     QTimer timer;
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!isWindow(dlg) || before.contains(dlg)) return;
         timer.stop();
-        seen = true;
+        seen = dlg;
+        opened = true;
         act(dlg);
         if (dlg->isVisible()) dlg->reject();
     });
@@ -638,17 +645,21 @@ bool WithWindowOf(TfrmMain* main, const QString& name, const std::function<void(
     ActionOf(main, name)->trigger();
     timer.stop();
     QCoreApplication::processEvents();
-    if (seen) return true;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!isWindow(w) || before.contains(w)) continue;
-        act(w);
-        w->close();
-        // As back in the program's event loop: a window closed for good is
-        // gone before the next action.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return true;
+    if (!seen) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!isWindow(w) || before.contains(w)) continue;
+            seen = w;
+            opened = true;
+            act(w);
+            w->close();
+            break;
+        }
     }
-    return false;
+    // As back in the program's event loop: a window closed for good is gone
+    // before the next action.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!opened) return TOpened::None;
+    return seen ? TOpened::Kept : TOpened::Made;
 }
 
 // The user's choice in a window: the third entry of every issue list, and
@@ -665,7 +676,9 @@ void ChooseAnIssue(QWidget* window) {
 // registry: opened under 双色球 with an issue chosen, then shown again under
 // 大乐透, and open while 大乐透 is chosen, it shows what a window opened
 // in a program that started on 大乐透 shows, or says why it cannot. A window
-// registered later is in the table by itself.
+// the program keeps shows again what the user chose in it when only a
+// statistics window wrote its cached rows meanwhile. A window registered
+// later is in the table by itself.
 void MainWindowTest::everyWindowShowsTheLotteryChosen() {
     RegisterAppWindows();
     const QStringList names = ActionWindowNames();
@@ -684,6 +697,8 @@ void MainWindowTest::everyWindowShowsTheLotteryChosen() {
         TProgramRun run;
         TfrmMain* w = StartMainWindow(run, freshFolder.toStdString());
         QVERIFY(w);
+        // A filter ticked: a validation report lists every draw it checks.
+        TickSumRow(w, QStringLiteral("K|YYYYYYY:号码和值:20-200"));
         ChooseLottery(w, QStringLiteral("大乐透"));
         for (const QString& name : names) {
             QVERIFY2(ActionOf(w, name), qPrintable(name));
@@ -698,13 +713,14 @@ void MainWindowTest::everyWindowShowsTheLotteryChosen() {
     TProgramRun run;
     TfrmMain* w = StartRun(run);
     QVERIFY(w);
+    TickSumRow(w, QStringLiteral("K|YYYYYYY:号码和值:20-200"));
     const QString folder = QString::fromStdString(m_folder);
     QStringList faults;
     for (const QString& name : names) {
         // Opened under 双色球 with an issue chosen, closed, shown again under
         // 大乐透.
         ChooseLottery(w, QStringLiteral("双色球"));
-        WithWindowOf(w, name, ChooseAnIssue);
+        const TOpened opened = WithWindowOf(w, name, ChooseAnIssue);
         ChooseLottery(w, QStringLiteral("大乐透"));
         m_messages.clear();
         QString again;
@@ -728,6 +744,17 @@ void MainWindowTest::everyWindowShowsTheLotteryChosen() {
         // A window that cannot follow says why.
         if (open != fresh[name] && said.isEmpty())
             faults << name + QStringLiteral(" open across the switch: ") + StateDifference(open, fresh[name]);
+
+        // Kept with an issue chosen while 开奖数据分析 writes its cached rows.
+        if (opened != TOpened::Kept) continue;
+        WithWindowOf(w, name, ChooseAnIssue);
+        QString chosen;
+        WithWindowOf(w, name, [&](QWidget* win) { chosen = ShownState(win, folder); });
+        WhenModal<QDialog>([](QDialog* dlg) { dlg->reject(); });
+        WindowHooks().ExecuteStat(6);
+        QString kept;
+        WithWindowOf(w, name, [&](QWidget* win) { kept = ShownState(win, folder); });
+        if (kept != chosen) faults << name + QStringLiteral(" shown again as it was: ") + StateDifference(kept, chosen);
     }
     // Every fault on a line of its own: the failure message is cut short.
     for (const QString& f : faults) qInfo().noquote() << f;

@@ -750,8 +750,11 @@ void MainWindowTest::everyWindowShowsTheLotteryChosen() {
         WithWindowOf(w, name, ChooseAnIssue);
         QString chosen;
         WithWindowOf(w, name, [&](QWidget* win) { chosen = ShownState(win, folder); });
+        // Its omission rows made anew, as for draws it has not counted yet.
+        QVERIFY(dmLottery->ExecSQL("DELETE FROM LotteryStat WHERE LotteryID = ?", {CurLottery.LotteryID}));
         WhenModal<QDialog>([](QDialog* dlg) { dlg->reject(); });
         WindowHooks().ExecuteStat(6);
+        QVERIFY(dmLottery->QueryInt("SELECT count(*) FROM LotteryStat WHERE LotteryID = ?", {CurLottery.LotteryID}, 0) > 0);
         QString kept;
         WithWindowOf(w, name, [&](QWidget* win) { kept = ShownState(win, folder); });
         if (kept != chosen) faults << name + QStringLiteral(" shown again as it was: ") + StateDifference(kept, chosen);

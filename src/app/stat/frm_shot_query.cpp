@@ -248,13 +248,6 @@ void TfrmBaseShotQuery::ReadGrades() {
     if (!ok) TShareFuncUi::ShowWarning(Q(std::string(kShotNoGrades)), this);
 }
 
-void TfrmBaseShotQuery::ShowChosenDraw() {
-    if (cbxIssue->currentIndex() >= 0)
-        cbxIssueChange();
-    else
-        SetDrawText(QString());
-}
-
 void TfrmBaseShotQuery::FormCreate() {
     FillIssues();
     connect(cbxIssue, &QComboBox::currentIndexChanged, this, Guarded([this] { cbxIssueChange(); }));
@@ -271,7 +264,8 @@ void TfrmBaseShotQuery::FollowLottery() {
     FillIssues();
     ApplyLotteryRange();
     ReadGrades();
-    ShowChosenDraw();
+    // As a window opened now: no draw until one is chosen or typed.
+    SetDrawText(QString());
 }
 
 void TfrmBaseShotQuery::showEvent(QShowEvent* event) {
@@ -287,12 +281,12 @@ void TfrmBaseShotQuery::showEvent(QShowEvent* event) {
     const int at = issue.isEmpty() ? -1 : cbxIssue->findText(issue, Qt::MatchExactly);
     const bool listed = at >= 0 || (issue.isEmpty() && cbxIssue->count() == 0);
     if (!last.trimmed().isEmpty() && lottery > 0 && lottery == CurLottery.LotteryID && listed) {
+        // 第 … 期 names the draw in the boxes; selecting it would load the
+        // stored draw over the one kept.
         const QSignalBlocker block(cbxIssue);
         if (at >= 0) cbxIssue->setCurrentIndex(at);
         SetDrawText(last);
-        return;
     }
-    ShowChosenDraw();
 }
 
 void TfrmBaseShotQuery::done(int result) {

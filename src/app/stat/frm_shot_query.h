@@ -78,9 +78,10 @@ private:
 
 // Opened, the issue box and the draw boxes agree: the draw last typed or
 // chosen comes back with its issue when it was the current lottery's, else
-// the boxes hold the chosen issue's draw (all "**" when the lottery has none).
-// Open while the lottery, its draws or the current issue change, the window
-// follows them and drops the winners of the query before (TKeptWindow).
+// the boxes wait at "**" for a draw to be chosen or typed. Open while the
+// lottery, its draws or the current issue change, the window follows them as
+// a window opened then, and drops the winners of the query before
+// (TKeptWindow).
 class TfrmBaseShotQuery : public TfrmFileBase, public TKeptWindow {
     Q_OBJECT
 public:
@@ -145,8 +146,6 @@ private:
     void FillIssues();
     // The prize grades; 中奖查询 is enabled when they load.
     void ReadGrades();
-    // The draw of the chosen issue into the boxes, "**" without one.
-    void ShowChosenDraw();
 
     TShotResultModel* m_model = nullptr;
     bool m_shown = false;

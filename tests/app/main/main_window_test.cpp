@@ -681,7 +681,9 @@ void ChooseAnIssue(QWidget* window) {
 // later is in the table by itself.
 void MainWindowTest::everyWindowShowsTheLotteryChosen() {
     RegisterAppWindows();
-    const QStringList names = ActionWindowNames();
+    // The registry's windows, and the ones the main window opens itself.
+    const QStringList names = ActionWindowNames() + QStringList{QStringLiteral("actChipAdd"), QStringLiteral("actCodeSmart"),
+                                                                QStringLiteral("actSysFilterDll")};
     QVERIFY(names.contains(QStringLiteral("actQueryWinResult")));
     QVERIFY(names.contains(QStringLiteral("actMediaData")));
     QVERIFY(names.contains(QStringLiteral("actFltValidateHistory")));
@@ -705,6 +707,8 @@ void MainWindowTest::everyWindowShowsTheLotteryChosen() {
             m_messages.clear();
             WithWindowOf(w, name, [&](QWidget* win) { fresh[name] = ShownState(win, freshFolder); });
             freshSaid[name] = m_messages;
+            // Each opens its window, or says why it does not.
+            QVERIFY2(!fresh[name].isEmpty() || !m_messages.isEmpty(), qPrintable(name));
         }
         run.End();
         ResetGlobals();

@@ -84,9 +84,15 @@ TKeptWindow::TStamp TKeptWindow::CurrentStamp() {
 
 void TKeptWindow::MarkFollowed() { m_followed = CurrentStamp(); }
 
+bool TKeptWindow::OnlyIssueMoved() const {
+    return m_followed.Set && m_following.Set && m_followed.Lottery == m_following.Lottery &&
+           m_followed.Draws == m_following.Draws;
+}
+
 bool TKeptWindow::FollowLotteryIfChanged() {
     const TStamp now = CurrentStamp();
     if (now == m_followed) return false;
+    m_following = now;
     FollowLottery();
     // What the window read may have moved the count on (a cache it filled):
     // that is no change the window has to follow.

@@ -50,6 +50,11 @@ protected:
     // For the constructor that has just read the current lottery: the window
     // follows again only after something changes.
     void MarkFollowed();
+    // While FollowLottery runs: true when only the current issue moved since
+    // the window last followed (the lottery, its rules, draws and media tips
+    // are the ones it read), so a window that does not show the issue may
+    // keep what the user chose.
+    bool OnlyIssueMoved() const;
 
 private:
     friend void ShowKeptWindow(TKeptWindow& window);
@@ -69,6 +74,7 @@ private:
 
     QWidget* m_self;
     TStamp m_followed;
+    TStamp m_following;  // while FollowLottery runs
 };
 
 // Shows `window` in front and active, first having it follow the current

@@ -558,7 +558,8 @@ QString ShownState(QWidget* window, const QString& folder) {
     static const QRegularExpression reading(QStringLiteral("^\\d+ MB$"));  // free memory, not the lottery
     QStringList lines{QStringLiteral("title ") + window->windowTitle()};
     const auto line = [&lines](QWidget* c, const QString& text) {
-        lines << QString::fromLatin1(c->metaObject()->className()) + QLatin1Char(' ') + c->objectName() + QLatin1Char(' ') + text;
+        lines << QString::fromLatin1(c->metaObject()->className()) + QLatin1Char(' ') + c->objectName() +
+                     QLatin1Char(' ') + text;
     };
     const auto modelText = [](const QAbstractItemModel* m) {
         QStringList rows;
@@ -669,7 +670,8 @@ void ChooseAnIssue(QWidget* window) {
     for (QComboBox* b : window->findChildren<QComboBox*>())
         if (b->isVisibleTo(window) && b->count() > 3 && issue.match(b->currentText()).hasMatch()) b->setCurrentIndex(2);
     for (QTableView* v : window->findChildren<QTableView*>())
-        if (v->isVisibleTo(window) && v->model() && v->model()->rowCount() > 3) v->setCurrentIndex(v->model()->index(2, 0));
+        if (v->isVisibleTo(window) && v->model() && v->model()->rowCount() > 3)
+            v->setCurrentIndex(v->model()->index(2, 0));
 }
 
 // Every window the main window's menus and toolbar open through the window
@@ -682,7 +684,8 @@ void ChooseAnIssue(QWidget* window) {
 void MainWindowTest::everyWindowShowsTheLotteryChosen() {
     RegisterAppWindows();
     // The registry's windows, and the ones the main window opens itself.
-    const QStringList names = ActionWindowNames() + QStringList{QStringLiteral("actChipAdd"), QStringLiteral("actCodeSmart"),
+    const QStringList names = ActionWindowNames() + QStringList{QStringLiteral("actChipAdd"),
+                                                                QStringLiteral("actCodeSmart"),
                                                                 QStringLiteral("actSysFilterDll")};
     QVERIFY(names.contains(QStringLiteral("actQueryWinResult")));
     QVERIFY(names.contains(QStringLiteral("actMediaData")));
@@ -758,7 +761,8 @@ void MainWindowTest::everyWindowShowsTheLotteryChosen() {
         QVERIFY(dmLottery->ExecSQL("DELETE FROM LotteryStat WHERE LotteryID = ?", {CurLottery.LotteryID}));
         WhenModal<QDialog>([](QDialog* dlg) { dlg->reject(); });
         WindowHooks().ExecuteStat(6);
-        QVERIFY(dmLottery->QueryInt("SELECT count(*) FROM LotteryStat WHERE LotteryID = ?", {CurLottery.LotteryID}, 0) > 0);
+        QVERIFY(dmLottery->QueryInt("SELECT count(*) FROM LotteryStat WHERE LotteryID = ?", {CurLottery.LotteryID}, 0) >
+                0);
         QString kept;
         WithWindowOf(w, name, [&](QWidget* win) { kept = ShownState(win, folder); });
         if (kept != chosen) faults << name + QStringLiteral(" shown again as it was: ") + StateDifference(kept, chosen);

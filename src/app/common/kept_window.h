@@ -12,10 +12,19 @@
 // KeptWindowsFollowLottery whenever the current lottery, its draws or the
 // current issue changed, so an open window follows at once. A window whose
 // lottery, draws and issue are the ones it last read keeps what the user
-// chose in it (an issue range, a typed bet).
+// chose in it (an issue range, a typed bet), also when the database changed
+// in other ways meanwhile.
+//
+// Following means refilling everything the window shows of the lottery (its
+// name, issue lists, draw boxes, number grids, rows and reports), or clearing
+// what cannot be read again and saying why. A dialog that stays open while the
+// lottery can change under it (the draw maintenance window) follows the same
+// way.
 
 #include <cstdint>
 #include <string>
+
+#include "engine/common/lottery_types.h"
 
 class QWidget;
 
@@ -41,14 +50,22 @@ protected:
     // For the constructor that has just read the current lottery: the window
     // follows again only after something changes.
     void MarkFollowed();
+    // While FollowLottery runs: true when only the current issue moved since
+    // the window last followed (the lottery, its rules, draws and media tips
+    // are the ones it read), so a window that does not show the issue may
+    // keep what the user chose.
+    bool OnlyIssueMoved() const;
 
 private:
     friend void ShowKeptWindow(TKeptWindow& window);
     friend void KeptWindowsFollowLottery();
 
     struct TStamp {
-        int LotteryID = 0;
-        int64_t Draws = -1;  // the draw database's change count
+        TLotteryInfo Lottery;  // its rules too: edited under the same id they differ
+        // The lottery's draws and media tips as the user keeps them; what a
+        // window writes of its own (hit counts, cached statistics rows) is
+        // no part of it.
+        uint64_t Draws = 0;
         std::string Issue;
         bool Set = false;  // a window that never read one differs from every stamp
         bool operator==(const TStamp&) const = default;
@@ -57,6 +74,7 @@ private:
 
     QWidget* m_self;
     TStamp m_followed;
+    TStamp m_following;  // while FollowLottery runs
 };
 
 // Shows `window` in front and active, first having it follow the current

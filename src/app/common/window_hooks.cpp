@@ -73,6 +73,13 @@ TActionOpener FindActionWindow(const QString& actionName) {
     return it == ActionWindows().end() ? TActionOpener() : it->second;
 }
 
+QStringList ActionWindowNames() {
+    QStringList names;
+    for (const auto& [name, opener] : ActionWindows())
+        if (opener) names << name;
+    return names;
+}
+
 void RegisterAppWindows() {
     static bool done = false;
     if (done) return;

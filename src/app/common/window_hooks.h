@@ -113,6 +113,8 @@ using TActionOpener = std::function<void(QWidget* mainWindow, int tag)>;
 void RegisterActionWindow(const QString& actionName, TActionOpener opener);
 // Null when nobody registered the action.
 TActionOpener FindActionWindow(const QString& actionName);
+// The names of every action that has an opener, in name order.
+QStringList ActionWindowNames();
 
 // Calls every part's Register…Windows() once (later calls do nothing).
 void RegisterAppWindows();

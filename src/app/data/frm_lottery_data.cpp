@@ -117,7 +117,7 @@ private:
 // TfrmBaseLotteryData
 
 TfrmBaseLotteryData::TfrmBaseLotteryData(TdmLottery& dm, const TLotteryInfo& lottery, QWidget* parent)
-    : TfrmFileBase(parent), m_dm(dm), m_lottery(lottery), m_maintain(dm, lottery) {
+    : TfrmFileBase(parent), m_dm(dm), m_lottery(lottery), m_maintain(std::make_unique<TDrawMaintain>(dm, lottery)) {
     setObjectName(QStringLiteral("frmLotteryData"));
     setWindowTitle(QStringLiteral("彩票数据维护"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -156,12 +156,7 @@ TfrmBaseLotteryData::TfrmBaseLotteryData(TdmLottery& dm, const TLotteryInfo& lot
     edtResult = Edit(editBox, "edtResult");
     edtResult->setPlaceholderText(QStringLiteral("号码之间用空格分隔"));
     edtResultA2 = Edit(editBox, "edtResultA2");
-    const int special = SpecialCount(m_lottery);
-    // Room for every special number of the lottery (two digits each).
-    edtResultA2->setMaxLength(special > 1 ? special * 3 - 1 : 2);
-    edtResultA2->setEnabled(special > 0);
-    if (special <= 0) edtResultA2->setToolTip(QStringLiteral("本彩票没有特别号码"));
-    edtResultA2->setMaximumWidth(special > 1 ? 90 : 60);
+    ApplySpecialBox();
     edtSale = Edit(editBox, "edtSale");
     edtSale->setText(QStringLiteral("0"));
 
@@ -283,6 +278,34 @@ TfrmBaseLotteryData::TfrmBaseLotteryData(TdmLottery& dm, const TLotteryInfo& lot
 
 TfrmBaseLotteryData::~TfrmBaseLotteryData() = default;
 
+void TfrmBaseLotteryData::ApplySpecialBox() {
+    const int special = SpecialCount(m_lottery);
+    // Room for every special number of the lottery (two digits each).
+    edtResultA2->setMaxLength(special > 1 ? special * 3 - 1 : 2);
+    edtResultA2->setEnabled(special > 0);
+    edtResultA2->setToolTip(special <= 0 ? QStringLiteral("本彩票没有特别号码") : QString());
+    edtResultA2->setMaximumWidth(special > 1 ? 90 : 60);
+}
+
+void TfrmBaseLotteryData::ReadLottery(const TLotteryInfo& lottery) {
+    const bool another = !(lottery == m_lottery);
+    if (another) {
+        m_lottery = lottery;
+        m_maintain = std::make_unique<TDrawMaintain>(m_dm, lottery);
+        lblLotteryName->setText(Q(m_lottery.LotteryName));
+        ApplySpecialBox();
+        // What was typed for the lottery before is no draw of this one.
+        edtResult->clear();
+        edtResultA2->clear();
+        edtSale->setText(QStringLiteral("0"));
+        m_rows.clear();
+        m_model->Reload();
+    }
+    if (!m_shown) return;  // the first showing reads the draws
+    RefreshIssues();
+    if (another && !SelectIssue(CurIssue) && !m_rows.empty()) dbgrdKjResult->setCurrentIndex(m_model->index(0, 0));
+}
+
 void TfrmBaseLotteryData::SetPickMode(bool pick) {
     m_pick = pick;
     btnOK->setVisible(pick);
@@ -326,7 +349,7 @@ void TfrmBaseLotteryData::RefreshIssues() {
     const int keep = dbgrdKjResult->currentIndex().row();
     {
         const QSignalBlocker block(dbgrdKjResult->selectionModel());
-        m_rows = m_maintain.LoadDraws();
+        m_rows = m_maintain->LoadDraws();
         m_model->Reload();
         if (!m_rows.empty()) {
             const int row = std::clamp(keep, 0, static_cast<int>(m_rows.size()) - 1);
@@ -368,7 +391,7 @@ void TfrmBaseLotteryData::RowChanged() {
 void TfrmBaseLotteryData::RunDrawAction(bool insert) {
     TDrawEdit draw;
     if (!(insert ? BuildInsertSQL(draw) : BuildUpdateSQL(draw))) return;
-    const bool ok = insert ? m_maintain.AddDraw(draw) : m_maintain.ChangeDraw(draw);
+    const bool ok = insert ? m_maintain->AddDraw(draw) : m_maintain->ChangeDraw(draw);
     if (ok) {
         RefreshIssues();
         SelectIssue(draw.Issue);
@@ -387,7 +410,7 @@ void TfrmBaseLotteryData::SaveClick() { RunDrawAction(false); }
 void TfrmBaseLotteryData::DeleteClick() {
     const TDrawListRow* d = CurrentDraw();
     if (!d) return;
-    m_maintain.DeleteDraw(d->Issue);
+    m_maintain->DeleteDraw(d->Issue);
     RefreshIssues();
 }
 
@@ -397,7 +420,7 @@ void TfrmBaseLotteryData::ClearClick() {
     if (TShareFuncUi::AskQuestion(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this) !=
         QMessageBox::Yes)
         return;
-    m_maintain.ClearDraws();
+    m_maintain->ClearDraws();
     RefreshIssues();
 }
 
@@ -426,7 +449,7 @@ void TfrmBaseLotteryData::HelpClick() { ShowHelp(QString::number(kHelpContext));
 // TfrmLotteryData
 
 TfrmLotteryData::TfrmLotteryData(TdmLottery& dm, const TLotteryInfo& lottery, QWidget* parent)
-    : TfrmBaseLotteryData(dm, lottery, parent) {
+    : TfrmBaseLotteryData(dm, lottery, parent), TKeptWindow(this) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsMedia"));
     pgcData->addTab(page, QStringLiteral(" 媒体推荐投注 "));
@@ -479,6 +502,7 @@ TfrmLotteryData::TfrmLotteryData(TdmLottery& dm, const TLotteryInfo& lottery, QW
     connect(sbtnMTDelete, &QToolButton::clicked, this, Guarded([this] { MTDeleteClick(); }));
     connect(sbtnMTClear, &QToolButton::clicked, this, Guarded([this] { MTClearClick(); }));
     connect(lvwMTData, &QTreeWidget::itemDoubleClicked, this, Guarded([this] { MTEditClick(); }));
+    MarkFollowed();
 }
 
 void TfrmLotteryData::ShowPage(int page) { pgcData->setCurrentIndex(page == 1 ? 1 : 0); }
@@ -530,6 +554,21 @@ void TfrmLotteryData::RefreshIssues() {
 }
 
 void TfrmLotteryData::ShownOnce() { FillIssueMT(); }
+
+void TfrmLotteryData::FollowLottery() { ReadLottery(CurLottery); }
+
+void TfrmLotteryData::ReadLottery(const TLotteryInfo& lottery) {
+    const bool another = !(lottery == Lottery());
+    if (another) {
+        // The tips shown were the other lottery's issue's.
+        edtIssueMT->clear();
+        lvwMTData->clear();
+        lstIssueMT->clear();
+    }
+    TfrmBaseLotteryData::ReadLottery(lottery);
+    FillIssueMT();
+    if (!another) ShowMediaTips();
+}
 
 void TfrmLotteryData::FillIssueMT() {
     const QString kept = edtIssueMT->text();

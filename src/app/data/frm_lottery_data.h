@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/common/frm_base.h"
+#include "app/common/kept_window.h"
 #include "engine/common/lottery_types.h"
 #include "engine/data/draw_maintain.h"
 
@@ -104,8 +105,12 @@ protected:
     // Called once the window is shown (fills the second page in the concrete form).
     virtual void ShownOnce() {}
 
-    TDrawMaintain& Maintain() { return m_maintain; }
-    const TDrawMaintain& Maintain() const { return m_maintain; }
+    TDrawMaintain& Maintain() { return *m_maintain; }
+    const TDrawMaintain& Maintain() const { return *m_maintain; }
+    // Works on `lottery` from now on: its name, its special-number box and its
+    // draws, on the row of the current issue; the editors are emptied when
+    // the lottery is another one. Draws changed meanwhile are read again.
+    virtual void ReadLottery(const TLotteryInfo& lottery);
     const TLotteryInfo& Lottery() const { return m_lottery; }
     TdmLottery& Dm() { return m_dm; }
     // The draw of the grid's current row (null when the grid is empty).
@@ -116,15 +121,21 @@ private:
     void RunDrawAction(bool insert);
 
     TdmLottery& m_dm;
+    void ApplySpecialBox();
+
     TLotteryInfo m_lottery;
-    TDrawMaintain m_maintain;
+    std::unique_ptr<TDrawMaintain> m_maintain;
     std::vector<TDrawListRow> m_rows;
     TDrawGridModel* m_model = nullptr;
     bool m_pick = false;
     bool m_shown = false;
 };
 
-class TfrmLotteryData : public TfrmBaseLotteryData {
+// Open while the user chooses another lottery or the main window's draws or
+// issue change (the picker is opened from windows that follow), the window
+// follows: what it shows and what its buttons write are the current
+// lottery's (TKeptWindow).
+class TfrmLotteryData : public TfrmBaseLotteryData, public TKeptWindow {
     Q_OBJECT
 public:
     TfrmLotteryData(TdmLottery& dm, const TLotteryInfo& lottery, QWidget* parent = nullptr);
@@ -155,6 +166,8 @@ protected:
     void ImportRecords(const std::string& fileName, bool withSpecial) override;
     void ExportRecords(const std::string& fileName, bool tailDigits) override;
     void ShownOnce() override;
+    void ReadLottery(const TLotteryInfo& lottery) override;
+    void FollowLottery() override;
 
 private:
     bool BuildDraw(TDrawEdit& draw);

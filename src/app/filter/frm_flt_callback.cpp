@@ -239,8 +239,16 @@ void TfrmBaseFltCallback::LayoutColumns() {
 
 // ---------------------------------------------------------------------------
 
-TfrmFltCallback::TfrmFltCallback(QWidget* parent) : TfrmBaseFltCallback(parent) {
+TfrmFltCallback::TfrmFltCallback(QWidget* parent) : TfrmBaseFltCallback(parent), TKeptWindow(this) {
     lblNote->setText(QStringLiteral("投注号码必须由小到大顺序排列"));
+    m_lottery = CurLottery;
+    Initialise();
+    MarkFollowed();
+}
+
+void TfrmFltCallback::FollowLottery() {
+    if (m_lottery == CurLottery) return;
+    m_lottery = CurLottery;
     Initialise();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/common/frm_base.h"
+#include "app/common/kept_window.h"
 #include "engine/common/lottery_types.h"
 
 class QLabel;
@@ -73,7 +74,10 @@ private:
     bool m_filling = false;
 };
 
-class TfrmFltCallback : public TfrmBaseFltCallback {
+// Open while the user chooses another lottery, the window lists what the
+// removed-bets file holds for that lottery and offers its numbers; draws or
+// the current issue changing leave the list the user works on (TKeptWindow).
+class TfrmFltCallback : public TfrmBaseFltCallback, public TKeptWindow {
     Q_OBJECT
 public:
     explicit TfrmFltCallback(QWidget* parent = nullptr);
@@ -81,6 +85,12 @@ public:
     void LoadRemovedBets() override;
     QString GetSingleChip() const override;
     void SetSingleChip(const QString& text) override;
+
+protected:
+    void FollowLottery() override;
+
+private:
+    TLotteryInfo m_lottery;  // the lottery the list was read for
 };
 
 }  // namespace vek

@@ -40,7 +40,8 @@ TFilterContext AssistantContext() {
 
 }  // namespace
 
-TfrmFltErrAssistant::TfrmFltErrAssistant(QWidget* parent, TdmLottery* dm) : TfrmStat(parent, dm) {
+TfrmFltErrAssistant::TfrmFltErrAssistant(QWidget* parent, TdmLottery* dm)
+    : TfrmStat(parent, dm), TKeptWindow(this), m_lotteryId(CurLottery.LotteryID) {
     setObjectName(QStringLiteral("frmFltErrAssistant"));
     setWindowTitle(QStringLiteral("容错助手"));
     lblHeader->setText(QStringLiteral("容错助手"));
@@ -100,9 +101,17 @@ TfrmFltErrAssistant::TfrmFltErrAssistant(QWidget* parent, TdmLottery* dm) : Tfrm
     connect(btnHelp, &QPushButton::clicked, this,
             [this] { THelpFun::ShowTopic(m_helpContext > 0 ? m_helpContext : HelpTopic::kTolAssistant); });
     resize(1000, 620);
+    MarkFollowed();
 }
 
 TfrmFltErrAssistant::~TfrmFltErrAssistant() = default;
+
+namespace {
+
+const char* const kOtherLotteryText =
+    "对不起，彩票已经切换，容错统计的过滤条件是为原来的彩票准备的，请关闭本窗口后重新打开容错助手！";
+
+}  // namespace
 
 void TfrmFltErrAssistant::SetTitle(const QString& title, const QString& caption) {
     Engine().StatTitle = title.toStdString();
@@ -138,20 +147,12 @@ void TfrmFltErrAssistant::Run() {
     // Until this window's draws are replayed the labels hold no range of
     // it: 返回设置 must not hand a stale or empty one back.
     SetReturnEnabled(btnReturn, false);
+    if (m_lotteryId != CurLottery.LotteryID) {
+        ShowNoReplay(kOtherLotteryText);
+        return;
+    }
     if (draws.empty()) {
-        m_assistant.Compute({});
-        Chart1->ClearSeries();
-        lblFltMin->clear();
-        lblFltMax->clear();
-        const std::string why = NoDrawText(History(), from, to, "统计容错");
-        // The window opens on this page, so the user reads why before any
-        // box could be shown.
-        try {
-            ShowTablePage(NoticeRows(why));
-        } catch (const VekError&) {
-            ShowChartPane(false);
-        }
-        if (isVisible()) TShareFuncUi::ShowWarning(Q(why), this);
+        ShowNoReplay(NoDrawText(History(), from, to, "统计容错"));
         return;
     }
     TWaitCursor wait;
@@ -183,6 +184,32 @@ void TfrmFltErrAssistant::Run() {
     lblFltMin->setText(QString::number(m_assistant.ValueMin()));
     lblFltMax->setText(QString::number(m_assistant.ValueMax()));
     SetReturnEnabled(btnReturn, !m_assistant.IssueVals().empty());
+}
+
+void TfrmFltErrAssistant::ShowNoReplay(const std::string& why) {
+    m_assistant.Compute({});
+    Chart1->ClearSeries();
+    lblFltMin->clear();
+    lblFltMax->clear();
+    SetReturnEnabled(btnReturn, false);
+    // The window opens on this page, so the user reads why before any box
+    // could be shown.
+    try {
+        ShowTablePage(NoticeRows(why));
+    } catch (const VekError&) {
+        ShowChartPane(false);
+    }
+    if (isVisible()) TShareFuncUi::ShowWarning(Q(why), this);
+}
+
+void TfrmFltErrAssistant::FollowLottery() {
+    FillIssueRange();
+    if (m_lotteryId != CurLottery.LotteryID) {
+        FillDrawGrid({});
+        ShowNoReplay(kOtherLotteryText);
+        return;
+    }
+    RunGuarded([this] { Refresh(); });
 }
 
 void TfrmFltErrAssistant::FillDrawGrid(const std::vector<const TStatDraw*>& draws) {

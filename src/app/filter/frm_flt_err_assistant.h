@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/common/kept_window.h"
 #include "app/stat/frm_stat.h"
 #include "engine/filter/plugin_host.h"
 #include "engine/filter/tol_assistant.h"
@@ -24,7 +25,11 @@ namespace vek {
 class TFilter;
 class TFilterFactoryBase;
 
-class TfrmFltErrAssistant : public TfrmStat {
+// Open while the draws or the current issue change, the window replays over
+// the draws now. The filters it replays were prepared for one lottery: open
+// while another is chosen, it offers that lottery's issues, drops the figures
+// and says why it cannot replay them (TKeptWindow).
+class TfrmFltErrAssistant : public TfrmStat, public TKeptWindow {
     Q_OBJECT
 public:
     explicit TfrmFltErrAssistant(QWidget* parent = nullptr, TdmLottery* dm = nullptr);
@@ -60,13 +65,20 @@ public:
     QPushButton* btnHelp = nullptr;    // 帮助
     QTableWidget* grdIssue = nullptr;  // the draws of the range
 
+protected:
+    void FollowLottery() override;
+
 private:
+    // No draw replayed: the empty grid and chart, no range to hand back, and
+    // `why` on the page and, while the window is shown, in a box.
+    void ShowNoReplay(const std::string& why);
     void FillDrawGrid(const std::vector<const TStatDraw*>& draws);
     void SetTitle(const QString& title, const QString& caption);
     // 返回设置 only while the labels hold a range of this window's draws.
 
     TFltErrAssistant m_assistant;
     int m_helpContext = 0;
+    int m_lotteryId = 0;  // the lottery the filters were prepared for
 };
 
 }  // namespace vek

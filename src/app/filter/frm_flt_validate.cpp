@@ -67,6 +67,24 @@ bool TfrmFltValidate::Validate(bool showAll, std::string& result) {
     return ok;
 }
 
+void TfrmFltValidate::FollowLottery() {
+    const bool reported = !ShownReport().isEmpty();
+    FillFromLottery();
+    ClearReport();
+    // Open with a report, the window reports again over the lottery now, as
+    // its action does; a window shown again is reported on by the action.
+    if (!reported || !isVisible()) return;
+    if (FilterSet) {
+        IBetSet* betSet = BetSet();
+        if (betSet && !betSet->BuildFilterSet()) {
+            TShareFuncUi::ShowWarning(QStringLiteral("对不起，生成过滤对象时发生错误！"), this);
+            return;
+        }
+        if (betSet) FilterSet = FilterFactory;
+    }
+    RunValidate(pageValidate->currentIndex());
+}
+
 void TfrmFltValidate::done(int r) {
     TfrmFltValidateBase::done(r);
     ClearReport();

@@ -33,7 +33,9 @@ public:
 protected:
     bool Validate(bool showAll, std::string& result) override;
     void done(int r) override;
-    void FollowLottery() override { FillFromLottery(); }
+    // The lists and the bet box of the lottery now; the report was made from
+    // the draws or bets before and goes with them.
+    void FollowLottery() override;
 };
 
 }  // namespace vek

@@ -57,7 +57,7 @@ QBoxLayout* LayoutHolding(QLayout* layout, QWidget* w) {
 
 }  // namespace
 
-TfrmValidate26::TfrmValidate26(QWidget* parent) : TfrmFzFltBase(parent) {
+TfrmValidate26::TfrmValidate26(QWidget* parent) : TfrmFzFltBase(parent), TKeptWindow(this) {
     setObjectName(QStringLiteral("frmValidate26"));
     setWindowTitle(QStringLiteral("类162注校验选注"));
     setProperty("HelpContext", HelpTopic::kPairCheck);
@@ -83,16 +83,33 @@ TfrmValidate26::TfrmValidate26(QWidget* parent) : TfrmFzFltBase(parent) {
     btnOK->setAutoDefault(false);
     PlaceFastRange();
 
-    // The statistics and checks need the count of zone A numbers.
-    const int a = std::max(CurLottery.ACount, 2);
-    for (int k = a - 1; k >= 1; --k) CombCount->addItem(QString::number(k));
-    CombCount->setCurrentIndex(0);
-    m_matchCount = a - 1;
-    lblFastInfo->setText(Q(TPairCheck::ExplanationText(a)));
+    FillCombCount();
     connect(CombCount, &QComboBox::currentIndexChanged, this, Guarded([this] { CombCountChange(); }));
     FollowMatchCount();
     FillIssues();
     resize(760, 560);
+    MarkFollowed();
+}
+
+void TfrmValidate26::FillCombCount() {
+    // The statistics and checks need the count of zone A numbers.
+    const int a = std::max(CurLottery.ACount, 2);
+    const QSignalBlocker block(CombCount);
+    CombCount->clear();
+    for (int k = a - 1; k >= 1; --k) CombCount->addItem(QString::number(k));
+    CombCount->setCurrentIndex(0);
+    m_matchCount = a - 1;
+    lblFastInfo->setText(Q(TPairCheck::ExplanationText(a)));
+}
+
+void TfrmValidate26::FollowLottery() {
+    FillCombCount();
+    FollowMatchCount();
+    FillIssues();
+    // The counts were of the lottery's bets and draws before.
+    lvwStat->clear();
+    ZurListView1->clear();
+    lblStatCount->setText(QStringLiteral("0"));
 }
 
 TfrmValidate26::~TfrmValidate26() = default;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/common/kept_window.h"
 #include "app/filter/frm_flt_line_shapes.h"
 #include "engine/stat/stat_history.h"
 
@@ -31,7 +32,10 @@ namespace vek {
 class IProgress;
 class TZurListView;
 
-class TfrmValidate26 : public TfrmFzFltBase {
+// Open while the lottery, its draws or the current issue change, the window
+// counts for the lottery now: its numbers per bet, its issues and draws; the
+// counts shown before go (TKeptWindow).
+class TfrmValidate26 : public TfrmFzFltBase, public TKeptWindow {
     Q_OBJECT
 public:
     static constexpr int kPageStandard150 = 0;
@@ -86,8 +90,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    void FollowLottery() override;
 
 private:
+    // CombCount offers 1 to one less than the lottery's numbers per bet.
+    void FillCombCount();
     QWidget* BuildStandardPage();
     QWidget* BuildQuickPage();
     QWidget* BuildStatPage();

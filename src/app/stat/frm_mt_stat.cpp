@@ -332,7 +332,7 @@ void TfrmMTStat::FollowLottery() {
     if (m_lotteryId != CurLottery.LotteryID) {
         m_lotteryId = CurLottery.LotteryID;
         m_namedDamaged.clear();
-    } else if (m_startedAt >= 0 && m_startedAt == Dm().ChangeCount()) {
+    } else if (OnlyIssueMoved()) {
         // Only the main window's current issue moved: nothing here shows it,
         // and the issue and medium the user chose stay.
         return;
@@ -390,7 +390,6 @@ void TfrmMTStat::Start() {
     m_filling = false;
     cbxIssueChange();
     cbxBetNameChange();
-    m_startedAt = dm.ChangeCount();
 }
 
 void TfrmMTStat::cbxIssueChange() {
@@ -422,8 +421,6 @@ void TfrmMTStat::btnCalcAllClick() {
     CountHits(true);
     cbxIssueChange();
     cbxBetNameChange();
-    // The counts written here are shown already: no reason to start again.
-    m_startedAt = Dm().ChangeCount();
 }
 
 void TfrmMTStat::btnStatCompanyClick() {

@@ -126,7 +126,6 @@ private:
 
     TdmLottery* m_dm;
     int m_lotteryId = 0;
-    int64_t m_startedAt = -1;  // the database's change count after the last Start()
     bool m_filling = false;
     std::set<std::string> m_namedDamaged;  // issues, per lottery shown
     std::vector<TMediumTip> m_mediumTips;

@@ -191,7 +191,7 @@ struct TfrmResultStat::TEntries {
     }
 };
 
-TfrmResultStat::TfrmResultStat(QWidget* parent) : TfrmFileBase(parent) {
+TfrmResultStat::TfrmResultStat(QWidget* parent) : TfrmFileBase(parent), TKeptWindow(this) {
     setObjectName(QStringLiteral("frmResultStat"));
     setWindowTitle(QStringLiteral("投注结果统计"));
     setProperty("HelpContext", HelpTopic::kResultStat);
@@ -337,25 +337,35 @@ TfrmResultStat::TfrmResultStat(QWidget* parent) : TfrmFileBase(parent) {
     layout->addLayout(top);
     layout->addWidget(pageStat, 1);
 
-    // The issue window: "to" the issue before the current one, "from" as
-    // many issues back as the statistics show by default.
-    if (dmLottery) {
-        std::vector<std::string> issues;
-        for (const std::string& line : SplitLines(dmLottery->GetIssueList(CurLottery.LotteryID)))
-            if (!Trim(line).empty()) issues.push_back(Trim(line));
-        m_window.SetIssues(std::move(issues));
-    }
-    m_window.FillIssueRange(CurIssue, DefaultIssues);
-    for (const std::string& issue : m_window.Issues()) {
-        cbxIssueMin->addItem(Q(issue));
-        cbxIssueMax->addItem(Q(issue));
-    }
-    cbxIssueMin->setCurrentIndex(m_window.FromIndex());
-    cbxIssueMax->setCurrentIndex(m_window.ToIndex());
+    FillIssueRange();
 
     connect(btnQuery, &QPushButton::clicked, this, Guarded([this] { btnQueryClick(); }));
     connect(btnClose, &QPushButton::clicked, this, Guarded([this] { btnCloseClick(); }));
     resize(820, 600);
+    MarkFollowed();
+}
+
+void TfrmResultStat::FillIssueRange() {
+    std::vector<std::string> issues;
+    if (dmLottery)
+        for (const std::string& line : SplitLines(dmLottery->GetIssueList(CurLottery.LotteryID)))
+            if (!Trim(line).empty()) issues.push_back(Trim(line));
+    m_window.SetIssues(std::move(issues));
+    m_window.FillIssueRange(CurIssue, DefaultIssues);
+    for (QComboBox* c : {cbxIssueMin, cbxIssueMax}) {
+        c->clear();
+        for (const std::string& issue : m_window.Issues()) c->addItem(Q(issue));
+    }
+    cbxIssueMin->setCurrentIndex(m_window.FromIndex());
+    cbxIssueMax->setCurrentIndex(m_window.ToIndex());
+}
+
+void TfrmResultStat::FollowLottery() {
+    FillIssueRange();
+    // The counts were of the lottery's bets or draws before.
+    Chart1->ClearSeries();
+    for (QLineEdit* e : {edtTotalNum, edtTotalMoney, edtTotalDS, edtTotalFS}) e->clear();
+    lvwChip->clear();
 }
 
 void TfrmResultStat::PresetRange(bool all, int64_t first, int64_t last) {

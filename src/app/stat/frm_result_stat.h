@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/common/frm_base.h"
+#include "app/common/kept_window.h"
 #include "engine/stat/result_stat.h"
 #include "engine/stat/stat_history.h"
 
@@ -65,7 +66,10 @@ private:
     bool m_shown = false;
 };
 
-class TfrmResultStat : public TfrmFileBase {
+// Open while the lottery, its draws or the current issue change, the window
+// offers the issues of the lottery now and drops the counts made before
+// (TKeptWindow).
+class TfrmResultStat : public TfrmFileBase, public TKeptWindow {
     Q_OBJECT
 public:
     explicit TfrmResultStat(QWidget* parent = nullptr);
@@ -103,7 +107,13 @@ public:
     // The list's columns (the first is hidden).
     enum { colHidden, colNo, colCodes, colCount, colPercent };
 
+protected:
+    void FollowLottery() override;
+
 private:
+    // The issue window: "to" the issue before the current one, "from" as
+    // many issues back as the statistics show by default.
+    void FillIssueRange();
     // The entries counted: the bets of the file or the draws of the issue
     // window. False after a refusal was shown.
     struct TEntries;

@@ -128,7 +128,7 @@ void TShotResultModel::sort(int column, Qt::SortOrder order) {
 
 // ---------------------------------------------------------------------------
 
-TfrmBaseShotQuery::TfrmBaseShotQuery(QWidget* parent) : TfrmFileBase(parent) {
+TfrmBaseShotQuery::TfrmBaseShotQuery(QWidget* parent) : TfrmFileBase(parent), TKeptWindow(this) {
     setObjectName(QStringLiteral("frmShotQuery"));
     setWindowTitle(QStringLiteral("中奖查询"));
 
@@ -231,35 +231,70 @@ TfrmBaseShotQuery::TfrmBaseShotQuery(QWidget* parent) : TfrmFileBase(parent) {
     resize(620, 520);
 }
 
-void TfrmBaseShotQuery::FormCreate() {
-    const int lotteryId = CurLottery.LotteryID;
+void TfrmBaseShotQuery::FillIssues() {
+    const QSignalBlocker block(cbxIssue);
+    cbxIssue->clear();
     if (dmLottery) {
-        const QString list = Q(dmLottery->GetIssueList(lotteryId));
+        const QString list = Q(dmLottery->GetIssueList(CurLottery.LotteryID));
         for (const QString& line : list.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) cbxIssue->addItem(line.trimmed());
     }
     const int at = cbxIssue->findText(Q(CurIssue), Qt::MatchExactly);
     cbxIssue->setCurrentIndex(at >= 0 ? at : (cbxIssue->count() > 0 ? 0 : -1));
-    // Connected after the first selection: opening the form leaves the entry
-    // to the last draw typed (LastChip).
-    connect(cbxIssue, &QComboBox::currentIndexChanged, this, Guarded([this] { cbxIssueChange(); }));
+}
 
+void TfrmBaseShotQuery::ReadGrades() {
     const bool ok = LoadGrades();
     btnQuery->setEnabled(ok);
     if (!ok) TShareFuncUi::ShowWarning(Q(std::string(kShotNoGrades)), this);
+}
+
+void TfrmBaseShotQuery::FormCreate() {
+    FillIssues();
+    connect(cbxIssue, &QComboBox::currentIndexChanged, this, Guarded([this] { cbxIssueChange(); }));
+    ReadGrades();
+    MarkFollowed();
+}
+
+void TfrmBaseShotQuery::FollowLottery() {
+    // The winners were another draw's, or another lottery's.
+    m_result.reset();
+    ReopenGrid();
+    stpInfo->clear();
+    m_lastDraw.clear();
+    FillIssues();
+    ApplyLotteryRange();
+    ReadGrades();
+    // As a window opened now: no draw until one is chosen or typed.
+    SetDrawText(QString());
 }
 
 void TfrmBaseShotQuery::showEvent(QShowEvent* event) {
     TfrmFileBase::showEvent(event);
     if (m_shown) return;
     m_shown = true;
+    // The draw kept last time comes back with the issue it was kept under,
+    // and only under its own lottery: another lottery's numbers in these
+    // boxes would be queried as if they were this one's draw.
     const QString last = Q(AppIni->ReadString(kIniSection, "LastChip", ""));
-    if (!last.trimmed().isEmpty()) SetDrawText(last);
+    const int lottery = AppIni->ReadInteger(kIniSection, kLastLotteryKey, 0);
+    const QString issue = Q(AppIni->ReadString(kIniSection, kLastIssueKey, ""));
+    const int at = issue.isEmpty() ? -1 : cbxIssue->findText(issue, Qt::MatchExactly);
+    const bool listed = at >= 0 || (issue.isEmpty() && cbxIssue->count() == 0);
+    if (!last.trimmed().isEmpty() && lottery > 0 && lottery == CurLottery.LotteryID && listed) {
+        // 第 … 期 names the draw in the boxes; selecting it would load the
+        // stored draw over the one kept.
+        const QSignalBlocker block(cbxIssue);
+        if (at >= 0) cbxIssue->setCurrentIndex(at);
+        SetDrawText(last);
+    }
 }
 
 void TfrmBaseShotQuery::done(int result) {
     QString text;
     GetDrawText(text);
     AppIni->WriteString(kIniSection, "LastChip", text.toStdString());
+    AppIni->WriteInteger(kIniSection, kLastLotteryKey, CurLottery.LotteryID);
+    AppIni->WriteString(kIniSection, kLastIssueKey, cbxIssue->currentText().toStdString());
     TfrmFileBase::done(result);
 }
 
@@ -361,7 +396,7 @@ TfrmShotQuery::TfrmShotQuery(QWidget* parent) : TfrmBaseShotQuery(parent) {
     fraKjSingle1->setObjectName(QStringLiteral("fraKjSingle1"));
     grpDraw->layout()->addWidget(fraKjSingle1);
     fraKjSingle1->BindControls();
-    fraKjSingle1->ApplyLotteryRange(CurLottery);
+    ApplyLotteryRange();
     FormCreate();
     // Keyboard order: the choices, the draw, then the buttons and the list.
     std::vector<QWidget*> order = {cbxFW, cbxIssue, btnComplexInput};
@@ -369,6 +404,8 @@ TfrmShotQuery::TfrmShotQuery(QWidget* parent) : TfrmBaseShotQuery(parent) {
     order.insert(order.end(), {btnQuery, btnSave, btnHelp, btnClose, DBGrid1});
     for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
+
+void TfrmShotQuery::ApplyLotteryRange() { fraKjSingle1->ApplyLotteryRange(CurLottery); }
 
 void TfrmShotQuery::GetDrawText(QString& text) { text = fraKjSingle1->GetChip(); }
 

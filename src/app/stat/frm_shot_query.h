@@ -15,6 +15,7 @@
 
 #include "app/chip/fra_chip_single.h"
 #include "app/common/frm_base.h"
+#include "app/common/kept_window.h"
 #include "engine/stat/shot_query.h"
 
 class QComboBox;
@@ -75,7 +76,13 @@ private:
     std::vector<size_t> m_order;  // empty until the grid is sorted: ChipID order
 };
 
-class TfrmBaseShotQuery : public TfrmFileBase {
+// Opened, the issue box and the draw boxes agree: the draw last typed or
+// chosen comes back with its issue when it was the current lottery's, else
+// the boxes wait at "**" for a draw to be chosen or typed. Open while the
+// lottery, its draws or the current issue change, the window follows them as
+// a window opened then, and drops the winners of the query before
+// (TKeptWindow).
+class TfrmBaseShotQuery : public TfrmFileBase, public TKeptWindow {
     Q_OBJECT
 public:
     explicit TfrmBaseShotQuery(QWidget* parent = nullptr);
@@ -111,12 +118,16 @@ public:
 
     // The ini section of the form's own settings.
     static constexpr const char* kIniSection = "frmShotQuery";
+    // Beside LastChip: the lottery and the issue the draw was kept under.
+    static constexpr const char* kLastLotteryKey = "LastChipLottery";
+    static constexpr const char* kLastIssueKey = "LastChipIssue";
 
 protected:
     // Fills the issue list and selects CurIssue (or the first entry), then
     // enables 中奖查询 when the grades load. Called by the concrete form once
     // its frame is bound.
     void FormCreate();
+    void FollowLottery() override;
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
     // The grid shows m_result again.
@@ -126,7 +137,16 @@ protected:
     QString m_lastDraw;
     std::shared_ptr<const TShotQueryResult> m_result;
 
+    // The draw boxes hold the current lottery's numbers.
+    virtual void ApplyLotteryRange() = 0;
+
 private:
+    // Fills the issue list, selecting CurIssue (or the first entry); the
+    // draw boxes are left as they are.
+    void FillIssues();
+    // The prize grades; 中奖查询 is enabled when they load.
+    void ReadGrades();
+
     TShotResultModel* m_model = nullptr;
     bool m_shown = false;
 };
@@ -142,6 +162,9 @@ public:
     bool LoadGrades() override;
 
     TfraKjSingle* fraKjSingle1 = nullptr;
+
+protected:
+    void ApplyLotteryRange() override;
 };
 
 }  // namespace vek

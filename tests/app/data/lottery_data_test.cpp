@@ -34,6 +34,7 @@
 #include "app/main/frm_lottery_select.h"
 #include "app/main/frm_main.h"
 #include "app/stat/frm_kj_stat.h"
+#include "engine/common/text_codec.h"
 #include "engine/data/dm_lottery.h"
 #include "engine/filter/dll_filter.h"
 
@@ -102,6 +103,7 @@ private slots:
     void toolbarOpensTheDrawsPageAndAddedDrawsReachTheIssueBox();
     void exportThenImportIntoAnEmptyCustomLottery();
     void mediaPageEditsTheTipsOfAnIssue();
+    void aLotteryChosenWhileOpenIsTheOneWrittenTo();
     void pickerAnswersConditionDialogsAndPlugins();
     void drawsTypedIntoAnEmptyLotteryMoveTheIssueBoxToTheNewest();
 
@@ -399,6 +401,44 @@ void LotteryDataTest::mediaPageEditsTheTipsOfAnIssue() {
         ClickWidget(f->btnClose);
     });
     QVERIFY(!issue.isEmpty());
+}
+
+// 历史媒体数据维护 open while 大乐透 is chosen: it names 大乐透 and lists its
+// issues, and the tip added lands in 大乐透's list, with its bet count.
+void LotteryDataTest::aLotteryChosenWhileOpenIsTheOneWrittenTo() {
+    test::TMainRunFixture run;
+    TfrmMain* w = run.Start();
+    QVERIFY2(w, qPrintable(run.Error()));
+    bool done = false;
+    OnMaintenance(w, "actMediaData", [&](TfrmLotteryData* f) {
+        QCOMPARE(f->lblLotteryName->text(), QStringLiteral("双色球"));
+        f->lstIssueMT->setCurrentRow(0);
+        QVERIFY(!f->edtIssueMT->text().isEmpty());
+        test::ChooseLottery(w, QStringLiteral("大乐透"));
+        QCOMPARE(f->lblLotteryName->text(), QStringLiteral("大乐透"));
+        QCOMPARE(f->edtIssueMT->text(), QString());
+        QCOMPARE(f->lvwMTData->topLevelItemCount(), 0);
+        const QString newest = QString::fromStdString(Trim(SplitLines(dmLottery->GetIssueList(2)).front()));
+        QCOMPARE(f->lstIssueMT->item(0)->text(), newest);
+        QCOMPARE(Cell(f, 0, 0), newest);
+        f->lstIssueMT->setCurrentRow(0);
+        WhenModal<TfrmMediaChipEdit>([](TfrmMediaChipEdit* dlg) {
+            dlg->cbxMTName()->setEditText(QStringLiteral("体坛导报"));
+            dlg->chkAutoCount()->setChecked(false);
+            dlg->SetChip(QStringLiteral("01 02 03 04 05 06"));
+            ClickWidget(dlg->btnOK());
+        });
+        ClickWidget(f->sbtnMTAdd);
+        QCOMPARE(f->lvwMTData->topLevelItemCount(), 1);
+        QCOMPARE(dmLottery->QueryInt("SELECT COUNT(*) FROM FL_MediaCommend WHERE LotteryID = 1", {}, -1), 0);
+        // Six of 大乐透's five-number bets.
+        QCOMPARE(dmLottery->QueryInt("SELECT FsCount FROM FL_MediaCommend WHERE LotteryID = 2 AND Issue = ?",
+                                     {newest.toStdString()}, -1),
+                 6);
+        done = true;
+        ClickWidget(f->btnClose);
+    });
+    QVERIFY(done);
 }
 
 void LotteryDataTest::pickerAnswersConditionDialogsAndPlugins() {

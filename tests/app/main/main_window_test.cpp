@@ -2,6 +2,7 @@
 // of its own: numbers, a bet mode, generation, paging, a filter, undo, plans,
 // the end of a run and the next start.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,13 +14,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -32,6 +36,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 
@@ -145,6 +150,7 @@ private slots:
     void layoutHoldsEveryPanel();
     void resultCommandsWorkOnTheBetFile();
     void lotteryChoiceAndQuickSwitch();
+    void everyWindowShowsTheLotteryChosen();
     void closingAsksForAModifiedPlan();
     void pluginRowsAndFunctionPlugins();
     void modeDialogsFillTheModeEdits();
@@ -590,6 +596,229 @@ void MainWindowTest::lotteryChoiceAndQuickSwitch() {
     QCOMPARE(CurLottery.LotteryID, 1);
     w->DeleteQuickSwitch(QStringLiteral("旧玩法"));
     QCOMPARE(w->popChipSelect->actions().size(), 1);
+}
+
+// What a window shows, one sorted line per control: its title, every combo
+// box (items and choice), label, edit, button, text view and list (its rows)
+// that is shown; `folder` (the run's program folder) reads "<folder>".
+QString ShownState(QWidget* window, const QString& folder) {
+    // What the user sees: the event loop has run.
+    QCoreApplication::processEvents();
+    static const QRegularExpression reading(QStringLiteral("^\\d+ MB$"));  // free memory, not the lottery
+    QStringList lines{QStringLiteral("title ") + window->windowTitle()};
+    const auto line = [&lines](QWidget* c, const QString& text) {
+        lines << QString::fromLatin1(c->metaObject()->className()) + QLatin1Char(' ') + c->objectName() +
+                     QLatin1Char(' ') + text;
+    };
+    const auto modelText = [](const QAbstractItemModel* m) {
+        QStringList rows;
+        std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+            for (int r = 0; r < std::min(m->rowCount(parent), 200); ++r) {
+                QStringList cells;
+                for (int c = 0; c < m->columnCount(parent); ++c) cells << m->index(r, c, parent).data().toString();
+                rows << QString(depth, QLatin1Char('>')) + cells.join(QLatin1Char('|'));
+                if (depth < 2) walk(m->index(r, 0, parent), depth + 1);
+            }
+        };
+        walk({}, 0);
+        return rows.join(QLatin1Char('/'));
+    };
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(window)) continue;
+        if (auto* b = qobject_cast<QComboBox*>(c)) {
+            QStringList items;
+            for (int i = 0; i < b->count(); ++i) items << b->itemText(i);
+            line(c, items.join(QLatin1Char(',')) + QStringLiteral(" @") + b->currentText());
+        } else if (auto* l = qobject_cast<QLabel*>(c)) {
+            if (!reading.match(l->text()).hasMatch()) line(c, l->text());
+        } else if (auto* e = qobject_cast<QLineEdit*>(c)) {
+            if (!qobject_cast<QComboBox*>(c->parentWidget())) line(c, e->text());
+        } else if (auto* t = qobject_cast<QTextEdit*>(c)) {
+            line(c, t->toPlainText());
+        } else if (auto* v = qobject_cast<QAbstractItemView*>(c)) {
+            if (v->model() && !qobject_cast<QComboBox*>(c->parentWidget())) line(c, modelText(v->model()));
+        } else if (auto* a = qobject_cast<QAbstractButton*>(c)) {
+            line(c, a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
+        }
+    }
+    lines.sort();
+    return lines.join(QLatin1Char('\n')).replace(folder, QStringLiteral("<folder>"));
+}
+
+// The main window's action `name`, in its action list or made as a menu's.
+QAction* ActionOf(TfrmMain* main, const QString& name) {
+    QAction* a = main->Action(name);
+    return a ? a : main->findChild<QAction*>(name);
+}
+
+// The lines of two ShownState texts that differ, each cut short: "-" what
+// the window shows, "+" what it shows in a program started on 大乐透.
+QString StateDifference(const QString& shown, const QString& fresh) {
+    const QStringList a = shown.split(QLatin1Char('\n')), b = fresh.split(QLatin1Char('\n'));
+    QStringList out;
+    for (const QString& l : a)
+        if (!b.contains(l)) out << QStringLiteral("\n  - ") + l.left(240);
+    for (const QString& l : b)
+        if (!a.contains(l)) out << QStringLiteral("\n  + ") + l.left(240);
+    return out.join(QString());
+}
+
+// What an action opened: no window, a window made for this use, or a window
+// the program keeps for the next.
+enum class TOpened { None, Made, Kept };
+
+// Runs `act` on the window the main window's action `name` opens, while it
+// is open, and closes it: a modal dialog once it shows, else the window the
+// action left shown.
+TOpened WithWindowOf(TfrmMain* main, const QString& name, const std::function<void(QWidget*)>& act) {
+    const auto isWindow = [main](QWidget* w) {
+        return w && w != main && w->isVisible() && w->isWindow() && !qobject_cast<QMessageBox*>(w) &&
+               !qobject_cast<QMenu*>(w) && w->objectName() != QLatin1String("frmProgress");
+    };
+    QSet<QWidget*> before;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (isWindow(w)) before << w;
+    QPointer<QWidget> seen;  // null again when the window went on closing
+    bool opened = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!isWindow(dlg) || before.contains(dlg)) return;
+        timer.stop();
+        seen = dlg;
+        opened = true;
+        act(dlg);
+        if (dlg->isVisible()) dlg->reject();
+    });
+    timer.start();
+    ActionOf(main, name)->trigger();
+    timer.stop();
+    QCoreApplication::processEvents();
+    if (!seen) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!isWindow(w) || before.contains(w)) continue;
+            seen = w;
+            opened = true;
+            act(w);
+            w->close();
+            break;
+        }
+    }
+    // As back in the program's event loop: a window closed for good is gone
+    // before the next action.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!opened) return TOpened::None;
+    return seen ? TOpened::Kept : TOpened::Made;
+}
+
+// The user's choice in a window: the third entry of every issue list, and
+// the third row of every grid of rows.
+void ChooseAnIssue(QWidget* window) {
+    static const QRegularExpression issue(QStringLiteral("^\\d{7}$"));
+    for (QComboBox* b : window->findChildren<QComboBox*>())
+        if (b->isVisibleTo(window) && b->count() > 3 && issue.match(b->currentText()).hasMatch()) b->setCurrentIndex(2);
+    for (QTableView* v : window->findChildren<QTableView*>())
+        if (v->isVisibleTo(window) && v->model() && v->model()->rowCount() > 3)
+            v->setCurrentIndex(v->model()->index(2, 0));
+}
+
+// Every window the main window's menus and toolbar open through the window
+// registry: opened under 双色球 with an issue chosen, then shown again under
+// 大乐透, and open while 大乐透 is chosen, it shows what a window opened
+// in a program that started on 大乐透 shows, or says why it cannot. A window
+// the program keeps shows again what the user chose in it when only a
+// statistics window wrote its cached rows meanwhile. A window registered
+// later is in the table by itself.
+void MainWindowTest::everyWindowShowsTheLotteryChosen() {
+    RegisterAppWindows();
+    // The registry's windows, and the ones the main window opens itself.
+    const QStringList names = ActionWindowNames() + QStringList{QStringLiteral("actChipAdd"),
+                                                                QStringLiteral("actCodeSmart"),
+                                                                QStringLiteral("actSysFilterDll")};
+    QVERIFY(names.contains(QStringLiteral("actQueryWinResult")));
+    QVERIFY(names.contains(QStringLiteral("actMediaData")));
+    QVERIFY(names.contains(QStringLiteral("actFltValidateHistory")));
+    // No browser is started for a window that opens a page.
+    TShareFuncUi::SetUrlHook([](const QString&) { return true; });
+    const auto unhook = qScopeGuard([] { TShareFuncUi::SetUrlHook({}); });
+
+    // What each window shows in a program started on 大乐透.
+    std::map<QString, QString> fresh;
+    std::map<QString, QStringList> freshSaid;
+    const QString freshFolder = m_dir->filePath(QStringLiteral("fresh"));
+    {
+        TProgramRun run;
+        TfrmMain* w = StartMainWindow(run, freshFolder.toStdString());
+        QVERIFY(w);
+        // A filter ticked: a validation report lists every draw it checks.
+        TickSumRow(w, QStringLiteral("K|YYYYYYY:号码和值:20-200"));
+        ChooseLottery(w, QStringLiteral("大乐透"));
+        for (const QString& name : names) {
+            QVERIFY2(ActionOf(w, name), qPrintable(name));
+            m_messages.clear();
+            WithWindowOf(w, name, [&](QWidget* win) { fresh[name] = ShownState(win, freshFolder); });
+            freshSaid[name] = m_messages;
+            // Each opens its window, or says why it does not.
+            QVERIFY2(!fresh[name].isEmpty() || !m_messages.isEmpty(), qPrintable(name));
+        }
+        run.End();
+        ResetGlobals();
+    }
+
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    TickSumRow(w, QStringLiteral("K|YYYYYYY:号码和值:20-200"));
+    const QString folder = QString::fromStdString(m_folder);
+    QStringList faults;
+    for (const QString& name : names) {
+        // Opened under 双色球 with an issue chosen, closed, shown again under
+        // 大乐透.
+        ChooseLottery(w, QStringLiteral("双色球"));
+        const TOpened opened = WithWindowOf(w, name, ChooseAnIssue);
+        ChooseLottery(w, QStringLiteral("大乐透"));
+        m_messages.clear();
+        QString again;
+        WithWindowOf(w, name, [&](QWidget* win) { again = ShownState(win, folder); });
+        if (again != fresh[name] || m_messages != freshSaid[name])
+            faults << name + QStringLiteral(" shown again: ") + StateDifference(again, fresh[name]) +
+                          QStringLiteral("\n  said: ") + m_messages.join(QLatin1Char('|')) + QStringLiteral(" / ") +
+                          freshSaid[name].join(QLatin1Char('|'));
+
+        // Open while 大乐透 is chosen.
+        ChooseLottery(w, QStringLiteral("双色球"));
+        QString open;
+        QStringList said;
+        WithWindowOf(w, name, [&](QWidget* win) {
+            ChooseAnIssue(win);
+            m_messages.clear();
+            ChooseLottery(w, QStringLiteral("大乐透"));
+            said = m_messages;
+            open = ShownState(win, folder);
+        });
+        // A window that cannot follow says why.
+        if (open != fresh[name] && said.isEmpty())
+            faults << name + QStringLiteral(" open across the switch: ") + StateDifference(open, fresh[name]);
+
+        // Kept with an issue chosen while 开奖数据分析 writes its cached rows.
+        if (opened != TOpened::Kept) continue;
+        WithWindowOf(w, name, ChooseAnIssue);
+        QString chosen;
+        WithWindowOf(w, name, [&](QWidget* win) { chosen = ShownState(win, folder); });
+        // Its omission rows made anew, as for draws it has not counted yet.
+        QVERIFY(dmLottery->ExecSQL("DELETE FROM LotteryStat WHERE LotteryID = ?", {CurLottery.LotteryID}));
+        WhenModal<QDialog>([](QDialog* dlg) { dlg->reject(); });
+        WindowHooks().ExecuteStat(6);
+        QVERIFY(dmLottery->QueryInt("SELECT count(*) FROM LotteryStat WHERE LotteryID = ?", {CurLottery.LotteryID}, 0) >
+                0);
+        QString kept;
+        WithWindowOf(w, name, [&](QWidget* win) { kept = ShownState(win, folder); });
+        if (kept != chosen) faults << name + QStringLiteral(" shown again as it was: ") + StateDifference(kept, chosen);
+    }
+    // Every fault on a line of its own: the failure message is cut short.
+    for (const QString& f : faults) qInfo().noquote() << f;
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 windows do not follow").arg(faults.size())));
 }
 
 void MainWindowTest::closingAsksForAModifiedPlan() {

@@ -190,6 +190,11 @@ void TfrmMainBase::RefreshCounts() {
         if (c.TotalBets == 0 && ResultLottery.LotteryID != CurLottery.LotteryID) {
             SetResultLottery(CurLottery);
             ClearListStatus();
+        } else if (TResultEdit::KeptListLottery(CurTZFile) != ResultLottery.LotteryID) {
+            // A change made in place (a deletion, an edit, a sort) leaves the
+            // note describing the list before it: noted again, a start after
+            // a crash needs no guess at whose bets these are.
+            SetResultLottery(ResultLottery);
         }
         // Bets of another lottery still listed after a change of them (a
         // deletion) are named as such again.

@@ -49,12 +49,7 @@ uint64_t THotCodeFilter::ClassCodes(const IDrawHistory& history, std::string_vie
 }
 
 std::string THotCodeFilter::UnreadableRow(std::string_view condText, std::string* row) {
-    TSupFilter lines;
-    lines.CondText = std::string(condText);
-    if (!lines.LoadConditionLines()) return {};
-    std::vector<std::string> rows;
-    for (const std::string& line : lines.Lines)
-        if (!Trim(line).empty()) rows.push_back(Trim(line));
+    const std::vector<std::string> rows = TSupFilter::ConditionRows(condText);
     if (rows.empty()) return {};
     const auto refuse = [row](const std::string& at, std::string why) {
         if (row) *row = at;

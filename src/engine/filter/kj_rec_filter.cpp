@@ -27,14 +27,9 @@ bool TKjRecFilter::IsIssueNumber(std::string_view text) {
 }
 
 std::string TKjRecFilter::UnreadableRow(std::string_view condText, std::string* row) {
-    TSupFilter lines;
-    lines.CondText = std::string(condText);
     // An empty condition, or tolerance lines that do not read, are refused
     // when the filter prepares, with the question of the pass.
-    if (!lines.LoadConditionLines()) return {};
-    std::vector<std::string> rows;
-    for (const std::string& line : lines.Lines)
-        if (!Trim(line).empty()) rows.push_back(Trim(line));
+    const std::vector<std::string> rows = TSupFilter::ConditionRows(condText);
     if (rows.empty()) return {};
     if (row) *row = rows.front();
     const std::string_view first = rows.front();

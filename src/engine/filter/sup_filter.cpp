@@ -34,6 +34,16 @@ void TSupFilter::Debug(const TChipView&, bool, TDebugResult&) const {}
 bool TSupFilter::Edit() { return TFilter::Edit(); }
 bool TSupFilter::Prepare(const TFilterContext&) { return true; }
 
+std::vector<std::string> TSupFilter::ConditionRows(std::string_view condText) {
+    TSupFilter lines;
+    lines.CondText = std::string(condText);
+    std::vector<std::string> rows;
+    if (!lines.LoadConditionLines()) return rows;
+    for (const std::string& line : lines.Lines)
+        if (!Trim(line).empty()) rows.push_back(Trim(line));
+    return rows;
+}
+
 bool TSupFilter::LoadConditionLines() {
     Lines.clear();
     HasSupLine = false;

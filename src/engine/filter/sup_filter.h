@@ -30,6 +30,10 @@ public:
     // CondText without its tolerance lines; false when no condition line is
     // left.
     bool LoadConditionLines();
+    // The condition lines of `condText`, trimmed, blank ones left out, as a
+    // loader checks them before any filter is made; empty when the text holds
+    // none or its tolerance lines do not read (the pass asks about those).
+    static std::vector<std::string> ConditionRows(std::string_view condText);
     // True once a count can no longer pass the own tolerance, so an Execute
     // may stop counting.
     bool IsOverTolerance(int32_t count) const {

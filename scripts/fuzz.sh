@@ -32,6 +32,12 @@ cmake --build "$build" -j "${VEK_FUZZ_JOBS:-$(nproc)}" --target "${targets[@]}"
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=0
 mkdir -p "$build/findings"
+# The harnesses run with a home of their own, as the tests do: a fuzz run on a
+# user's machine leaves that user's program folder and settings alone.
+fuzz_home=$(realpath -m "$build/fuzz-home")
+mkdir -p "$fuzz_home/runtime" && chmod 700 "$fuzz_home/runtime"
+export HOME="$fuzz_home" XDG_DATA_HOME="$fuzz_home/.local/share" XDG_CONFIG_HOME="$fuzz_home/.config" \
+  XDG_CACHE_HOME="$fuzz_home/.cache" XDG_STATE_HOME="$fuzz_home/.local/state" XDG_RUNTIME_DIR="$fuzz_home/runtime"
 for name in "${names[@]}"; do
   corpus=$(mktemp -d)
   [ -d "tests/fixtures/fuzz/$name" ] && cp -r "tests/fixtures/fuzz/$name/." "$corpus/"

@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <memory>
 
+#include "engine/chip/chip_file.h"
 #include "engine/common/ext_ini_file.h"
 #include "engine/common/file_util.h"
 #include "engine/common/paths.h"
+#include "engine/data/dm_lottery.h"
 #include "engine/main/result_edit.h"
+#include "app/common/bet_set_service.h"
 #include "app/common/share_func_ui.h"
 
 namespace vek {
@@ -46,6 +49,41 @@ bool RefusedForeignList(std::string_view action, QWidget* parent) {
     TShareFuncUi::ShowWarning(QString::fromStdString(refusal), parent);
     return true;
 }
+
+TLotteryInfo RemovedLottery() {
+    const int32_t id = TResultEdit::KeptListLottery(FltTZFile);
+    if (id == 0 || id == ListLottery().LotteryID) return ListLottery();
+    if (id == CurLottery.LotteryID) return CurLottery;
+    TLotteryInfo info;
+    try {
+        if (dmLottery && dmLottery->Connected()) dmLottery->GetLotteryInfo(id, info);
+    } catch (const std::exception&) {
+        info = TLotteryInfo{};
+    }
+    // A lottery no longer in the database cannot be named: the list's is
+    // assumed, as without a note.
+    return info.LotteryID == id && !info.LotteryName.empty() ? info : ListLottery();
+}
+
+void NoteRemovedLottery(const TLotteryInfo& whose) {
+    try {
+        TResultEdit::KeepListLottery(FltTZFile, whose.LotteryID);
+    } catch (const std::exception&) {
+    }
+}
+
+bool RefusedForeignRemoved(std::string_view action, QWidget* parent) {
+    // Nothing of another pass is read: the reader says there is nothing.
+    if (!FileExists(FltTZFile) || !RemovedBetsBelong(CurTZFile, FltTZFile)) return false;
+    const TLotteryInfo made = RemovedLottery();
+    if (TResultEdit::SameBetRules(made, CurLottery)) return false;
+    const std::string refusal = "对不起，最近一次被滤除的投注是“" + made.LotteryName + "”的投注，不符合“" +
+                                CurLottery.LotteryName + "”的规则，不能进行" + std::string(action) +
+                                "！\r\n\r\n请在“选择彩票”中切换回“" + made.LotteryName + "”。";
+    TShareFuncUi::ShowWarning(QString::fromStdString(refusal), parent);
+    return true;
+}
+
 bool ShowChipInfo = true;
 bool ShowFltInfo = true;
 bool ProjModified = false;

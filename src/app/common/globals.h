@@ -37,6 +37,18 @@ const TLotteryInfo& ListLottery();
 // another lottery whose rules differ from the current one's: `action` would
 // judge them, or add bets to them, by the current rules.
 bool RefusedForeignList(std::string_view action, QWidget* parent);
+// The lottery whose bets the last pass removed ("~FltTZ.vek"): the one noted
+// beside that file by the pass that wrote it. Without a note describing the
+// file as it is, the list's: removed bets are read only while they belong to
+// the list, and a pass runs only over bets of the current rules.
+TLotteryInfo RemovedLottery();
+// Noted beside "~FltTZ.vek" by a pass that rewrote it from bets of `whose`;
+// a note that cannot be written leaves the list's lottery to be assumed.
+void NoteRemovedLottery(const TLotteryInfo& whose);
+// True, after a warning naming `action`, when the removed bets that `action`
+// would read are another lottery's whose rules differ from the current one's
+// (a pass, then a change of lottery, whether the list was kept or emptied).
+bool RefusedForeignRemoved(std::string_view action, QWidget* parent);
 extern bool ShowChipInfo;      // show the summary after generation
 extern bool ShowFltInfo;       // show the summary after filtering
 extern bool ProjModified;      // the plan changed since it was loaded or saved

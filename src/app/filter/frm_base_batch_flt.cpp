@@ -372,10 +372,14 @@ std::string RunOverList(TfrmBaseBatchFlt& form, const TArrFltProject& entries, b
         QStringLiteral("正在进行批量过滤准备，请稍等 ..."), &form);
     if (frmProgress) frmProgress->close();
     if (BetSet() && res.ShowResultPage) {
-        if (res.State == TBatchRunResult::Outcome::Done)
+        if (res.State == TBatchRunResult::Outcome::Done) {
+            // The removed bets are the list's, noted before an emptied list
+            // becomes the current lottery's.
+            NoteRemovedLottery(ListLottery());
             BetSet()->BetFileReplaced(ListLottery());
-        else
+        } else {
             BetSet()->ShowResultPage(std::string(), 1, true);
+        }
     }
     return res.Msg;
 }

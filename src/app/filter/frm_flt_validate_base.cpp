@@ -167,9 +167,11 @@ void TfrmFltValidateBase::SetSingleChip(const QString& value) { edtAChip->setTex
 void TfrmFltValidateBase::RunValidate(int kind) {
     if (kind < 0 || kind > 3) return;
     pageValidate->setCurrentIndex(kind);
-    // The list's bets are judged by the current rules: a list kept from
-    // another lottery is refused.
+    // The list's bets, and those a pass removed from it, are judged by the
+    // current rules: another lottery's are refused.
     if (static_cast<TValidateKind>(kind) == TValidateKind::BetFile && RefusedForeignList("过滤前校验", this)) return;
+    if (static_cast<TValidateKind>(kind) == TValidateKind::RemovedBets && RefusedForeignRemoved("被滤除注校验", this))
+        return;
     TValidateRequest request;
     request.Kind = static_cast<TValidateKind>(kind);
     request.Lottery = CurLottery;

@@ -51,8 +51,9 @@ void OpenTotalTolAssistant(QWidget* mainWindow) {
 void RegisterTolRecoveryWindows() {
     RegisterActionWindow(QStringLiteral("actFltCallback"), [](QWidget* mainWindow, int) {
         // Bets put back join the list and are judged by the current rules:
-        // another lottery's list is refused before the removed bets are read.
-        if (RefusedForeignList("过滤回收", mainWindow)) return;
+        // another lottery's list, or removed bets of another lottery (the
+        // list emptied since), is refused before the removed bets are read.
+        if (RefusedForeignList("过滤回收", mainWindow) || RefusedForeignRemoved("过滤回收", mainWindow)) return;
         TfrmFltCallback dlg(mainWindow);
         dlg.exec();
     });

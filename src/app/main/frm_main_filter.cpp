@@ -521,6 +521,9 @@ bool TfrmMainBase::RunFilter(std::string& message) {
             options.UndoDepth = TSystemSettings::UndoDepth(*AppIni);
             options.Prepared = true;
             TFilterPassResult result;
+            // Whose bets the removed ones are, taken before the pass: a list
+            // it empties becomes the current lottery's.
+            const TLotteryInfo whose = ListLottery();
             RunLoop(
                 [&](IProgress& progress) {
                     TFilterPassOptions o = options;
@@ -534,6 +537,11 @@ bool TfrmMainBase::RunFilter(std::string& message) {
             } else {
                 message = result.Message;
             }
+            // Both outcomes rewrote "~FltTZ.vek"; a later change of lottery
+            // must not read those bets by another lottery's rules.
+            if (result.State == TFilterPassResult::Outcome::Done ||
+                result.State == TFilterPassResult::Outcome::Cancelled)
+                NoteRemovedLottery(whose);
             ShowResultPage(std::string(), 1, true);
             switch (result.State) {
                 case TFilterPassResult::Outcome::Done: SetListStatus(QStringLiteral("过滤完毕")); break;

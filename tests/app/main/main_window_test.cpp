@@ -50,6 +50,7 @@
 #include "app/common/window_hooks.h"
 #include "app/filter/frm_dll_flt_manage.h"
 #include "app/filter/frm_flt_callback.h"
+#include "app/filter/frm_flt_validate.h"
 #include "app/filter/frm_flt_base.h"
 #include "app/filter/frm_base_batch_flt.h"
 #include "app/filter/frm_validate26.h"
@@ -180,6 +181,7 @@ private slots:
     void bothDoorsRefuseARecordAlike();
     void picksThatCannotMakeABetAreRefusedInEveryMode();
     void everyActionOverAKeptListIsRefusedOrLeavesItWhole();
+    void removedBetsStayTheirOwnLotterysAfterAChange();
     void theWindowShowsTheListEveryActionWorksOn();
     void everySnapshotOverAKeptListIsUndoneWithItsLottery();
     void theListIsReadAsItsOwnLotteryWhateverTheNoteSays();
@@ -2823,6 +2825,66 @@ void MainWindowTest::everyActionOverAKeptListIsRefusedOrLeavesItWhole() {
     QCOMPARE(ResultText(w, 0), QStringLiteral("03 09 14 20 27 + 01 02"));
     QVERIFY(ListReadAs(CurLottery).isEmpty());
     QCOMPARE(ListLottery().LotteryID, CurLottery.LotteryID);
+}
+
+// The bets a pass under 双色球 removed stay 双色球's after a change to 大乐透,
+// whether the list was kept (否) or emptied (是): the actions that read them
+// refuse by name with every file as it was, and 被滤除注校验 reads them again
+// once 双色球 is back.
+void MainWindowTest::removedBetsStayTheirOwnLotterysAfterAChange() {
+    TProgramRun run;
+    TfrmMain* w = StartRun(run);
+    QVERIFY(w);
+    QCOMPARE(w->lblLotteryName->text(), QStringLiteral("双色球"));
+    const QString text = m_dir->path() + QStringLiteral("/three.txt");
+    WriteFile(text.toStdString(), "01 02 03 04 05 06 + 07\r\n02 03 04 05 06 07 + 08\r\n03 04 05 06 07 08 + 09\r\n");
+    WhenModal<QFileDialog>([text](QFileDialog* d) {
+        d->selectFile(text);
+        static_cast<QDialog*>(d)->accept();
+    });
+    w->Action(QStringLiteral("actLoadResult"))->trigger();
+    QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
+    TickSumRow(w, QStringLiteral("K|YYYYYYY:号码和值:20-30"));
+    ShowFltInfo = false;
+    Click(w->btnFilter);
+    const std::vector<std::string> removed = BetsOf(FltTZFile);
+    QVERIFY(std::find(removed.begin(), removed.end(), "03 04 05 06 07 08 + 09") != removed.end());
+    const auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        m_answer = answer;
+        ChooseLottery(w, QStringLiteral("大乐透"));
+        const std::vector<std::string> files = {CurTZFile, CurTZFile + ".lot", FltTZFile, FltTZFile + ".lot"};
+        std::vector<std::string> before;
+        for (const std::string& f : files) before.push_back(ReadAll(f));
+        std::remove(FltCheckFile.c_str());
+        for (const char* action : {"actFltValidateRemoved", "actFltCallback"}) {
+            // Over the kept list 过滤回收 refuses in the list's name, in the
+            // same words.
+            const QString name = QString::fromUtf8(action == std::string("actFltCallback") ? "过滤回收" : "被滤除注校验");
+            m_messages.clear();
+            {
+                TRejectShownDialogs closer;
+                w->Action(QString::fromUtf8(action))->trigger();
+                QTest::qWait(20);
+            }
+            QVERIFY2(m_messages.size() == 1 &&
+                         m_messages[0].contains(
+                             QStringLiteral("“双色球”的投注，不符合“大乐透”的规则，不能进行%1！").arg(name)),
+                     qPrintable(name + QStringLiteral(": ") + m_messages.join('|')));
+            for (size_t i = 0; i < files.size(); ++i) QVERIFY2(ReadAll(files[i]) == before[i], files[i].c_str());
+            QVERIFY(!FileExists(FltCheckFile));
+        }
+        ChooseLottery(w, QStringLiteral("双色球"));
+        m_messages.clear();
+        w->Action(QStringLiteral("actFltValidateRemoved"))->trigger();
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+        TfrmFltValidate* form = TfrmFltValidate::Existing();
+        QVERIFY(form);
+        QCOMPARE(sorted(form->Chips()), sorted(removed));
+    }
 }
 
 // 新建投注方案 empties the list it stops showing, behind a snapshot 过滤恢复

@@ -188,6 +188,17 @@ private slots:
     void undoStepsOutliveARunThatDidNotEnd();
 
 private:
+    // Three 双色球 bets of one second-zone number each, taken in by 调出投注结果
+    // of a text as a user does.
+    void LoadThreeSsqBets(TfrmMain* w) {
+        const QString text = m_dir->path() + QStringLiteral("/three.txt");
+        WriteFile(text.toStdString(), "01 02 03 04 05 06 + 07\r\n02 03 04 05 06 07 + 08\r\n03 04 05 06 07 08 + 09\r\n");
+        WhenModal<QFileDialog>([text](QFileDialog* d) {
+            d->selectFile(text);
+            static_cast<QDialog*>(d)->accept();
+        });
+        w->Action(QStringLiteral("actLoadResult"))->trigger();
+    }
     // The 210 bets of six numbers of 01-10, generated as a user does.
     static void Generate210(TfrmMain* w) {
         PickNumbers(w, 1, 10);
@@ -1158,14 +1169,8 @@ void MainWindowTest::keptBetsOfAnotherLotteryAreReadAsTheirOwn() {
     TfrmMain* w = StartRun(run);
     QVERIFY(w);
     QCOMPARE(w->lblLotteryName->text(), QStringLiteral("双色球"));
-    const QString text = m_dir->path() + QStringLiteral("/three.txt");
-    WriteFile(text.toStdString(), "01 02 03 04 05 06 + 07\r\n02 03 04 05 06 07 + 08\r\n03 04 05 06 07 08 + 09\r\n");
-    WhenModal<QFileDialog>([text](QFileDialog* d) {
-        d->selectFile(text);
-        static_cast<QDialog*>(d)->accept();
-    });
     m_messages.clear();
-    w->Action(QStringLiteral("actLoadResult"))->trigger();
+    LoadThreeSsqBets(w);
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
     QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
     const std::string bets = ReadAll(CurTZFile);
@@ -2455,14 +2460,7 @@ void MainWindowTest::everyActionNamesADamagedList() {
 // after a run that did not end is read as its own lottery's.
 void MainWindowTest::whateverReplacesTheListSaysWhoseBetsItHolds() {
     const auto keepSsqListUnderDlt = [this](TfrmMain* w) {
-        const QString text = m_dir->path() + QStringLiteral("/three.txt");
-        WriteFile(text.toStdString(),
-                  "01 02 03 04 05 06 + 07\r\n02 03 04 05 06 07 + 08\r\n03 04 05 06 07 08 + 09\r\n");
-        WhenModal<QFileDialog>([text](QFileDialog* d) {
-            d->selectFile(text);
-            static_cast<QDialog*>(d)->accept();
-        });
-        w->Action(QStringLiteral("actLoadResult"))->trigger();
+        LoadThreeSsqBets(w);
         QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
         m_answer = QMessageBox::No;
         ChooseLottery(w, QStringLiteral("大乐透"));
@@ -2836,13 +2834,7 @@ void MainWindowTest::removedBetsStayTheirOwnLotterysAfterAChange() {
     TfrmMain* w = StartRun(run);
     QVERIFY(w);
     QCOMPARE(w->lblLotteryName->text(), QStringLiteral("双色球"));
-    const QString text = m_dir->path() + QStringLiteral("/three.txt");
-    WriteFile(text.toStdString(), "01 02 03 04 05 06 + 07\r\n02 03 04 05 06 07 + 08\r\n03 04 05 06 07 08 + 09\r\n");
-    WhenModal<QFileDialog>([text](QFileDialog* d) {
-        d->selectFile(text);
-        static_cast<QDialog*>(d)->accept();
-    });
-    w->Action(QStringLiteral("actLoadResult"))->trigger();
+    LoadThreeSsqBets(w);
     QCOMPARE(w->lblResultCount->text(), QStringLiteral("3"));
     TickSumRow(w, QStringLiteral("K|YYYYYYY:号码和值:20-30"));
     ShowFltInfo = false;
